@@ -1,0 +1,31 @@
+# zd_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
+# One test program per component folder; every case becomes its own CTest
+# test so that ctest -j spreads them over the cores.
+function(zd_add_gtest name)
+  if(NOT ZD_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    ZD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ZD_BUILD_ROOT="${ZD_ROOT}"
+    ZD_BIN_DIR="${ZD_ROOT}/bin")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZD_BIN_DIR=${ZD_ROOT}/bin;ZD_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      LABELS "${ARG_LABELS}"
+      TIMEOUT 300)
+endfunction()
+
+# zd_qt_library(<name> [SHARED|STATIC] DIR <dir> LIBS ...)
+# Sources are every .cpp/.h of DIR except its tests/ folder.
+function(zd_glob_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "/tests/")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
