@@ -1,0 +1,24 @@
+#pragma once
+// The PC's "ANSI" code page. Windows took it from the system; here it is the
+// setting AnsiCodePage (default windows-1252). Single-byte code pages map
+// every byte 00-FF to one character and back, so bytes survive a round trip
+// through text even where the code page leaves a code undefined.
+#include <QByteArray>
+#include <QString>
+
+namespace zd::codepage {
+
+// Selects the code page by its iconv name ("windows-1252", "CP1250", ...).
+// Returns false (and keeps the current one) when the name is unknown.
+bool setAnsiCodePage(const QString& name);
+QString ansiCodePage();
+
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+
+// The ANSI code of one character, as Visual Basic's Asc gave it: the byte of
+// the character in the ANSI code page, or '?' (63) when it has none.
+int ansiCode(QChar c);
+QChar ansiChar(int code);
+
+} // namespace zd::codepage

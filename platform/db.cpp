@@ -1,0 +1,479 @@
+#include "platform/db.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <sqlite3.h>
+
+namespace zd::db {
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset(QStringList fields, std::vector<QVariantList> rows)
+    : m_fields(std::move(fields)), m_rows(std::move(rows))
+{
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    m_pos = qBound(0, position - 1, recordCount());
+}
+
+int Recordset::pageCount() const
+{
+    return (recordCount() + m_pageSize - 1) / m_pageSize;
+}
+
+int Recordset::absolutePage() const
+{
+    if (eof() || m_pos < 0)
+        return 0;
+    return m_pos / m_pageSize + 1;
+}
+
+void Recordset::setAbsolutePage(int page)
+{
+    if (page < 1)
+        page = 1;
+    const qint64 start = qint64(page - 1) * m_pageSize;
+    m_pos = start >= recordCount() ? recordCount() : static_cast<int>(start);
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (eof() || m_pos < 0 || index < 0 || index >= fieldCount())
+        return {};
+    return m_rows[m_pos].value(index);
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    return value(fieldIndex(name));
+}
+
+qint64 Recordset::integer(const QString& name, qint64 def) const
+{
+    const QVariant v = value(name);
+    if (v.isNull())
+        return def;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : def;
+}
+
+double Recordset::number(const QString& name, double def) const
+{
+    const QVariant v = value(name);
+    if (v.isNull())
+        return def;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : def;
+}
+
+// ---------------------------------------------------------------- values
+
+QVariant storable(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return value;
+    }
+}
+
+namespace {
+
+int bindOne(sqlite3_stmt* stmt, int index, const QVariant& raw)
+{
+    const QVariant v = storable(raw);
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString s = v.toString();
+        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant readColumn(sqlite3_stmt* stmt, int index)
+{
+    switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, index));
+    case SQLITE_TEXT: {
+        const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt, index));
+        const int bytes = sqlite3_column_bytes16(stmt, index);
+        return QVariant(QString::fromUtf16(data, bytes / 2));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, index));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, index)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_failed(other.m_failed)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        m_failed = other.m_failed;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    m_failed = false;
+}
+
+bool Statement::bindValue(int index1, const QVariant& value)
+{
+    if (!m_stmt)
+        return false;
+    if (bindOne(m_stmt, index1, value) != SQLITE_OK) {
+        m_failed = true;
+        m_db->setError(QStringLiteral("bind"));
+        return false;
+    }
+    return true;
+}
+
+bool Statement::bind(const QVariantList& params)
+{
+    if (!m_stmt)
+        return false;
+    reset();
+    if (params.size() != sqlite3_bind_parameter_count(m_stmt)) {
+        m_failed = true;
+        m_db->m_lastError = QStringLiteral("statement takes %1 parameters, %2 given")
+                                .arg(sqlite3_bind_parameter_count(m_stmt))
+                                .arg(params.size());
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (!bindValue(i + 1, params[i]))
+            return false;
+    }
+    return true;
+}
+
+bool Statement::step()
+{
+    if (!m_stmt || m_failed)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        m_db->setError(QStringLiteral("step"));
+    }
+    return false;
+}
+
+bool Statement::exec(const QVariantList& params)
+{
+    if (!bind(params))
+        return false;
+    while (step()) {
+    }
+    const bool ok = !m_failed;
+    sqlite3_reset(m_stmt);
+    return ok;
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString Statement::columnName(int index) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, index)) : QString();
+}
+
+QVariant Statement::column(int index) const
+{
+    return m_stmt ? readColumn(m_stmt, index) : QVariant();
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::setError(const QString& context)
+{
+    m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context;
+}
+
+bool Database::open(const QString& path, bool create)
+{
+    close();
+    m_path = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                             : QStringLiteral("cannot open database");
+        m_lastError += QStringLiteral(" (%1)").arg(path);
+        sqlite3_close(handle);
+        return false;
+    }
+    m_db = handle;
+    sqlite3_busy_timeout(m_db, 15000);
+    // A Jet file that is not an SQLite file fails here, not at first use.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
+        const QString err = m_lastError;
+        close();
+        m_lastError = err + QStringLiteral(" (%1)").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_savepointDepth = 0;
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    if (!m_db) {
+        m_lastError = QStringLiteral("database is not open");
+        return {};
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+        setError(QStringLiteral("prepare"));
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    return Statement(this, stmt);
+}
+
+bool Database::exec(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    if (!st.isValid())
+        return false;
+    return st.exec(params);
+}
+
+bool Database::execScript(const QString& sql)
+{
+    if (!m_db) {
+        m_lastError = QStringLiteral("database is not open");
+        return false;
+    }
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(err ? err : "error");
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Recordset> Database::query(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    if (!st.isValid() || !st.bind(params))
+        return std::nullopt;
+    QStringList fields;
+    for (int i = 0; i < st.columnCount(); ++i)
+        fields << st.columnName(i);
+    std::vector<QVariantList> rows;
+    while (st.step()) {
+        QVariantList row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row << st.column(i);
+        rows.push_back(std::move(row));
+    }
+    if (st.failed())
+        return std::nullopt;
+    return Recordset(std::move(fields), std::move(rows));
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params, const QVariant& def)
+{
+    Statement st = prepare(sql);
+    if (!st.isValid() || !st.bind(params))
+        return def;
+    if (!st.step())
+        return def;
+    return st.column(0);
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
+                                 "AND name = ? COLLATE NOCASE"),
+                  {table}, 0)
+               .toLongLong() > 0;
+}
+
+QStringList Database::columns(const QString& table)
+{
+    QStringList out;
+    auto rs = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    if (!rs)
+        return out;
+    for (const auto& row : rs->rows())
+        out << row.value(0).toString();
+    return out;
+}
+
+QString Database::checkedColumn(const QString& table, const QString& column)
+{
+    for (const QString& c : columns(table)) {
+        if (c.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_outer = db.m_savepointDepth == 0;
+    m_name = QStringLiteral("zd_sp%1").arg(db.m_savepointDepth);
+    // The outer transaction takes the write lock at once, so two programs that
+    // both write wait for each other instead of failing halfway.
+    const bool ok = m_outer ? db.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                            : db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    if (ok) {
+        m_active = true;
+        ++db.m_savepointDepth;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    const bool ok = m_outer ? m_db.exec(QStringLiteral("COMMIT"))
+                            : m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    --m_db.m_savepointDepth;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    const QString err = m_db.m_lastError;
+    if (m_outer) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    }
+    m_db.m_lastError = err;
+    m_active = false;
+    --m_db.m_savepointDepth;
+}
+
+} // namespace zd::db

@@ -1,0 +1,170 @@
+#pragma once
+// The one door to the suite's databases: SQLite files opened one connection
+// per file, statements with "?" parameters and bound values (never spliced),
+// transactions that roll back unless committed, and a client-side recordset
+// that holds all its rows and pages through them.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zd::db {
+
+class Database;
+
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList fields, std::vector<QVariantList> rows);
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    QString fieldName(int index) const { return m_fields.value(index); }
+    const QStringList& fieldNames() const { return m_fields; }
+    // The position of a field by name without regard to case; -1 when absent.
+    int fieldIndex(const QString& name) const;
+
+    bool eof() const { return m_pos >= recordCount(); }
+    bool bof() const { return m_pos < 0 || recordCount() == 0; }
+    void moveFirst() { m_pos = 0; }
+    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    void moveLast() { m_pos = recordCount() - 1; }
+    // 1-based position of the current row, as ADO counts it.
+    int absolutePosition() const { return m_pos + 1; }
+    void setAbsolutePosition(int position);
+
+    // Pages of pageSize rows, numbered from 1. pageCount is 0 for no rows.
+    int pageSize() const { return m_pageSize; }
+    void setPageSize(int size) { m_pageSize = size < 1 ? 1 : size; }
+    int pageCount() const;
+    int absolutePage() const;
+    // Moves to the first row of the page; a page beyond the last moves to EOF.
+    void setAbsolutePage(int page);
+
+    // Values of the current row; a null QVariant at EOF or for an unknown field.
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    QString text(const QString& name) const { return value(name).toString(); }
+    qint64 integer(const QString& name, qint64 def = 0) const;
+    double number(const QString& name, double def = 0) const;
+    bool flag(const QString& name) const { return integer(name) != 0; }
+
+    const std::vector<QVariantList>& rows() const { return m_rows; }
+
+private:
+    QStringList m_fields;
+    std::vector<QVariantList> m_rows;
+    int m_pos = 0;
+    int m_pageSize = 10;
+};
+
+// A prepared statement for repeated use in hot paths.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    bool isValid() const { return m_stmt != nullptr; }
+    // Binds values to the "?" parameters in order, after a reset.
+    bool bind(const QVariantList& params);
+    bool bindValue(int index1, const QVariant& value);
+    // Runs one step: true when a row is there to read.
+    bool step();
+    // Runs to the end; false on an error.
+    bool exec(const QVariantList& params);
+    bool exec() { return exec({}); }
+    void reset();
+    bool failed() const { return m_failed; }
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    QVariant column(int index) const;
+
+private:
+    friend class Database;
+    Statement(Database* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_failed = false;
+};
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file, creating it when create is true. Other programs of the
+    // suite may hold the same file open: writers wait for each other.
+    bool open(const QString& path, bool create = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    bool exec(const QString& sql, const QVariantList& params = {});
+    // Several statements without parameters (schema scripts).
+    bool execScript(const QString& sql);
+    std::optional<Recordset> query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or def when there is no row or on an error.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}, const QVariant& def = {});
+    Statement prepare(const QString& sql);
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    const QString& lastError() const { return m_lastError; }
+
+    bool tableExists(const QString& table);
+    // Column names of a table as the schema spells them; empty when no such table.
+    QStringList columns(const QString& table);
+    // The name of the table's column as the schema spells it, or empty when
+    // the table has no such column (names are compared without regard to case).
+    QString checkedColumn(const QString& table, const QString& column);
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    friend class Statement;
+    friend class Transaction;
+    void setError(const QString& context);
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_lastError;
+    int m_savepointDepth = 0;
+};
+
+// Begins on construction; rolls back on destruction unless committed.
+// Nests: an inner transaction is a savepoint of the outer one.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    Database& m_db;
+    QString m_name;
+    bool m_active = false;
+    bool m_outer = false;
+};
+
+// Binds one value the way the suite stores it: booleans as 0/1, dates and
+// times as ISO text.
+QVariant storable(const QVariant& value);
+
+} // namespace zd::db

@@ -1,0 +1,111 @@
+#include "platform/db.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zd::db;
+
+namespace {
+struct DbFixture : ::testing::Test {
+    QTemporaryDir dir;
+    Database db;
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.open(dir.filePath("t.mdb"), true)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Used INTEGER, D TEXT)"));
+    }
+};
+} // namespace
+
+TEST_F(DbFixture, BoundValuesAreStoredAsTheSuiteStoresThem)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO T VALUES (?,?,?,?)", {1, "O'Brien; DROP TABLE T", true, QDate(2026, 12, 17)}));
+    auto rs = db.query("SELECT * FROM T WHERE Name = ?", {"o'brien; drop table t"});
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->text("name"), "O'Brien; DROP TABLE T");
+    EXPECT_EQ(rs->integer("USED"), 1);
+    EXPECT_EQ(rs->text("D"), "2026-12-17");
+    EXPECT_EQ(rs->value(0).toInt(), 1);
+    EXPECT_TRUE(rs->value("NoSuchField").isNull());
+}
+
+TEST_F(DbFixture, RecordsetPagesAndMoves)
+{
+    for (int i = 1; i <= 23; ++i)
+        ASSERT_TRUE(db.exec("INSERT INTO T (ID, Name) VALUES (?, ?)", {i, QString("n%1").arg(i)}));
+    auto rs = db.query("SELECT ID FROM T ORDER BY ID");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 23);
+    rs->setPageSize(10);
+    EXPECT_EQ(rs->pageCount(), 3);
+    rs->setAbsolutePage(3);
+    EXPECT_EQ(rs->absolutePage(), 3);
+    EXPECT_EQ(rs->value("ID").toInt(), 21);
+    int seen = 0;
+    while (!rs->eof()) {
+        ++seen;
+        rs->moveNext();
+    }
+    EXPECT_EQ(seen, 3);
+    rs->setAbsolutePage(4);
+    EXPECT_TRUE(rs->eof());
+    rs->moveFirst();
+    EXPECT_EQ(rs->value(0).toInt(), 1);
+    rs->moveLast();
+    EXPECT_EQ(rs->value(0).toInt(), 23);
+
+    auto empty = db.query("SELECT ID FROM T WHERE ID < 0");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->eof());
+    EXPECT_EQ(empty->pageCount(), 0);
+}
+
+TEST_F(DbFixture, FailuresAreReportedNotHidden)
+{
+    EXPECT_FALSE(db.query("SELEC nonsense"));
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_FALSE(db.exec("INSERT INTO T (ID) VALUES (?)", {}));  // parameter count
+    EXPECT_FALSE(db.exec("INSERT INTO Missing VALUES (1)"));
+}
+
+TEST_F(DbFixture, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(tx.isActive());
+        db.exec("INSERT INTO T (ID) VALUES (1)");
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T").toInt(), 0);
+    {
+        Transaction outer(db);
+        db.exec("INSERT INTO T (ID) VALUES (1)");
+        {
+            Transaction inner(db);
+            db.exec("INSERT INTO T (ID) VALUES (2)");
+        }
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(db.scalar("SELECT group_concat(ID) FROM T").toString(), "1");
+}
+
+TEST_F(DbFixture, SchemaNamesAreCheckedCaseBlind)
+{
+    EXPECT_TRUE(db.tableExists("t"));
+    EXPECT_FALSE(db.tableExists("T; drop"));
+    EXPECT_EQ(db.checkedColumn("T", "name"), "Name");
+    EXPECT_TRUE(db.checkedColumn("T", "Name) --").isEmpty());
+}
+
+TEST(Db, OpeningAFileThatIsNotADatabaseFails)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("bad.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Database db;
+    EXPECT_FALSE(db.open(dir.filePath("bad.mdb")));
+    EXPECT_FALSE(db.open(dir.filePath("missing.mdb")));
+}
