@@ -7,7 +7,8 @@ PKGS=(build-essential cmake ninja-build pkg-config
       libsqlite3-dev libcurl4-openssl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       python3 python3-pyftpdlib xvfb xauth
-      fonts-dejavu-core)
+      fonts-dejavu-core
+      iproute2)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
