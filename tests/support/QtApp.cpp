@@ -1,0 +1,25 @@
+#include "tests/support/QtApp.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace zd::test {
+
+QApplication* ensureApp()
+{
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return existing;
+    // No display on the build machines: draw into memory.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QApplication keeps references to argc and argv for its whole life.
+    static int argc = 1;
+    static char name[] = "zd_tests";
+    static char* argv[] = {name, nullptr};
+    // Left alive on purpose: destroying it after gtest_main returns would run
+    // after other static objects are gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+} // namespace zd::test

@@ -1,0 +1,13 @@
+#pragma once
+// One QApplication for the window tests of a test program. The tests link
+// gtest_main, which owns main(), so the application is made on first use and
+// lives until the process ends.
+class QApplication;
+
+namespace zd::test {
+
+// Makes the application on the offscreen platform (unless QT_QPA_PLATFORM
+// names another) the first time and returns it every time.
+QApplication* ensureApp();
+
+} // namespace zd::test
