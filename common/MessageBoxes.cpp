@@ -1,0 +1,101 @@
+#include "common/MessageBoxes.h"
+
+#include "common/DailyLog.h"
+
+#include <QApplication>
+#include <mutex>
+
+namespace zd {
+namespace {
+std::mutex g_lock;
+MessageBoxes::Mode g_mode = MessageBoxes::Mode::Interactive;
+QMessageBox::StandardButton g_preset = QMessageBox::NoButton;
+QList<MessageBoxes::Shown> g_history;
+constexpr int kHistoryLimit = 100;
+
+QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons)
+{
+    for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1) {
+        if (buttons.testFlag(static_cast<QMessageBox::StandardButton>(bit)))
+            return static_cast<QMessageBox::StandardButton>(bit);
+    }
+    return QMessageBox::NoButton;
+}
+
+void remember(const MessageBoxes::Shown& shown)
+{
+    std::lock_guard guard(g_lock);
+    g_history.append(shown);
+    while (g_history.size() > kHistoryLimit)
+        g_history.removeFirst();
+}
+} // namespace
+
+void MessageBoxes::setMode(Mode mode)
+{
+    std::lock_guard guard(g_lock);
+    g_mode = mode;
+}
+
+MessageBoxes::Mode MessageBoxes::mode()
+{
+    std::lock_guard guard(g_lock);
+    return g_mode;
+}
+
+void MessageBoxes::setPresetAnswer(QMessageBox::StandardButton answer)
+{
+    std::lock_guard guard(g_lock);
+    g_preset = answer;
+}
+
+QMessageBox::StandardButton MessageBoxes::show(QWidget* parent, const QString& title,
+                                               const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::Icon icon,
+                                               QMessageBox::StandardButton defaultButton,
+                                               const DailyLog* log)
+{
+    if (log)
+        log->Do_Log(title.isEmpty() ? text : title + QStringLiteral(":    ") + text);
+
+    Mode mode;
+    QMessageBox::StandardButton preset;
+    {
+        std::lock_guard guard(g_lock);
+        mode = g_mode;
+        preset = g_preset;
+    }
+    // Without a widget application there is nothing to show a box on.
+    const bool canShow = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    QMessageBox::StandardButton answer;
+    if (mode == Mode::LogOnly || !canShow) {
+        if (preset != QMessageBox::NoButton && buttons.testFlag(preset))
+            answer = preset;
+        else if (defaultButton != QMessageBox::NoButton)
+            answer = defaultButton;
+        else
+            answer = firstButton(buttons);
+    } else {
+        QMessageBox box(icon, title, text, buttons, parent);
+        if (defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(defaultButton);
+        answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+    remember({title, text, buttons, answer});
+    return answer;
+}
+
+QList<MessageBoxes::Shown> MessageBoxes::history()
+{
+    std::lock_guard guard(g_lock);
+    return g_history;
+}
+
+void MessageBoxes::clearHistory()
+{
+    std::lock_guard guard(g_lock);
+    g_history.clear();
+}
+
+} // namespace zd

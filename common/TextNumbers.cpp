@@ -1,0 +1,122 @@
+#include "common/TextNumbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zd {
+namespace {
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
+
+std::optional<qint64> inRange(double value, qint64 low, qint64 high)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);
+    if (rounded < static_cast<double>(low) || rounded > static_cast<double>(high))
+        return std::nullopt;
+    return static_cast<qint64>(rounded);
+}
+} // namespace
+
+double TextNumbers::leadingNumber(const QString& text)
+{
+    // Gather the characters that form the number, leaving out blanks, then
+    // let the C locale parse that text.
+    QString digits;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(text.at(i)))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        digits += text.at(i);
+        ++i;
+    }
+    bool anyDigit = false;
+    bool seenPoint = false;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (isBlank(c))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            anyDigit = true;
+        } else if (c == QLatin1Char('.') && !seenPoint) {
+            digits += c;
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return 0;
+    // An exponent counts only when digits follow it.
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E') ||
+                  text.at(i) == QLatin1Char('d') || text.at(i) == QLatin1Char('D'))) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        while (j < n && isBlank(text.at(j)))
+            ++j;
+        if (j < n && (text.at(j) == QLatin1Char('-') || text.at(j) == QLatin1Char('+')))
+            exponent += text.at(j++);
+        bool expDigit = false;
+        for (; j < n; ++j) {
+            const QChar c = text.at(j);
+            if (isBlank(c))
+                continue;
+            if (!c.isDigit() || c.unicode() >= 128)
+                break;
+            exponent += c;
+            expDigit = true;
+        }
+        if (expDigit)
+            digits += exponent;
+    }
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+qint64 TextNumbers::roundHalfEven(double value)
+{
+    return static_cast<qint64>(std::nearbyint(value));
+}
+
+std::optional<qint64> TextNumbers::leadingWhole(const QString& text, qint64 low, qint64 high)
+{
+    return inRange(leadingNumber(text), low, high);
+}
+
+std::optional<qint64> TextNumbers::wholeNumber(const QString& text, qint64 low, qint64 high)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return inRange(value, low, high);
+}
+
+std::optional<bool> TextNumbers::boolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value != 0;
+}
+
+} // namespace zd

@@ -1,0 +1,34 @@
+#pragma once
+// Numbers read out of texts the way the suite's settings and list entries
+// have always been read: the leading number of a text (blanks inside it
+// skipped), whole numbers rounded half to even, and Booleans written as
+// "True"/"False" or as a number. "." is the decimal point whatever the locale.
+#include <QString>
+#include <optional>
+
+namespace zd {
+
+class TextNumbers {
+public:
+    // The number at the start of the text, as far as it reads as a decimal
+    // number (sign, digits, one ".", an exponent); blanks and tabs before and
+    // inside it are skipped. 0 when the text does not begin with a number.
+    static double leadingNumber(const QString& text);
+
+    // Rounds half to even (2.5 -> 2, 3.5 -> 4, 2.6 -> 3).
+    static qint64 roundHalfEven(double value);
+
+    // The leading number rounded half to even; nullopt when the result does
+    // not fit in the range [low, high].
+    static std::optional<qint64> leadingWhole(const QString& text, qint64 low, qint64 high);
+
+    // The whole text as a number (blanks around it allowed), rounded half to
+    // even; nullopt for an empty, non-numeric or out-of-range text.
+    static std::optional<qint64> wholeNumber(const QString& text, qint64 low, qint64 high);
+
+    // "True" or "False" in any case, or a number (0 is False, any other True);
+    // nullopt for anything else, the empty text included.
+    static std::optional<bool> boolean(const QString& text);
+};
+
+} // namespace zd
