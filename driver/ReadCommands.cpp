@@ -1,0 +1,316 @@
+#include "ReadCommands.h"
+
+#include "ScaleThreads.h"
+#include "TextUtil.h"
+#include "WinSocket.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <sys/socket.h>
+
+namespace kvz {
+
+namespace {
+
+// Job exit codes of the read commands.
+constexpr int kFileNotCreated = -1;
+constexpr int kNoConnection = -5;
+constexpr int kNoAnswer = -6;
+constexpr int kNotSent = -7;
+constexpr int kReadFailed = -8;       // receives failed, E0 too often, or an answer that breaks the framing
+constexpr int kSendFailed = -9;
+constexpr int kNoRecord = -10;        // answer E2 to "RDR"
+constexpr int kBadNumber = -14;       // the record number gives no request
+
+constexpr std::uint8_t kAnswerAck = 0x06;
+constexpr std::uint8_t kAnswerAgain = 0xE0;
+constexpr std::uint8_t kAnswerEnd = 0xE2;
+constexpr std::uint8_t kRequestFile = 0xF7;
+constexpr std::uint8_t kRequestRecord = 0xF0;
+
+// A record answer starts with its 4-byte key and its 2-byte whole length.
+constexpr int kHeaderSize = 6;
+// The scales send a long record in pieces of this size and wait for an
+// acknowledgement byte after each full piece.
+constexpr int kPieceSize = 1460;
+constexpr int kFileReceiveCapacity = 2048;
+constexpr int kRecordReceiveCapacity = 262144;
+constexpr int kMaxRetries = 5;
+// A scale may ask for a request again (E0); more than this in a row is a
+// scale that will never answer.
+constexpr int kMaxAgain = 5;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+void WriteHex(std::FILE* file, const std::uint8_t* data, int count)
+{
+    const std::string hex = BytesToHex(data, static_cast<std::size_t>(count));
+    std::fwrite(hex.data(), 1, hex.size(), file);
+}
+
+int RecordLength(const std::uint8_t* header)
+{
+    return (header[4] << 8) | header[5];
+}
+
+// "yyyy-mm-dd hhmmssmmm" of now, local time.
+std::string LocalStampWithMillis()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local {};
+    localtime_r(&now.tv_sec, &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d%02d%02d%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+    return text;
+}
+
+// Reads one file of the scale into its data file, record by record, until
+// the scale answers E2.
+int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const ScaleItem& item, CountSlot& count)
+{
+    const std::string name = entry.ip + "." + std::to_string(entry.port) + "." + item.fileNumber + ".DAT";
+    FilePtr out(std::fopen(name.c_str(), "wb"));
+    if (!out) {
+        KVZ_LOG(log, "open output file %s error", name.c_str());
+        return kFileNotCreated;
+    }
+
+    std::uint8_t request[kHeaderSize] = {kRequestFile, FileByte(item.fileNumber), 0, 0, 0, 0};
+    std::uint8_t buffer[kFileReceiveCapacity];
+    int records = 0;
+    int retries = 0;
+    int again = 0;
+    const std::uint8_t ack = kAnswerAck;
+
+    for (;;) {
+        KVZ_LOG(log, "send record to scale is: %s", BytesToHex(request, kHeaderSize).c_str());
+        if (socket.Send(request, kHeaderSize) <= 0) {
+            KVZ_LOG(log, "send data error: %d", socket.LastError());
+            if (++retries <= kMaxRetries)
+                continue;
+            KVZ_LOG(log, "too many send data errors");
+            return kSendFailed;
+        }
+        int have = socket.Receive(buffer, kFileReceiveCapacity);
+        if (have <= 0) {
+            KVZ_LOG(log, "receive data error: %d", socket.LastError());
+            if (++retries < kMaxRetries)
+                continue;
+            KVZ_LOG(log, "too many read errors");
+            return kReadFailed;
+        }
+        retries = 0;
+
+        if (buffer[0] == kAnswerEnd) {
+            KVZ_LOG(log, "received record: E2");
+            KVZ_LOG(log, "%d records received", records);
+            return 0;
+        }
+        if (buffer[0] == kAnswerAgain) {
+            KVZ_LOG(log, "received record: E0");
+            if (++again > kMaxAgain) {
+                KVZ_LOG(log, "too many E0 answers");
+                return kReadFailed;
+            }
+            retries = 1;
+            continue;
+        }
+        again = 0;
+
+        // The key and the length are read only once all six header bytes are in.
+        while (have < kHeaderSize) {
+            const int got = socket.Receive(buffer + have, kFileReceiveCapacity - have);
+            if (got <= 0) {
+                KVZ_LOG(log, "receive data error: %d", socket.LastError());
+                if (++retries < kMaxRetries)
+                    continue;
+                KVZ_LOG(log, "too many read errors");
+                return kReadFailed;
+            }
+            retries = 0;
+            have += got;
+        }
+        const int length = RecordLength(buffer);
+        if (length < kHeaderSize || have > length) {
+            KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, have);
+            return kReadFailed;
+        }
+        std::copy(buffer, buffer + 4, request + 2);
+        count.store(++records);
+        int recordBytes = have;
+        KVZ_LOG(log, "Record size: %d ; Receive Record Size: %d ; Current Record size: %d", length, have, recordBytes);
+        WriteHex(out.get(), buffer, have);
+
+        for (;;) {
+            if (recordBytes == length)
+                break;
+            if (recordBytes % kPieceSize == 0) {
+                KVZ_LOG(log, "arrived to maxlength : %d ; send ACK to scale: %d", recordBytes, kAnswerAck);
+                if (socket.Send(&ack, 1) <= 0)
+                    KVZ_LOG(log, "send ACK error: %d", socket.LastError());
+            }
+            int got;
+            while ((got = socket.Receive(buffer, kFileReceiveCapacity)) <= 0) {
+                KVZ_LOG(log, "receive data error: %d", socket.LastError());
+                if (++retries >= kMaxRetries) {
+                    KVZ_LOG(log, "too many read errors");
+                    return kReadFailed;
+                }
+            }
+            retries = 0;
+            if (recordBytes + got > length) {
+                KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, recordBytes + got);
+                return kReadFailed;
+            }
+            recordBytes += got;
+            KVZ_LOG(log, "Record size: %d ; Receive Record Size: %d ; Current Record size: %d", length, got,
+                    recordBytes);
+            WriteHex(out.get(), buffer, got);
+        }
+        std::fputs("\r\n", out.get());
+    }
+}
+
+int ReadFileThread(const DriverContext& context, const ScaleEntry& entry, CountSlot& count)
+{
+    const int port = static_cast<int>(entry.port);
+    // One log per scale job and start, for all of its files.
+    const std::unique_ptr<CDoLog> log
+        = CreateLog(context.logging, entry.ip + "." + std::to_string(port) + "." + LocalStampWithMillis());
+
+    KVZ_LOG(log, "scale:port %s:%d   create socket", entry.ip.c_str(), port);
+    CWinSocket socket;
+    if (!socket.Create(SOCK_STREAM)) {
+        KVZ_LOG(log, "scale %s:%d   create socket error: %d", entry.ip.c_str(), port, socket.LastError());
+        return kNoConnection;
+    }
+    KVZ_LOG(log, "Connecting to the scale %s:%d", entry.ip.c_str(), port);
+    if (!socket.Connect(entry.ip, port)) {
+        KVZ_LOG(context.RunLog(), "scale %s:%d   connection error: %d", entry.ip.c_str(), port, socket.LastError());
+        KVZ_LOG(log, "scale %s:%d   connection error: %d", entry.ip.c_str(), port, socket.LastError());
+        return kNoConnection;
+    }
+    KVZ_LOG(log, "scale %s:%d   connected success.", entry.ip.c_str(), port);
+
+    for (const ScaleItem& item : entry.items) {
+        const int code = ReadOneFile(socket, log.get(), entry, item, count);
+        if (code != 0)
+            return code;
+    }
+    return 0;
+}
+
+// Receives until the buffer holds `wanted` bytes; false when a receive fails.
+bool ReceiveUpTo(CWinSocket& socket, std::vector<std::uint8_t>& buffer, int& have, int wanted)
+{
+    while (have < wanted) {
+        const int got = socket.Receive(buffer.data() + have, static_cast<int>(buffer.size()) - have);
+        if (got <= 0)
+            return false;
+        have += got;
+    }
+    return true;
+}
+
+int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
+{
+    const ScaleItem& item = entry.items.front();
+    const int port = static_cast<int>(entry.port);
+    CDoLog* runLog = context.RunLog();
+
+    CWinSocket socket;
+    if (!socket.Create(SOCK_STREAM)) {
+        KVZ_LOG(runLog, "scale %s:%d   create socket error: %d", entry.ip.c_str(), port, socket.LastError());
+        return kNoConnection;
+    }
+    KVZ_LOG(runLog, "Connecting to the scale %s:%d", entry.ip.c_str(), port);
+    if (!socket.Connect(entry.ip, port)) {
+        KVZ_LOG(runLog, "scale %s:%d   connect to scale error: %d", entry.ip.c_str(), port, socket.LastError());
+        return kNoConnection;
+    }
+
+    // The request has room for one file byte and four record bytes.
+    std::vector<std::uint8_t> request {kRequestRecord, FileByte(item.fileNumber)};
+    if (!HexToBytes(item.recordNumber, request) || request.size() != kHeaderSize) {
+        KVZ_LOG(runLog, "scale %s:%d   record number %s error", entry.ip.c_str(), port, item.recordNumber.c_str());
+        return kBadNumber;
+    }
+    const std::string recordHex = BytesToHex(request.data() + 2, 4);
+
+    const std::string name = entry.ip + "." + item.fileNumber + ".DAT";
+    FilePtr out(std::fopen(name.c_str(), "wb"));
+    if (!out) {
+        KVZ_LOG(runLog, "open output file %s error", name.c_str());
+        return kFileNotCreated;
+    }
+    const std::unique_ptr<CDoLog> log = CreateLog(context.logging, entry.ip + "." + item.fileNumber);
+    KVZ_LOG(log, "scale %s:%d file: %s", entry.ip.c_str(), port, item.fileNumber.c_str());
+
+    if (socket.Send(request.data(), kHeaderSize) <= 0) {
+        KVZ_LOG(log, "send data error %d", socket.LastError());
+        return kNotSent;
+    }
+    std::vector<std::uint8_t> buffer(kRecordReceiveCapacity);
+    int have = 0;
+    if (!ReceiveUpTo(socket, buffer, have, 1)) {
+        KVZ_LOG(log, "receive data error %d", socket.LastError());
+        return kNoAnswer;
+    }
+    if (buffer[0] == kAnswerEnd) {
+        KVZ_LOG(log, "no record id %s", recordHex.c_str());
+        return kNoRecord;
+    }
+    if (buffer[0] == kAnswerAgain) {
+        KVZ_LOG(log, "read record id %s error", recordHex.c_str());
+        return kReadFailed;
+    }
+
+    // The record comes with the same header as a file read; it may arrive in
+    // several pieces.
+    if (!ReceiveUpTo(socket, buffer, have, kHeaderSize)) {
+        KVZ_LOG(log, "receive data error %d", socket.LastError());
+        return kNoAnswer;
+    }
+    const int length = RecordLength(buffer.data());
+    if (length < kHeaderSize || have > length) {
+        KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, have);
+        return kReadFailed;
+    }
+    if (!ReceiveUpTo(socket, buffer, have, length)) {
+        KVZ_LOG(log, "receive data error %d", socket.LastError());
+        return kNoAnswer;
+    }
+    if (have > length) {
+        KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, have);
+        return kReadFailed;
+    }
+    WriteHex(out.get(), buffer.data(), length);
+    std::fputs("\r\n", out.get());
+    KVZ_LOG(log, "record id %s received: %d bytes", recordHex.c_str(), length);
+    return 0;
+}
+
+} // namespace
+
+int RunReadFiles(const DriverContext& context, const std::vector<std::string>& args)
+{
+    return RunScaleEntries(
+        context, ParseScaleGroups(args, 3),
+        [&](const ScaleEntry& entry, CountSlot& count) { return ReadFileThread(context, entry, count); }, false);
+}
+
+int RunReadRecord(const DriverContext& context, const std::vector<std::string>& args)
+{
+    return RunScaleEntries(
+        context, ParseScaleGroups(args, 4),
+        [&](const ScaleEntry& entry, CountSlot&) { return ReadRecordThread(context, entry); }, false);
+}
+
+} // namespace kvz
