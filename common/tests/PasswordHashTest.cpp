@@ -37,6 +37,12 @@ struct HashedCase {
     bool matches;
 };
 
+void PrintTo(const HashedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+
 class PasswordHashRoundTrip : public ::testing::TestWithParam<HashedCase> {};
 
 TEST_P(PasswordHashRoundTrip, VerifiesAgainstTheStoredForm)
@@ -47,7 +53,7 @@ TEST_P(PasswordHashRoundTrip, VerifiesAgainstTheStoredForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PasswordHashRoundTrip,
+    Hashed, PasswordHashRoundTrip,
     ::testing::Values(HashedCase{"same text", "Geheim1", "Geheim1", true},
                       HashedCase{"wrong password", "Geheim1", "Geheim2", false},
                       HashedCase{"other letter case", "Geheim1", "geheim1", false},
@@ -67,6 +73,12 @@ struct LegacyCase {
     bool matches;
 };
 
+void PrintTo(const LegacyCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+
 class PasswordHashLegacy : public ::testing::TestWithParam<LegacyCase> {};
 
 TEST_P(PasswordHashLegacy, PlainValueMatchesExactlyItself)
@@ -78,7 +90,7 @@ TEST_P(PasswordHashLegacy, PlainValueMatchesExactlyItself)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PasswordHashLegacy,
+    Legacy, PasswordHashLegacy,
     ::testing::Values(LegacyCase{"same plain text", "1234", "1234", true},
                       LegacyCase{"prefix of plain text", "1234", "123", false},
                       LegacyCase{"longer than plain text", "1234", "12345", false},

@@ -288,6 +288,12 @@ struct BadTextCase {
     const char* inMessage;
 };
 
+void PrintTo(const BadTextCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+
 class RootMakerBadTexts : public RootMakerRerun, public ::testing::WithParamInterface<BadTextCase> {};
 
 TEST_P(RootMakerBadTexts, FailedFreshRunLeavesTheOldRoot)
@@ -306,7 +312,7 @@ TEST_P(RootMakerBadTexts, FailedFreshRunLeavesTheOldRoot)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RootMakerBadTexts,
+    BadTexts, RootMakerBadTexts,
     ::testing::Values(
         BadTextCase{"no header", "TEST.EXE\tfrm.Caption\tText\t\t\n", "header"},
         BadTextCase{"too many fields", "E_NAME\tCaption\tEnglish\tChinese\tOther\nA.EXE\tf.c\t1\t2\t3\t4\n", ":2:"},

@@ -70,6 +70,12 @@ struct KeyCase {
     const char* duplicate;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+
 class SchemaKeys : public SchemaFiles, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(SchemaKeys, DuplicateKeyIsRefused)
@@ -142,6 +148,12 @@ struct CaseBlindCase {
     const char* lookedUp;
     bool found;
 };
+
+void PrintTo(const CaseBlindCase& c, std::ostream* os)
+{
+    *os << c.table << '.' << c.column << " '" << c.stored << "' = '" << c.lookedUp << "'";
+}
+
 
 class SchemaCaseBlind : public SchemaFiles, public ::testing::WithParamInterface<CaseBlindCase> {};
 
