@@ -1,0 +1,18 @@
+// The main program.
+#include "desk/PlaceholderMainWindow.h"
+#include "desk/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(zd::desk::Program::kTitle));
+
+    zd::desk::Startup startup(zd::desk::Startup::libraryLogin(), [](zd::desk::Program& program) {
+        return std::make_unique<zd::desk::PlaceholderMainWindow>(program);
+    });
+    if (!startup.Main())
+        return 0;
+    return app.exec();
+}
