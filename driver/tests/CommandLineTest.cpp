@@ -17,6 +17,12 @@ struct LineCase {
     bool resultWritten;   // an (empty) result after a run over no scales
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLineTest, AnswersWithTextAndExitCode)

@@ -45,6 +45,12 @@ struct AnswerCase {
     const char* logLine;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 scalesim::Misbehaviour Answer(std::uint8_t byte)
 {
     scalesim::Misbehaviour m;

@@ -28,6 +28,12 @@ struct NameCase {
     const char* used;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.given;
+}
+
 class LogNameTest : public DoLogTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(LogNameTest, AppendsLogUnlessTheNameEndsInIt)

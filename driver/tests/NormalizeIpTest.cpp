@@ -11,6 +11,12 @@ struct IpCase {
     const char* out;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const IpCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class NormalizeIpTest : public ::testing::TestWithParam<IpCase> {};
 
 TEST_P(NormalizeIpTest, RewritesToPlainDecimal)

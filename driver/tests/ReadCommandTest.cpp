@@ -105,6 +105,12 @@ struct FaultCase {
     const char* timeoutPercent;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 scalesim::Misbehaviour Fault(void (*set)(scalesim::Misbehaviour&))
 {
     scalesim::Misbehaviour m;
@@ -195,6 +201,11 @@ struct RecordCase {
     int code;
     const char* logLine;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class ReadRecordFailureTest : public ReadCommandTest, public ::testing::WithParamInterface<RecordCase> {};
 

@@ -42,6 +42,12 @@ struct NameCase {
     const char* file;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.path;
+}
+
 class GetIPAndFileNoTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(GetIPAndFileNoTest, ParsesTheNamePart)

@@ -13,6 +13,12 @@ struct HexCase {
     std::vector<std::uint8_t> bytes;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const HexCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class HexToBytesTest : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexToBytesTest, ConvertsPairsAndRefusesOddLength)
@@ -53,6 +59,11 @@ struct NumberCase {
     long long value;
     bool validPort;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << "\"" << c.text << "\"";
+}
 
 class LeadingNumberTest : public ::testing::TestWithParam<NumberCase> {};
 

@@ -87,6 +87,12 @@ struct BadTarget {
     int error;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const BadTarget& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ConnectFailureTest : public WinSocketTest, public ::testing::WithParamInterface<BadTarget> {};
 
 TEST_P(ConnectFailureTest, FailsWithTheReason)

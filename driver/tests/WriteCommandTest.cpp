@@ -61,6 +61,12 @@ struct AnswerCase {
     int code;
 };
 
+// Test names show what a case is about, not its bytes.
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class WriteAnswerTest : public ScaleTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 // The first line is answered 06, the second with the answer under test.
@@ -138,6 +144,11 @@ struct RefusedCase {
     const char* what;
     std::vector<std::string> args;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class WriteRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 
