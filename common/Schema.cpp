@@ -751,13 +751,17 @@ QStringList createStatements(const Table& table)
 {
     QStringList parts;
     for (const Column& c : table.columns) {
-        QString def = quoted(c.name) + u' ' + sqlType(c.kind);
+        // "INTEGER PRIMARY KEY" would hand out a number for a row written
+        // without one; a key the writer must give is declared "INT" so that
+        // a missing number is refused instead.
+        const bool givenKey = c.primaryKey && !c.autoNumber;
+        QString def = quoted(c.name) + u' ' + (givenKey ? QStringLiteral("INT") : sqlType(c.kind));
         if (c.primaryKey) {
             def += QStringLiteral(" PRIMARY KEY");
             if (c.autoNumber)
                 def += QStringLiteral(" AUTOINCREMENT");
         }
-        if (c.notNull)
+        if (c.notNull || givenKey)
             def += QStringLiteral(" NOT NULL");
         if (!c.defaultValue.isEmpty())
             def += QStringLiteral(" DEFAULT ") + c.defaultValue;

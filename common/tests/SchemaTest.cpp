@@ -51,6 +51,23 @@ TEST_F(SchemaFiles, CreatingAgainKeepsRows)
     EXPECT_EQ(m_main.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU")).toInt(), 1);
 }
 
+TEST_F(SchemaFiles, KeysTheWriterGivesMustBeGiven)
+{
+    const char* refused[] = {"INSERT INTO PLU(PLU_ItemCode) VALUES('123')",
+                             "INSERT INTO DISCOUNT(Dis_Type) VALUES(1)",
+                             "INSERT INTO MG(MG_Name) VALUES('Fruit')"};
+    for (const char* sql : refused)
+        EXPECT_FALSE(m_main.exec(QString::fromLatin1(sql))) << sql;
+    // Numbers the database assigns: sections and language rows.
+    ASSERT_TRUE(m_main.exec(QStringLiteral("INSERT INTO SCALE_SECT(SECT_Name) VALUES('A')")));
+    ASSERT_TRUE(m_main.exec(QStringLiteral("INSERT INTO SCALE_SECT(SECT_Name) VALUES('B')")));
+    EXPECT_EQ(m_main.scalar(QStringLiteral("SELECT MAX(SECT_No) FROM SCALE_SECT")).toInt(), 2);
+    // A deleted section's number is not handed out again.
+    ASSERT_TRUE(m_main.exec(QStringLiteral("DELETE FROM SCALE_SECT WHERE SECT_No = 2")));
+    ASSERT_TRUE(m_main.exec(QStringLiteral("INSERT INTO SCALE_SECT(SECT_Name) VALUES('C')")));
+    EXPECT_EQ(m_main.scalar(QStringLiteral("SELECT SECT_No FROM SCALE_SECT WHERE SECT_Name = 'C'")).toInt(), 3);
+}
+
 TEST_F(SchemaFiles, PluDefaultsAreNotDeletedAndNotMarked)
 {
     ASSERT_TRUE(m_main.exec(QStringLiteral("INSERT INTO PLU(PLU_No) VALUES(?)"), {12}));
