@@ -1,8 +1,8 @@
-#include "ScratchRoot.h"
-
 #include "common/DbConnections.h"
 #include "platform/clock.h"
+#include "tests/support/TempRoot.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -11,19 +11,23 @@ using namespace zd;
 namespace {
 class DbConnectionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setFixed(QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9))); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.ok());
+        Clock::setFixed(QDateTime(QDate(2015, 3, 5), QTime(14, 7, 9)));
+    }
     void TearDown() override { Clock::reset(); }
 
     QString logText(const QString& name) const
     {
-        QFile f(m_root.logFolder() + "/" + name);
+        QFile f(m_root.file("bin/log/" + name));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         const QByteArray bytes = f.readAll().mid(2);
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     }
 
-    test::ScratchRoot m_root;
+    test::TempRoot m_root;
     ErrorReporter m_reporter{{DailyLog::inProgramFolder("Zoltdesk"), "Zoltdesk", false}};
 };
 } // namespace
@@ -89,7 +93,7 @@ TEST_F(DbConnectionsTest, QueryZoltDBBindsItsParametersAndReportsFailures)
 TEST_F(DbConnectionsTest, TheLoggingVariantWritesEveryStatementFirst)
 {
     // The dialog library's build: statements and errors in <root>/log.
-    ASSERT_TRUE(QDir(m_root.path()).mkdir("log"));
+    ASSERT_TRUE(QDir(m_root.file("log")).exists());
     const DailyLog log = DailyLog::inRootFolder("Zoltcore");
     ErrorReporter reporter({log, "Zoltdesk", false});
     DbConnections conn(reporter, &log);

@@ -1,0 +1,199 @@
+#include "common/FormTranslator.h"
+
+#include "common/LanguageTexts.h"
+#include "common/MainSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWidget>
+
+namespace zd {
+
+FormLook FormLook::fromSettings(const MainSettings& settings, QColor backColor)
+{
+    FormLook look;
+    look.backColor = backColor;
+    look.rightToLeft = settings.rightToLeft();
+    return look;
+}
+
+QString FormLook::fontName() const
+{
+    return rightToLeft ? QStringLiteral("Tahoma") : QStringLiteral("MS Sans Serif");
+}
+
+namespace {
+enum class Kind { None, PictureBox, Button, CheckBox, OptionButton, Frame, Label, TreeView, TextBox };
+
+Kind kindOf(QWidget* w)
+{
+    if (qobject_cast<QCheckBox*>(w))
+        return Kind::CheckBox;
+    if (qobject_cast<QRadioButton*>(w))
+        return Kind::OptionButton;
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
+        return Kind::Button;
+    if (qobject_cast<QGroupBox*>(w))
+        return Kind::Frame;
+    if (qobject_cast<QLabel*>(w))
+        return Kind::Label;
+    if (qobject_cast<QTreeView*>(w))
+        return Kind::TreeView;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return Kind::TextBox;
+    // Only a plain frame is a picture box: labels, views and editors are frames too.
+    if (w->metaObject() == &QFrame::staticMetaObject)
+        return Kind::PictureBox;
+    return Kind::None;
+}
+
+void setBackColor(QWidget* w, const QColor& color, QPalette::ColorRole role)
+{
+    if (!color.isValid())
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(role, color);
+    w->setPalette(pal);
+}
+
+void setFont(QWidget* w, const QString& name, int size)
+{
+    QFont font = w->font();
+    font.setFamily(name);
+    font.setPointSize(size);
+    w->setFont(font);
+}
+
+void setCaption(QWidget* w, Kind kind, const QString& text)
+{
+    switch (kind) {
+    case Kind::Button:
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+        static_cast<QAbstractButton*>(w)->setText(text);
+        break;
+    case Kind::Frame:
+        static_cast<QGroupBox*>(w)->setTitle(text);
+        break;
+    case Kind::Label:
+        static_cast<QLabel*>(w)->setText(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void alignTextBox(QWidget* w, bool rightToLeft, bool readingOrder)
+{
+    const Qt::Alignment align = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setAlignment(align | Qt::AlignVCenter);
+    } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+        QTextOption option = edit->document()->defaultTextOption();
+        option.setAlignment(align);
+        edit->document()->setDefaultTextOption(option);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        QTextOption option = plain->document()->defaultTextOption();
+        option.setAlignment(align);
+        plain->document()->setDefaultTextOption(option);
+    }
+    if (readingOrder)
+        w->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+// Qt names the parts it makes itself (scroll bars, tool-bar extension
+// buttons, clear actions) "qt_..." or "_q_..."; they have no texts.
+bool isInternal(const QString& name)
+{
+    return name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_"));
+}
+
+// The widget belongs to this window, not to a window of its own inside it.
+bool ownedBy(QWidget* w, QWidget* window)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (p == window)
+            return true;
+        // Menus are pop-up windows of their own but belong to the window.
+        if (p->isWindow() && !qobject_cast<QMenu*>(p))
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+void FormTranslator::SetFormLangString(QWidget* window, const LanguageTexts& texts, const FormLook& look)
+{
+    if (!window)
+        return;
+    const QString form = window->objectName();
+    setBackColor(window, look.backColor, QPalette::Window);
+    window->setWindowTitle(texts.GetLangString(form, QStringLiteral("Caption")));
+
+    const QString fontName = look.fontName();
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!ownedBy(w, window) || isInternal(w->objectName()))
+            continue;
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            if (!menu->objectName().isEmpty())
+                menu->setTitle(texts.GetLangString(form, menu->objectName()));
+            continue;
+        }
+        const Kind kind = kindOf(w);
+        switch (kind) {
+        case Kind::PictureBox:
+        case Kind::Button:
+        case Kind::CheckBox:
+        case Kind::OptionButton:
+        case Kind::Frame:
+        case Kind::Label:
+            setBackColor(w, look.backColor, kind == Kind::Button ? QPalette::Button : QPalette::Window);
+            setFont(w, fontName, kind == Kind::Frame && look.frameFontSize > 0 ? look.frameFontSize
+                                                                                 : FormLook::kFontSize);
+            if (kind == Kind::Label)
+                w->setAutoFillBackground(false);   // the label shows what lies under it
+            break;
+        case Kind::TreeView:
+            setFont(w, fontName, FormLook::kFontSize);
+            break;
+        case Kind::TextBox:
+            setFont(w, fontName, FormLook::kFontSize);
+            alignTextBox(w, look.rightToLeft, look.textBoxReadingOrder);
+            break;
+        case Kind::None:
+            break;
+        }
+        const bool captioned = kind == Kind::Button || kind == Kind::CheckBox ||
+                               kind == Kind::OptionButton || kind == Kind::Frame || kind == Kind::Label;
+        if (captioned && !w->objectName().isEmpty()) {
+            setCaption(w, kind, texts.GetLangString(form, w->objectName()));
+            if (look.permission)
+                w->setEnabled(look.permission(form, w->objectName()));
+        }
+    }
+
+    // Menu items: the actions of the window's menus and tool bars.
+    const QList<QAction*> actions = window->findChildren<QAction*>();
+    for (QAction* action : actions) {
+        if (action->isSeparator() || action->objectName().isEmpty() || action->menu() ||
+            isInternal(action->objectName()))
+            continue;
+        action->setText(texts.GetLangString(form, action->objectName()));
+        if (look.permission)
+            action->setEnabled(look.permission(form, action->objectName()));
+    }
+}
+
+} // namespace zd

@@ -1,0 +1,47 @@
+#pragma once
+// Translates and styles a window when it loads: the window title from
+// "<window>.Caption", and the caption of every named control from
+// "<window>.<control>", the window being known by its objectName. Fonts,
+// colours and alignment follow the font set of the settings (right to left
+// for Farsi through the Iran System converter).
+//
+// Control kinds of the old windows and the Qt widgets that stand for them:
+//   command button, push-button control -> QPushButton, QToolButton
+//   check box -> QCheckBox;  option button -> QRadioButton
+//   frame -> QGroupBox (its title);  label -> QLabel
+//   menu item -> QMenu (its title) and QAction (its text)
+//   picture box -> a plain QFrame;  tree view -> QTreeView
+//   text box -> QLineEdit, QTextEdit, QPlainTextEdit
+// Other widgets (grids, combo boxes, tab bars) keep what their window gives them.
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zd {
+
+class LanguageTexts;
+struct MainSettings;
+
+struct FormLook {
+    QColor backColor;              // invalid: colours stay as designed
+    bool rightToLeft = false;      // "Tahoma", right-aligned text boxes
+    int frameFontSize = 0;         // 0: frames take the set's size (8)
+    bool textBoxReadingOrder = false;  // also turn text boxes right to left
+    // When set, every captioned control is enabled as this says (window
+    // name, control name); the rights check of the user's forbidden functions.
+    std::function<bool(const QString&, const QString&)> permission;
+
+    static FormLook fromSettings(const MainSettings& settings, QColor backColor = QColor());
+    QString fontName() const;
+    static constexpr int kFontSize = 8;
+};
+
+class FormTranslator {
+public:
+    static void SetFormLangString(QWidget* window, const LanguageTexts& texts,
+                                  const FormLook& look = FormLook());
+};
+
+} // namespace zd

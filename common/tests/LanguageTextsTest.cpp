@@ -1,0 +1,78 @@
+#include "common/DbConnections.h"
+#include "common/LanguageTexts.h"
+#include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace zd;
+
+namespace {
+class LanguageTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.ok());
+        ASSERT_TRUE(m_db.InitDBConnection(true));
+        auto& lang = m_db.language();
+        const char* insert = "insert into tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) values (?, ?, ?, ?, ?)";
+        ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmTest.Caption", "Test window", QString::fromUtf8("测试窗口"), "Fenster"}));
+        ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "Global.msgTwice", "first", "first zh", "first other"}));
+        ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "Global.msgTwice", "second", "second zh", "second other"}));
+        ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "Global.msgNull", QVariant(), QVariant(), QVariant()}));
+        ASSERT_TRUE(lang.exec(insert, {"TESTLIB.DLL", "frmTest.Caption", "Library window", "", ""}));
+    }
+
+    test::TempRoot m_root;
+    ErrorReporter m_reporter{{DailyLog(), "Zoltdesk", false}};
+    DbConnections m_db{m_reporter};
+};
+} // namespace
+
+TEST_F(LanguageTextsTest, ReadsTheColumnOfTheChosenLanguage)
+{
+    struct Case { const char* language; const char* eName; const char* window; const char* item; QString text; };
+    const Case cases[] = {
+        {"English", "TESTPROG.EXE", "frmTest", "Caption", "Test window"},
+        {"Chinese", "TESTPROG.EXE", "frmTest", "Caption", QString::fromUtf8("测试窗口")},
+        {"Other", "TESTPROG.EXE", "frmTest", "Caption", "Fenster"},
+        {"French", "TESTPROG.EXE", "frmTest", "Caption", "Test window"},    // unknown language: English
+        {"chinese", "TESTPROG.EXE", "frmTest", "Caption", "Test window"},   // the setting is case-sensitive
+        {"English", "testprog.exe", "FRMTEST", "caption", "Test window"},   // keys compare without case
+        {"English", "TESTPROG.EXE", "Global", "msgTwice", "first"},         // the first row wins
+        {"English", "TESTPROG.EXE", "Global", "msgNull", ""},               // NULL text
+        {"English", "TESTPROG.EXE", "frmTest", "cmdMissing", ""},           // no row: empty
+        {"English", "TESTLIB.DLL", "frmTest", "Caption", "Library window"}, // a library's own rows
+    };
+    for (const auto& c : cases) {
+        LanguageTexts texts(m_db.language(), c.eName, c.language);
+        EXPECT_EQ(texts.GetLangString(c.window, c.item), c.text) << c.language << " " << c.item;
+    }
+    EXPECT_EQ(m_reporter.reportCount(), 0);   // the main program never reports a missing text
+    EXPECT_EQ(LanguageTexts::componentName("ZOLTDESK"), "ZOLTDESK.EXE");
+    EXPECT_EQ(LanguageTexts::componentName("ZOLTLINK", true), "ZOLTLINK.DLL");
+}
+
+TEST_F(LanguageTextsTest, TheReportingVariantNamesTheMissingKey)
+{
+    LanguageTexts::Options options;
+    options.reportMissing = &m_reporter;
+    LanguageTexts texts(m_db.language(), "TESTPROG.EXE", "English", options);
+    EXPECT_EQ(texts.GetLangString("frmScale", "msgNoScaleSelected"), "");
+    EXPECT_EQ(m_reporter.lastSource(), "GetLangString (frmScale, msgNoScaleSelected)");
+    EXPECT_EQ(texts.GetLangString("Global", "msgNull"), "");   // a row with no text is no failure
+    EXPECT_EQ(m_reporter.reportCount(), 1);
+
+    EXPECT_EQ(texts.find("frmScale", "msgNoScaleSelected"), std::nullopt);
+    EXPECT_EQ(texts.find("frmTest", "Caption"), QString("Test window"));
+
+    m_db.InitDBConnection(false);   // a failing query is reported with the database's message
+    EXPECT_EQ(texts.GetLangString("frmTest", "Caption"), "");
+    EXPECT_EQ(m_reporter.reportCount(), 2);
+    EXPECT_EQ(m_reporter.lastDescription(), "database is not open");
+}
+
+TEST_F(LanguageTextsTest, TheFreshRootCarriesTheSharedFieldCaptions)
+{
+    LanguageTexts texts(m_db.language(), "ZOLTDESK.EXE", "English");
+    EXPECT_FALSE(texts.GetLangString("Global", "PLU_No").isEmpty());
+}
