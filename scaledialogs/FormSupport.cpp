@@ -1,0 +1,77 @@
+#include "FormSupport.h"
+
+#include "KitSession.h"
+
+#include "common/FormTranslator.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QWidget>
+
+namespace zd::kitlib {
+namespace {
+
+// Windows kept positions in twips: 15 to a pixel at 96 dots per inch.
+constexpr int kTwipsPerPixel = 15;
+
+QString key(const QString& prefix, const char* what)
+{
+    return QStringLiteral("Settings/") + prefix + QLatin1String(what);
+}
+
+} // namespace
+
+void FormSupport::SetFormLangString(QWidget* form, KitSession& session)
+{
+    FormLook look = FormLook::fromSettings(session.settings());
+    look.frameFontSize = 6;
+    look.textBoxReadingOrder = true;
+    look.permission = [&session](const QString& window, const QString& control) {
+        return session.GetSecurityPermission(window, control);
+    };
+    FormTranslator::SetFormLangString(form, session.texts(), look);
+}
+
+QLabel* FormSupport::makeCaptionBar(QWidget* form)
+{
+    // Unnamed on purpose: the bar shows the window caption, it has no text
+    // row of its own.
+    auto* bar = new QLabel(form);
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setMargin(4);
+    return bar;
+}
+
+void FormSupport::showCaption(QLabel* bar, KitSession& session, const QString& caption)
+{
+    QFont font = bar->font();
+    font.setFamily(session.rightToLeft() ? QStringLiteral("Tahoma") : QStringLiteral("MS Sans Serif"));
+    font.setPointSize(10);
+    font.setBold(true);
+    bar->setFont(font);
+    bar->setText(caption);
+}
+
+void FormSupport::restoreGeometry(QWidget* form, const QString& prefix)
+{
+    QSettings settings(QString::fromLatin1(KitSession::kComponent), QString::fromLatin1(KitSession::kComponent));
+    const int left = settings.value(key(prefix, "Left"), 1000).toInt() / kTwipsPerPixel;
+    const int top = settings.value(key(prefix, "Top"), 1000).toInt() / kTwipsPerPixel;
+    const int width = settings.value(key(prefix, "Width"), 6500).toInt() / kTwipsPerPixel;
+    const int height = settings.value(key(prefix, "Height"), 6500).toInt() / kTwipsPerPixel;
+    form->move(left, top);
+    form->resize(width, height);
+}
+
+void FormSupport::saveGeometry(QWidget* form, const QString& prefix)
+{
+    if (form->isMinimized())
+        return;
+    QSettings settings(QString::fromLatin1(KitSession::kComponent), QString::fromLatin1(KitSession::kComponent));
+    settings.setValue(key(prefix, "Left"), form->x() * kTwipsPerPixel);
+    settings.setValue(key(prefix, "Top"), form->y() * kTwipsPerPixel);
+    settings.setValue(key(prefix, "Width"), form->width() * kTwipsPerPixel);
+    settings.setValue(key(prefix, "Height"), form->height() * kTwipsPerPixel);
+}
+
+} // namespace zd::kitlib

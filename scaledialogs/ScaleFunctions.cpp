@@ -1,0 +1,116 @@
+#include "ScaleFunctions.h"
+
+#include "KitSession.h"
+#include "ScaleAddress.h"
+
+#include "common/MessageBoxes.h"
+
+namespace zd::kitlib {
+namespace {
+
+void showCritical(KitSession& session, const QString& key)
+{
+    MessageBoxes::show(nullptr, QString::fromLatin1(KitSession::kComponent),
+                       session.GetLangString(QStringLiteral("Global"), key), QMessageBox::Ok,
+                       QMessageBox::Critical);
+}
+
+// The stored form of a new or changed address, or nothing after the
+// user has been told why it cannot be used.
+std::optional<QString> usableNewAddress(KitSession& session, const QString& typed)
+{
+    const std::optional<QString> address = CheckScaleAddress(typed);
+    if (!address) {
+        showCritical(session, QStringLiteral("msgInvalidScaleIP"));
+        return std::nullopt;
+    }
+    if (!GetScaleByIP(session, *address).isEmpty()) {
+        showCritical(session, QStringLiteral("msgScaleAlreadyExist"));
+        return std::nullopt;
+    }
+    return address;
+}
+
+QVariantList rowValues(const ScaleRecord& r, const QString& address)
+{
+    return {r.SC_No, r.SECT_No, address, r.SC_Used, r.SC_Dest, r.SC_MODEL_ID, r.SC_PDM_Layout};
+}
+
+QString firstText(KitSession& session, const QString& sql, int id)
+{
+    auto rs = session.QueryQuietly(sql, {id});
+    if (!rs || rs->eof())
+        return QString();
+    return rs->value(0).toString();
+}
+
+} // namespace
+
+ScaleRecord GetScaleByIP(KitSession& session, const QString& ip)
+{
+    ScaleRecord record;
+    auto rs = session.QueryZoltDB(QStringLiteral("Select * from SCALE where SC_IP=?"), {ip});
+    if (!rs || rs->eof())
+        return record;
+    // A null field keeps its empty value.
+    record.SC_No = rs->text(QStringLiteral("SC_No"));
+    record.SECT_No = static_cast<int>(rs->integer(QStringLiteral("SECT_No")));
+    record.SC_IP = rs->text(QStringLiteral("SC_IP"));
+    record.SC_Used = rs->flag(QStringLiteral("SC_Used"));
+    record.SC_Dest = rs->text(QStringLiteral("SC_Dest"));
+    record.SC_MODEL_ID = static_cast<int>(rs->integer(QStringLiteral("SC_MODEL_ID")));
+    record.SC_PDM_Layout = static_cast<qint16>(rs->integer(QStringLiteral("SC_PDM_Layout")));
+    return record;
+}
+
+bool AddNewScale(KitSession& session, const ScaleRecord& record)
+{
+    const std::optional<QString> address = usableNewAddress(session, record.SC_IP);
+    if (!address)
+        return false;
+    auto rs = session.QueryZoltDB(
+        QStringLiteral("insert into scale(SC_No,SECT_No,SC_IP,SC_Used,SC_Dest,SC_MODEL_ID,SC_PDM_Layout) "
+                       "values(?,?,?,?,?,?,?)"),
+        rowValues(record, *address));
+    return rs.has_value() && session.mainDb().changes() == 1;
+}
+
+bool UpdateScale(KitSession& session, const ScaleRecord& oldRecord, const ScaleRecord& newRecord)
+{
+    QString address = newRecord.SC_IP;
+    if (newRecord.SC_IP != oldRecord.SC_IP) {
+        const std::optional<QString> checked = usableNewAddress(session, newRecord.SC_IP);
+        if (!checked)
+            return false;
+        address = *checked;
+    }
+    QVariantList values = rowValues(newRecord, address);
+    values << oldRecord.SC_IP;
+    auto rs = session.QueryZoltDB(
+        QStringLiteral("update scale set SC_No=?,SECT_No=?,SC_IP=?,SC_Used=?,SC_Dest=?,"
+                       "SC_MODEL_ID=?,SC_PDM_Layout=? where SC_IP=?"),
+        values);
+    // A scale that another user deleted meanwhile is not updated either.
+    return rs.has_value() && session.mainDb().changes() > 0;
+}
+
+QString GetScaleModelName(KitSession& session, int modelId)
+{
+    return firstText(session, QStringLiteral("select SCALE_NAME from SCALE_MODEL where ID=?"), modelId);
+}
+
+QString GetSectionName(KitSession& session, int sectNo)
+{
+    return firstText(session, QStringLiteral("select SECT_Name from SCALE_SECT where SECT_No=?"), sectNo);
+}
+
+QString GetPDMLayoutInfo(KitSession& session, int layoutId)
+{
+    auto rs = session.QueryQuietly(QStringLiteral("select SC_Type,PDM_Sum from PDM_DESC where ID=?"),
+                                   {layoutId});
+    if (!rs || rs->eof() || rs->value(0).isNull() || rs->value(1).isNull())
+        return QString();
+    return rs->value(0).toString() + QLatin1Char(':') + rs->value(1).toString();
+}
+
+} // namespace zd::kitlib
