@@ -1,0 +1,259 @@
+// Whole-process throughput of KVZ: WT of 10,000 PLU records of 100 bytes to
+// 1, 10 and 100 simulated scales, then RDF of the same records back, set
+// against a plain in-process client that exchanges the same frames with the
+// same simulated scales (what the scales alone need to take the bytes).
+//
+//   bench_driver [records per scale]
+//
+// Scales 151-250 on 127.0.0.N are used; run it when no test runs.
+
+#include "ScaleSimulator.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFirstScale = 151;
+constexpr std::size_t kRecordSize = 100;
+constexpr std::uint8_t kPluFile = 0x25;
+
+std::string KvzPath()
+{
+    const char* dir = std::getenv("ZD_BIN_DIR");
+    return std::string(dir && *dir ? dir : ZD_BIN_DIR) + "/KVZ";
+}
+
+// A PLU record: the PLU number in BCD, the length, filler.
+scalesim::Bytes PluRecord(int plu)
+{
+    scalesim::Bytes record(kRecordSize);
+    int n = plu;
+    for (int i = 3; i >= 0; --i) {
+        record[i] = static_cast<std::uint8_t>((n % 10) | ((n / 10 % 10) << 4));
+        n /= 100;
+    }
+    record[4] = 0;
+    record[5] = static_cast<std::uint8_t>(kRecordSize);
+    for (std::size_t i = 6; i < kRecordSize; ++i)
+        record[i] = static_cast<std::uint8_t>(plu + i);
+    return record;
+}
+
+double RunKvz(const fs::path& work, const std::vector<std::string>& args)
+{
+    std::vector<std::string> store {KvzPath()};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : store)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, store[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        std::cerr << "cannot start " << store[0] << "\n";
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << "KVZ failed\n";
+        std::exit(1);
+    }
+    return seconds;
+}
+
+bool AllResultsZero(const fs::path& work, int scales)
+{
+    std::ifstream in(work / "result");
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        const auto first = line.find(':');
+        const auto second = line.find(':', first + 1);
+        if (line.substr(second + 1, line.find(':', second + 1) - second - 1) != "0")
+            return false;
+    }
+    return lines == scales;
+}
+
+int Connect(int n)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where {};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(static_cast<std::uint16_t>(scalesim::ScaleSimulator::port(n)));
+    inet_pton(AF_INET, scalesim::ScaleSimulator::address(n).c_str(), &where.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+        std::cerr << "baseline cannot connect\n";
+        std::exit(1);
+    }
+    return fd;
+}
+
+bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t count)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::recv(fd, buffer + got, count - got, 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The same frames as WT, from one thread per scale, without a process,
+// files or status.
+double BaselineWrite(int scales, const std::vector<scalesim::Bytes>& frames)
+{
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int s = 0; s < scales; ++s) {
+        threads.emplace_back([&frames, n = kFirstScale + s] {
+            const int fd = Connect(n);
+            std::uint8_t answer;
+            for (const auto& frame : frames) {
+                if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())
+                    || !ReadExactly(fd, &answer, 1) || answer != 0x06) {
+                    std::cerr << "baseline write failed\n";
+                    std::exit(1);
+                }
+            }
+            ::close(fd);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same requests as RDF (records under 1460 bytes need no acknowledgement).
+double BaselineRead(int scales, std::size_t records)
+{
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int s = 0; s < scales; ++s) {
+        threads.emplace_back([records, n = kFirstScale + s] {
+            const int fd = Connect(n);
+            std::uint8_t request[6] = {0xF7, kPluFile, 0, 0, 0, 0};
+            std::uint8_t answer[kRecordSize];
+            for (std::size_t i = 0; i <= records; ++i) {
+                ::send(fd, request, 6, MSG_NOSIGNAL);
+                if (!ReadExactly(fd, answer, 1)) {
+                    std::cerr << "baseline read failed\n";
+                    std::exit(1);
+                }
+                if (answer[0] == 0xE2)
+                    break;
+                ReadExactly(fd, answer + 1, kRecordSize - 1);
+                std::copy(answer, answer + 4, request + 2);
+            }
+            ::close(fd);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int recordsPerScale = argc > 1 ? std::atoi(argv[1]) : 10000;
+    if (recordsPerScale <= 0 || recordsPerScale > 99999999) {
+        std::cerr << "usage: bench_driver [records per scale]\n";
+        return 2;
+    }
+
+    std::string exchange;
+    std::vector<scalesim::Bytes> frames;
+    for (int plu = 1; plu <= recordsPerScale; ++plu) {
+        const scalesim::Bytes record = PluRecord(plu);
+        exchange += scalesim::toHex(record) + "\r\n";
+        scalesim::Bytes frame(2 + record.size());
+        frame[0] = 0xF1;
+        frame[1] = kPluFile;
+        std::copy(record.begin(), record.end(), frame.begin() + 2);
+        frames.push_back(std::move(frame));
+    }
+
+    const fs::path work = fs::temp_directory_path() / ("bench_driver-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+
+    scalesim::ScaleSimulator sim;
+    sim.setKeepCommands(false);
+
+    std::printf("KVZ whole process, %d PLU records of %zu bytes per scale, loopback\n", recordsPerScale, kRecordSize);
+    std::printf("%-7s %-6s %9s %14s %12s %14s %7s\n", "scales", "cmd", "KVZ s", "records/s", "baseline s",
+                "baseline rec/s", "ratio");
+    for (int scales : {1, 10, 100}) {
+        std::vector<int> numbers;
+        for (int s = 0; s < scales; ++s)
+            numbers.push_back(kFirstScale + s);
+        std::string error;
+        if (!sim.start(numbers, &error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+        std::vector<std::string> writeArgs {"WT"};
+        std::vector<std::string> readArgs {"RDF"};
+        for (int n : numbers) {
+            const std::string ip = scalesim::ScaleSimulator::address(n);
+            const std::string port = std::to_string(scalesim::ScaleSimulator::port(n));
+            std::ofstream(work / (ip + ".25.DAT"), std::ios::binary) << exchange;
+            writeArgs.insert(writeArgs.end(), {ip + ".25.DAT", port});
+            readArgs.insert(readArgs.end(), {"25", ip, port});
+            sim.clear(n);
+        }
+        const double total = static_cast<double>(recordsPerScale) * scales;
+
+        const double baseWrite = BaselineWrite(scales, frames);
+        for (int n : numbers)
+            sim.clear(n);
+        const double write = RunKvz(work, writeArgs);
+        bool ok = AllResultsZero(work, scales);
+        for (int n : numbers)
+            ok = ok && sim.records(n, kPluFile).size() == static_cast<std::size_t>(recordsPerScale);
+        std::printf("%-7d %-6s %9.3f %14.0f %12.3f %14.0f %7.2f%s\n", scales, "WT", write, total / write, baseWrite,
+                    total / baseWrite, write / baseWrite, ok ? "" : "  (records missing!)");
+
+        const double baseRead = BaselineRead(scales, static_cast<std::size_t>(recordsPerScale));
+        const double read = RunKvz(work, readArgs);
+        ok = AllResultsZero(work, scales);
+        std::printf("%-7d %-6s %9.3f %14.0f %12.3f %14.0f %7.2f%s\n", scales, "RDF", read, total / read, baseRead,
+                    total / baseRead, read / baseRead, ok ? "" : "  (read failed!)");
+        std::fflush(stdout);
+        for (int n : numbers)
+            sim.stop(n);
+    }
+    fs::remove_all(work);
+    return 0;
+}
