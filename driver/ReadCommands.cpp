@@ -15,7 +15,7 @@ namespace kvz {
 namespace {
 
 // Job exit codes of the read commands.
-constexpr int kFileNotCreated = -1;
+constexpr int kFileNotCreated = -1;   // also: it could not be written in full
 constexpr int kNoConnection = -5;
 constexpr int kNoAnswer = -6;
 constexpr int kNotSent = -7;
@@ -111,6 +111,11 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
         if (buffer[0] == kAnswerEnd) {
             KVZ_LOG(log, "received record: E2");
             KVZ_LOG(log, "%d records received", records);
+            // A full disk must not pass for a complete read.
+            if (std::fflush(out.get()) != 0 || std::ferror(out.get())) {
+                KVZ_LOG(log, "write output file %s error", name.c_str());
+                return kFileNotCreated;
+            }
             return 0;
         }
         if (buffer[0] == kAnswerAgain) {
@@ -293,6 +298,10 @@ int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
     }
     WriteHex(out.get(), buffer.data(), length);
     std::fputs("\r\n", out.get());
+    if (std::fflush(out.get()) != 0 || std::ferror(out.get())) {
+        KVZ_LOG(log, "write output file %s error", name.c_str());
+        return kFileNotCreated;
+    }
     KVZ_LOG(log, "record id %s received: %d bytes", recordHex.c_str(), length);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "ScaleFixture.h"
 
 #include <regex>
+#include <unistd.h>
 
 namespace kvztest {
 namespace {
@@ -179,6 +180,17 @@ TEST_F(ReadCommandTest, ScalesFailOnTheirOwn)
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(162) + ":25:0:2162:1", Ip(163) + ":25:-5:2163:0",
                                                    Ip(164) + ":25:-13:0:0", "scale:25:-5:2165:0"}));
     EXPECT_FALSE(folder.exists(DataFile(163, "25")));
+}
+
+TEST_F(ReadCommandTest, ADataFileThatCannotBeWrittenFailsTheRead)
+{
+    Start({169});
+    sim.preloadHex(169, 0x25, {RecordHex(1, 8)});
+    // Every write to /dev/full fails as on a full disk.
+    ASSERT_EQ(::symlink("/dev/full", folder.file(DataFile(169, "25")).c_str()), 0);
+    const KvzRun run = folder.run({"RDF", "25", Ip(169), Port(169)});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(169) + ":25:-1:2169:1"}));
 }
 
 TEST_F(ReadCommandTest, ReadRecordAsksForOneRecordByNumber)
