@@ -1,0 +1,68 @@
+#include "common/WindowPlacement.h"
+#include "tests/support/QtApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace zd;
+
+namespace {
+class WindowPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureApp();
+        // Keeps the user's own settings out of reach.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void TearDown() override
+    {
+        QSettings settings(m_title, m_title);
+        settings.clear();
+        settings.sync();
+        QFile::remove(settings.fileName());
+        QDir().rmdir(QFileInfo(settings.fileName()).path());
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    // A title of its own per test run, so no earlier value is found.
+    const QString m_title = QStringLiteral("ZoltdeskTest%1").arg(QCoreApplication::applicationPid());
+    WindowPlacement m_store{m_title};
+};
+} // namespace
+
+TEST_F(WindowPlacementTest, MissingValuesTakeTheirDefaults)
+{
+    struct Case { const char* prefix; WindowPlacement::Defaults d; QRectF rect; };
+    const Case cases[] = {
+        {"Main", WindowPlacement::kMain, QRectF(1000, 1000, 6500, 6500)},
+        {"FieldChooser", WindowPlacement::kFieldChooser, QRectF(1000, 1000, 2300, 5500)},
+        {"EditText", WindowPlacement::kEditText, QRectF(1000, 1000, 6500, 6500)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_store.read(c.prefix, c.d), c.rect) << c.prefix;
+}
+
+TEST_F(WindowPlacementTest, AWindowComesBackWhereItWas)
+{
+    QWidget window;
+    window.move(30, 40);
+    window.resize(300, 200);
+    m_store.save(&window, "Main");
+    const QRectF twips = m_store.read("Main", WindowPlacement::kMain);
+    const double perPixel = 1440.0 / window.logicalDpiX();
+    EXPECT_DOUBLE_EQ(twips.width(), 300 * perPixel);
+
+    QWidget again;
+    m_store.restore(&again, "Main", WindowPlacement::kMain);
+    EXPECT_EQ(again.size(), QSize(300, 200));
+    EXPECT_EQ(again.pos(), QPoint(30, 40));
+
+    // Values of one window do not touch another's.
+    EXPECT_EQ(m_store.read("EditText", WindowPlacement::kEditText), QRectF(1000, 1000, 6500, 6500));
+}
