@@ -3,6 +3,7 @@
 #include "TextUtil.h"
 
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>

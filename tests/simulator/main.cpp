@@ -74,11 +74,11 @@ int main(int argc, char** argv)
         if (arg == "--store" && i + 1 < argc) {
             folder = argv[++i];
         } else if (arg == "--misbehave" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const std::size_t colon = spec.find(':');
+            const std::string option = argv[++i];
+            const std::size_t colon = option.find(':');
             int n = 0;
             scalesim::Misbehaviour m;
-            if (colon == std::string::npos || !parseNumber(spec.substr(0, colon), 1, 254, n)) {
+            if (colon == std::string::npos || !parseNumber(option.substr(0, colon), 1, 254, n)) {
                 usage();
                 return 2;
             }
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
                 if (fault.first == n)
                     m = fault.second;
             }
-            if (!applyMisbehaviour(spec.substr(colon + 1), m)) {
+            if (!applyMisbehaviour(option.substr(colon + 1), m)) {
                 usage();
                 return 2;
             }
