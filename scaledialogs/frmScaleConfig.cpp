@@ -382,14 +382,10 @@ void frmScaleConfig::dragOver(QTreeWidgetItem* node)
     QTreeWidgetItem* dragged = findNode(m_dragKey);
     if (!dragged)
         return;
-    QTreeWidgetItem* own = dragged->parent();
-    QTreeWidgetItem* target = own;
-    switch (kindOf(node)) {
-    case ScaleTree::NodeKind::Section: target = node; break;
-    case ScaleTree::NodeKind::Scale: target = node->parent(); break;
-    default: break;
-    }
-    setHighlight(target);
+    const ScaleTree::NodeKind over = kindOf(node);
+    const QTreeWidgetItem* overSection = over == ScaleTree::NodeKind::Scale ? node->parent() : node;
+    const int sectNo = ScaleTree::dropSection(over, nodeTag(overSection).toInt(), nodeTag(dragged->parent()).toInt());
+    setHighlight(findNode(ScaleTree::sectionKey(sectNo)));
 }
 
 void frmScaleConfig::dropScale()
