@@ -5,7 +5,10 @@
 #include "platform/paths.h"
 #include "tests/support/QtApp.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -57,6 +60,16 @@ zd::kitlib::KitSession& KitlibTest::session()
     if (!m_session)
         m_session = std::make_unique<zd::kitlib::KitSession>(QStringLiteral("admin"));
     return *m_session;
+}
+
+void KitlibTest::doubleClick(QWidget* widget, const QPoint& pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    const QPointF local(pos);
+    const QPointF global(widget->mapToGlobal(pos));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &dbl);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
 void KitlibTest::exec(const QString& sql, const QVariantList& params)

@@ -7,11 +7,21 @@
 
 #include "platform/db.h"
 
+#include <QPoint>
 #include <QString>
 #include <QVariantList>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class QWidget;
 
 namespace zd::kitlib::test {
 
@@ -40,6 +50,9 @@ protected:
     QStringList probeRuns() const;
 
     zd::kitlib::KitSession& session();
+
+    // A double-click as a user makes it: press, release, double-click, release.
+    static void doubleClick(QWidget* widget, const QPoint& pos);
 
     std::unique_ptr<zd::test::TempRoot> m_root;
     zd::db::Database m_db;
