@@ -1,0 +1,38 @@
+#pragma once
+// The in-memory form of the descriptor files: one KVZDesc per field line of a
+// PLU or fixed-record descriptor, one KVZStatusItem per line of the PLU status
+// descriptor. The rows keep the file's order, which is the byte order of the
+// record (fields) or the bit order of the status bytes (status items).
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace zd::records {
+
+struct KVZDesc {
+    QString FieldName;
+    qint16 FieldLen = 0;   // bytes in the record; 0 occupies nothing
+    QString FieldType;     // type code of the field codec
+    qint16 Placement = 0;  // 0 in every record; PLU: non-zero is conditional
+    QString StatusName;    // PLU: the status item (and Boolean column) that governs the field
+    QString DBColumn;      // empty: the field has no column
+    QString DBType;        // "NUM", "TXT", "ASCII_TXT" or "DATE"
+    QString FieldValue;    // last decoded value
+    QString StatusKind;    // kind of the governing status item as decimal text
+    qint16 StatusSet = 0;  // 1 when the governing item has kind 1 and value 1
+};
+
+struct KVZStatusItem {
+    QString ItemName;
+    qint16 ItemKind = 0;   // 1: the bit comes from the PLU column of this name
+    qint16 ItemFixed = 0;  // non-zero: the bit is always sent as 0
+    qint16 ItemValue = 0;  // the current bit
+};
+
+using KVZDescTable = std::vector<KVZDesc>;
+// Upper-cased field name -> 1-based row of the PLU descriptor.
+using KVZDescIndex = QHash<QString, int>;
+using KVZStatusTable = std::vector<KVZStatusItem>;
+
+} // namespace zd::records

@@ -1,0 +1,127 @@
+#pragma once
+// Builds the PLUs' scale records (scale file 25) and stores each as hex text
+// in the PLU row's KVZBinData with the date and time of the build. The PLU
+// descriptor "desc/PLU.dsc" lays the record out; the status bytes come from
+// "desc/PLU_STATUS.dsc", the discount blocks from "desc/DISCOUNT.dsc", the
+// main groups' barcode and label defaults from MG, DEPT and STORE, and the
+// barcode formats from BARCODE_LIST. All of these are loaded afresh at the
+// start of every run, once per run.
+//
+// Record: the first four bytes of the field sequence, a 2-byte length field
+// counting the whole record, then the rest of the sequence. A PLU marked
+// deleted is stored, when the options ask for it, as its number in eight
+// figures, which the driver sends as a deletion.
+//
+// The main program and both builds of the data-exchange library use this one
+// builder; what differs between them is in PluBuildOptions and in the hooks.
+#include "exchange/records/BarcodeDictionary.h"
+#include "exchange/records/DiscountBlocks.h"
+#include "exchange/records/FieldCodec.h"
+#include "exchange/records/KVZDesc.h"
+#include "exchange/records/MainGroupProperties.h"
+#include "exchange/records/PluStatusBytes.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zd {
+class ErrorReporter;
+class ScaleTextCodec;
+}
+
+namespace zd::db {
+class Database;
+}
+
+namespace zd::records {
+
+struct PluBuildOptions {
+    // True (the data-exchange library): a PLU whose PLU_DELETE is set gets the
+    // eight-figure deletion text. False (the main program's build): it gets a
+    // full record like any other PLU.
+    bool deletedAsDeletionText = true;
+};
+
+class PluRecordBuilder {
+public:
+    // rootDir holds "Zoltdesk.INI" and the "desc" folder. Failures go to the
+    // reporter; nothing is shown by the builder itself.
+    PluRecordBuilder(db::Database& db, const ScaleTextCodec& text, ErrorReporter& reporter, QString rootDir);
+    ~PluRecordBuilder();
+    PluRecordBuilder(const PluRecordBuilder&) = delete;
+    PluRecordBuilder& operator=(const PluRecordBuilder&) = delete;
+
+    void setOptions(const PluBuildOptions& options) { m_options = options; }
+    // Lets the host's event loop run every tenth PLU.
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    // Called once per PLU of a run, inside the run's transaction, before its
+    // record is stored: the FTP scale model builds its own data there.
+    void setPerPluHook(std::function<void(qint32 pluNo)> hook) { m_perPlu = std::move(hook); }
+
+    struct Summary {
+        bool completed = false; // the run stored its records (or had no rows)
+        int stored = 0;         // rows written, refused records included
+        int refused = 0;        // PLUs whose record could not be built; stored empty
+        bool ok() const { return completed && refused == 0; }
+    };
+
+    // sCreateRange, compared without case: "ALL" every PLU, "UPDATE" the PLUs
+    // whose KVZBinData is the empty text, "SINGLE" the PLU pluNo. A record
+    // that cannot be built is reported and stored empty, so that the next
+    // "UPDATE" tries it again; the other PLUs are built. All rows are written
+    // in one transaction: a write that fails rolls the whole run back.
+    Summary CreatePLUData(const QString& sCreateRange = QStringLiteral("ALL"), qint32 pluNo = 0);
+
+    // Loads the settings, tables and descriptors of a run. False (reported)
+    // when any of them fails; a run then stores nothing.
+    bool prepare();
+
+    // The record of one PLU, with its status from its own row; the empty text
+    // (reported) when the PLU has no row or its record cannot be built.
+    // Runs prepare() first when no run has prepared the builder.
+    QString CreateKVZPLUData(qint32 pluNo);
+    // The 14-figure barcode data of a PLU that takes its barcode format from
+    // its main group; the empty text (reported) on failure.
+    QString CreateEANData(qint16 mainGroup, const QString& itemCode);
+
+    bool LoadMGProperties();
+    bool LoadBarcodeDictionary();
+
+    const MainGroupProperties& mgProperties() const { return m_mg; }
+    const BarcodeDictionary& barcodes() const { return m_barcodes; }
+    const DiscountBlocks& discounts() const { return m_discounts; }
+    const PluStatusBytes& status() const { return m_status; }
+    const KVZDescTable& descriptor() const { return m_desc; }
+    const KVZDescIndex& descriptorIndex() const { return m_descIndex; }
+    const FieldCodec& codec() const { return m_codec; }
+
+private:
+    struct Plan;
+    std::optional<QString> buildRecord(const std::vector<QVariant>& row, qint32 pluNo, QString* why);
+    std::optional<QString> eanData(qint16 mainGroup, const QString& itemCode, QString* why) const;
+    void setStatusFrom(const std::vector<QVariant>& row);
+    bool readRow(qint32 pluNo, std::vector<QVariant>& row);
+    std::optional<QString> recordOf(const std::vector<QVariant>& row, qint32 pluNo, QString* why);
+
+    db::Database& m_db;
+    ErrorReporter& m_reporter;
+    QString m_root;
+    PluBuildOptions m_options;
+    std::function<void()> m_yield;
+    std::function<void(qint32)> m_perPlu;
+
+    FieldCodec m_codec;
+    MainGroupProperties m_mg;
+    BarcodeDictionary m_barcodes;
+    DiscountBlocks m_discounts;
+    PluStatusBytes m_status;
+    KVZDescTable m_desc;
+    KVZDescIndex m_descIndex;
+    std::unique_ptr<Plan> m_plan;
+};
+
+} // namespace zd::records

@@ -1,0 +1,165 @@
+// The field codecs in both directions: a value encoded into the hex text of
+// its field, the hex text decoded back, and the values that must be refused.
+#include "common/ScaleTextCodec.h"
+#include "exchange/records/FieldCodec.h"
+#include "platform/clock.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using zd::records::CodecSettings;
+using zd::records::FieldCodec;
+using zd::records::RecordError;
+
+namespace {
+
+struct CodecCase {
+    const char* what;
+    const char* type;
+    int width;
+    const char* value;   // encoded (nullptr: decode only)
+    const char* fonts;
+    const char* hex;     // expected field; nullptr: the value is refused
+    const char* decoded; // expected decoding of hex (nullptr: not checked)
+};
+
+// Prices with two decimals, weights with three.
+const CodecCase kCases[] = {
+    {"BCD drops the decimal point", "BCD", 4, "12.50", "0", "00001250", "1250"},
+    {"BCD too long for its field is refused", "BCD", 2, "123456", "0", nullptr, nullptr},
+    {"BCD of a text reads as 0", "BCD", 2, "abc", "0", "0000", "0"},
+    {"BCD negative has no form", "BCD", 4, "-5", "0", nullptr, nullptr},
+    {"BCD 4 bytes with leading 8 is negative", "BCD", 4, nullptr, "0", "80000125", "-125"},
+    {"BCD sign rule holds for 4 bytes only", "BCD", 5, nullptr, "0", "0080000125", "80000125"},
+    {"HEX", "HEX", 2, "255", "0", "00FF", "255"},
+    {"BIN is HEX", "BIN", 1, "10", "0", "0A", "10"},
+    {"HEX 2 bytes read signed", "HEX", 2, "-1", "0", "FFFF", "-1"},
+    {"HEX 4 bytes", "HEX", 4, "65535", "0", "0000FFFF", "65535"},
+    {"HEX too large is refused", "HEX", 1, "256", "0", nullptr, nullptr},
+    {"HEX of an empty text is refused", "HEX", 1, "", "0", nullptr, nullptr},
+    {"HEX of a text is refused", "HEX", 1, "x1", "0", nullptr, nullptr},
+    {"ASCII padded with zero bytes", "ASCII", 4, "AB", "0", "41420000", "AB"},
+    {"ASCII cut to its width", "ASCII", 2, "ABCD", "0", "4142", "AB"},
+    {"ASCII_NOFONT with its length byte", "ASCII_NOFONT", 0, "AB", "0", "024142", ""},
+    {"ASCII_TXT lines, fonts, end codes", "ASCII_TXT", 0, "AB\rC", "3", "030241420D0001430C", "ABC"},
+    {"ASCII_TXT of nothing", "ASCII_TXT", 0, "", "", "0001000C", ""},
+    {"ASCII_TXT font beyond a byte is refused", "ASCII_TXT", 0, "A", "300", nullptr, nullptr},
+    {"BCD_PRICE ties to even, down", "BCD_PRICE", 4, "0.125", "0", "00000012", "0.12"},
+    {"BCD_PRICE ties to even, up", "BCD_PRICE", 4, "0.375", "0", "00000038", "0.38"},
+    {"BCD_PRICE negative decoded", "BCD_PRICE", 4, nullptr, "0", "80000125", "-1.25"},
+    {"BCD_PRICE too long is refused", "BCD_PRICE", 2, "123.45", "0", nullptr, nullptr},
+    {"BCD_PRICE of a text is refused", "BCD_PRICE", 4, "1,5", "0", nullptr, nullptr},
+    {"BCD_WEIGHT rounds half away", "BCD_WEIGHT", 3, "1.2345", "0", "001235", "1.235"},
+    {"BCD_DATE", "BCD_DATE", 3, "2024-12-31", "0", "311224", "2024-12-31"},
+    {"BCD_DATE of nothing is zeros, read as today", "BCD_DATE", 3, "0", "0", "000000", "2024-05-06"},
+    {"BCD_DATE of a text is refused", "BCD_DATE", 3, "soon", "0", nullptr, nullptr},
+    {"BCD_TIME", "BCD_TIME", 2, "09:30:00", "0", "0930", "09:30"},
+    {"BCD_TIME too wide is refused", "BCD_TIME", 1, "09:30", "0", nullptr, nullptr},
+    {"IPADDR decoded", "IPADDR", 4, nullptr, "0", "C0A8010A", "192.168.1.10"},
+    {"HEX_PRICE decoded", "HEX_PRICE", 2, nullptr, "0", "04D2", "12.34"},
+    {"OTHER unchanged", "OTHER", 2, "ABCD", "0", "ABCD", "ABCD"},
+    {"unknown type gives nothing", "WHATEVER", 2, "12", "0", "", ""},
+};
+
+class CodecVectors : public ::testing::TestWithParam<CodecCase> {
+protected:
+    void SetUp() override
+    {
+        text.SetCodePageTables(0, 0);
+        zd::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+    }
+    void TearDown() override { zd::Clock::reset(); }
+
+    zd::ScaleTextCodec text;
+    FieldCodec codec{text, CodecSettings{2, 3, -1}};
+};
+
+TEST_P(CodecVectors, EncodesAndDecodes)
+{
+    const CodecCase& c = GetParam();
+    const QString type = QString::fromLatin1(c.type);
+    if (c.value) {
+        RecordError error;
+        const std::optional<QString> hex =
+            codec.CVSFieldCode(QString::fromUtf8(c.value), c.width, type, QString::fromLatin1(c.fonts), &error);
+        if (c.hex) {
+            ASSERT_TRUE(hex.has_value()) << error.description.toStdString();
+            EXPECT_EQ(hex->toStdString(), c.hex);
+        } else {
+            EXPECT_FALSE(hex.has_value()) << "encoded as " << hex->toStdString();
+            EXPECT_TRUE(error.source.startsWith(u"CVSFieldCode(")) << error.source.toStdString();
+            EXPECT_FALSE(error.description.isEmpty());
+        }
+    }
+    if (c.hex && c.decoded) {
+        RecordError error;
+        EXPECT_EQ(codec.CVSBinData(QString::fromLatin1(c.hex), type, &error).toStdString(), c.decoded);
+        EXPECT_TRUE(error.description.isEmpty()) << error.description.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, CodecVectors, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CodecCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+class CodecHelpers : public CodecVectors {};
+
+TEST_F(CodecHelpers, HexToAsciiDropsFillAndControlBytes)
+{
+    EXPECT_EQ(codec.HexToAscii(QStringLiteral("41004200")), QStringLiteral("AB"));
+    EXPECT_EQ(codec.HexToAscii(QStringLiteral("410D42")), QStringLiteral("AB"));
+    RecordError error;
+    EXPECT_TRUE(codec.HexToAscii(QStringLiteral("4G"), &error).isEmpty());
+    EXPECT_EQ(error.source, QStringLiteral("HexToAscii(4G)"));
+}
+
+TEST_F(CodecHelpers, HexToTextSplitsLinesAndFonts)
+{
+    const FieldCodec::TextBlock block = codec.HexToText(QStringLiteral("030241420D0001430C"));
+    EXPECT_EQ(block.DecodedFonts, QStringLiteral("3,0"));
+    EXPECT_EQ(block.DecodedText, QStringLiteral("AB\rC"));
+}
+
+TEST_F(CodecHelpers, SqlLiteralsAndBoundValues)
+{
+    EXPECT_EQ(FieldCodec::CVSDBField(QStringLiteral("O'Neil"), QStringLiteral("TXT")), QStringLiteral("'O''Neil'"));
+    EXPECT_EQ(FieldCodec::CVSDBField(QStringLiteral("12,5"), QStringLiteral("num")), QStringLiteral("12.5"));
+    EXPECT_EQ(FieldCodec::CVSDBField(QStringLiteral("2024-12-31"), QStringLiteral("DATE")),
+              QStringLiteral("#2024-12-31#"));
+    EXPECT_EQ(FieldCodec::CVSDBField(QStringLiteral("x"), QStringLiteral("BLOB")), QString());
+    EXPECT_EQ(FieldCodec::CVSDBParam(QStringLiteral("12,5"), QStringLiteral("NUM")), QVariant(12.5));
+    EXPECT_EQ(FieldCodec::CVSDBParam(QStringLiteral("7"), QStringLiteral("NUM")), QVariant(qlonglong(7)));
+    EXPECT_EQ(FieldCodec::CVSDBParam(QStringLiteral("O'Neil"), QStringLiteral("TXT")), QVariant(QStringLiteral("O'Neil")));
+}
+
+TEST_F(CodecHelpers, LengthFieldCountsItself)
+{
+    // 20 bytes of fields: the length field says 22.
+    EXPECT_EQ(codec.LenData(QString(40, u'0'), 2), QStringLiteral("0016"));
+    EXPECT_EQ(FieldCodec::FormatDate(QStringLiteral("241231"), QStringLiteral(" yymmdd ")), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(FieldCodec::CIPAddr(QStringLiteral("7F000001")), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(CodecHelpers, BackgroundBuildWritesAtMostThreeDecimals)
+{
+    FieldCodec background(text, CodecSettings{4, 4, 3});
+    EXPECT_EQ(background.CVSBinData(QStringLiteral("00012345"), QStringLiteral("BCD_PRICE")), QStringLiteral("1.235"));
+    EXPECT_EQ(background.CVSBinData(QStringLiteral("00012000"), QStringLiteral("BCD_WEIGHT")), QStringLiteral("1.2"));
+}
+
+TEST_F(CodecHelpers, DatabaseValuesBecomePlainText)
+{
+    EXPECT_TRUE(FieldCodec::textOf(QVariant()).isNull());
+    EXPECT_EQ(FieldCodec::textOf(QVariant(12.5)), QStringLiteral("12.5"));
+    EXPECT_EQ(FieldCodec::textOf(QVariant(1e20)), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(FieldCodec::textOf(QVariant(qlonglong(42))), QStringLiteral("42"));
+}
+
+} // namespace
