@@ -1,0 +1,80 @@
+#include "desk/SingleInstance.h"
+#include "desk/Startup.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zd::desk;
+
+namespace {
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        m_saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (m_saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_saved;
+};
+} // namespace
+
+TEST_F(SingleInstanceTest, OneHolderPerLock)
+{
+    SingleInstance first("test.lock");
+    SingleInstance second("test.lock");
+    SingleInstance other("other.lock");
+    EXPECT_EQ(SingleInstance::runtimeDir(), m_runtime.path());
+    ASSERT_EQ(first.tryAcquire(), SingleInstance::Result::Acquired);
+    EXPECT_EQ(first.lockPath(), m_runtime.path() + "/test.lock");
+    EXPECT_EQ(second.tryAcquire(), SingleInstance::Result::HeldElsewhere);
+    EXPECT_EQ(other.tryAcquire(), SingleInstance::Result::Acquired);
+    first.release();
+    EXPECT_EQ(second.tryAcquire(), SingleInstance::Result::Acquired);
+    EXPECT_TRUE(second.isHeld());
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockGoesToTmp)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SingleInstance::runtimeDir(), QStringLiteral("/tmp/zoltdesk-%1").arg(::getuid()));
+    qputenv("XDG_RUNTIME_DIR", (m_runtime.path() + "/missing").toLocal8Bit());
+    EXPECT_EQ(SingleInstance::runtimeDir(), QStringLiteral("/tmp/zoltdesk-%1").arg(::getuid()));
+}
+
+TEST_F(SingleInstanceTest, ASecondStartEndsAtOnce)
+{
+    // This process plays the running copy.
+    SingleInstance running(QString::fromLatin1(Startup::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), SingleInstance::Result::Acquired);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(ZOLTDESK_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted());
+    // A copy that did not end would sit in its login window; the wait only
+    // keeps the test from hanging then.
+    const bool ended = second.waitForFinished(60000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+}

@@ -1,0 +1,235 @@
+#include "common/MessageBoxes.h"
+#include "desk/PlaceholderMainWindow.h"
+#include "desk/Startup.h"
+#include "login/frmLogin.h"
+#include "login/tests/ModalDriver.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zd;
+using desk::Program;
+using desk::Startup;
+
+namespace {
+
+QStringList logLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder decode(QStringDecoder::Utf16LE);
+    QString text = decode(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::string shownBoxes()
+{
+    std::string out;
+    for (const auto& shown : MessageBoxes::history())
+        out += (shown.title + ": " + shown.text + "\n").toStdString();
+    return out;
+}
+
+// The text of a log line after its "[date time]  " stamp.
+QString lineText(const QString& line)
+{
+    const int at = line.indexOf("]  ");
+    return at < 0 ? line : line.mid(at + 3);
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureApp();
+        ASSERT_TRUE(m_root.ok());
+        ASSERT_TRUE(m_runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        MessageBoxes::clearHistory();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 31), QTime(9, 30)));
+        db::Database users;
+        ASSERT_TRUE(users.open(m_root.usersDb()));
+        ASSERT_TRUE(users.exec("insert into Users (UserName, Password, Type, Remark) values "
+                               "('O''Brien', NULL, 'USER', ''), ('chief', NULL, 'ADMINISTRATOR', '')"));
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        if (m_savedRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    }
+
+    static Startup::MainWindowFactory placeholder()
+    {
+        return [](Program& p) { return std::make_unique<desk::PlaceholderMainWindow>(p); };
+    }
+
+    std::unique_ptr<Startup> start(const QString& user)
+    {
+        m_loginCalls = 0;
+        auto startup = std::make_unique<Startup>([this, user] { ++m_loginCalls; return user; }, placeholder());
+        m_started = startup->Main();
+        return startup;
+    }
+
+    QString logPath() const { return m_root.binDir() + "/log/Zoltdesk_2024-03-31.log"; }
+    QString dayBackup() const { return m_root.binDir() + "/Backup/Settings/2024-03-31"; }
+
+    test::TempRoot m_root;
+    QTemporaryDir m_runtime;
+    QByteArray m_savedRuntime;
+    int m_loginCalls = 0;
+    bool m_started = false;
+};
+
+} // namespace
+
+TEST_F(StartupTest, ALoginOpensTheMainProgram)
+{
+    auto startup = start("admin");
+    ASSERT_TRUE(m_started);
+    Program& p = startup->program();
+    EXPECT_EQ(p.userName, "admin");
+    EXPECT_TRUE(p.administrator);
+    EXPECT_EQ(p.programFolder, m_root.binDir());
+    EXPECT_EQ(p.rootFolder, m_root.path());
+    EXPECT_EQ(p.settingsPath, m_root.mainIni());
+    EXPECT_EQ(p.imageCommands, (QList<int>{114, 108, 109, 110, 166, 139, 140, 143, 141, 631, 363, 123}));
+    EXPECT_EQ(p.fieldTable.size(), 79);
+    EXPECT_TRUE(p.connections.users().isOpen());
+    EXPECT_TRUE(p.GetSecurityPermission("frmMain", "mnuID_MENU_EDIT_NEW_PLU"));
+
+    ASSERT_NE(startup->mainWindow(), nullptr);
+    EXPECT_TRUE(startup->mainWindow()->isVisible());
+    EXPECT_EQ(startup->mainWindow()->windowTitle(), "Zoltdesk");
+
+    EXPECT_EQ(logLines(logPath()).value(0), "[2024-03-31 09:30:00]  'admin' logged in");
+    EXPECT_TRUE(QDir(dayBackup()).exists());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty()) << shownBoxes();
+}
+
+TEST_F(StartupTest, TheAdministratorTestAndTheLoginLineFollowTheUser)
+{
+    struct Case { const char* user; bool admin; };
+    const Case cases[] = {{"O'Brien", false}, {"chief", true}, {"admin", true}};
+    for (const Case& c : cases) {
+        auto startup = start(c.user);
+        ASSERT_TRUE(m_started) << c.user;
+        EXPECT_EQ(startup->program().administrator, c.admin) << c.user;
+        const QStringList lines = logLines(logPath());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lineText(lines.first()), QStringLiteral("'%1' logged in").arg(c.user));
+    }
+}
+
+TEST_F(StartupTest, EachStartBeginsTheDaysLogAnew)
+{
+    {
+        auto first = start("admin");
+        ASSERT_TRUE(m_started);
+        first->program().log.Do_Log("a line of the first run");
+        EXPECT_EQ(logLines(logPath()).size(), 2);
+    }
+    // A backup of the first run stays as it was.
+    QFile ini(m_root.binDir() + "/late.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+
+    auto second = start("O'Brien");
+    ASSERT_TRUE(m_started);
+    const QStringList lines = logLines(logPath());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lineText(lines[0]), "'O'Brien' logged in");
+    EXPECT_FALSE(QFile::exists(dayBackup() + "/late.ini"));
+}
+
+TEST_F(StartupTest, ACancelledLoginEndsQuietly)
+{
+    auto startup = start("");
+    EXPECT_FALSE(m_started);
+    EXPECT_EQ(m_loginCalls, 1);
+    EXPECT_EQ(startup->mainWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(logPath()));
+    EXPECT_FALSE(QDir(dayBackup()).exists());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+}
+
+TEST_F(StartupTest, ARunningCopyEndsTheStartBeforeTheLogin)
+{
+    desk::SingleInstance running(QString::fromLatin1(Startup::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), desk::SingleInstance::Result::Acquired);
+    auto startup = start("admin");
+    EXPECT_FALSE(m_started);
+    EXPECT_EQ(m_loginCalls, 0);
+    EXPECT_FALSE(QFile::exists(logPath()));
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+
+    // The lock goes with the copy that holds it.
+    running.release();
+    auto next = start("admin");
+    EXPECT_TRUE(m_started);
+    desk::SingleInstance third(QString::fromLatin1(Startup::kInstanceLock));
+    EXPECT_EQ(third.tryAcquire(), desk::SingleInstance::Result::HeldElsewhere);
+}
+
+TEST_F(StartupTest, AFailingStepEndsTheStartAfterItsReport)
+{
+    struct Case { const char* what; std::function<void(const test::TempRoot&)> breakIt; const char* title; };
+    const Case cases[] = {
+        {"main database missing",
+         [](const test::TempRoot& r) { QFile::remove(r.mainDb()); }, "InitDBConnection"},
+        {"settings backup cannot be made",
+         [](const test::TempRoot& r) {
+             QDir(r.binDir() + "/Backup").removeRecursively();
+             QFile f(r.binDir() + "/Backup");
+             f.open(QIODevice::WriteOnly);
+         },
+         "BackupSettings "},
+    };
+    for (const Case& c : cases) {
+        test::TempRoot root;
+        ASSERT_TRUE(root.ok());
+        c.breakIt(root);
+        MessageBoxes::clearHistory();
+        auto startup = start("admin");
+        EXPECT_FALSE(m_started) << c.what;
+        EXPECT_EQ(startup->mainWindow(), nullptr) << c.what;
+        const auto shown = MessageBoxes::history();
+        ASSERT_EQ(shown.size(), 1) << c.what << "\n" << shownBoxes();
+        EXPECT_EQ(shown[0].title, c.title) << c.what;
+        const QStringList lines = logLines(root.binDir() + "/log/Zoltdesk_2024-03-31.log");
+        EXPECT_EQ(lines.filter("logged in").size(), 0) << c.what;
+    }
+}
+
+TEST_F(StartupTest, TheLibrarysLoginDialogStartsTheProgram)
+{
+    test::ModalGuard guard;
+    test::whenModal<login::frmLogin>([](login::frmLogin* w) {
+        w->findChild<QLineEdit*>("txtUserName")->setText("admin");
+        w->findChild<QPushButton*>("cmdOK")->click();
+    });
+    Startup startup(Startup::libraryLogin(), placeholder());
+    ASSERT_TRUE(startup.Main());
+    EXPECT_EQ(startup.program().userName, "admin");
+    EXPECT_EQ(lineText(logLines(logPath()).value(0)), "'admin' logged in");
+}
