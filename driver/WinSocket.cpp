@@ -1,6 +1,6 @@
 #include "WinSocket.h"
 
-#include "NormalizeIp.h"
+#include "NormalizeIP.h"
 #include "ScaleTimeout.h"
 
 #include <arpa/inet.h>
@@ -72,7 +72,7 @@ bool CWinSocket::Connect(const std::string& address, int port)
     sockaddr_in target {};
     target.sin_family = AF_INET;
     target.sin_port = htons(static_cast<std::uint16_t>(port));
-    const std::string normalized = NormalizeIP(address);
+    const std::string normalized = zd::netutil::NormalizeIP(address);
     if (::inet_pton(AF_INET, normalized.c_str(), &target.sin_addr) != 1) {
         lastError_ = EINVAL;
         return false;
