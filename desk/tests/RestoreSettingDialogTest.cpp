@@ -3,6 +3,7 @@
 #include "common/LanguageTexts.h"
 #include "common/MessageBoxes.h"
 #include "desk/frmRestoreSetting.h"
+#include "desk/tests/TestFiles.h"
 #include "login/tests/ModalDriver.h"
 #include "platform/clock.h"
 #include "tests/support/QtApp.h"
@@ -18,21 +19,11 @@
 #include <gtest/gtest.h>
 
 using namespace zd;
+using zd::test::readFile;
+using zd::test::writeFile;
 using desk::frmRestoreSetting;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class RestoreSettingDialogTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "common/ErrorReporter.h"
 #include "desk/SettingsBackup.h"
+#include "desk/tests/TestFiles.h"
 #include "platform/clock.h"
 
 #include <QDir>
@@ -9,21 +10,11 @@
 #include <gtest/gtest.h>
 
 using namespace zd;
+using zd::test::readFile;
+using zd::test::writeFile;
 using desk::SettingsBackup;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QStringList entries(const QString& dir)
 {
