@@ -1,0 +1,126 @@
+#include "exchange/link/Exchange.h"
+
+#include "exchange/link/ExchangeFiles.h"
+#include "exchange/link/FrmResult.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace zd::zoltlink {
+
+void YieldToEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+Exchange::Exchange(LinkContext& context, QString source) : m_context(context), m_source(std::move(source)) {}
+
+Exchange::~Exchange()
+{
+    if (!m_opened)
+        return;
+    if (!m_ended)
+        End();
+    m_context.busy = false;
+}
+
+bool Exchange::InitCommunition(bool hide, bool showNow)
+{
+    if (m_context.busy) {
+        // The scale table and the driver belong to the running exchange.
+        m_context.ShowError(QStringLiteral("InitCommunition(%1)").arg(hide ? QStringLiteral("True")
+                                                                            : QStringLiteral("False")),
+                            QStringLiteral("Another exchange with the scales is still running; this one was not "
+                                           "started."));
+        return false;
+    }
+    m_context.GetDefualtSettingValues();
+    m_context.busy = true;
+    m_opened = true;
+    ++m_context.exchangeId;
+    m_context.ExchangeState = PhaseOpened;
+    if (!m_context.OpenDBConn(true) || !m_context.OpenLngDBConn(true)) {
+        End();
+        return false;
+    }
+    if (showNow)
+        ShowResultWindow(hide);
+    return true;
+}
+
+bool Exchange::AnalyScaleParameter(const QString& scaleList)
+{
+    QString error;
+    QStringList skipped;
+    const auto outcome = targets().AnalyScaleParameter(m_context.mainDb(), scaleList, &error, &skipped);
+    for (const QString& address : skipped)
+        m_context.Do_Log(QStringLiteral("Scale list: \"%1\" is not an IPv4 address; the line was passed over.")
+                             .arg(address));
+    if (outcome == ScaleTargetTable::Outcome::Refused) {
+        m_context.ShowError(QStringLiteral("AnalyScaleParameter()"), error);
+        return false;
+    }
+    return outcome == ScaleTargetTable::Outcome::Found;
+}
+
+void Exchange::ShowResultWindow(bool hide)
+{
+    if (hide)
+        return;
+    m_context.ExchangeFinished = false;
+    FrmResult::ShowFor(m_context, m_context.exchangeId);
+}
+
+void Exchange::DropFromRun(ScaleTarget& target, const QString& fileNo, const QString& reason)
+{
+    target.InRun = false;
+    QFile::remove(paths::join(m_context.LibraryFolder(), ExchangeFiles::ExchangeFileName(target.SC_IP, fileNo)));
+    m_context.Do_Log(QStringLiteral("%1: scale %2 port %3 is left out of this run: %4")
+                         .arg(m_source, target.SC_IP)
+                         .arg(target.Port)
+                         .arg(reason));
+}
+
+bool Exchange::WriteScaleFile(ScaleTarget& target, const QString& text, const QString& fileNo)
+{
+    QString error;
+    if (ExchangeFiles::WriteKVZScaleFile(text, target.SC_IP, m_context.LibraryFolder(), fileNo, &error))
+        return true;
+    m_context.ShowError(QStringLiteral("WriteKVZScaleFile(%1,%2,%3)").arg(target.SC_IP, m_context.LibraryFolder(), fileNo),
+                        error);
+    DropFromRun(target, fileNo, error);
+    return false;
+}
+
+bool Exchange::FinishCommunition(const QString& command, const QString& fileNo)
+{
+    const QStringList arguments =
+        DriverRun::MultiParameter(command, fileNo, targets().rows(), m_context.DoLog());
+    m_context.DriverCommandLine = DriverRun::CommandLineText(arguments);
+    DriverRunner::Options options;
+    options.folder = m_context.LibraryFolder();
+    options.program = m_context.DriverProgram();
+    options.timeoutSeconds = m_context.KVZTimeOut();
+    options.log = &m_context.log();
+    options.reporter = &m_context.reporter();
+    m_context.LastDriverResult =
+        m_context.driver().ShellKVZCommandWait(arguments, targets(), m_context.exchangeId, options);
+    return m_context.LastDriverResult;
+}
+
+void Exchange::End()
+{
+    m_ended = true;
+    m_context.OpenDBConn(false);
+    m_context.OpenLngDBConn(false);
+    m_context.ExchangeState = PhaseFinished;
+    m_context.ExchangeFinished = true;
+    m_context.ReleaseConverter();
+    // The window of this exchange shows the outcome at once, and stops.
+    if (m_context.resultWindow && m_context.resultWindow->ownerExchange() == m_context.exchangeId)
+        m_context.resultWindow->refresh();
+}
+
+} // namespace zd::zoltlink

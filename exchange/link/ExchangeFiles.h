@@ -1,0 +1,36 @@
+#pragma once
+// The files the library shares with the console driver in its own folder:
+// exchange files ("<address>.<file number>.DAT", one record a line as hex
+// text, lines joined by CR LF and ended by one CR LF) and the driver's
+// "result" file, which is complete once its first line has text.
+#include <QString>
+#include <QStringList>
+
+namespace zd::zoltlink {
+
+class ExchangeFiles {
+public:
+    static QString ExchangeFileName(const QString& address, const QString& fileNo);
+
+    // The records joined by CR LF; the text of an exchange file without its
+    // final line break.
+    static QString JoinRecords(const QStringList& records);
+
+    // Writes folder/<address>.<fileNo>.DAT: the text and one CR LF, in the
+    // ANSI code page. The file is replaced only once the new one is whole.
+    static bool WriteKVZScaleFile(const QString& text, const QString& address, const QString& folder,
+                                  const QString& fileNo, QString* error = nullptr);
+
+    // Copies one exchange file over another, replacing it whole.
+    static bool CopyExchangeFile(const QString& from, const QString& to, QString* error = nullptr);
+
+    // True when the file exists and its first line is not empty.
+    static bool ChResultFile(const QString& path);
+
+    // Lines of a text file split at CR LF or LF (a final line break adds no
+    // line); -1 when the file cannot be opened.
+    static qint32 TxtLineCount(const QString& path);
+    static bool ReadLines(const QString& path, QStringList& lines, QString* error = nullptr);
+};
+
+} // namespace zd::zoltlink

@@ -1,0 +1,66 @@
+#pragma once
+// The library's result window: two grids, the scales the driver serves and
+// the scales of the FTP model, refreshed once a second from the driver's
+// "status" file while it runs, from its "result" file once it has ended, and
+// from "resultrz7700" once the FTP part is done. It refuses to close while
+// the exchange that shows it runs; when it closes it ends the driver of that
+// exchange if one still runs, and no other.
+#include "exchange/link/ResultRows.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableView;
+class QTimer;
+
+namespace zd::zoltlink {
+
+class LinkContext;
+class ViewTableModel;
+
+class FrmResult : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmResult(LinkContext& context);
+    ~FrmResult() override;
+
+    // Shows the window for an exchange (created when needed) and makes that
+    // exchange its owner. Returns the window.
+    static FrmResult* ShowFor(LinkContext& context, quint64 exchangeId);
+
+    quint64 ownerExchange() const { return m_owner; }
+
+    // The rows shown now, for the grids and for tests.
+    const ViewTable& driverRows() const;
+    const ViewTable& ftpRows() const;
+    QString statusTitle() const;
+    QString ftpStatusTitle() const;
+    bool refreshing() const;
+
+public slots:
+    // One refresh tick: rereads the files and, once the exchange has
+    // finished, stops the timer after this last refresh.
+    void refresh();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void loadTexts();
+    void buildColumns(QTableView* grid, const QString& form, bool hideRecords);
+    void restartFor(quint64 exchangeId);
+
+    LinkContext& m_context;
+    quint64 m_owner = 0;
+    MessageDictionaries m_texts;
+    QLabel* m_statusTitle = nullptr;
+    QLabel* m_ftpStatusTitle = nullptr;
+    QTableView* m_grid = nullptr;
+    QTableView* m_ftpGrid = nullptr;
+    ViewTableModel* m_model = nullptr;
+    ViewTableModel* m_ftpModel = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+} // namespace zd::zoltlink

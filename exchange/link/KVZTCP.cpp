@@ -1,0 +1,317 @@
+#include "exchange/link/KVZTCP.h"
+
+#include "exchange/link/Exchange.h"
+#include "exchange/link/FrmResult.h"
+#include "exchange/link/LinkContext.h"
+#include "exchange/link/PluSync.h"
+#include "exchange/link/PluUpload.h"
+#include "exchange/link/ScaleDelete.h"
+#include "exchange/link/TableUpload.h"
+#include "exchange/records/PluRecordBuilder.h"
+
+namespace zd::zoltlink {
+namespace {
+
+LinkContext& ctx()
+{
+    return LinkContext::current();
+}
+
+// The tables the write methods send (descriptor, scale file, table, key column).
+const TableSpec kDept{"DEPT.dsc", "20", "DEPT", "DP_No"};
+const TableSpec kMg{"MG.dsc", "23", "MG", "MG_No"};
+const TableSpec kPadmap{"Padmap.dsc", "41", "PADMAP", "SC_IP", true};
+const TableSpec kCodeweave{"CODEWEAVE.dsc", "14", "CODEWEAVE", "CWV_No"};
+const TableSpec kTickerpad{"TICKERPAD.dsc", "3F", "TICKERPAD", "RZ_No"};
+const TableSpec kScrollSequence{"SCROLLSEQUENCE.dsc", "40", "SCROLLSEQUENCE", "SS_No"};
+const TableSpec kPassword{"PASSWORD.dsc", "4D", "PASSWORD", "PWD_Code"};
+const TableSpec kPlace{"PRODUCTION_PLACE.dsc", "39", "PRODUCTION_PLACE", "Place_No"};
+const TableSpec kIngredient{"INGREDIENT.dsc", "3A", "INGREDIENT", "INGR_No"};
+const TableSpec kSpecialMessage{"SPECIALMESSAGE.dsc", "3B", "SPECIALMESSAGE", "SPM_No"};
+const TableSpec kClerk{"CLERK.dsc", "44", "CLERK", "CLK_No"};
+const TableSpec kTrace{"TRACEABILITY.dsc", "57", "TRACEABILITY", "TRACEABILITY_NO"};
+
+// Methods that take HideStatusForm's flag for one call and clear it after.
+QString uploadHiddenOnce(const QString& list, const TableSpec& spec)
+{
+    TableUpload::UploadKVZFixedFile(ctx(), list, spec, ctx().HideResultFlag);
+    ctx().HideResultFlag = false;
+    return QString();
+}
+
+// Methods that show the result window whatever HideStatusForm said.
+QString uploadShown(const QString& list, const TableSpec& spec)
+{
+    TableUpload::UploadKVZFixedFile(ctx(), list, spec, false);
+    return QString();
+}
+
+QString deleteFile(const QString& list, const char* fileNo)
+{
+    ScaleDelete::DELKVZFile(ctx(), list, QString::fromLatin1(fileNo), false);
+    return QString();
+}
+
+QString deleteRecords(const QString& list, const char* fileNo)
+{
+    ScaleDelete::DELKVZRecord(ctx(), list, QString::fromLatin1(fileNo), false);
+    return QString();
+}
+
+// Methods whose exchange this build does not carry yet: they run nothing and
+// say so in the library's daily log.
+void notAvailable(const char* method)
+{
+    LinkContext& c = ctx();
+    if (c.busy)
+        return;
+    c.GetDefualtSettingValues();
+    c.Do_Log(QStringLiteral("%1 is not available in this build of the library; nothing was exchanged.")
+                 .arg(QString::fromLatin1(method)));
+}
+
+QString notAvailableText(const char* method)
+{
+    notAvailable(method);
+    return QString();
+}
+
+} // namespace
+
+KVZTCP::KVZTCP() = default;
+KVZTCP::~KVZTCP() = default;
+
+QString KVZTCP::GetLastTime()
+{
+    // No exchange measures its duration.
+    return QStringLiteral("0.000");
+}
+
+QString KVZTCP::WRFDEPT(const QString& l) { return uploadHiddenOnce(l, kDept); }
+QString KVZTCP::WRFMG(const QString& l) { return uploadHiddenOnce(l, kMg); }
+
+QString KVZTCP::WRFALLPLU(const QString& l)
+{
+    PluUpload::UploadKVZALLPLU(ctx(), l, ctx().HideResultFlag);
+    ctx().HideResultFlag = false;
+    return QString();
+}
+
+QString KVZTCP::WRFRZ7700ALLPLU(const QString&) { return notAvailableText("WRFRZ7700ALLPLU"); }
+
+QString KVZTCP::WRFPLU(const QString& l)
+{
+    PluUpload::UploadKVZPLU(ctx(), l, ctx().HideResultFlag);
+    ctx().HideResultFlag = false;
+    return QString();
+}
+
+QString KVZTCP::WRFRZ7700PLU(const QString&) { return notAvailableText("WRFRZ7700PLU"); }
+QString KVZTCP::WRFPDM(const QString& l) { return uploadShown(l, kPadmap); }
+QString KVZTCP::WRFCodeweave(const QString& l) { return uploadShown(l, kCodeweave); }
+QString KVZTCP::WRFSCRMSG(const QString& l) { return uploadShown(l, kTickerpad); }
+QString KVZTCP::WRFRZ7700SCRMSG(const QString&) { return notAvailableText("WRFRZ7700SCRMSG"); }
+QString KVZTCP::WRFSCRSEQ(const QString& l) { return uploadShown(l, kScrollSequence); }
+QString KVZTCP::WRFRZ7700SCRSEQ(const QString&) { return notAvailableText("WRFRZ7700SCRSEQ"); }
+QString KVZTCP::WRFPWD(const QString& l) { return uploadShown(l, kPassword); }
+QString KVZTCP::WRFPlace(const QString& l) { return uploadShown(l, kPlace); }
+QString KVZTCP::WRFINGRED(const QString& l) { return uploadShown(l, kIngredient); }
+QString KVZTCP::WRFSPMesg(const QString& l) { return uploadShown(l, kSpecialMessage); }
+QString KVZTCP::WRFClerk(const QString& l) { return uploadShown(l, kClerk); }
+
+QString KVZTCP::WRFTrace(const QString& l)
+{
+#if ZOLTLINK_BACKGROUND
+    // The background build honours the flag and leaves it set.
+    TableUpload::UploadKVZFixedFile(ctx(), l, kTrace, ctx().HideResultFlag);
+    return QString();
+#else
+    return uploadShown(l, kTrace);
+#endif
+}
+
+QString KVZTCP::RDFDEPTT(const QString&, bool) { return notAvailableText("RDFDEPTT"); }
+QString KVZTCP::RDFMGT(const QString&, bool) { return notAvailableText("RDFMGT"); }
+QString KVZTCP::RDFPLUT(const QString&, bool) { return notAvailableText("RDFPLUT"); }
+QString KVZTCP::RDFCLERKLOG(const QString&, bool) { return notAvailableText("RDFCLERKLOG"); }
+QString KVZTCP::RDFCLERKT(const QString&, bool) { return notAvailableText("RDFCLERKT"); }
+QString KVZTCP::RDFSTORET(const QString&, bool) { return notAvailableText("RDFSTORET"); }
+#if !ZOLTLINK_BACKGROUND
+QString KVZTCP::RDFRTRBUF2DB(const QString&, bool) { return notAvailableText("RDFRTRBUF2DB"); }
+QString KVZTCP::RDFRTTRBUF2DB(const QString&, bool) { return notAvailableText("RDFRTTRBUF2DB"); }
+#endif
+QString KVZTCP::RDFRTRBUF(const QString&, bool) { return notAvailableText("RDFRTRBUF"); }
+QString KVZTCP::RDFSTOCK(const QString&, bool) { return notAvailableText("RDFSTOCK"); }
+QString KVZTCP::RDFRTTRBUF(const QString&, bool) { return notAvailableText("RDFRTTRBUF"); }
+QString KVZTCP::RDFPLUTran(const QString&, bool) { return notAvailableText("RDFPLUTran"); }
+#if !ZOLTLINK_BACKGROUND
+QString KVZTCP::RDFPLUTran2DB(const QString&, bool) { return notAvailableText("RDFPLUTran2DB"); }
+#endif
+QString KVZTCP::RDFDEPT(const QString&, bool) { return notAvailableText("RDFDEPT"); }
+QString KVZTCP::RDFMG(const QString&, bool) { return notAvailableText("RDFMG"); }
+QString KVZTCP::RDFPLU(const QString&, bool) { return notAvailableText("RDFPLU"); }
+QString KVZTCP::RDFPDM(const QString&, bool) { return notAvailableText("RDFPDM"); }
+QString KVZTCP::RDFCodeweave(const QString&, bool) { return notAvailableText("RDFCodeweave"); }
+QString KVZTCP::RDFSCRMSG(const QString&, bool) { return notAvailableText("RDFSCRMSG"); }
+QString KVZTCP::RDFSCRSEQ(const QString&, bool) { return notAvailableText("RDFSCRSEQ"); }
+QString KVZTCP::RDFPWD(const QString&, bool) { return notAvailableText("RDFPWD"); }
+QString KVZTCP::RDFPlace(const QString&, bool) { return notAvailableText("RDFPlace"); }
+QString KVZTCP::RDFINGRED(const QString&, bool) { return notAvailableText("RDFINGRED"); }
+QString KVZTCP::RDFSPMesg(const QString&, bool) { return notAvailableText("RDFSPMesg"); }
+QString KVZTCP::RDFClerk(const QString&, bool) { return notAvailableText("RDFClerk"); }
+QString KVZTCP::RDFTrace(const QString&, bool) { return notAvailableText("RDFTrace"); }
+QString KVZTCP::RDFScaleData(const QString&, bool) { return notAvailableText("RDFScaleData"); }
+
+QString KVZTCP::DELFDept(const QString& l) { return deleteFile(l, "20"); }
+QString KVZTCP::DELFMG(const QString& l) { return deleteFile(l, "23"); }
+QString KVZTCP::DELFPLU(const QString& l) { return deleteFile(l, "25"); }
+QString KVZTCP::DELFADVERT(const QString& l) { return deleteFile(l, "3C"); }
+QString KVZTCP::DELFSCRMSG(const QString& l) { return deleteFile(l, "3F"); }
+QString KVZTCP::DELFPDM(const QString& l) { return deleteFile(l, "41"); }
+QString KVZTCP::DELCODEWEAVE(const QString& l) { return deleteFile(l, "14"); }
+QString KVZTCP::DELFPWD(const QString& l) { return deleteFile(l, "4D"); }
+QString KVZTCP::DELFPLACE(const QString& l) { return deleteFile(l, "39"); }
+QString KVZTCP::DELFINGRED(const QString& l) { return deleteFile(l, "3A"); }
+QString KVZTCP::DELFSPMSG(const QString& l) { return deleteFile(l, "3B"); }
+QString KVZTCP::DELFCLERK(const QString& l) { return deleteFile(l, "44"); }
+QString KVZTCP::DELFTRACE(const QString& l) { return deleteFile(l, "57"); }
+QString KVZTCP::DELFDEPTT(const QString& l) { return deleteFile(l, "21"); }
+QString KVZTCP::DELFMGT(const QString& l) { return deleteFile(l, "24"); }
+QString KVZTCP::DELFCLERKT(const QString& l) { return deleteFile(l, "45"); }
+QString KVZTCP::DELFCLERKLOG(const QString& l) { return deleteFile(l, "1C"); }
+QString KVZTCP::DELFPLUT(const QString& l) { return deleteFile(l, "26"); }
+QString KVZTCP::DELFPLUTRAN(const QString& l) { return deleteFile(l, "2E"); }
+QString KVZTCP::DELFSTORET(const QString& l) { return deleteFile(l, "46"); }
+QString KVZTCP::DELFRTTRBUF(const QString& l) { return deleteFile(l, "52"); }
+QString KVZTCP::DELFRTRBUF(const QString& l) { return deleteFile(l, "51"); }
+QString KVZTCP::DELFSTOCK(const QString& l) { return deleteFile(l, "A2"); }
+
+QString KVZTCP::DELRDEPT(const QString& l) { return deleteRecords(l, "20"); }
+QString KVZTCP::DELRMG(const QString& l) { return deleteRecords(l, "23"); }
+QString KVZTCP::DELRPLU(const QString& l) { return deleteRecords(l, "25"); }
+QString KVZTCP::DELRADVERT(const QString& l) { return deleteRecords(l, "3C"); }
+QString KVZTCP::DELRSCRSEQ(const QString& l) { return deleteRecords(l, "40"); }
+QString KVZTCP::DELRSCRMSG(const QString& l) { return deleteRecords(l, "3F"); }
+QString KVZTCP::DELRPDM(const QString& l) { return deleteRecords(l, "41"); }
+QString KVZTCP::DELRCODEWEAVE(const QString& l) { return deleteRecords(l, "14"); }
+QString KVZTCP::DELRPWD(const QString& l) { return deleteRecords(l, "4D"); }
+QString KVZTCP::DELRPLACE(const QString& l) { return deleteRecords(l, "39"); }
+QString KVZTCP::DELRINGRED(const QString& l) { return deleteRecords(l, "3A"); }
+QString KVZTCP::DELRSPMSG(const QString& l) { return deleteRecords(l, "3B"); }
+QString KVZTCP::DELRCLERK(const QString& l) { return deleteRecords(l, "44"); }
+QString KVZTCP::DELRTRACE(const QString& l) { return deleteRecords(l, "57"); }
+
+QVariant KVZTCP::WRFPLUByDept(const QString& l, bool hide)
+{
+    PluUpload::UploadKVZPLUByMG(ctx(), l, hide);
+    return QVariant();
+}
+
+QVariant KVZTCP::SyncKVZPLU(const QString& l, bool hide)
+{
+    PluSync::SyncKVZScalePLU(ctx(), l, hide);
+    if (!ctx().targets().isEmpty())
+        PluSync::SaveSentKVZPLU(ctx());
+    return QVariant();
+}
+
+QVariant KVZTCP::SyncTraceData(const QString&, bool)
+{
+    notAvailable("SyncTraceData");
+    return QVariant();
+}
+
+QVariant KVZTCP::WRFRZ7700PLUByDept(const QString&)
+{
+    notAvailable("WRFRZ7700PLUByDept");
+    return QVariant();
+}
+
+QVariant KVZTCP::SyncFTPPLU(const QString&, bool)
+{
+    notAvailable("SyncFTPPLU");
+    return QVariant();
+}
+
+QVariant KVZTCP::SyncFTPIngred(const QString&, bool)
+{
+    notAvailable("SyncFTPIngred");
+    return QVariant();
+}
+
+QVariant KVZTCP::SyncFTPSPM(const QString&, bool)
+{
+    notAvailable("SyncFTPSPM");
+    return QVariant();
+}
+
+QVariant KVZTCP::ClosePreStatusForm()
+{
+    if (ctx().resultWindow)
+        ctx().resultWindow->close();
+    return QVariant();
+}
+
+QVariant KVZTCP::HideStatusForm(bool SetHideStatusForm)
+{
+    ctx().HideResultFlag = SetHideStatusForm;
+    return QVariant();
+}
+
+QVariant KVZTCP::CreatePLUData(const QString& sCreateRange)
+{
+    LinkContext& c = ctx();
+    if (c.busy)
+        return QVariant();
+    c.GetDefualtSettingValues();
+    if (!c.OpenDBConn(true))
+        return QVariant();
+    c.busy = true;
+    {
+        records::PluRecordBuilder builder(c.mainDb(), c.codec(), c.reporter(), c.RootFolder());
+        builder.setYield(YieldToEvents);
+        builder.CreatePLUData(sCreateRange);
+    }
+    c.busy = false;
+    c.OpenDBConn(false);
+    return QVariant();
+}
+
+bool KVZTCP::ExportPLUDataToCSV()
+{
+    notAvailable("ExportPLUDataToCSV");
+    return false;
+}
+
+bool KVZTCP::ImportPLUDataFromCSV(const QString&, qint16)
+{
+    notAvailable("ImportPLUDataFromCSV");
+    return false;
+}
+
+bool KVZTCP::GetShellEndStatus()
+{
+    return ctx().LastDriverResult;
+}
+
+#if ZOLTLINK_BACKGROUND
+QString KVZTCP::RDFTracerabilityTran(const QString&, bool) { return notAvailableText("RDFTracerabilityTran"); }
+#endif
+
+qint32 KVZTCP::ExportTraceDataToCSV()
+{
+    notAvailable("ExportTraceDataToCSV");
+    return 0;
+}
+
+std::vector<ScaleTarget> KVZTCP::LastScaleTargets() const
+{
+    return ctx().targets().rows();
+}
+
+QString KVZTCP::LastDriverCommandLine() const
+{
+    return ctx().DriverCommandLine;
+}
+
+} // namespace zd::zoltlink

@@ -1,0 +1,49 @@
+#pragma once
+// Upload of PLU records (scale file 25) to the listed scales: the records
+// are those the PLU rows carry in KVZBinData (a deleted PLU's is its
+// eight-figure deletion line); they are not built here.
+//
+// A PLU's change mark Print_Status is cleared after the driver run, and only
+// for the PLUs that reached every scale they were meant for with exit code
+// 0. A PLU without a record is not sent (no empty line): it is reported and
+// keeps its mark.
+#include "exchange/link/LinkContext.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace zd::zoltlink {
+
+class Exchange;
+
+class PluUpload {
+public:
+    // WRFPLU: the PLU numbers listed on each line. A line without PLU
+    // numbers leaves that scale out of the run.
+    static void UploadKVZPLU(LinkContext& context, const QString& scaleList, bool hide);
+    // WRFALLPLU: every PLU to every scale; the file is written once and
+    // copied for each scale. An empty PLU table ends the call at once.
+    static void UploadKVZALLPLU(LinkContext& context, const QString& scaleList, bool hide);
+    // WRFPLUByDept: the PLUs of the main groups linked to each scale's
+    // section; the keys on the lines are not used. A scale whose section has
+    // no main group is left out of the run.
+    static void UploadKVZPLUByMG(LinkContext& context, const QString& scaleList, bool hide);
+
+    // Tracks, per PLU, whether every scale it was meant for received it with
+    // exit code 0.
+    class SentTracker {
+    public:
+        void meant(qint64 plu, bool servedWell);
+        QList<qint64> servedEverywhere() const;
+
+    private:
+        QHash<qint64, bool> m_served;
+    };
+
+    // Sets Print_Status to 0 for those PLUs in one statement; false
+    // (reported) when the statement fails.
+    static bool ClearPrintStatus(LinkContext& context, const QList<qint64>& plus);
+};
+
+} // namespace zd::zoltlink

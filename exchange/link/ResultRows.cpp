@@ -1,0 +1,219 @@
+#include "exchange/link/ResultRows.h"
+
+#include "common/TextNumbers.h"
+#include "platform/codepage.h"
+
+#include <QFile>
+
+namespace zd::zoltlink {
+namespace {
+
+// The file's lines without blank ones; a file being rewritten may be cut
+// short, which only costs this refresh a row.
+QStringList usefulLines(const QString& path, bool* exists = nullptr)
+{
+    QFile file(path);
+    if (exists)
+        *exists = file.exists();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = codepage::fromAnsi(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+QString field(const QStringList& fields, int number)
+{
+    return number <= fields.size() ? fields.at(number - 1) : QString();
+}
+
+const ScaleTarget* targetOf(const ScaleTargetTable& targets, const QString& address, const QString& port)
+{
+    bool ok = false;
+    const int portNumber = port.trimmed().toInt(&ok);
+    if (ok && portNumber != 0) {
+        if (const ScaleTarget* t = targets.find(address, portNumber))
+            return t;
+    }
+    return targets.findByAddress(address);
+}
+
+qint64 recordTotal(const ScaleTarget* target)
+{
+    return target && target->RecordCount != 0 ? target->RecordCount : 1;
+}
+
+ViewRow baseRow(const QStringList& fields, const ScaleTarget* target)
+{
+    ViewRow row;
+    row[0] = target ? QString::number(target->SC_No) : QString();
+    row[1] = field(fields, 1);
+    row[2] = field(fields, 2);
+    row[3] = QString::number(recordTotal(target));
+    return row;
+}
+
+} // namespace
+
+QHash<int, QString> MessageDictionaries::parseNumbered(const QString& text, QStringList* bad)
+{
+    QHash<int, QString> out;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList parts = line.split(QLatin1Char(','));
+        bool ok = false;
+        const int key = parts.at(0).trimmed().toInt(&ok);
+        if (parts.size() < 2 || !ok || key < -32768 || key > 32767) {
+            if (bad)
+                *bad << line;
+            continue;
+        }
+        if (!out.contains(key))
+            out.insert(key, parts.at(1));
+    }
+    return out;
+}
+
+QHash<QString, QString> MessageDictionaries::parseNamed(const QString& text, QStringList* bad)
+{
+    QHash<QString, QString> out;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList parts = line.split(QLatin1Char(','));
+        if (parts.size() < 2) {
+            if (bad)
+                *bad << line;
+            continue;
+        }
+        if (!out.contains(parts.at(0)))
+            out.insert(parts.at(0), parts.at(1));
+    }
+    return out;
+}
+
+std::vector<ColumnDef> ResultRows::ParseColumns(const QString& text, QString* error)
+{
+    std::vector<ColumnDef> columns;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            if (error)
+                *error = QStringLiteral("column line without a comma: %1").arg(line);
+            break;
+        }
+        ColumnDef column;
+        column.caption = line.left(comma);
+        column.visible = TextNumbers::boolean(line.mid(comma + 1).section(QLatin1Char(','), 0, 0).trimmed())
+                             .value_or(true);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+QString ResultRows::Percentage(qint64 records, qint64 total)
+{
+    if (total == 0)
+        total = 1;
+    // Whole numbers, so that 999 of 1000 shows 99 %, never 100 %.
+    qint64 percent = records * 100 / total;
+    if (records * 100 % total != 0 && (records < 0) != (total < 0))
+        --percent;
+    return QString::number(percent) + QStringLiteral(" %");
+}
+
+int ResultRows::GetStatusScaleCount(const QString& path)
+{
+    int count = 0;
+    QString previous;
+    bool first = true;
+    for (const QString& line : usefulLines(path)) {
+        const QString address = line.section(QLatin1Char(':'), 0, 0);
+        if (!first && address == previous)
+            continue;
+        first = false;
+        previous = address;
+        ++count;
+    }
+    return count;
+}
+
+ViewTable ResultRows::ChkScaleProcessStatus(const QString& path, const ScaleTargetTable& targets,
+                                            const MessageDictionaries& texts)
+{
+    ViewTable rows;
+    QString previous;
+    qint64 running = 0;
+    for (const QString& line : usefulLines(path)) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        const qint64 records = field(fields, 3).trimmed().toLongLong();
+        if (!rows.empty() && field(fields, 1) == previous) {
+            running += records;
+            rows.back()[4] = QString::number(running);
+            continue;
+        }
+        const ScaleTarget* target = targetOf(targets, field(fields, 1), field(fields, 4));
+        ViewRow row = baseRow(fields, target);
+        running = records;
+        row[4] = QString::number(records);
+        row[5] = Percentage(records, recordTotal(target));
+        row[6] = texts.errorText(1);
+        previous = field(fields, 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+ViewTable ResultRows::ChkScaleProcessResult(const QString& path, const ScaleTargetTable& targets,
+                                            const MessageDictionaries& texts)
+{
+    ViewTable rows;
+    QString previous;
+    for (const QString& line : usefulLines(path)) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (!rows.empty() && field(fields, 1) == previous)
+            continue;
+        const ScaleTarget* target = targetOf(targets, field(fields, 1), field(fields, 4));
+        ViewRow row = baseRow(fields, target);
+        const qint64 records = field(fields, 5).trimmed().toLongLong();
+        row[4] = field(fields, 5);
+        row[5] = Percentage(records, recordTotal(target));
+        bool ok = false;
+        const int code = field(fields, 3).trimmed().toInt(&ok);
+        row[6] = ok ? texts.errorText(code) : QString();
+        previous = field(fields, 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+ViewTable ResultRows::ChkFTPProcessResult(const QString& path, const ScaleTargetTable& ftpTargets,
+                                          const MessageDictionaries& texts)
+{
+    ViewTable rows;
+    QString previous;
+    for (const QString& line : usefulLines(path)) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (!rows.empty() && field(fields, 1) == previous)
+            continue;
+        const ScaleTarget* target = ftpTargets.findByAddress(field(fields, 1));
+        ViewRow row = baseRow(fields, target);
+        row[4] = QStringLiteral("0");
+        bool ok = false;
+        const int code = field(fields, 4).trimmed().toInt(&ok);
+        row[6] = ok ? texts.errorText(code) : QString();
+        previous = field(fields, 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace zd::zoltlink

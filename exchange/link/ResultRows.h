@@ -1,0 +1,73 @@
+#pragma once
+// What the result window shows, read from files: the live rows of the
+// driver's "status" file while it runs, the final rows of its "result" file
+// once it has ended, and the rows of the FTP outcome file "resultrz7700";
+// and the message texts and column definitions the window takes from the
+// language texts. No widget here: the window only shows these rows.
+//
+// A row is paired with its scale by address and port, so the scale number
+// and record total of a row always belong to the scale the line names.
+#include "exchange/link/DriverRun.h"
+#include "exchange/link/ScaleTargets.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace zd::zoltlink {
+
+// Columns: scale number, address, file number, record total, records,
+// percentage, outcome.
+using ViewRow = std::array<QString, 7>;
+using ViewTable = std::vector<ViewRow>;
+
+struct MessageDictionaries {
+    QHash<int, QString> dicError;       // outcome texts by exit code; 1: in progress
+    QHash<int, QString> dicOptScale;    // phase texts
+    QHash<QString, QString> kvzFileName; // display names of file numbers ("25", "3F")
+
+    // Lines "key,text" joined by CR LF; a text ends at a further comma.
+    // Empty lines are passed over; a line without a comma or, for numeric
+    // keys, with a key that is no number is passed over and named in *bad.
+    static QHash<int, QString> parseNumbered(const QString& text, QStringList* bad = nullptr);
+    static QHash<QString, QString> parseNamed(const QString& text, QStringList* bad = nullptr);
+
+    QString errorText(int code) const { return dicError.value(code); }
+};
+
+struct ColumnDef {
+    QString caption;
+    bool visible = true;
+};
+
+class ResultRows {
+public:
+    // Lines "caption,visible" joined by CR LF; visible is "True", "False" or
+    // a number. Empty lines are passed over; a line without a comma ends
+    // the list (named in *error).
+    static std::vector<ColumnDef> ParseColumns(const QString& text, QString* error = nullptr);
+
+    // Live rows from "status" (address:file:records:port); consecutive lines
+    // of one address form one row whose records are summed.
+    static ViewTable ChkScaleProcessStatus(const QString& path, const ScaleTargetTable& targets,
+                                           const MessageDictionaries& texts);
+    // Final rows from "result" (address:file:exit code:port:records); a
+    // line of the same address as the line before is passed over.
+    static ViewTable ChkScaleProcessResult(const QString& path, const ScaleTargetTable& targets,
+                                           const MessageDictionaries& texts);
+    // FTP rows from "resultrz7700" (address:file::outcome).
+    static ViewTable ChkFTPProcessResult(const QString& path, const ScaleTargetTable& ftpTargets,
+                                         const MessageDictionaries& texts);
+
+    // Rows a status or result file gives: lines not blank whose address
+    // differs from the line before. 0 for a missing file.
+    static int GetStatusScaleCount(const QString& path);
+
+    // "50 %" for 50 of 100; rounds down.
+    static QString Percentage(qint64 records, qint64 total);
+};
+
+} // namespace zd::zoltlink

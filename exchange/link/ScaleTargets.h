@@ -1,0 +1,123 @@
+#pragma once
+// The scale list that every exchange method takes, and the per-scale table
+// built from it.
+//
+// A scale list is one line per target scale, lines joined by CR LF:
+// "address,port[,key,key...]". The address must be a dotted IPv4 address and
+// a row of SCALE (model id other than 6, which the FTP path serves); the port
+// 0 stands for 2000 plus the last number of the address; keys are PLU,
+// department or record numbers, depending on the method.
+//
+// A scale is known by its address and port: a scale listed twice is one
+// target (the keys of both lines are joined), and the driver's results are
+// matched to targets by address and port, never by their position.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace zd::db {
+class Database;
+}
+
+namespace zd::zoltlink {
+
+// One line of a scale list as written, before any database look-up.
+struct ScaleListLine {
+    QString address;    // field 1 exactly as written
+    qint32 port = 0;    // field 2; 0 when empty or not a number
+    QStringList keys;   // fields 3 and on, each as the text of its number
+};
+
+struct ParsedScaleList {
+    std::vector<ScaleListLine> lines;
+    // Set when a line is malformed (no "," or blanks only): the list is
+    // refused as a whole, so that no exchange runs on half of it.
+    std::optional<QString> error;
+};
+
+// Splits the text at CR LF (a lone CR or LF is part of a line), skips empty
+// pieces, trims each line and splits it at ",".
+ParsedScaleList ParseScaleList(const QString& text);
+
+// The whole number a field begins with: blanks skipped, an optional sign,
+// then digits; 0 when there is none or it does not fit in 32 bits.
+qint32 LeadingWhole(const QString& field);
+
+// The four numbers of a dotted IPv4 address ("192.168.001.021" is
+// 192.168.1.21); nullopt for anything else (blanks included).
+std::optional<quint32> Ipv4Value(const QString& address);
+bool IsDottedIPv4(const QString& address);
+// The plain dotted form ("192.168.1.21"), or empty for no address.
+QString PlainIPv4(const QString& address);
+// 2000 plus the address's last number.
+qint32 DefaultPort(const QString& address);
+
+struct ScaleTarget {
+    qint16 SC_No = 0;
+    QString SC_IP;          // as SCALE holds it
+    qint32 Port = 0;
+    qint16 SC_MODEL_ID = 0;
+    qint16 SECT_No = 0;
+    QString LinkedMG;       // main groups of the scale's section, joined by ","
+    QList<qint64> LinkedMGs;
+    QString Keys;           // the line's keys joined by ","
+    QList<qint64> KeyValues;
+    qint16 ExitCode = -1;   // the driver's exit code; -1 until the driver named the scale
+    qint32 RecordCount = 0; // number of keys on the line
+    QString SC_RptFileType;
+    // False once the scale was dropped from the run (nothing built for it,
+    // or nothing to send): no driver argument, its exit code stays -1.
+    bool InRun = true;
+};
+
+struct SectionLink {
+    qint64 sectNo = 0;
+    QList<qint64> mainGroups;
+    QString LinkedMG;       // the same numbers joined by ","
+};
+
+class ScaleTargetTable {
+public:
+    enum class Outcome { Found, NoneFound, Refused };
+
+    // Rebuilds the section links and the table from the list. Refused when
+    // the list holds a malformed line (reason in *error); NoneFound when no
+    // line names a driver scale. Lines whose address is not a dotted IPv4
+    // address are passed over and named in *skipped.
+    Outcome AnalyScaleParameter(db::Database& mainDb, const QString& scaleList, QString* error,
+                                QStringList* skipped = nullptr);
+
+    // Main groups of every section: the groups of the departments linked to
+    // it, departments in ascending number, groups of one department in
+    // ascending number. False when the query fails.
+    bool GetScaleSECTLinkMG(db::Database& mainDb);
+
+    void clear();
+    bool isEmpty() const { return m_rows.empty(); }
+    int size() const { return static_cast<int>(m_rows.size()); }
+    std::vector<ScaleTarget>& rows() { return m_rows; }
+    const std::vector<ScaleTarget>& rows() const { return m_rows; }
+
+    // The target of that address and port; nullptr when none. The address
+    // is compared by its numbers, so the driver's plain form matches.
+    ScaleTarget* find(const QString& address, qint32 port);
+    const ScaleTarget* find(const QString& address, qint32 port) const;
+    // The first target of that address, whatever its port.
+    const ScaleTarget* findByAddress(const QString& address) const;
+
+    const std::vector<SectionLink>& sections() const { return m_sections; }
+    const SectionLink* section(qint64 sectNo) const;
+
+private:
+    bool LoadScaleRows(db::Database& mainDb, const ScaleListLine& line);
+
+    std::vector<ScaleTarget> m_rows;
+    std::vector<SectionLink> m_sections;
+    QHash<qint64, int> m_sectionIndex;
+};
+
+} // namespace zd::zoltlink
