@@ -156,6 +156,9 @@ bool frmScaleConfig::load()
     FormSupport::restoreGeometry(this, QStringLiteral("ScaleConfig"));
     FormSupport::SetFormLangString(this, m_session);
     FormSupport::showCaption(m_captionBar, m_session, windowTitle());
+    // Menus are windows of their own, which the form translation passes by.
+    for (QMenu* menu : m_menuBar->findChildren<QMenu*>())
+        menu->setTitle(m_session.GetLangString(QString::fromLatin1(kForm), menu->objectName()));
     for (const auto& [id, action] : m_actions)
         m_permitted[id] = action->isEnabled();
     if (!BuildScaleTree())

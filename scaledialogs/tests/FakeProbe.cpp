@@ -3,7 +3,7 @@
 // in KITLIB_FAKE_SILENT do not answer (exit status 255, the -1 of the real
 // program), every other address answers (0). When KITLIB_FAKE_LOG names a
 // file, it appends one line per run: the working folder, then each argument,
-// separated by "|".
+// separated by "|". KITLIB_FAKE_DELAY_MS makes it answer that much later.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const char* delay = std::getenv("KITLIB_FAKE_DELAY_MS"))
+        usleep(static_cast<useconds_t>(std::atoi(delay)) * 1000);
     if (const char* log = std::getenv("KITLIB_FAKE_LOG")) {
         if (FILE* f = std::fopen(log, "a")) {
             char cwd[4096] = {};

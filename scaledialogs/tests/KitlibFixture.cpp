@@ -42,6 +42,7 @@ void KitlibTest::SetUp()
     m_probeLog = m_root->file(QStringLiteral("probe-runs.txt"));
     qputenv("KITLIB_FAKE_LOG", m_probeLog.toLocal8Bit());
     qunsetenv("KITLIB_FAKE_SILENT");
+    qunsetenv("KITLIB_FAKE_DELAY_MS");
     MessageBoxes::clearHistory();
     MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
 }
@@ -53,6 +54,7 @@ void KitlibTest::TearDown()
     m_root.reset();
     qunsetenv("KITLIB_FAKE_LOG");
     qunsetenv("KITLIB_FAKE_SILENT");
+    qunsetenv("KITLIB_FAKE_DELAY_MS");
 }
 
 zd::kitlib::KitSession& KitlibTest::session()

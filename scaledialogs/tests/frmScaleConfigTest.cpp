@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,6 +106,10 @@ TEST_F(frmScaleConfigTest, TheTreeShowsStoreSectionsAndScales)
     EXPECT_TRUE(node(QStringLiteral("Sect1"))->isExpanded());
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("Scale Configuration"));
     EXPECT_EQ(m_form->commandAction(ScaleTree::mnuScaleDel)->text(), QStringLiteral("Delete Scale"));
+    QStringList menus;
+    for (QAction* menu : m_form->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&Section"), QStringLiteral("S&cale")}));
 }
 
 TEST_F(frmScaleConfigTest, CommandsFollowTheSelectedNodeAlsoInThePopupMenu)

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -221,6 +222,31 @@ TEST_F(frmScaleSelectTest, ADepartmentWithoutSectionsListsNothing)
     form.confirm();
     EXPECT_TRUE(form.m_bCancel);
     EXPECT_EQ(MessageBoxes::history().last().text, QStringLiteral("No scale is selected."));
+}
+
+TEST_F(frmScaleSelectTest, ClosingDoesNotWaitForTheProbesWhichEndByThemselves)
+{
+    qputenv("KITLIB_FAKE_DELAY_MS", "300");
+    {
+        frmScaleSelect form(session());
+        form.m_iDeptID = -1;
+        ASSERT_TRUE(form.load());
+        form.show();
+        EXPECT_EQ(form.runningProbes(), 3);
+        QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
+        EXPECT_TRUE(form.m_bCancel);
+        EXPECT_TRUE(probeRuns().isEmpty());   // none has ended yet
+    }
+    // The window is gone; its probes still end and clean up after themselves.
+    QDeadlineTimer guard(60000);
+    while (probeRuns().size() < 3 && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(probeRuns().size(), 3);
+    QCoreApplication::processEvents();
+
+    // The window's place and size are kept for the next time.
+    QSettings settings(QStringLiteral("Kitlib"), QStringLiteral("Kitlib"));
+    EXPECT_GT(settings.value(QStringLiteral("Settings/ScaleSelectWidth")).toInt(), 0);
 }
 
 // Drives the modal window of a Show call once its probes have ended.
