@@ -1,0 +1,292 @@
+#include "common/DbConnections.h"
+#include "common/PluFieldTable.h"
+#include "common/PluPageQuery.h"
+#include "platform/db.h"
+#include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+using namespace zd;
+
+namespace {
+class PluPageQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.ok());
+        ASSERT_TRUE(m_db.InitDBConnection(true));
+    }
+
+    // PLUs 1..count in main group mg, price = number, name "Item <n>".
+    void addPlus(int from, int count, int mg = 1)
+    {
+        db::Transaction tx(m_db.main());
+        db::Statement st = m_db.main().prepare(
+            "insert into PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_Commodity, PLU_Cost) values (?,?,?,?,?)");
+        for (int n = from; n < from + count; ++n)
+            ASSERT_TRUE(st.exec({n, mg, n, QString("Item %1").arg(n), n % 3}));
+        ASSERT_TRUE(tx.commit());
+    }
+    QList<qint64> shownNumbers() const
+    {
+        QList<qint64> out;
+        for (int r = 0; r < m_grid.recordCount(); ++r)
+            out << m_grid.pluNoAt(r);
+        return out;
+    }
+    qint32 list(PluCondition condition, int& page, int& count, bool remember = true, bool first = false)
+    {
+        return m_query.GetPLUPage(m_grid, page, count, condition, remember, first);
+    }
+
+    test::TempRoot m_root;
+    ErrorReporter m_reporter{{DailyLog(), "Zoltdesk", false}};
+    DbConnections m_db{m_reporter};
+    PluFieldTable m_fields;
+    PluPageModel m_grid{m_fields};
+    PluPageQuery m_query{m_db, m_fields, 50};
+};
+} // namespace
+
+TEST_F(PluPageQueryTest, PagesAreCountedAndClampedAndReadOneByOne)
+{
+    addPlus(1, 120);
+    struct Case {
+        const char* what;
+        int asked;
+        int shown;
+        qint64 firstRow;
+        int rows;
+    };
+    const Case cases[] = {
+        {"first page", 1, 1, 1, 50},
+        {"middle page", 2, 2, 51, 50},
+        {"last page holds the rest", 3, 3, 101, 20},
+        {"page 0 shows page 1", 0, 1, 1, 50},
+        {"a negative page shows page 1", -4, 1, 1, 50},
+        {"a page beyond the last shows the last", 9, 3, 101, 20},
+    };
+    for (const Case& c : cases) {
+        int page = c.asked;
+        int count = 0;
+        EXPECT_EQ(list({}, page, count), 0) << c.what;
+        EXPECT_EQ(page, c.shown) << c.what;
+        EXPECT_EQ(count, 3) << c.what;
+        ASSERT_EQ(m_grid.recordCount(), c.rows) << c.what;
+        EXPECT_EQ(m_grid.pluNoAt(0), c.firstRow) << c.what;
+        EXPECT_EQ(m_grid.record(0).size(), PluFieldTable::kMainCount) << c.what;
+    }
+    // Only the page's rows are read, by LIMIT and OFFSET.
+    EXPECT_TRUE(m_query.lastPageStatement().contains("limit ? offset ?"));
+}
+
+TEST_F(PluPageQueryTest, OddRowsOfAPageAreTinted)
+{
+    addPlus(1, 120);
+    int page = 3;
+    int count = 0;
+    list({}, page, count);
+    ASSERT_EQ(m_grid.recordCount(), 20);
+    for (int r = 0; r < m_grid.recordCount(); ++r) {
+        EXPECT_EQ(m_grid.recordColor(r).isValid(), r % 2 == 1) << "row " << r;
+        if (r % 2 == 1) {
+            EXPECT_EQ(m_grid.recordColor(r), QColor(230, 230, 255));
+        }
+    }
+    // Rows 102, 104, ... of the whole list are the tinted ones on page 3.
+    EXPECT_EQ(m_grid.pluNoAt(1), 102);
+}
+
+TEST_F(PluPageQueryTest, DeletedPlusAreNeverListedNorCounted)
+{
+    addPlus(1, 60);
+    ASSERT_TRUE(m_db.QueryZoltDB("update PLU set PLU_DELETE=1 where PLU_No<=11").has_value());
+    int page = 9;
+    int count = 0;
+    EXPECT_EQ(list({}, page, count, true, true), 12);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(m_grid.recordCount(), 49);
+    EXPECT_EQ(m_grid.pluNoAt(0), 12);
+
+    // Also under a condition of the caller's.
+    page = 1;
+    list({"PLU_No<?", {20}}, page, count);
+    EXPECT_EQ(shownNumbers(), QList<qint64>({12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_TRUE(m_query.rememberedPluStatement().contains("Where (PLU_No<?) and PLU_DELETE=0"));
+}
+
+TEST_F(PluPageQueryTest, AnEmptyResultIsPageOneOfOne)
+{
+    addPlus(1, 5);
+    int page = 4;
+    int count = 7;
+    EXPECT_EQ(list({"PLU_MG=?", {99}}, page, count, true, true), 0);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(m_grid.recordCount(), 0);
+}
+
+TEST_F(PluPageQueryTest, RedoRepeatsTheRememberedQueryOnTheClampedPage)
+{
+    addPlus(1, 101);
+    int page = 3;
+    int count = 0;
+    list({"PLU_MG=?", {1}}, page, count);
+    ASSERT_EQ(page, 3);
+    ASSERT_EQ(m_grid.recordCount(), 1);
+
+    // The only row of the last page goes: a refresh shows the page before.
+    ASSERT_TRUE(m_db.QueryZoltDB("delete from PLU where PLU_No=101").has_value());
+    for (const char* word : {"redo", "REDO", "Redo"}) {
+        PluCondition redo{word, {}};
+        page = 3;
+        m_query.GetPLUPage(m_grid, page, count, redo, true, false);
+        EXPECT_EQ(page, 2) << word;
+        EXPECT_EQ(count, 2) << word;
+        EXPECT_EQ(m_grid.pluNoAt(0), 51) << word;
+        EXPECT_EQ(redo.text, QString(word)) << "the caller's condition stays";
+    }
+
+    // A query that is not remembered leaves the remembered one in place.
+    page = 1;
+    list({"PLU_No=?", {7}}, page, count, false);
+    EXPECT_EQ(shownNumbers(), QList<qint64>({7}));
+    page = 1;
+    list(PluCondition::redo(), page, count);
+    EXPECT_EQ(m_grid.recordCount(), 50);
+}
+
+TEST_F(PluPageQueryTest, RedoBeforeAnyQueryClearsTheConditionAndListsEverything)
+{
+    addPlus(1, 3);
+    ASSERT_TRUE(m_db.QueryZoltDB("update PLU set PLU_DELETE=1 where PLU_No=2").has_value());
+    PluCondition redo = PluCondition::redo();
+    int page = 1;
+    int count = 0;
+    m_query.GetPLUPage(m_grid, page, count, redo, false, false);
+    EXPECT_TRUE(redo.text.isEmpty());
+    EXPECT_EQ(shownNumbers(), QList<qint64>({1, 3}));
+    EXPECT_TRUE(m_query.rememberedPluStatement().isEmpty()) << "remember flag not set";
+
+    redo = PluCondition::redo();
+    m_query.GetPLUPage(m_grid, page, count, redo, true, false);
+    EXPECT_TRUE(m_query.rememberedPluStatement().endsWith(" where PLU_DELETE=0 "));
+}
+
+TEST_F(PluPageQueryTest, TheSortOrderOfTheGridOrdersTheQuery)
+{
+    addPlus(1, 9);
+    // Cost is n % 3: sort by cost, then by price descending.
+    m_grid.setSortColumns({{13, true}, {2, false}});
+    EXPECT_EQ(PluPageQuery::orderPart(m_fields, m_grid.sortColumns()), " order by PLU_Cost ,PLU_UPrice DESC");
+    int page = 1;
+    int count = 0;
+    EXPECT_EQ(list({}, page, count, true, true), 9) << "the first row of the whole sorted result";
+    EXPECT_TRUE(m_query.rememberedPluStatement().endsWith(" order by PLU_Cost ,PLU_UPrice DESC"));
+    EXPECT_EQ(shownNumbers(), QList<qint64>({9, 6, 3, 7, 4, 1, 8, 5, 2}));
+
+    m_query.setPageSize(4);
+    page = 2;
+    list(PluCondition::redo(), page, count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(shownNumbers(), QList<qint64>({4, 1, 8, 5}));
+}
+
+TEST_F(PluPageQueryTest, HeaderClicksBuildTheSortOrder)
+{
+    struct Click {
+        int field;
+        bool ctrl;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Click> clicks;
+        QList<PluSortColumn> order;
+    };
+    const Case cases[] = {
+        {"a plain click sorts by that column alone", {{2, false}, {13, false}}, {{13, true}}},
+        {"ctrl adds a column in the order clicked", {{2, false}, {13, true}, {1, true}}, {{2, true}, {13, true}, {1, true}}},
+        {"a column is not added twice", {{2, false}, {13, true}, {2, true}}, {{2, true}, {13, true}}},
+        {"the only sort column clicked again turns", {{2, false}, {2, false}}, {{2, false}}},
+        {"a column outside the table is ignored", {{2, false}, {79, true}}, {{2, true}}},
+    };
+    for (const Case& c : cases) {
+        PluPageModel grid(m_fields);
+        int changes = 0;
+        QObject::connect(&grid, &PluPageModel::sortOrderChanged, [&] { ++changes; });
+        for (const Click& k : c.clicks)
+            grid.clickHeader(k.field, k.ctrl);
+        EXPECT_EQ(grid.sortColumns(), c.order) << c.what;
+        EXPECT_GT(changes, 0) << c.what;
+    }
+}
+
+TEST_F(PluPageQueryTest, LikeValuesMatchPercentAndUnderscoreThemselves)
+{
+    addPlus(1, 3);
+    ASSERT_TRUE(m_db.QueryZoltDB("update PLU set PLU_Commodity=? where PLU_No=1", {"50% off"}).has_value());
+    ASSERT_TRUE(m_db.QueryZoltDB("update PLU set PLU_Commodity=? where PLU_No=2", {"50 pieces off"}).has_value());
+    ASSERT_TRUE(m_db.QueryZoltDB("update PLU set PLU_Commodity=? where PLU_No=3", {"a_b and O'Neil\\"}).has_value());
+    struct Case {
+        const char* typed;
+        QList<qint64> found;
+    };
+    const Case cases[] = {{"50%", {1}}, {"%", {1}}, {"_", {3}}, {"O'Neil", {3}}, {"\\", {3}}, {"off", {1, 2}}};
+    for (const Case& c : cases) {
+        int page = 1;
+        int count = 0;
+        list({"PLU_Commodity like ? escape '\\'", {"%" + PluPageQuery::escapeLike(c.typed) + "%"}}, page, count);
+        EXPECT_EQ(shownNumbers(), c.found) << c.typed;
+    }
+}
+
+TEST_F(PluPageQueryTest, AFailingStatementLeavesTheGridEmptyAndThePageAsItWas)
+{
+    addPlus(1, 80);
+    int page = 2;
+    int count = 2;
+    list({}, page, count);
+    ASSERT_EQ(m_grid.recordCount(), 30);
+    const int reports = m_reporter.reportCount();
+    page = 5;
+    count = 9;
+    EXPECT_EQ(list({"No_Such_Column=?", {1}}, page, count, true, true), 0);
+    EXPECT_EQ(page, 5);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(m_grid.recordCount(), 0);
+    EXPECT_GT(m_reporter.reportCount(), reports);
+    EXPECT_TRUE(m_reporter.lastSource().startsWith("QueryZoltDB "));
+}
+
+TEST_F(PluPageQueryTest, ReceivedRowsHaveTheirOwnQueryNoDeletedFilterAndTheCompareColour)
+{
+    addPlus(1, 2);
+    db::Statement st = m_db.main().prepare(
+        "insert into RC_PLU (SC_IP, PLU_No, PLU_MG, PLU_Compare, PLU_DELETE) values (?,?,?,?,?)");
+    const QVariantList rows[] = {
+        {"192.168.0.5", 7, 1, 1, 1}, {"192.168.0.5", 8, 1, 0, 0}, {"192.168.0.6", 7, 1, 1, 0}, {"192.168.0.6", 9, 2, 0, 0}};
+    for (const auto& r : rows)
+        ASSERT_TRUE(st.exec(r));
+
+    int page = 1;
+    int count = 0;
+    PluCondition byScale{"SC_IP=?", {"192.168.0.5"}};
+    m_query.GetReceivedPLUPage(m_grid, page, count, byScale, true, false);
+    ASSERT_EQ(m_grid.recordCount(), 2) << "a deleted mark does not hide received rows";
+    EXPECT_EQ(m_grid.recordColor(0), QColor(255, 255, 128));
+    EXPECT_EQ(m_grid.recordColor(1), QColor(230, 230, 255));
+    EXPECT_EQ(m_query.rememberedReceivedStatement(),
+              "select " + PluPageQuery::fieldList(m_fields, "RC_PLU") + " from RC_PLU  Where SC_IP=?");
+    EXPECT_TRUE(m_query.rememberedPluStatement().isEmpty());
+
+    m_query.setPageSize(1);
+    page = 3;
+    PluCondition redo = PluCondition::redo();
+    m_query.GetReceivedPLUPage(m_grid, page, count, redo, true, false);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(m_grid.recordCount(), 1);
+    EXPECT_EQ(m_grid.pluNoAt(0), 8);
+    EXPECT_EQ(PluPageQuery::fieldList(m_fields, "PLU").count(','), 78);
+}
