@@ -52,7 +52,7 @@ struct PluRecordBuilder::Plan {
     };
     std::vector<Field> fields;
     QStringList columns;                     // selected, as the schema spells them
-    std::vector<std::pair<int, int>> status; // (status item, column) of the kind-1 items
+    std::vector<std::pair<int, int>> status; // kind-1 items: (item, column; -1 always set)
     int no = -1;
     int deleted = -1;
     int mainGroup = -1;
@@ -74,6 +74,18 @@ struct PluRecordBuilder::Plan {
         }
         columns.append(checked);
         return static_cast<int>(columns.size()) - 1;
+    }
+
+    // A governing status column; -1 (always set) when the table lacks it.
+    int statusColumnFor(db::Database& db, const QString& name, QStringList* absent)
+    {
+        if (db.checkedColumn(kPluTable, name).isEmpty()) {
+            if (!absent->contains(name))
+                absent->append(name);
+            return -1;
+        }
+        QStringList none;
+        return columnFor(db, name, &none);
     }
 
     QString selectText(const QString& where) const
@@ -163,9 +175,13 @@ bool PluRecordBuilder::prepare()
     plan->labFormat = plan->columnFor(m_db, QStringLiteral("PLU_LBFormat1"), &missing);
     plan->barFormat = plan->columnFor(m_db, QStringLiteral("PLU_BarFormat"), &missing);
     plan->itemCode = plan->columnFor(m_db, QStringLiteral("PLU_ItemCode"), &missing);
+    // A status item whose Boolean column the table lacks cannot be switched
+    // off per PLU: its bit is sent set and the fields it governs are always
+    // present, so the record stays readable. The run reports it once.
+    QStringList absentStatus;
     for (int i = 0; i < static_cast<int>(m_status.items.size()); ++i) {
         if (m_status.items[i].ItemKind == 1)
-            plan->status.emplace_back(i, plan->columnFor(m_db, m_status.items[i].ItemName, &missing));
+            plan->status.emplace_back(i, plan->statusColumnFor(m_db, m_status.items[i].ItemName, &absentStatus));
     }
     QStringList descriptorFaults;
     for (size_t n = 0; n < m_desc.size(); ++n) {
@@ -193,7 +209,7 @@ bool PluRecordBuilder::prepare()
             // never present.
             if (row.StatusKind.toInt() != 1)
                 continue;
-            f.statusColumn = plan->columnFor(m_db, row.StatusName, &missing);
+            f.statusColumn = plan->statusColumnFor(m_db, row.StatusName, &absentStatus);
             if (f.kind == FieldKind::AsciiTxt) {
                 f.part = Part::Text;
                 if (n == 0 || m_desc[n - 1].DBColumn.isEmpty()) {
@@ -232,6 +248,12 @@ bool PluRecordBuilder::prepare()
                           QStringLiteral("The PLU descriptor cannot be used: %1.").arg(reasons.join(QStringLiteral("; "))));
         return false;
     }
+    if (!absentStatus.isEmpty()) {
+        m_reporter.report(QStringLiteral("CreateKVZPLUData()"),
+                          QStringLiteral("The PLU table has no status column %1: the status bits are sent set and "
+                                         "the fields they govern are in every record.")
+                              .arg(absentStatus.join(QStringLiteral(", "))));
+    }
     m_plan = std::move(plan);
     return true;
 }
@@ -241,7 +263,7 @@ void PluRecordBuilder::setStatusFrom(const std::vector<QVariant>& row)
     for (KVZStatusItem& item : m_status.items)
         item.ItemValue = 0;
     for (const auto& [item, column] : m_plan->status)
-        m_status.items[item].ItemValue = StoredValue::isTrue(row[column]) ? 1 : 0;
+        m_status.items[item].ItemValue = column < 0 || StoredValue::isTrue(row[column]) ? 1 : 0;
     m_status.CreateKVZPLUStatus();
 }
 
@@ -318,7 +340,7 @@ std::optional<QString> PluRecordBuilder::buildRecord(const std::vector<QVariant>
     sequence.reserve(512);
     QString reason;
     for (const Plan::Field& f : m_plan->fields) {
-        if (f.conditional && !StoredValue::isTrue(row[f.statusColumn]))
+        if (f.conditional && f.statusColumn >= 0 && !StoredValue::isTrue(row[f.statusColumn]))
             continue;
         bool done = true;
         switch (f.part) {

@@ -7,6 +7,9 @@
 // barcode formats from BARCODE_LIST. All of these are loaded afresh at the
 // start of every run, once per run.
 //
+// A kind-1 status item whose Boolean column the PLU table lacks is sent set
+// and the fields it governs are in every record; each run reports it.
+//
 // Record: the first four bytes of the field sequence, a 2-byte length field
 // counting the whole record, then the rest of the sequence. A PLU marked
 // deleted is stored, when the options ask for it, as its number in eight

@@ -2,6 +2,7 @@
 // A fresh root with its databases and the delivered descriptor files, an
 // open main database, a scale text codec without conversion and a reporter
 // that only counts and logs, for the tests of the record layer.
+#include "common/DailyLog.h"
 #include "common/ErrorReporter.h"
 #include "common/ScaleTextCodec.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TempRoot.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -17,9 +19,10 @@
 
 namespace zd::test {
 
-inline ErrorReporter::Options quietReporter()
+inline ErrorReporter::Options quietReporter(const QString& logFolder)
 {
     ErrorReporter::Options options;
+    options.log = DailyLog(logFolder, QStringLiteral("Records"));
     options.programTitle = QStringLiteral("Zoltlink");
     options.showBox = false;
     return options;
@@ -62,6 +65,18 @@ public:
         return db.scalar(sql, params);
     }
 
+    // True when a report of the run holds the text.
+    bool reported(const QString& text) const
+    {
+        QFile file(reporter.options().log.filePath(Clock::today()));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                               bytes.size() / 2);
+        return log.contains(text);
+    }
+
     QString record(qint32 pluNo)
     {
         return value(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No=?"), {pluNo}).toString();
@@ -70,7 +85,7 @@ public:
     TempRoot root;
     db::Database db;
     ScaleTextCodec text;
-    ErrorReporter reporter{quietReporter()};
+    ErrorReporter reporter{quietReporter(root.file(QStringLiteral("log")))};
 };
 
 } // namespace zd::test

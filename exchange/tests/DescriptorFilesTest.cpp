@@ -1,0 +1,202 @@
+// The delivered descriptor files: each reads without an error, names only
+// columns its tables have, and lays its record out by the rules the record
+// builders, the decoders and the driver rely on.
+#include "common/Schema.h"
+#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/FieldCodec.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using zd::records::DescriptorReader;
+using zd::records::FieldCodec;
+using zd::records::FieldKind;
+using zd::records::KVZDesc;
+using zd::records::KVZDescIndex;
+using zd::records::KVZDescTable;
+using zd::records::KVZStatusTable;
+
+namespace {
+
+QString descFile(const char* name)
+{
+    return QDir(QStringLiteral(ZD_SOURCE_DIR "/exchange/desc")).filePath(QString::fromLatin1(name));
+}
+
+KVZStatusTable deliveredStatus()
+{
+    KVZStatusTable items;
+    const auto error = DescriptorReader::ReadKVZStatFile(descFile("PLU_STATUS.dsc"), items);
+    EXPECT_FALSE(error.has_value()) << error->description.toStdString();
+    return items;
+}
+
+KVZDescTable deliveredPlu()
+{
+    const KVZStatusTable status = deliveredStatus();
+    KVZDescTable table;
+    KVZDescIndex index;
+    const auto error = DescriptorReader::ReadKVZPLUDescFile(descFile("PLU.dsc"), status, table, index);
+    EXPECT_FALSE(error.has_value()) << error->description.toStdString();
+    return table;
+}
+
+// The bytes of the rows that every record carries.
+int fixedWidth(const KVZDescTable& table)
+{
+    int bytes = 0;
+    for (const KVZDesc& row : table) {
+        if (row.Placement == 0 && row.FieldLen > 0)
+            bytes += row.FieldLen;
+    }
+    return bytes;
+}
+
+struct FixedFile {
+    const char* file;
+    const char* table;     // written from, read back into
+    const char* readTable; // nullptr: the same
+};
+
+const FixedFile kFixedFiles[] = {
+    {"DEPT.dsc", "DEPT", "RC_DEPT"},
+    {"MG.dsc", "MG", "RC_MG"},
+    {"PADMAP.dsc", "PADMAP", nullptr},
+    {"CODEWEAVE.dsc", "CODEWEAVE", nullptr},
+    {"TICKERPAD.dsc", "TICKERPAD", nullptr},
+    {"SCROLLSEQUENCE.dsc", "SCROLLSEQUENCE", nullptr},
+    {"PASSWORD.dsc", "PASSWORD", nullptr},
+    {"PRODUCTION_PLACE.dsc", "PRODUCTION_PLACE", nullptr},
+    {"INGREDIENT.dsc", "INGREDIENT", nullptr},
+    {"SPECIALMESSAGE.dsc", "SPECIALMESSAGE", nullptr},
+    {"CLERK.dsc", "CLERK", nullptr},
+    {"TRACEABILITY.dsc", "TRACEABILITY", nullptr},
+};
+
+class FixedDescriptorFiles : public ::testing::TestWithParam<FixedFile> {};
+
+TEST_P(FixedDescriptorFiles, NameTheirColumnsAndCarryTheLengthAfterFourBytes)
+{
+    const FixedFile& f = GetParam();
+    KVZDescTable table;
+    const auto error = DescriptorReader::ReadKVZFixedDescFile(descFile(f.file), table);
+    ASSERT_FALSE(error.has_value()) << error->description.toStdString();
+    ASSERT_GE(table.size(), 2u);
+    // The record number, then the length field that the upload inserts and
+    // that a decoder must read past.
+    EXPECT_EQ(table[0].FieldLen, 4);
+    EXPECT_EQ(table[1].FieldLen, 2);
+    EXPECT_TRUE(table[1].DBColumn.isEmpty());
+    for (const KVZDesc& row : table) {
+        EXPECT_NE(FieldCodec::kindOf(row.FieldType), FieldKind::Unknown) << row.FieldName.toStdString();
+        if (row.DBColumn.isEmpty())
+            continue;
+        for (const char* t : {f.table, f.readTable}) {
+            if (!t)
+                continue;
+            EXPECT_FALSE(zd::schema::checkedColumn(QString::fromLatin1(t), row.DBColumn).isEmpty())
+                << t << " lacks " << row.DBColumn.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivered, FixedDescriptorFiles, ::testing::ValuesIn(kFixedFiles),
+                         [](const ::testing::TestParamInfo<FixedFile>& info) {
+                             return std::string(info.param.table);
+                         });
+
+TEST(DeliveredDescriptors, DiscountBlockIsThirtyBytes)
+{
+    KVZDescTable table;
+    ASSERT_FALSE(DescriptorReader::ReadKVZFixedDescFile(descFile("DISCOUNT.dsc"), table).has_value());
+    EXPECT_EQ(fixedWidth(table), 30);
+    for (const KVZDesc& row : table)
+        EXPECT_FALSE(zd::schema::checkedColumn(QStringLiteral("DISCOUNT"), row.DBColumn).isEmpty())
+            << row.DBColumn.toStdString();
+}
+
+TEST(DeliveredDescriptors, StatusItemsCoverFourteenBytesAndNameBooleanColumns)
+{
+    const KVZStatusTable items = deliveredStatus();
+    EXPECT_EQ(items.size(), 112u);
+    int fromColumns = 0;
+    for (const auto& item : items) {
+        if (item.ItemKind != 1)
+            continue;
+        for (const char* t : {"PLU", "RC_PLU"}) {
+            const zd::schema::Table* table = zd::schema::findTable(QString::fromLatin1(t));
+            ASSERT_NE(table, nullptr);
+            // A status item the table lacks is sent set; the record builder
+            // reports it.
+            if (const zd::schema::Column* column = table->column(item.ItemName)) {
+                EXPECT_EQ(column->kind, zd::schema::ColumnKind::Bool) << item.ItemName.toStdString();
+                ++fromColumns;
+            }
+        }
+    }
+    EXPECT_GE(fromColumns, 2 * 14);
+}
+
+TEST(DeliveredDescriptors, PluRecordLayout)
+{
+    const KVZDescTable plu = deliveredPlu();
+    ASSERT_GE(plu.size(), 4u);
+    // PLU number, the length the builder inserts, then status bytes 0, 1 and
+    // 3, 4, 5 at record bytes 6 to 10.
+    EXPECT_EQ(plu[0].FieldName, QStringLiteral("PLU_NO"));
+    EXPECT_EQ(plu[0].FieldLen, 4);
+    EXPECT_EQ(plu[1].FieldLen, 2);
+    EXPECT_TRUE(plu[1].DBColumn.isEmpty());
+    EXPECT_EQ(plu[2].FieldName.toUpper(), QStringLiteral("PLU_STATUS"));
+    EXPECT_EQ(plu[2].FieldLen, 2);
+    EXPECT_EQ(plu[3].FieldName.toUpper(), QStringLiteral("PLU_STATUS2"));
+    EXPECT_EQ(plu[3].FieldLen, 3);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(plu[i].Placement, 0);
+
+    const QStringList special = {QStringLiteral("PLU_STATUS"), QStringLiteral("PLU_STATUS2"),
+                                 QStringLiteral("PLU_STATUSB"), QStringLiteral("PLU_STATUS2B"),
+                                 QStringLiteral("PLU_EANFLAGS")};
+    int eanFlags = -1;
+    int eanData = -1;
+    int itemCode = -1;
+    for (size_t i = 0; i < plu.size(); ++i) {
+        const KVZDesc& row = plu[i];
+        const QString name = row.FieldName.toUpper();
+        EXPECT_NE(FieldCodec::kindOf(row.FieldType), FieldKind::Unknown) << name.toStdString();
+        if (row.Placement != 0)
+            EXPECT_EQ(row.StatusKind, QStringLiteral("1")) << name.toStdString() << " is never present";
+        if (!row.DBColumn.isEmpty() && !special.contains(name)) {
+            for (const char* t : {"PLU", "RC_PLU"})
+                EXPECT_FALSE(zd::schema::checkedColumn(QString::fromLatin1(t), row.DBColumn).isEmpty())
+                    << t << " lacks " << row.DBColumn.toStdString();
+        }
+        if (row.Placement != 0 && FieldCodec::kindOf(row.FieldType) == FieldKind::AsciiTxt) {
+            ASSERT_GT(i, 0u);
+            EXPECT_FALSE(plu[i - 1].DBColumn.isEmpty()) << name.toStdString() << " has no font column";
+            EXPECT_EQ(plu[i - 1].FieldLen, 0) << "the font row of " << name.toStdString() << " takes bytes";
+        }
+        if (name == u"PLU_DISOUNT") {
+            EXPECT_EQ(row.FieldLen, 30);
+            EXPECT_NE(row.Placement, 0);
+        }
+        if (name == u"PLU_EANFLAGS")
+            eanFlags = static_cast<int>(i);
+        if (name == u"PLU_EANDATA")
+            eanData = static_cast<int>(i);
+        if (name == u"PLU_ITEMCODE")
+            itemCode = static_cast<int>(i);
+    }
+    // The barcode data takes 7 bytes, the flags byte included, and the flags
+    // row stands right before it under the same status item, so that a
+    // record without barcode lacks both.
+    ASSERT_GE(eanFlags, 0);
+    ASSERT_EQ(eanData, eanFlags + 1);
+    EXPECT_EQ(plu[eanFlags].FieldLen + plu[eanData].FieldLen, 7);
+    EXPECT_EQ(plu[eanFlags].StatusName, plu[eanData].StatusName);
+    EXPECT_EQ(plu[eanFlags].Placement != 0, plu[eanData].Placement != 0);
+    EXPECT_GT(itemCode, eanData);
+}
+
+} // namespace
