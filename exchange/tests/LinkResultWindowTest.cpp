@@ -1,0 +1,242 @@
+// The result window: rows read from "status", "result" and "resultrz7700",
+// and the window itself on the offscreen platform while exchanges run.
+#include "LinkFixture.h"
+
+#include "exchange/link/ResultRows.h"
+
+#include <QTableView>
+#include <QTimer>
+
+namespace linktest {
+namespace {
+
+using zd::zoltlink::MessageDictionaries;
+using zd::zoltlink::ResultRows;
+using zd::zoltlink::ScaleTarget;
+using zd::zoltlink::ScaleTargetTable;
+using zd::zoltlink::ViewRow;
+
+class ResultRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        texts.dicError = MessageDictionaries::parseNumbered(QStringLiteral("1,In progress\r\n0,Done\r\n-5,No connection\r\n"));
+        ScaleTarget a;
+        a.SC_No = 20;
+        a.SC_IP = QStringLiteral("192.168.1.20");
+        a.Port = 2020;
+        a.RecordCount = 200;
+        ScaleTarget b = a;
+        b.SC_No = 21;
+        b.SC_IP = QStringLiteral("192.168.1.21");
+        b.Port = 2021;
+        b.RecordCount = 0;
+        targets.rows() = {a, b};
+    }
+    QString Write(const char* text)
+    {
+        const QString path = dir.filePath(QStringLiteral("file"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return path;
+    }
+    static ViewRow Row(std::initializer_list<const char*> cells)
+    {
+        ViewRow row;
+        int i = 0;
+        for (const char* c : cells)
+            row[i++] = QString::fromUtf8(c);
+        return row;
+    }
+
+    QTemporaryDir dir;
+    MessageDictionaries texts;
+    ScaleTargetTable targets;
+};
+
+TEST_F(ResultRowsTest, LiveRowsFromStatus)
+{
+    const auto rows = ResultRows::ChkScaleProcessStatus(
+        Write("192.168.1.21:25:3:2021\r\n192.168.1.20:25:50:2020\r\n192.168.1.20:3F:20:2020\r\n"), targets, texts);
+    ASSERT_EQ(rows.size(), 2u);
+    // A record total of 0 counts as 1.
+    EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "1", "3", "300 %", "In progress"}));
+    // Consecutive lines of one address: records summed, percentage of the first.
+    EXPECT_EQ(rows[1], Row({"20", "192.168.1.20", "25", "200", "70", "25 %", "In progress"}));
+}
+
+TEST_F(ResultRowsTest, FinalRowsFromResult)
+{
+    const auto rows = ResultRows::ChkScaleProcessResult(
+        Write("192.168.1.21:25:-5:2021:0\r\n192.168.1.20:25:0:2020:200\r\n192.168.1.20:25:-9:2020:1\r\n"), targets,
+        texts);
+    ASSERT_EQ(rows.size(), 2u);
+    // Each row takes its outcome from its own line, not from a position.
+    EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "1", "0", "0 %", "No connection"}));
+    EXPECT_EQ(rows[1], Row({"20", "192.168.1.20", "25", "200", "200", "100 %", "Done"}));
+    EXPECT_EQ(ResultRows::GetStatusScaleCount(dir.filePath(QStringLiteral("file"))), 2);
+    EXPECT_TRUE(ResultRows::ChkScaleProcessResult(dir.filePath(QStringLiteral("missing")), targets, texts).empty());
+}
+
+TEST_F(ResultRowsTest, FtpRowsFromTheirOutcomeFile)
+{
+    ScaleTargetTable ftp;
+    ScaleTarget t;
+    t.SC_No = 30;
+    t.SC_IP = QStringLiteral("192.168.1.30");
+    ftp.rows() = {t};
+    const auto rows = ResultRows::ChkFTPProcessResult(Write("192.168.1.30:25::0\r\n"), ftp, texts);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], Row({"30", "192.168.1.30", "25", "1", "0", "", "Done"}));
+}
+
+TEST_F(ResultRowsTest, TextsAndColumns)
+{
+    EXPECT_EQ(ResultRows::Percentage(999, 1000), QStringLiteral("99 %"));
+    QStringList bad;
+    const auto dic = MessageDictionaries::parseNumbered(QStringLiteral("0,Done,really\r\nx,Bad\r\n\r\n-1,Failed\r\n"), &bad);
+    EXPECT_EQ(dic.value(0), QStringLiteral("Done"));
+    EXPECT_EQ(dic.value(-1), QStringLiteral("Failed"));
+    EXPECT_EQ(bad, QStringList{QStringLiteral("x,Bad")});
+    QString error;
+    const auto columns = ResultRows::ParseColumns(QStringLiteral("No.,True\r\nIP,0\r\nFile,1,extra\r\n"), &error);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_TRUE(columns[0].visible);
+    EXPECT_FALSE(columns[1].visible);
+    EXPECT_TRUE(columns[2].visible);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+class ResultWindowTest : public LinkTest {
+protected:
+    // Calls probe every 100 ms while the exchange runs.
+    void WhileRunning(const std::function<void()>& exchange, const std::function<void()>& probe)
+    {
+        QTimer timer;
+        timer.setInterval(100);
+        QObject::connect(&timer, &QTimer::timeout, probe);
+        timer.start();
+        exchange();
+        timer.stop();
+    }
+    void SlowScale(int n, int delayMs)
+    {
+        scalesim::Misbehaviour slow;
+        slow.answerDelay = std::chrono::milliseconds(delayMs);
+        sim.setMisbehaviour(n, slow);
+    }
+};
+
+TEST_F(ResultWindowTest, ShowsLiveRowsThenFinalRowsAndRefusesToCloseMeanwhile)
+{
+    StartScales({80});
+    SlowScale(80, 40);
+    AddScale(80);
+    AddScale(81); // nothing listens there
+    QStringList keys;
+    for (int plu = 1; plu <= 30; ++plu) {
+        AddPlu(plu, 0, PluRecord(plu));
+        keys << QString::number(plu);
+    }
+
+    std::vector<ViewRow> live;
+    bool closedWhileRunning = false;
+    WhileRunning([&] { link.WRFPLU(List({Line(80, keys), Line(81, {"1"})})); },
+                 [&] {
+                     auto* window = Window();
+                     if (!window || LinkContext::current().driver().DriverDone() || !window->isVisible())
+                         return;
+                     window->close();
+                     QCoreApplication::processEvents();
+                     closedWhileRunning = closedWhileRunning || !Window() || !Window()->isVisible();
+                     window->refresh();
+                     for (const ViewRow& row : Window()->driverRows()) {
+                         if (row[1] == Ip(80))
+                             live.push_back(row);
+                     }
+                 });
+
+    EXPECT_FALSE(closedWhileRunning);
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live.back()[0], QStringLiteral("80"));
+    EXPECT_EQ(live.back()[3], QStringLiteral("30"));
+    EXPECT_EQ(live.back()[6], QStringLiteral("In progress"));
+
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->refreshing());
+    const auto& rows = window->driverRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (ViewRow{"80", Ip(80), "25", "30", "30", "100 %", "Done"}));
+    EXPECT_EQ(rows[1], (ViewRow{"81", Ip(81), "25", "1", "0", "0 %", "No connection"}));
+    EXPECT_EQ(window->statusTitle(), QStringLiteral("Exchange finished: PLUs"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Exchange with the scales"));
+
+    // The grid shows the same rows under the columns of the language texts.
+    auto* grid = window->findChild<QTableView*>(QStringLiteral("wndReportControl"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP address"));
+    EXPECT_EQ(grid->model()->index(1, 6).data().toString(), QStringLiteral("No connection"));
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_F(ResultWindowTest, ClosingTheWindowEndsNoDriverOfAnotherExchange)
+{
+    StartScales({82});
+    AddScale(82);
+    QStringList keys;
+    for (int plu = 1; plu <= 20; ++plu) {
+        AddPlu(plu, 0, PluRecord(plu));
+        keys << QString::number(plu);
+    }
+    link.WRFPLU(Line(82, {"1"}));
+    ASSERT_NE(Window(), nullptr);
+
+    // The window of the finished exchange stays open into a hidden one.
+    SlowScale(82, 30);
+    bool closed = false;
+    link.HideStatusForm(true);
+    WhileRunning([&] { link.WRFPLU(Line(82, keys)); },
+                 [&] {
+                     if (Window() && LinkContext::current().driver().isRunning()) {
+                         closed = Window()->close();
+                     }
+                 });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(link.GetShellEndStatus());
+    EXPECT_EQ(ExitCode(82), 0);
+    EXPECT_EQ(OnScale(82, 0x25).size(), 20u);
+}
+
+TEST_F(ResultWindowTest, AWindowKeptOpenFollowsTheNextExchange)
+{
+    StartScales({83, 84});
+    AddScale(83);
+    AddScale(84);
+    AddPlu(1, 0, PluRecord(1));
+    link.WRFPLU(Line(83, {"1"}));
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->driverRows().size(), 1u);
+    EXPECT_EQ(window->driverRows()[0][1], Ip(83));
+    EXPECT_FALSE(window->refreshing());
+
+    link.DELFPLU(Line(84));
+    EXPECT_EQ(Window(), window);
+    ASSERT_EQ(window->driverRows().size(), 1u);
+    EXPECT_EQ(window->driverRows()[0][1], Ip(84));
+    EXPECT_EQ(window->statusTitle(), QStringLiteral("Exchange finished: PLUs"));
+
+    link.ClosePreStatusForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window(), nullptr);
+}
+
+} // namespace
+} // namespace linktest

@@ -1,0 +1,61 @@
+// The background build: no message box ever, errors in its error log, and
+// a hidden synchronisation records what it sent when the exchange ends.
+#include "../LinkFixture.h"
+
+#include "common/DailyLog.h"
+#include "platform/clock.h"
+
+#include <QStringDecoder>
+
+namespace linktest {
+namespace {
+
+static_assert(ZOLTLINK_BACKGROUND == 1, "these tests run against the background build");
+
+class BackgroundTest : public LinkTest {};
+
+TEST_F(BackgroundTest, ErrorsGoToTheErrorLogWithoutABox)
+{
+    // Log-only boxes are still kept in the history: none may be there.
+    link.WRFPLU(QStringLiteral("127.0.0.90"));
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+
+    QFile file(zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink_Error"), QString()).filePath(zd::Clock::today()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringDecoder utf16(QStringDecoder::Utf16LE);
+    const QString text = utf16(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("]  AnalyScaleParameter():    "))) << text.toStdString();
+}
+
+TEST_F(BackgroundTest, AHiddenSyncRecordsWhatItSentWithoutAWindow)
+{
+    StartScales({91});
+    AddSection(1);
+    AddDept(1);
+    AddMG(1, 1);
+    LinkDept(1, 1);
+    AddScale(91, 1);
+    AddPlu(1, 1, PluRecord(1));
+    link.SyncKVZPLU(Line(91), true);
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(OnScale(91, 0x25), Std({PluRecord(1)}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT KVZBinData FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = 1"), {Ip(91)})
+                  .toString(),
+              PluRecord(1));
+}
+
+TEST_F(BackgroundTest, WrftraceHonoursTheHideFlagAndKeepsIt)
+{
+    StartScales({92});
+    AddScale(92);
+    WriteDescriptor(QStringLiteral("TRACEABILITY.dsc"), QStringLiteral("TRACEABILITY_NO,4,BCD,0,,TRACEABILITY_NO,NUM\r\n"));
+    Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO) VALUES (5)"));
+    link.HideStatusForm(true);
+    link.WRFTrace(Line(92));
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_TRUE(LinkContext::current().HideResultFlag);
+    EXPECT_EQ(OnScale(92, 0x57), (std::vector<std::string>{"000000050006"}));
+}
+
+} // namespace
+} // namespace linktest
