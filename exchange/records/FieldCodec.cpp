@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <limits>
@@ -214,15 +215,139 @@ bool appendHexNumber(QString& out, qint64 value, int width, const QString& text,
             value += qint64(1) << (8 * width);
     }
     const quint64 bits = static_cast<quint64>(value);
-    QString hex;
-    for (int i = 15; i >= 0; --i)
-        hex.append(QLatin1Char(kHexDigits[(bits >> (4 * i)) & 0xF]));
-    if (digits <= 16) {
-        out.append(hex.right(digits));
-    } else {
-        out.append(QString(digits - 16, value < 0 ? u'F' : u'0'));
-        out.append(hex);
+    const qsizetype start = out.size();
+    out.resize(start + digits);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + start;
+    for (int i = 0; i < digits; ++i) {
+        const int shift = 4 * (digits - 1 - i);
+        p[i] = shift < 64 ? static_cast<char16_t>(kHexDigits[(bits >> shift) & 0xF]) : (value < 0 ? u'F' : u'0');
     }
+    return true;
+}
+
+// Zero-padded figures of exactly `digits` places from a buffer of figures
+// without leading zeros.
+bool appendFigureBuffer(QString& out, const char16_t* figures, int count, int digits, const QString& value,
+                        QString* why)
+{
+    if (count > digits) {
+        return fail(why, QStringLiteral("The value %1 needs %2 figures; the field holds %3.")
+                             .arg(value).arg(count).arg(digits));
+    }
+    const qsizetype start = out.size();
+    out.resize(start + digits);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + start;
+    for (int i = 0; i < digits - count; ++i)
+        p[i] = u'0';
+    for (int i = 0; i < count; ++i)
+        p[digits - count + i] = figures[i];
+    return true;
+}
+
+bool appendWhole(QString& out, qint64 value, int digits, const QString& text, QString* why)
+{
+    char16_t buffer[24];
+    int count = 0;
+    char16_t reversed[24];
+    do {
+        reversed[count++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = 0; i < count; ++i)
+        buffer[i] = reversed[count - 1 - i];
+    return appendFigureBuffer(out, buffer, count, digits, text, why);
+}
+
+// A plain decimal text (blanks around it, a sign, figures, at most one point)
+// read exactly as mantissa / 10^fraction. False for anything else, and for
+// more figures than 18, which the exact path of the caller then handles.
+bool plainDecimal(const QString& text, bool skipPoints, qint64* mantissa, int* fraction, bool* negative)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = p + text.size();
+    while (p < end && (*p == u' ' || *p == u'\t'))
+        ++p;
+    while (end > p && (end[-1] == u' ' || end[-1] == u'\t'))
+        --end;
+    *negative = false;
+    if (p < end && (*p == u'-' || *p == u'+')) {
+        *negative = *p == u'-';
+        ++p;
+    }
+    qint64 m = 0;
+    int figures = 0;
+    int frac = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c >= u'0' && c <= u'9') {
+            if (m != 0 || c != u'0')
+                ++figures;
+            if (figures > 18)
+                return false;
+            m = m * 10 + (c - u'0');
+            if (point)
+                ++frac;
+        } else if (skipPoints && (c == u'.' || c == u',')) {
+            continue;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (figures == 0 && m == 0) {
+        // Only zeros, or no figure at all.
+        bool any = false;
+        for (const char16_t* q = reinterpret_cast<const char16_t*>(text.constData()); q < end; ++q)
+            any = any || (*q >= u'0' && *q <= u'9');
+        if (!any)
+            return false;
+    }
+    *mantissa = m;
+    *fraction = frac;
+    return true;
+}
+
+// mantissa / 10^fraction * 10^shift to a whole number; false when it would
+// not fit 18 figures.
+bool scaledWhole(qint64 mantissa, int fraction, int shift, Rounding rounding, qint64* result)
+{
+    static const qint64 kPowers[] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
+    const int exp = shift - fraction;
+    if (exp >= 0) {
+        if (exp > 18 || mantissa > std::numeric_limits<qint64>::max() / kPowers[exp])
+            return false;
+        *result = mantissa * kPowers[exp];
+        return true;
+    }
+    if (-exp > 18)
+        return false;
+    const qint64 divisor = kPowers[-exp];
+    qint64 q = mantissa / divisor;
+    const qint64 r = mantissa % divisor;
+    const qint64 half = divisor / 2;
+    if (r > half || (r == half && (rounding == Rounding::HalfAwayFromZero || q % 2 == 1)))
+        ++q;
+    *result = q;
     return true;
 }
 
@@ -435,13 +560,42 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
 {
     switch (kind) {
     case FieldKind::Bcd: {
+        // Visual Basic's Val of the value without its "," and ".": blanks
+        // skipped, a sign, figures up to the first other character.
+        const char16_t* p = reinterpret_cast<const char16_t*>(value.constData());
+        const char16_t* end = p + value.size();
+        auto skippable = [](char16_t c) { return c == u' ' || c == u'\t' || c == u',' || c == u'.'; };
+        while (p < end && skippable(*p))
+            ++p;
         bool negative = false;
-        const QString figures = leadingFigures(stripCommaDot(value), &negative);
-        if (negative && !isZeroFigures(figures))
+        if (p < end && (*p == u'-' || *p == u'+')) {
+            negative = *p == u'-';
+            ++p;
+        }
+        QVarLengthArray<char16_t, 64> figures;
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c >= u'0' && c <= u'9') {
+                if (!figures.isEmpty() || c != u'0')
+                    figures.append(c);
+            } else if (!skippable(c)) {
+                break;
+            }
+        }
+        if (negative && !figures.isEmpty())
             return fail(why, QStringLiteral("The negative value %1 has no BCD form.").arg(value));
-        return appendFigures(out, figures, 2 * width, value, why);
+        if (figures.isEmpty())
+            figures.append(u'0');
+        return appendFigureBuffer(out, figures.constData(), static_cast<int>(figures.size()), 2 * width, value, why);
     }
     case FieldKind::Hex: {
+        {
+            qint64 mantissa = 0;
+            int fraction = 0;
+            bool negative = false;
+            if (plainDecimal(value, true, &mantissa, &fraction, &negative))
+                return appendHexNumber(out, negative ? -mantissa : mantissa, width, value, why);
+        }
         const std::optional<Decimal> d = parseDecimal(stripCommaDot(value));
         if (!d)
             return fail(why, QStringLiteral("\"%1\" is not a number.").arg(value));
@@ -499,11 +653,24 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
     }
     case FieldKind::BcdPrice:
     case FieldKind::BcdWeight: {
+        const bool price = kind == FieldKind::BcdPrice;
+        const int places = price ? m_settings.PriceDecimalPlace : m_settings.WeightDecimalPlace;
+        {
+            qint64 mantissa = 0;
+            int fraction = 0;
+            bool negative = false;
+            qint64 whole = 0;
+            if (plainDecimal(value, false, &mantissa, &fraction, &negative)
+                && scaledWhole(mantissa, fraction, places, price ? Rounding::HalfEven : Rounding::HalfAwayFromZero,
+                               &whole)) {
+                if (negative && whole != 0)
+                    return fail(why, QStringLiteral("The negative value %1 has no BCD form.").arg(value));
+                return appendWhole(out, whole, 2 * width, value, why);
+            }
+        }
         const std::optional<Decimal> d = parseDecimal(value);
         if (!d)
             return fail(why, QStringLiteral("\"%1\" is not a number.").arg(value));
-        const bool price = kind == FieldKind::BcdPrice;
-        const int places = price ? m_settings.PriceDecimalPlace : m_settings.WeightDecimalPlace;
         const QString figures = roundedFigures(*d, places, price ? Rounding::HalfEven : Rounding::HalfAwayFromZero);
         if (d->negative && !isZeroFigures(figures))
             return fail(why, QStringLiteral("The negative value %1 has no BCD form.").arg(value));

@@ -337,7 +337,7 @@ std::optional<QString> PluRecordBuilder::buildRecord(const std::vector<QVariant>
     const qint16 mainGroup = static_cast<qint16>(mgNumber);
 
     QString sequence;
-    sequence.reserve(512);
+    sequence.reserve(1024);
     QString reason;
     for (const Plan::Field& f : m_plan->fields) {
         if (f.conditional && f.statusColumn >= 0 && !StoredValue::isTrue(row[f.statusColumn]))
@@ -552,16 +552,16 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         m_reporter.report(rangeSource(0), m_db.lastError());
         return summary;
     }
-    qint64 stampSecond = -1;
     QString day;
     QString time;
     int count = 0;
     for (const Built& b : built) {
         if (m_perPlu)
             m_perPlu(b.pluNo);
-        const QDateTime now = Clock::now();
-        if (now.toSecsSinceEpoch() != stampSecond) {
-            stampSecond = now.toSecsSinceEpoch();
+        // The clock is read every few hundred rows: reading the local time
+        // costs more than storing a record.
+        if (count % 500 == 0) {
+            const QDateTime now = Clock::now();
             day = now.date().toString(QStringLiteral("yyyy-MM-dd"));
             time = now.time().toString(QStringLiteral("HH:mm:ss"));
         }

@@ -62,6 +62,13 @@ const CodecCase kCases[] = {
     {"HEX_PRICE decoded", "HEX_PRICE", 2, nullptr, "0", "04D2", "12.34"},
     {"OTHER unchanged", "OTHER", 2, "ABCD", "0", "ABCD", "ABCD"},
     {"unknown type gives nothing", "WHATEVER", 2, "12", "0", "", ""},
+    {"BCD skips blanks inside the number", "BCD", 2, " 1 2x3", "0", "0012", "12"},
+    {"HEX drops the decimal point too", "HEX", 1, "12.5", "0", "7D", "125"},
+    {"HEX with an exponent", "HEX", 2, "1e3", "0", "03E8", "1000"},
+    {"BCD_PRICE is exact, not binary", "BCD_PRICE", 4, "2.675", "0", "00000268", "2.68"},
+    {"BCD_PRICE with an exponent", "BCD_PRICE", 4, "1e2", "0", "00010000", "100"},
+    {"BCD_PRICE minus zero", "BCD_PRICE", 4, "-0.001", "0", "00000000", "0"},
+    {"BCD_WEIGHT half a unit rounds up", "BCD_WEIGHT", 2, "0.0005", "0", "0001", "0.001"},
 };
 
 class CodecVectors : public ::testing::TestWithParam<CodecCase> {

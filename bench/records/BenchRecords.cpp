@@ -1,0 +1,109 @@
+// Builds the scale records of 100,000 generated PLUs (texts of two lines,
+// an ingredient and a special message, a discount on every fifth PLU, half
+// of them following their main group's barcode format) with CreatePLUData
+// "ALL" and prints the records per second. Usage: bench_records [PLUs] [runs]
+#include "common/ErrorReporter.h"
+#include "common/RootMaker.h"
+#include "common/ScaleTextCodec.h"
+#include "exchange/records/PluRecordBuilder.h"
+#include "platform/db.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+bool fill(zd::db::Database& db, int plus)
+{
+    zd::db::Transaction tx(db);
+    bool ok = db.exec(QStringLiteral("INSERT INTO STORE (ST_No,ST_Name,Flag1,Flag2,BarFlag,BarFormat,Bar_Type,LabFormat) "
+                                     "VALUES (1,'Shop',2,1,0,0,'EAN',3)"));
+    for (int d = 1; d <= 10 && ok; ++d) {
+        ok = db.exec(QStringLiteral("INSERT INTO DEPT (DP_No,DP_Name,ST_No,Flag1,Flag2,BarFlag,BarFormat,Bar_Type,LabFormat) "
+                                    "VALUES (?,?,1,2,1,1,?,'EAN',4)"),
+                     {d, QStringLiteral("Dept %1").arg(d), d % 2 ? -1 : 2});
+        for (int m = 0; m < 10 && ok; ++m) {
+            ok = db.exec(QStringLiteral("INSERT INTO MG (MG_No,DP_No,MG_Name,Flag1,Flag2,BarFlag,BarFormat,Bar_Type,LabFormat) "
+                                        "VALUES (?,?,?,1,1,0,?,'EAN',5)"),
+                         {d * 10 + m, d, QStringLiteral("Group %1").arg(d * 10 + m), m % 3 ? -1 : 1});
+        }
+    }
+    zd::db::Statement plu = db.prepare(QStringLiteral(
+        "INSERT INTO PLU (PLU_No,PLU_MG,PLU_UPrice,PLU_Cost,PLU_LBFormat1,PLU_LBFormat2,PLU_BarFormat,PLU_ItemCode,"
+        "PLU_EANData,PLU_SBDate,PLU_UBDate,PLU_Tare,PLU_QTY,PLU_CommFonts,PLU_Commodity,PLU_IngreFonts,"
+        "PLU_Ingredient,PLU_SPMFonts,PLU_SPMessage,Stat1_Unit,Stat2_Discount,Stat2_PLUStatB2B,KVZBinData) "
+        "VALUES (?,?,?,?,?,0,?,?,?,3,5,12,1,'3,4',?,'2',?,'1',?,?,?,?,'')"));
+    zd::db::Statement discount = db.prepare(QStringLiteral(
+        "INSERT INTO DISCOUNT (PLU_No,Dis_SDate,Dis_STime,Dis_EDate,Dis_ETime,Dis_FirstLIM,Dis_Within1stLIM,"
+        "Dis_SecondLIM,Dis_Within2ndLIM,Dis_Type,Dis_MarkDown) "
+        "VALUES (?,'2024-12-01','08:00:00','2024-12-31','20:00:00',1.5,0.5,3,1,1,2)"));
+    for (int n = 1; n <= plus && ok; ++n) {
+        const int mg = 10 + (n % 100);
+        ok = plu.exec({n, mg, 1.0 + (n % 5000) / 100.0, 0.75, n % 4 ? 2 : -1, n % 2 ? 7 : -1,
+                       QString::number(n % 100000), QStringLiteral("2100%1").arg(n % 100000, 5, 10, QLatin1Char('0')) + QStringLiteral("00001"),
+                       QStringLiteral("Item %1\rFresh from the counter").arg(n),
+                       QStringLiteral("Milk, salt, cultures, rennet"), QStringLiteral("Keep cool"),
+                       n % 3 == 0, n % 5 == 0, n % 7 == 0});
+        if (ok && n % 5 == 0)
+            ok = discount.exec({n});
+    }
+    // Format 7 of the EAN list: flag 1 and a fixed 0, five item figures.
+    ok = ok && db.exec(QStringLiteral("INSERT INTO BARCODE_LIST (BAR_Code,BAR_Type,ItemNum,FlagStat,DigitalNum,IsUsed) "
+                                      "VALUES (7,'EAN',5,'10',13,1)"));
+    if (!ok) {
+        std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(db.lastError()));
+        return false;
+    }
+    return tx.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 1;
+
+    QTemporaryDir dir;
+    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
+    if (!maker.make()) {
+        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+        return 1;
+    }
+    zd::ini::writeString(zd::paths::join(dir.path(), QStringLiteral("Zoltdesk.INI")), QStringLiteral("Setting"),
+                         QStringLiteral("PriceDecimalPlace"), QStringLiteral("2"));
+    zd::db::Database db;
+    if (!db.open(zd::paths::join(dir.path(), QStringLiteral("Database/ZOLTDESK.mdb")))) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!fill(db, plus))
+        return 1;
+    std::printf("generated %d PLUs in %.2f s\n", plus, timer.elapsed() / 1000.0);
+
+    zd::ScaleTextCodec text;
+    text.SetCodePageTables(0, 0);
+    zd::ErrorReporter::Options options;
+    options.showBox = false;
+    zd::ErrorReporter reporter(options);
+    for (int run = 1; run <= runs; ++run) {
+        zd::records::PluRecordBuilder builder(db, text, reporter, dir.path());
+        timer.restart();
+        const auto summary = builder.CreatePLUData(QStringLiteral("ALL"));
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        std::printf("run %d: CreatePLUData(\"ALL\") stored %d records (%d refused) in %.3f s: %.0f records/s\n", run,
+                    summary.stored, summary.refused, seconds, summary.stored / seconds);
+        if (!summary.completed || summary.refused > 0)
+            std::printf("  last report: %s: %s\n", qPrintable(reporter.lastSource()),
+                        qPrintable(reporter.lastDescription()));
+    }
+    return 0;
+}
