@@ -4,8 +4,13 @@
 
 #include "common/FormTranslator.h"
 
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace zd::kitlib {
@@ -50,6 +55,41 @@ void FormSupport::showCaption(QLabel* bar, KitSession& session, const QString& c
     font.setBold(true);
     bar->setFont(font);
     bar->setText(caption);
+}
+
+QLabel* FormSupport::namedLabel(QWidget* parent, const char* name, const char* text)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QPushButton* FormSupport::namedButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+Qt::WindowFlags FormSupport::editorFlags()
+{
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+void FormSupport::layOutEditor(QDialog* editor, QLabel* captionBar, QFormLayout* fields, QPushButton* ok,
+                               QPushButton* cancel)
+{
+    ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(editor);
+    layout->addWidget(captionBar);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QObject::connect(cancel, &QPushButton::clicked, editor, &QDialog::reject);
 }
 
 void FormSupport::restoreGeometry(QWidget* form, const QString& prefix)

@@ -3,8 +3,12 @@
 // session's language, font set and user rights; the caption bar; window
 // positions kept per user under the library's title.
 #include <QString>
+#include <Qt>
 
+class QDialog;
+class QFormLayout;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace zd::kitlib {
@@ -22,6 +26,16 @@ public:
     static QLabel* makeCaptionBar(QWidget* form);
     // Run after SetFormLangString, which gives every label the 8-point font.
     static void showCaption(QLabel* bar, KitSession& session, const QString& caption);
+
+    // Controls known by name, which is also the key of their caption.
+    static QLabel* namedLabel(QWidget* parent, const char* name, const char* text);
+    static QPushButton* namedButton(QWidget* parent, const char* name, const char* text);
+
+    // The editors: a fixed border without minimise and maximise boxes.
+    static Qt::WindowFlags editorFlags();
+    // Caption bar, the fields and the OK and Cancel buttons under them.
+    static void layOutEditor(QDialog* editor, QLabel* captionBar, QFormLayout* fields, QPushButton* ok,
+                             QPushButton* cancel);
 
     // Window position and size in twips under "Settings/<prefix>Left" and so
     // on, as the Windows suite kept them; defaults 1000 and 6500 twips.

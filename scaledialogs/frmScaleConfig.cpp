@@ -125,8 +125,7 @@ frmScaleConfig::frmScaleConfig(KitSession& session, QWidget* parent)
     m_treSection->setExpandsOnDoubleClick(false);
     m_treSection->setContextMenuPolicy(Qt::CustomContextMenu);
     m_treSection->viewport()->installEventFilter(this);
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK = FormSupport::namedButton(this, "cmdOK", "Close");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -267,13 +266,17 @@ void frmScaleConfig::addSection()
         BuildScaleTree();
 }
 
+bool frmScaleConfig::askYesNo(const QString& key)
+{
+    return QMessageBox::Yes == MessageBoxes::show(this, QString::fromLatin1(KitSession::kComponent),
+                                                  m_session.GetLangString(QString::fromLatin1(kForm), key),
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Question);
+}
+
 void frmScaleConfig::deleteSection()
 {
     QTreeWidgetItem* node = selectedNode();
-    if (QMessageBox::Yes != MessageBoxes::show(this, QString::fromLatin1(KitSession::kComponent),
-                                               m_session.GetLangString(QString::fromLatin1(kForm),
-                                                                       QStringLiteral("msgDeleteSection")),
-                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Question))
+    if (!askYesNo(QStringLiteral("msgDeleteSection")))
         return;
     if (ScaleTree::DeleteSection(m_session, nodeTag(node).toInt()))
         delete node;
@@ -305,10 +308,7 @@ void frmScaleConfig::addScale()
 void frmScaleConfig::deleteScale()
 {
     QTreeWidgetItem* node = selectedNode();
-    if (QMessageBox::Yes != MessageBoxes::show(this, QString::fromLatin1(KitSession::kComponent),
-                                               m_session.GetLangString(QString::fromLatin1(kForm),
-                                                                       QStringLiteral("msgDeleteScale")),
-                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Question))
+    if (!askYesNo(QStringLiteral("msgDeleteScale")))
         return;
     if (ScaleTree::DeleteScale(m_session, nodeTag(node)))
         delete node;

@@ -70,6 +70,7 @@ private:
     QTreeWidgetItem* selectedNode() const;
     void setHighlight(QTreeWidgetItem* node);
     bool permitted(int id) const;
+    bool askYesNo(const QString& key);
     void addSection();
     void deleteSection();
     void editSection();

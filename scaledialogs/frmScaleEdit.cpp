@@ -27,19 +27,10 @@ void SelectComboByText(QComboBox* list, const QString& text)
     list->setCurrentIndex(index >= 0 ? index : (list->count() > 0 ? 0 : -1));
 }
 
-QLabel* namedLabel(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 } // namespace
 
 frmScaleEdit::frmScaleEdit(KitSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      m_session(session)
+    : QDialog(parent, FormSupport::editorFlags()), m_session(session)
 {
     setObjectName(QString::fromLatin1(kForm));
     m_captionBar = FormSupport::makeCaptionBar(this);
@@ -62,32 +53,19 @@ frmScaleEdit::frmScaleEdit(KitSession& session, QWidget* parent)
     m_txtDesc->installEventFilter(this);
     m_chkUsed = new QCheckBox(QStringLiteral("Used"), this);
     m_chkUsed->setObjectName(QStringLiteral("chkUsed"));
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdOK = FormSupport::namedButton(this, "cmdOK", "OK");
+    m_cmdCancel = FormSupport::namedButton(this, "cmdCancel", "Cancel");
 
     auto* form = new QFormLayout;
-    form->addRow(namedLabel(this, "lblNo", "Scale No."), m_txtNo);
-    form->addRow(namedLabel(this, "lblIP", "IP Address"), m_txtIP);
-    form->addRow(namedLabel(this, "lblModel", "Scale Model"), m_cboScaleModal);
-    form->addRow(namedLabel(this, "lblSection", "Section"), m_cboScaleSection);
-    form->addRow(namedLabel(this, "lblPDMLayout", "Preset Key Layout"), m_cboPDMLayout);
-    form->addRow(namedLabel(this, "lblDesc", "Description"), m_txtDesc);
+    form->addRow(FormSupport::namedLabel(this, "lblNo", "Scale No."), m_txtNo);
+    form->addRow(FormSupport::namedLabel(this, "lblIP", "IP Address"), m_txtIP);
+    form->addRow(FormSupport::namedLabel(this, "lblModel", "Scale Model"), m_cboScaleModal);
+    form->addRow(FormSupport::namedLabel(this, "lblSection", "Section"), m_cboScaleSection);
+    form->addRow(FormSupport::namedLabel(this, "lblPDMLayout", "Preset Key Layout"), m_cboPDMLayout);
+    form->addRow(FormSupport::namedLabel(this, "lblDesc", "Description"), m_txtDesc);
     form->addRow(QString(), m_chkUsed);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_captionBar);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    FormSupport::layOutEditor(this, m_captionBar, form, m_cmdOK, m_cmdCancel);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmScaleEdit::save);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmScaleEdit::fillList(QComboBox* list, const QString& sql,

@@ -102,17 +102,13 @@ void frmScaleSelect::buildWindow()
     for (const auto& row : legendRows) {
         auto* line = new QHBoxLayout;
         line->addWidget(legendPicture(this, row.state));
-        auto* label = new QLabel(QString::fromLatin1(row.defaultText), this);
-        label->setObjectName(QString::fromLatin1(row.label));
-        line->addWidget(label, 1);
+        line->addWidget(FormSupport::namedLabel(this, row.label, row.defaultText), 1);
         legend->addLayout(line);
     }
 
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK = FormSupport::namedButton(this, "cmdOK", "OK");
     m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdCancel = FormSupport::namedButton(this, "cmdCancel", "Cancel");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cmdOK);

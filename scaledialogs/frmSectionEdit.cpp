@@ -17,19 +17,10 @@ namespace {
 
 const char* const kForm = "frmSectionEdit";
 
-QLabel* namedLabel(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 } // namespace
 
 frmSectionEdit::frmSectionEdit(KitSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      m_session(session)
+    : QDialog(parent, FormSupport::editorFlags()), m_session(session)
 {
     setObjectName(QString::fromLatin1(kForm));
     m_captionBar = FormSupport::makeCaptionBar(this);
@@ -40,28 +31,15 @@ frmSectionEdit::frmSectionEdit(KitSession& session, QWidget* parent)
     m_txtDesc->setTabChangesFocus(true);
     m_lstDept = new QListWidget(this);
     m_lstDept->setObjectName(QStringLiteral("lstDept"));
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdOK = FormSupport::namedButton(this, "cmdOK", "OK");
+    m_cmdCancel = FormSupport::namedButton(this, "cmdCancel", "Cancel");
 
     auto* form = new QFormLayout;
-    form->addRow(namedLabel(this, "lblName", "Name"), m_txtName);
-    form->addRow(namedLabel(this, "lblDesc", "Description"), m_txtDesc);
-    form->addRow(namedLabel(this, "lblDept", "Departments"), m_lstDept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_captionBar);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    form->addRow(FormSupport::namedLabel(this, "lblName", "Name"), m_txtName);
+    form->addRow(FormSupport::namedLabel(this, "lblDesc", "Description"), m_txtDesc);
+    form->addRow(FormSupport::namedLabel(this, "lblDept", "Departments"), m_lstDept);
+    FormSupport::layOutEditor(this, m_captionBar, form, m_cmdOK, m_cmdCancel);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSectionEdit::save);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmSectionEdit::load()

@@ -114,6 +114,17 @@ void KitlibTest::seedShop()
     addScale(QStringLiteral("4"), QStringLiteral("192.168.1.14"), 2, false);
 }
 
+std::vector<int> KitlibTest::deptLinks(int sect)
+{
+    std::vector<int> out;
+    auto rs = m_db.query(QStringLiteral("select DEPT_No from DEPT_SECT where SECT_No=? order by DEPT_No"), {sect});
+    if (rs) {
+        for (const QVariantList& row : rs->rows())
+            out.push_back(row.value(0).toInt());
+    }
+    return out;
+}
+
 QStringList KitlibTest::logLines() const
 {
     QFile file(DailyLog::inRootFolder(QStringLiteral("Zoltcore")).filePath(Clock::today()));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <ostream>
 
 // Readable texts in failure messages.
@@ -43,6 +44,9 @@ protected:
     void seedShop();
     void addScale(const QString& no, const QString& ip, int sect, bool used, int model = 1,
                   const QString& dest = QString());
+
+    // The departments linked to the section, in number order.
+    std::vector<int> deptLinks(int sect);
 
     // Lines of today's library log.
     QStringList logLines() const;

@@ -22,14 +22,6 @@ protected:
         return data;
     }
 
-    std::vector<int> linksOf(int sect)
-    {
-        std::vector<int> out;
-        auto rs = m_db.query(QStringLiteral("select DEPT_No from DEPT_SECT where SECT_No=? order by DEPT_No"), {sect});
-        for (const QVariantList& row : rs->rows())
-            out.push_back(row.value(0).toInt());
-        return out;
-    }
 };
 
 TEST_F(SectionStoreTest, LoadShowsNameDescriptionAndLinkedDepartments)
@@ -65,7 +57,7 @@ TEST_F(SectionStoreTest, AddingASectionGivesTheHighestNumberAndWritesItsLinks)
     EXPECT_EQ(*sect, 3);
     EXPECT_EQ(scalar(QStringLiteral("select SECT_Desc from SCALE_SECT where SECT_No=3")).toString(),
               QStringLiteral("Today's catch"));
-    EXPECT_EQ(linksOf(3), (std::vector<int>{20, 30}));
+    EXPECT_EQ(deptLinks(3), (std::vector<int>{20, 30}));
 }
 
 TEST_F(SectionStoreTest, EditingChangesOnlyTheLinksThatChanged)
@@ -74,7 +66,7 @@ TEST_F(SectionStoreTest, EditingChangesOnlyTheLinksThatChanged)
     data.SECT_Desc = QStringLiteral("Meat's gone");
     const int before = logLines().size();
     ASSERT_TRUE(SectionStore::SaveSection(session(), false, 1, data));
-    EXPECT_EQ(linksOf(1), (std::vector<int>{20}));
+    EXPECT_EQ(deptLinks(1), (std::vector<int>{20}));
     EXPECT_EQ(scalar(QStringLiteral("select SECT_Desc from SCALE_SECT where SECT_No=1")).toString(),
               QStringLiteral("Meat's gone"));
     // One update, three look-ups, one delete (Meat) and one insert (Bread);
@@ -102,7 +94,7 @@ TEST_F(SectionStoreTest, AFailingLinkStatementLeavesNothingOfTheSave)
     edit.SECT_Name = QStringLiteral("Renamed");
     EXPECT_FALSE(SectionStore::SaveSection(session(), false, 1, edit));
     EXPECT_EQ(scalar(QStringLiteral("select SECT_Name from SCALE_SECT where SECT_No=1")).toString(), QStringLiteral("Deli"));
-    EXPECT_EQ(linksOf(1), (std::vector<int>{10}));
+    EXPECT_EQ(deptLinks(1), (std::vector<int>{10}));
 }
 
 } // namespace

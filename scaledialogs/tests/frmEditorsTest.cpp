@@ -245,14 +245,6 @@ protected:
         items.first()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 
-    std::vector<int> linksOf(int sect)
-    {
-        std::vector<int> out;
-        auto rs = m_db.query(QStringLiteral("select DEPT_No from DEPT_SECT where SECT_No=? order by DEPT_No"), {sect});
-        for (const QVariantList& row : rs->rows())
-            out.push_back(row.value(0).toInt());
-        return out;
-    }
 };
 
 TEST_F(frmSectionEditTest, AddingWritesTheSectionAndItsDepartments)
@@ -272,7 +264,7 @@ TEST_F(frmSectionEditTest, AddingWritesTheSectionAndItsDepartments)
     EXPECT_EQ(form.m_iSectID, 3);
     EXPECT_EQ(scalar(QStringLiteral("select SECT_Desc from SCALE_SECT where SECT_No=3")).toString(),
               QStringLiteral("Today's catch"));
-    EXPECT_EQ(linksOf(3), std::vector<int>{20});
+    EXPECT_EQ(deptLinks(3), std::vector<int>{20});
 }
 
 TEST_F(frmSectionEditTest, EditingShowsTheSectionAndRewritesChangedLinks)
@@ -290,7 +282,7 @@ TEST_F(frmSectionEditTest, EditingShowsTheSectionAndRewritesChangedLinks)
     form.save();
     EXPECT_FALSE(form.m_bCancel);
     EXPECT_EQ(form.m_iSectID, 1);
-    EXPECT_EQ(linksOf(1), std::vector<int>{20});
+    EXPECT_EQ(deptLinks(1), std::vector<int>{20});
 }
 
 TEST_F(frmSectionEditTest, AFailedSaveKeepsTheEditorOpenAndWritesNothing)
