@@ -72,6 +72,15 @@ const FixedFile kFixedFiles[] = {
     {"SPECIALMESSAGE.dsc", "SPECIALMESSAGE", nullptr},
     {"CLERK.dsc", "CLERK", nullptr},
     {"TRACEABILITY.dsc", "TRACEABILITY", nullptr},
+    {"DEPT_TOTAL.dsc", "DEPT_TOTAL", nullptr},
+    {"MG_TOTAL.dsc", "MG_TOTAL", nullptr},
+    {"PLU_TOTAL.dsc", "PLU_TOTAL", nullptr},
+    {"CLERK_LOG.dsc", "CLERK_LOG", nullptr},
+    {"CLERK_TOTAL.dsc", "CLERK_TOTAL", nullptr},
+    {"RTRECEIPT_DETAIL.dsc", "RTRECEIPT_DETAIL", nullptr},
+    {"RTRECEIPT_TOTAL.dsc", "RTRECEIPT_TOTAL", nullptr},
+    {"PLU_Tran.dsc", "PLU_TOTAL_TRANSACTION", nullptr},
+    {"SCALE_DATA.dsc", "SCALE_DATA", nullptr},
 };
 
 class FixedDescriptorFiles : public ::testing::TestWithParam<FixedFile> {};
