@@ -120,9 +120,10 @@ TEST(DeliveredDescriptors, DiscountBlockIsThirtyBytes)
     KVZDescTable table;
     ASSERT_FALSE(DescriptorReader::ReadKVZFixedDescFile(descFile("DISCOUNT.dsc"), table).has_value());
     EXPECT_EQ(fixedWidth(table), 30);
-    for (const KVZDesc& row : table)
+    for (const KVZDesc& row : table) {
         EXPECT_FALSE(zd::schema::checkedColumn(QStringLiteral("DISCOUNT"), row.DBColumn).isEmpty())
             << row.DBColumn.toStdString();
+    }
 }
 
 TEST(DeliveredDescriptors, StatusItemsCoverFourteenBytesAndNameBooleanColumns)
@@ -161,8 +162,9 @@ TEST(DeliveredDescriptors, PluRecordLayout)
     EXPECT_EQ(plu[2].FieldLen, 2);
     EXPECT_EQ(plu[3].FieldName.toUpper(), QStringLiteral("PLU_STATUS2"));
     EXPECT_EQ(plu[3].FieldLen, 3);
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(plu[i].Placement, 0);
+    }
 
     const QStringList special = {QStringLiteral("PLU_STATUS"), QStringLiteral("PLU_STATUS2"),
                                  QStringLiteral("PLU_STATUSB"), QStringLiteral("PLU_STATUS2B"),
@@ -174,12 +176,14 @@ TEST(DeliveredDescriptors, PluRecordLayout)
         const KVZDesc& row = plu[i];
         const QString name = row.FieldName.toUpper();
         EXPECT_NE(FieldCodec::kindOf(row.FieldType), FieldKind::Unknown) << name.toStdString();
-        if (row.Placement != 0)
+        if (row.Placement != 0) {
             EXPECT_EQ(row.StatusKind, QStringLiteral("1")) << name.toStdString() << " is never present";
+        }
         if (!row.DBColumn.isEmpty() && !special.contains(name)) {
-            for (const char* t : {"PLU", "RC_PLU"})
+            for (const char* t : {"PLU", "RC_PLU"}) {
                 EXPECT_FALSE(zd::schema::checkedColumn(QString::fromLatin1(t), row.DBColumn).isEmpty())
                     << t << " lacks " << row.DBColumn.toStdString();
+            }
         }
         if (row.Placement != 0 && FieldCodec::kindOf(row.FieldType) == FieldKind::AsciiTxt) {
             ASSERT_GT(i, 0u);

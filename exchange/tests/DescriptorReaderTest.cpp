@@ -83,8 +83,9 @@ TEST_P(DescriptorFields, ReadsRowsInFileOrder)
     const std::optional<RecordError> error = DescriptorReader::parseFields(
         QString::fromLatin1(c.text), QStringLiteral("test.dsc"), c.plu, &status, table, c.plu ? &index : nullptr);
     EXPECT_EQ(error.has_value(), c.error) << (error ? error->description.toStdString() : std::string());
-    if (error)
+    if (error) {
         EXPECT_TRUE(error->source.endsWith(u"(test.dsc)")) << error->source.toStdString();
+    }
     ASSERT_EQ(static_cast<int>(table.size()), c.rows);
     if (c.check) {
         const QString check = QString::fromLatin1(c.check);
@@ -93,8 +94,9 @@ TEST_P(DescriptorFields, ReadsRowsInFileOrder)
         const QString value = check.section(u'=', 1);
         EXPECT_EQ(fieldOf(table[row - 1], column), value);
     }
-    if (c.plu)
+    if (c.plu) {
         EXPECT_EQ(index.size(), static_cast<qsizetype>(table.size()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DescriptorFields, ::testing::ValuesIn(kFieldCases),

@@ -71,8 +71,9 @@ TEST(StatusBytes, UnpackingSetsEightItems)
     status.items[9].ItemValue = 1;
     EXPECT_EQ(status.AnalyseKVZPLUStatus(129, 0), QStringLiteral("10000001"));
     EXPECT_EQ(status.items[0].ItemValue, 1);
-    for (int i = 1; i < 7; ++i)
+    for (int i = 1; i < 7; ++i) {
         EXPECT_EQ(status.items[i].ItemValue, 0) << i;
+    }
     EXPECT_EQ(status.items[7].ItemValue, 1);
     EXPECT_EQ(status.items[9].ItemValue, 1); // outside the byte
 }
