@@ -1,0 +1,24 @@
+#include "desk/send/KitScalePicker.h"
+
+#include "scaledialogs/clsScaleSelect.h"
+
+namespace zd::desk {
+
+KitScalePicker::KitScalePicker(QString userName, QWidget* parent) : m_userName(std::move(userName)), m_parent(parent) {}
+
+QStringList KitScalePicker::PickScales(std::optional<int> deptId, bool multiSelect)
+{
+    kitlib::clsScaleSelect picker;
+    if (deptId)
+        picker.m_iDeptID = *deptId;
+    picker.m_bMultiSelect = multiSelect;
+    picker.m_strUserName = m_userName;
+    picker.m_strProbeProgram = m_probeProgram;
+    picker.m_pParent = m_parent;
+    picker.Show();
+    if (picker.m_bCancel)
+        return {};
+    return picker.m_strScales.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+} // namespace zd::desk

@@ -1,0 +1,30 @@
+#pragma once
+// The shared scale picker of the dialog library, one object per use.
+#include "desk/send/ScalePicker.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace zd::desk {
+
+class KitScalePicker : public ScalePicker {
+public:
+    // userName: whose rights enable the picker's controls. parent: the window
+    // the picker is modal to.
+    explicit KitScalePicker(QString userName = QString(), QWidget* parent = nullptr);
+
+    // The reachability test the picker runs per scale; empty for the root's
+    // own.
+    void setProbeProgram(const QString& program) { m_probeProgram = program; }
+    void setUserName(const QString& userName) { m_userName = userName; }
+
+    QStringList PickScales(std::optional<int> deptId, bool multiSelect) override;
+
+private:
+    QString m_userName;
+    QWidget* m_parent;
+    QString m_probeProgram;
+};
+
+} // namespace zd::desk

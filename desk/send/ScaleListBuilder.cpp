@@ -1,0 +1,33 @@
+#include "desk/send/ScaleListBuilder.h"
+
+#include "common/SqlHelpers.h"
+#include "scaledialogs/ScaleAddress.h"
+
+namespace zd::desk {
+
+int ScaleListBuilder::ScalePort(const QString& address)
+{
+    return 2000 + SqlHelpers::GetKeyNumber(address);
+}
+
+QString ScaleListBuilder::ItemsPart(const QList<qint64>& items)
+{
+    QString part;
+    for (qint64 item : items)
+        part += QLatin1Char(',') + QString::number(item);
+    return part;
+}
+
+bool ScaleListBuilder::AddLine(const QString& address, const QString& itemsPart)
+{
+    const std::optional<QString> plain = kitlib::CheckScaleAddress(address);
+    if (!plain) {
+        m_skipped << address;
+        return false;
+    }
+    m_text += *plain + QLatin1Char(',') + QString::number(ScalePort(*plain)) + itemsPart + QStringLiteral("\r\n");
+    ++m_lines;
+    return true;
+}
+
+} // namespace zd::desk

@@ -1,0 +1,119 @@
+#include "desk/send/SelectionSending.h"
+
+#include "common/DailyLog.h"
+#include "desk/send/ExchangeLink.h"
+#include "desk/send/ScaleListBuilder.h"
+#include "desk/send/ScalePicker.h"
+#include "desk/send/SendQueries.h"
+#include "desk/send/SendQuestions.h"
+#include "desk/send/SendServices.h"
+
+namespace zd::desk {
+namespace {
+
+QList<qint64> numbersOf(const QList<SelectedPlu>& plus)
+{
+    QList<qint64> out;
+    for (const SelectedPlu& plu : plus)
+        out << plu.pluNo;
+    return out;
+}
+
+} // namespace
+
+QStringList SelectionSending::pickEveryUsedScale()
+{
+    return m_services.picker.PickScales(-1, true);
+}
+
+SelectionSending::Outcome SelectionSending::SendByScale(const QList<SelectedPlu>& plus)
+{
+    if (plus.isEmpty())
+        return {};
+    const QStringList addresses = pickEveryUsedScale();
+    if (addresses.isEmpty())
+        return {};
+    const QString items = ScaleListBuilder::ItemsPart(numbersOf(plus));
+    ScaleListBuilder list;
+    for (const QString& address : addresses)
+        list.AddLine(address, items);
+    if (list.isEmpty())
+        return {};
+    m_services.link.WRFRZ7700PLU(list.text());
+    m_services.link.WRFPLU(list.text());
+    return {true, false};
+}
+
+SelectionSending::Outcome SelectionSending::SendByDept(const QList<SelectedPlu>& plus)
+{
+    if (plus.isEmpty())
+        return {};
+    QList<qint64> mainGroups;
+    for (const SelectedPlu& plu : plus) {
+        if (!mainGroups.contains(plu.mainGroup))
+            mainGroups << plu.mainGroup;
+    }
+    const auto sections = SendQueries(m_services).SectionsOfMainGroups(mainGroups);
+    if (!sections)
+        return {};
+    ScaleListBuilder list;
+    for (const auto& section : *sections) {
+        QList<qint64> numbers;
+        for (const SelectedPlu& plu : plus) {
+            if (section.mainGroups.contains(plu.mainGroup))
+                numbers << plu.pluNo;
+        }
+        if (numbers.isEmpty())
+            continue;
+        const QString items = ScaleListBuilder::ItemsPart(numbers);
+        for (const QString& address : section.scales)
+            list.AddLine(address, items);
+    }
+    m_services.log.Do_Log(QStringLiteral("g_dllKVZ.WRFPLU ") + list.text());
+    if (list.isEmpty())
+        return {};
+    m_services.link.WRFRZ7700PLU(list.text());
+    m_services.link.WRFPLU(list.text());
+    return {true, false};
+}
+
+SelectionSending::Outcome SelectionSending::DelByScale(const QList<SelectedPlu>& plus)
+{
+    if (plus.isEmpty())
+        return {};
+    if (!m_services.questions.AskYes(SendQuestions::Question::ConfirmDelete))
+        return {};
+    const QList<qint64> numbers = numbersOf(plus);
+    const QString items = ScaleListBuilder::ItemsPart(numbers);
+    const QStringList addresses = pickEveryUsedScale();
+    ScaleListBuilder list;
+    for (const QString& address : addresses)
+        list.AddLine(address, items);
+    // The database question follows only a delete that ran on scales: a
+    // cancelled picker must not lead to deleting the PLUs.
+    if (list.isEmpty())
+        return {};
+    m_services.log.Do_Log(QStringLiteral("g_dllKVZ.DELRPLU ") + list.text());
+    m_services.link.DELRPLU(list.text());
+    Outcome outcome{true, false};
+    if (m_services.questions.AskYes(SendQuestions::Question::DeletePLUFromDB))
+        outcome.deletedFromDb = SendQueries(m_services).DeletePlus(numbers);
+    return outcome;
+}
+
+SelectionSending::Outcome SelectionSending::UploadPLU(qint64 pluNo)
+{
+    const QStringList addresses = pickEveryUsedScale();
+    if (addresses.isEmpty() || pluNo == 0)
+        return {};
+    ScaleListBuilder list;
+    for (const QString& address : addresses)
+        list.AddLine(address, ScaleListBuilder::ItemsPart({pluNo}));
+    if (list.isEmpty())
+        return {};
+    m_services.link.WRFRZ7700PLU(list.text());
+    m_services.link.WRFPLU(list.text());
+    return {true, false};
+}
+
+} // namespace zd::desk
