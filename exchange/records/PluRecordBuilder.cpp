@@ -295,14 +295,22 @@ std::optional<QString> PluRecordBuilder::eanData(qint16 mainGroup, const QString
     else if (c == 1)
         data += QString::number(p->Flag2);
 
-    // A numeric item code is padded with zeros to the format's item digits; a
-    // longer or non-numeric one stays as it is.
+    // A numeric item code is written as a number with the format's item
+    // digits, zeros in front; a longer one keeps its figures, a non-numeric
+    // one stays as it is.
     bool numeric = !itemCode.isEmpty();
     for (QChar ch : itemCode)
         numeric = numeric && ch.isDigit() && ch.unicode() < 128;
-    if (numeric && itemCode.size() < b->ItemNum)
-        data += QString(b->ItemNum - itemCode.size(), u'0');
-    data += itemCode;
+    QString item = itemCode;
+    if (numeric && b->ItemNum > 0) {
+        qsizetype zeros = 0;
+        while (zeros + 1 < item.size() && item[zeros] == u'0')
+            ++zeros;
+        item = item.mid(zeros);
+        if (item.size() < b->ItemNum)
+            item.prepend(QString(b->ItemNum - item.size(), u'0'));
+    }
+    data += item;
 
     const QString typeDigit = p->Bar_Type.toUpper() == u"ITF" ? QStringLiteral("9") : QStringLiteral("0");
     const QString barFlag = QString::number(p->BarFlag);

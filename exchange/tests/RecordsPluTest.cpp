@@ -347,6 +347,9 @@ TEST_F(PluRecords, SingleRecordMatchesTheStoredOne)
     EXPECT_EQ(b.CreateKVZPLUData(1), r.record(1));
     EXPECT_TRUE(b.CreateKVZPLUData(77).isEmpty());
     EXPECT_EQ(b.CreateEANData(10, QStringLiteral("123")), QStringLiteral("20001230000001"));
+    // The item code is a number: leading zeros beyond the item digits go.
+    EXPECT_EQ(b.CreateEANData(10, QStringLiteral("0000123")), QStringLiteral("20001230000001"));
+    EXPECT_EQ(b.CreateEANData(10, QStringLiteral("1234567")), QStringLiteral("20123456700001"));
     EXPECT_TRUE(b.CreateEANData(99, QStringLiteral("1")).isEmpty());
     EXPECT_EQ(r.reporter.lastSource(), QStringLiteral("CreateEANData()"));
 }
