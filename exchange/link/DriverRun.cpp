@@ -127,6 +127,7 @@ bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTarget
                                        quint64 exchangeId, const Options& options)
 {
     m_driverDone = false;
+    m_lastRunNs = 0;
     m_outcome = Outcome::NotStarted;
     // A word and at least one argument group, or nothing is run.
     if (arguments.size() < 2)
@@ -144,6 +145,8 @@ bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTarget
     process.setWorkingDirectory(options.folder);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
     process.start();
     if (options.log)
         options.log->Do_Log(commandLine);
@@ -159,8 +162,6 @@ bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTarget
     for (ScaleTarget& target : targets.rows())
         target.ExitCode = -1;
 
-    QElapsedTimer clock;
-    clock.start();
     const qint64 limitMs = qint64(options.timeoutSeconds) * 1000;
     bool timedOut = false;
     {
@@ -183,6 +184,7 @@ bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTarget
                 process.waitForFinished(kPollMs);
         }
     }
+    m_lastRunNs = clock.nsecsElapsed();
     m_process = nullptr;
     m_driverDone = true;
     m_results.clear();

@@ -97,6 +97,8 @@ public:
     bool DriverDone() const { return m_driverDone; }
     const std::vector<ResultEntry>& DriverResults() const { return m_results; }
     bool isRunning() const;
+    // How long the last driver process ran, from its start to its end.
+    qint64 lastRunNanoseconds() const { return m_lastRunNs; }
     // The exchange whose driver runs or ran last.
     quint64 exchangeId() const { return m_exchangeId; }
 
@@ -109,6 +111,7 @@ private:
     QPointer<QProcess> m_process;
     quint64 m_exchangeId = 0;
     bool m_driverDone = false;
+    qint64 m_lastRunNs = 0;
     Outcome m_outcome = Outcome::NotStarted;
     std::vector<ResultEntry> m_results;
 };

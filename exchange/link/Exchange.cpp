@@ -85,12 +85,29 @@ void Exchange::DropFromRun(ScaleTarget& target, const QString& fileNo, const QSt
 
 bool Exchange::WriteScaleFile(ScaleTarget& target, const QString& text, const QString& fileNo)
 {
+    return WriteScaleFile(target, ExchangeFiles::EncodeText(text + QStringLiteral("\r\n")), fileNo);
+}
+
+bool Exchange::WriteScaleFile(ScaleTarget& target, const QByteArray& bytes, const QString& fileNo)
+{
     QString error;
-    if (ExchangeFiles::WriteKVZScaleFile(text, target.SC_IP, m_context.LibraryFolder(), fileNo, &error))
+    if (ExchangeFiles::WriteExchangeBytes(bytes, target.SC_IP, m_context.LibraryFolder(), fileNo, &error))
         return true;
     m_context.ShowError(QStringLiteral("WriteKVZScaleFile(%1,%2,%3)").arg(target.SC_IP, m_context.LibraryFolder(), fileNo),
                         error);
     DropFromRun(target, fileNo, error);
+    return false;
+}
+
+bool Exchange::CopyScaleFile(const ScaleTarget& from, ScaleTarget& to, const QString& fileNo)
+{
+    const QString folder = m_context.LibraryFolder();
+    QString error;
+    if (ExchangeFiles::CopyExchangeFile(paths::join(folder, ExchangeFiles::ExchangeFileName(from.SC_IP, fileNo)),
+                                        paths::join(folder, ExchangeFiles::ExchangeFileName(to.SC_IP, fileNo)), &error))
+        return true;
+    m_context.ShowError(QStringLiteral("WriteKVZScaleFile(%1,%2,%3)").arg(to.SC_IP, folder, fileNo), error);
+    DropFromRun(to, fileNo, error);
     return false;
 }
 

@@ -47,6 +47,10 @@ public:
     // Writes the scale's exchange file; a failure is reported and drops the
     // scale from the run.
     bool WriteScaleFile(ScaleTarget& target, const QString& text, const QString& fileNo);
+    bool WriteScaleFile(ScaleTarget& target, const QByteArray& bytes, const QString& fileNo);
+    // Gives a scale the exchange file already written for another scale
+    // whose records are the same.
+    bool CopyScaleFile(const ScaleTarget& from, ScaleTarget& to, const QString& fileNo);
 
     // Runs the driver once over the scales in the run and keeps its outcome
     // as the last driver result. Returns that outcome.

@@ -3,6 +3,7 @@
 // exchange files ("<address>.<file number>.DAT", one record a line as hex
 // text, lines joined by CR LF and ended by one CR LF) and the driver's
 // "result" file, which is complete once its first line has text.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,14 @@ public:
     // ANSI code page. The file is replaced only once the new one is whole.
     static bool WriteKVZScaleFile(const QString& text, const QString& address, const QString& folder,
                                   const QString& fileNo, QString* error = nullptr);
+
+    // The same for records already encoded (see EncodeRecords).
+    static bool WriteExchangeBytes(const QByteArray& bytes, const QString& address, const QString& folder,
+                                   const QString& fileNo, QString* error = nullptr);
+    // The file's bytes for these records: joined by CR LF, one CR LF after
+    // the last, in the ANSI code page.
+    static QByteArray EncodeRecords(const QStringList& records);
+    static QByteArray EncodeText(const QString& text);
 
     // Copies one exchange file over another, replacing it whole.
     static bool CopyExchangeFile(const QString& from, const QString& to, QString* error = nullptr);

@@ -82,7 +82,7 @@ void PluSync::SyncKVZScalePLU(LinkContext& context, const QString& scaleList, bo
             exchange.DropFromRun(target, kFileNo, QStringLiteral("nothing changed since its last confirmed run"));
             continue;
         }
-        if (exchange.WriteScaleFile(target, ExchangeFiles::JoinRecords(*lines), kFileNo))
+        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(*lines), kFileNo))
             anyToSend = true;
     }
     if (!anyToSend)

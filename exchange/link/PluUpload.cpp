@@ -114,10 +114,17 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
 
     std::vector<QSet<qint64>> sent(exchange.targets().rows().size());
     QList<qint64> withoutRecord;
+    // Scales that list the same PLUs get the same file: built once.
+    QHash<QString, std::size_t> builtFor;
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
         ScaleTarget& target = exchange.targets().rows()[i];
         if (target.KeyValues.isEmpty()) {
             exchange.DropFromRun(target, kFileNo, QStringLiteral("the line names no PLU"));
+            continue;
+        }
+        if (const auto same = builtFor.constFind(target.Keys); same != builtFor.constEnd()) {
+            if (exchange.CopyScaleFile(exchange.targets().rows()[*same], target, kFileNo))
+                sent[i] = sent[*same];
             continue;
         }
         const auto rows = context.GetDBData(
@@ -130,8 +137,10 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
         }
         const PluRecords records = collect(*rows, false);
         withoutRecord += records.withoutRecord;
-        if (exchange.WriteScaleFile(target, ExchangeFiles::JoinRecords(records.records), kFileNo))
+        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(records.records), kFileNo)) {
             sent[i] = QSet<qint64>(records.sent.cbegin(), records.sent.cend());
+            builtFor.insert(target.Keys, i);
+        }
     }
 
     reportWithoutRecord(exchange, withoutRecord);
@@ -169,8 +178,8 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
     // The records are the same for every scale: written once, then copied.
     const QString common = QStringLiteral("SC_IP");
     QString error;
-    if (!ExchangeFiles::WriteKVZScaleFile(ExchangeFiles::JoinRecords(records.records), common,
-                                          context.LibraryFolder(), kFileNo, &error)) {
+    if (!ExchangeFiles::WriteExchangeBytes(ExchangeFiles::EncodeRecords(records.records), common,
+                                           context.LibraryFolder(), kFileNo, &error)) {
         exchange.Report(error);
         return;
     }
@@ -207,10 +216,18 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
     QHash<qint64, qint64> mainGroupOf;
     QSet<qint64> unservedGroups; // groups of scales whose PLUs could not be selected
     QList<qint64> withoutRecord;
+    // Scales of one section get the same file: built once.
+    QHash<QString, std::size_t> builtFor;
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
         ScaleTarget& target = exchange.targets().rows()[i];
         if (target.LinkedMGs.isEmpty()) {
             exchange.DropFromRun(target, kFileNo, QStringLiteral("its section has no main group"));
+            continue;
+        }
+        if (const auto same = builtFor.constFind(target.LinkedMG); same != builtFor.constEnd()) {
+            meant[i] = meant[*same];
+            if (exchange.CopyScaleFile(exchange.targets().rows()[*same], target, kFileNo))
+                sent[i] = sent[*same];
             continue;
         }
         const auto rows = context.GetDBData(
@@ -228,8 +245,10 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
             mainGroupOf.insert(it.key(), it.value());
         meant[i] = records.sent + records.withoutRecord;
         withoutRecord += records.withoutRecord;
-        if (exchange.WriteScaleFile(target, ExchangeFiles::JoinRecords(records.records), kFileNo))
+        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(records.records), kFileNo)) {
             sent[i] = QSet<qint64>(records.sent.cbegin(), records.sent.cend());
+            builtFor.insert(target.LinkedMG, i);
+        }
     }
     reportWithoutRecord(exchange, withoutRecord);
 

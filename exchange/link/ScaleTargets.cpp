@@ -125,8 +125,14 @@ ParsedScaleList ParseScaleList(const QString& text)
         ScaleListLine entry;
         entry.address = fields.at(0);
         entry.port = LeadingWhole(fields.at(1));
-        for (qsizetype i = 2; i < fields.size(); ++i)
-            entry.keys << QString::number(LeadingWhole(fields.at(i)));
+        entry.keyValues.reserve(fields.size() - 2);
+        for (qsizetype i = 2; i < fields.size(); ++i) {
+            const qint32 key = LeadingWhole(fields.at(i));
+            if (i > 2)
+                entry.keysText += QLatin1Char(',');
+            entry.keysText += QString::number(key);
+            entry.keyValues << key;
+        }
         parsed.lines.push_back(std::move(entry));
     }
     return parsed;
@@ -211,9 +217,7 @@ bool ScaleTargetTable::LoadScaleRows(db::Database& mainDb, const ScaleListLine& 
     if (!rows || rows->recordCount() == 0)
         return false;
 
-    QList<qint64> keyValues;
-    for (const QString& key : line.keys)
-        keyValues << key.toLongLong();
+    const QList<qint64>& keyValues = line.keyValues;
 
     bool added = false;
     for (const QVariantList& row : rows->rows()) {
@@ -228,7 +232,8 @@ bool ScaleTargetTable::LoadScaleRows(db::Database& mainDb, const ScaleListLine& 
             for (qsizetype i = 0; i < keyValues.size(); ++i) {
                 if (!same->KeyValues.contains(keyValues.at(i))) {
                     same->KeyValues << keyValues.at(i);
-                    same->Keys += (same->Keys.isEmpty() ? QString() : QStringLiteral(",")) + line.keys.at(i);
+                    same->Keys += (same->Keys.isEmpty() ? QString() : QStringLiteral(",")) +
+                                  QString::number(keyValues.at(i));
                 }
             }
             same->RecordCount = static_cast<qint32>(same->KeyValues.size());
@@ -241,9 +246,9 @@ bool ScaleTargetTable::LoadScaleRows(db::Database& mainDb, const ScaleListLine& 
         target.SC_IP = storedIp;
         target.SC_MODEL_ID = static_cast<qint16>(row.value(3).toInt());
         target.SC_RptFileType = row.value(4).toString();
-        target.Keys = line.keys.join(QLatin1Char(','));
+        target.Keys = line.keysText;
         target.KeyValues = keyValues;
-        target.RecordCount = static_cast<qint32>(line.keys.size());
+        target.RecordCount = static_cast<qint32>(keyValues.size());
         target.Port = port;
         if (const SectionLink* link = section(target.SECT_No)) {
             target.LinkedMG = link->LinkedMG;

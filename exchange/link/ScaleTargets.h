@@ -29,7 +29,8 @@ namespace zd::zoltlink {
 struct ScaleListLine {
     QString address;    // field 1 exactly as written
     qint32 port = 0;    // field 2; 0 when empty or not a number
-    QStringList keys;   // fields 3 and on, each as the text of its number
+    QList<qint64> keyValues; // fields 3 and on, each read as a number
+    QString keysText;        // the numbers joined by ","
 };
 
 struct ParsedScaleList {
