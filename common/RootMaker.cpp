@@ -86,11 +86,12 @@ const std::vector<RootMaker::IniEntry>& RootMaker::defaultMainIni()
         {"Setting", "EnableTraceability", "0"},
         {"Setting", "PLUList", ""},
         {"Setting", "DockingPane", ""},
-        {"Setting", "BasicItemPageVisible", "0"},
-        {"Setting", "LabelPageVisible", "0"},
-        {"Setting", "DiscountPageVisible", "0"},
-        {"Setting", "ImageTextPageVisible", "0"},
-        {"Setting", "OtherPageVisible", "0"},
+        // A new user sees every page of the PLU editor.
+        {"Setting", "BasicItemPageVisible", "1"},
+        {"Setting", "LabelPageVisible", "1"},
+        {"Setting", "DiscountPageVisible", "1"},
+        {"Setting", "ImageTextPageVisible", "1"},
+        {"Setting", "OtherPageVisible", "1"},
         {"Setting", "UseSFonts", "0"},
         {"Setting", "UseMFonts", "0"},
         {"Setting", "UseGFonts", "0"},
@@ -110,7 +111,9 @@ const std::vector<RootMaker::IniEntry>& RootMaker::defaultMainIni()
         {"Setting", "UsersDbPassword", "mobrast"},
         {"KVZTCP", "DoLog", "False"},
         {"KVZTCP", "ASCIICode", ""},
-        {"PLU", "Show", ""},
+        // The grid's first columns: number, name, price, main group, item
+        // code, barcode data, barcode and label format, use-by date.
+        {"PLU", "Show", "0,69,2,7,1,6,5,3,10"},
         {"Export", "PLUCol", ""},
         {"Export", "NoTitle", ""},
     };

@@ -11,6 +11,8 @@
 #include "common/MainSettings.h"
 #include "common/PluFieldTable.h"
 #include "common/Users.h"
+#include "exchange/records/BarcodeDictionary.h"
+#include "exchange/records/MainGroupProperties.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +50,12 @@ struct Program {
     PluFieldTable fieldTable;
     BarcodeList barcodes;
     FontList fonts;
+    // The effective barcode and label defaults of every main group, rebuilt
+    // when the main window opens and after each main-group or department
+    // save; the PLU editor and the record build read them.
+    records::MainGroupProperties mgProperties;
+    // The barcode formats in use, keyed for the record build.
+    records::BarcodeDictionary barcodeDictionary;
 
     // The rights check of the logged-in user; false until the connections
     // are open.

@@ -3,6 +3,7 @@
 #include "common/CodePageTables.h"
 #include "common/FileHelpers.h"
 #include "desk/SettingsBackup.h"
+#include "desk/main/MainWindow.h"
 #include "login/clsLogin.h"
 #include "platform/paths.h"
 
@@ -26,6 +27,15 @@ Startup::LoginFunction Startup::libraryLogin()
     return [] {
         login::clsLogin login;
         return login.Show();
+    };
+}
+
+Startup::MainWindowFactory Startup::mainWindowFactory()
+{
+    return [](Program& program) -> std::unique_ptr<QWidget> {
+        auto window = std::make_unique<MainWindow>(program, libraryLogin());
+        window->Load();
+        return window;
     };
 }
 

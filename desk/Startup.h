@@ -4,7 +4,7 @@
 // settings backup and code-page tables, the administrator test, the day's
 // log begun anew with the login line, and the main window.
 //
-//     Startup startup(Startup::libraryLogin(), makeMainWindow);
+//     Startup startup(Startup::libraryLogin(), Startup::mainWindowFactory());
 //     if (!startup.Main())
 //         return 0;            // ended quietly: already running, cancelled, failed
 //     return app.exec();       // runs while the main window is open
@@ -33,6 +33,8 @@ public:
 
     // The login dialog of the login library.
     static LoginFunction libraryLogin();
+    // The program's main window, loaded and ready to show.
+    static MainWindowFactory mainWindowFactory();
 
     // Runs the start-up. True when the main window is shown; false when the
     // program should end (another copy runs, the login was cancelled, or a

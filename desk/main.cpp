@@ -1,5 +1,4 @@
 // The main program.
-#include "desk/PlaceholderMainWindow.h"
 #include "desk/Startup.h"
 
 #include <QApplication>
@@ -9,9 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(zd::desk::Program::kTitle));
 
-    zd::desk::Startup startup(zd::desk::Startup::libraryLogin(), [](zd::desk::Program& program) {
-        return std::make_unique<zd::desk::PlaceholderMainWindow>(program);
-    });
+    zd::desk::Startup startup(zd::desk::Startup::libraryLogin(), zd::desk::Startup::mainWindowFactory());
     if (!startup.Main())
         return 0;
     return app.exec();

@@ -1,5 +1,4 @@
 #include "common/MessageBoxes.h"
-#include "desk/PlaceholderMainWindow.h"
 #include "desk/Startup.h"
 #include "login/frmLogin.h"
 #include "login/tests/ModalDriver.h"
@@ -78,15 +77,12 @@ protected:
             qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
-    static Startup::MainWindowFactory placeholder()
-    {
-        return [](Program& p) { return std::make_unique<desk::PlaceholderMainWindow>(p); };
-    }
+    static Startup::MainWindowFactory mainWindow() { return Startup::mainWindowFactory(); }
 
     std::unique_ptr<Startup> start(const QString& user)
     {
         m_loginCalls = 0;
-        auto startup = std::make_unique<Startup>([this, user] { ++m_loginCalls; return user; }, placeholder());
+        auto startup = std::make_unique<Startup>([this, user] { ++m_loginCalls; return user; }, mainWindow());
         m_started = startup->Main();
         return startup;
     }
@@ -120,7 +116,7 @@ TEST_F(StartupTest, ALoginOpensTheMainProgram)
 
     ASSERT_NE(startup->mainWindow(), nullptr);
     EXPECT_TRUE(startup->mainWindow()->isVisible());
-    EXPECT_EQ(startup->mainWindow()->windowTitle(), "Zoltdesk");
+    EXPECT_TRUE(startup->mainWindow()->windowTitle().startsWith("Zoltdesk V"));
 
     EXPECT_EQ(logLines(logPath()).value(0), "[2024-03-31 09:30:00]  'admin' logged in");
     EXPECT_TRUE(QDir(dayBackup()).exists());
@@ -228,7 +224,7 @@ TEST_F(StartupTest, TheLibrarysLoginDialogStartsTheProgram)
         w->findChild<QLineEdit*>("txtUserName")->setText("admin");
         w->findChild<QPushButton*>("cmdOK")->click();
     });
-    Startup startup(Startup::libraryLogin(), placeholder());
+    Startup startup(Startup::libraryLogin(), mainWindow());
     ASSERT_TRUE(startup.Main());
     EXPECT_EQ(startup.program().userName, "admin");
     EXPECT_EQ(lineText(logLines(logPath()).value(0)), "'admin' logged in");

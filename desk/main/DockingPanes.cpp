@@ -1,0 +1,138 @@
+#include "desk/main/DockingPanes.h"
+
+#include "desk/main/CommandIds.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+
+#include <algorithm>
+
+namespace zd::desk {
+
+const std::vector<PaneInfo>& DockingPanes::table()
+{
+    static const std::vector<PaneInfo> panes = {
+        {cmd::PanePage, QStringLiteral("panePage"), cmd::ShowPanePage},
+        {cmd::PaneQuery, QStringLiteral("paneQuery"), cmd::ShowPaneQuery},
+        {cmd::PaneStore, QStringLiteral("paneStore"), cmd::ShowPaneStore},
+        {cmd::PaneSelect, QStringLiteral("paneSelect"), cmd::ShowPaneSelect},
+        {cmd::PanePLUEdit, QStringLiteral("panePLUEdit"), cmd::ShowPanePLUEdit},
+    };
+    return panes;
+}
+
+const PaneInfo* DockingPanes::info(int paneId)
+{
+    for (const PaneInfo& p : table()) {
+        if (p.id == paneId)
+            return &p;
+    }
+    return nullptr;
+}
+
+DockingPanes::DockingPanes(QMainWindow* window) : QObject(window), m_window(window) {}
+
+void DockingPanes::CreateDockingPanes(const QHash<int, QWidget*>& hosted, const QString& savedLayout,
+                                      const std::function<QString(const QString&)>& title,
+                                      const std::function<void()>& applyEditorPages)
+{
+    m_window->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
+                             QMainWindow::AllowTabbedDocks);
+    // The tree's column runs the full height; the bottom panes take the rest.
+    m_window->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    m_window->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+
+    auto make = [&](int id) {
+        auto* dock = new QDockWidget(m_window);
+        // The object name keys the pane in the saved layout.
+        dock->setObjectName(QStringLiteral("pane%1").arg(id));
+        dock->setWindowTitle(info(id)->key);
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                          QDockWidget::DockWidgetFloatable);
+        if (QWidget* w = hosted.value(id))
+            dock->setWidget(w);
+        connect(dock, &QDockWidget::visibilityChanged, this, &DockingPanes::layoutChanged);
+        connect(dock, &QDockWidget::dockLocationChanged, this, &DockingPanes::layoutChanged);
+        connect(dock, &QDockWidget::topLevelChanged, this, &DockingPanes::layoutChanged);
+        m_panes.insert(id, dock);
+        return dock;
+    };
+
+    QDockWidget* select = make(cmd::PaneSelect);
+    m_window->addDockWidget(Qt::BottomDockWidgetArea, select, Qt::Vertical);
+    QDockWidget* store = make(cmd::PaneStore);
+    m_window->addDockWidget(Qt::LeftDockWidgetArea, store, Qt::Vertical);
+    QDockWidget* page = make(cmd::PanePage);
+    m_window->splitDockWidget(store, page, Qt::Vertical);
+    QDockWidget* editor = make(cmd::PanePLUEdit);
+    QDockWidget* query = make(cmd::PaneQuery);
+    // Below the selection panel: the query frame, the editor to its right.
+    m_window->addDockWidget(Qt::BottomDockWidgetArea, query, Qt::Vertical);
+    m_window->splitDockWidget(query, editor, Qt::Horizontal);
+
+    if (applyEditorPages)
+        applyEditorPages();
+
+    m_restored = !savedLayout.isEmpty() && restoreLayout(savedLayout);
+
+    for (int id : {cmd::PanePage, cmd::PaneQuery, cmd::PaneSelect, cmd::PaneStore, cmd::PanePLUEdit}) {
+        if (QDockWidget* dock = pane(id); dock && title)
+            dock->setWindowTitle(title(info(id)->key));
+    }
+}
+
+void DockingPanes::applyDefaultSizes()
+{
+    if (m_restored)
+        return;
+    QDockWidget* store = pane(cmd::PaneStore);
+    QDockWidget* page = pane(cmd::PanePage);
+    QDockWidget* select = pane(cmd::PaneSelect);
+    QDockWidget* query = pane(cmd::PaneQuery);
+    QDockWidget* editor = pane(cmd::PanePLUEdit);
+    if (!store || !page || !select || !query || !editor)
+        return;
+    const int width = m_window->width();
+    const int height = m_window->height();
+    m_window->resizeDocks({store}, {std::max(200, width / 6)}, Qt::Horizontal);
+    m_window->resizeDocks({store, page}, {height * 2 / 3, height / 6}, Qt::Vertical);
+    m_window->resizeDocks({query, editor}, {width / 4, width / 2}, Qt::Horizontal);
+    m_window->resizeDocks({select, editor}, {std::max(160, height / 5), std::max(240, height / 3)}, Qt::Vertical);
+}
+
+bool DockingPanes::isClosed(int paneId) const
+{
+    QDockWidget* dock = pane(paneId);
+    // The view action is checked while the pane is open, whether it is
+    // docked, floating or a hidden tab.
+    return !dock || !dock->toggleViewAction()->isChecked();
+}
+
+void DockingPanes::setClosed(int paneId, bool closed)
+{
+    if (QDockWidget* dock = pane(paneId)) {
+        if (closed)
+            dock->close();
+        else {
+            dock->show();
+            dock->raise();
+        }
+    }
+}
+
+QString DockingPanes::layoutText() const
+{
+    return QString::fromLatin1(m_window->saveState().toBase64());
+}
+
+bool DockingPanes::restoreLayout(const QString& text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (*decoded).isEmpty())
+        return false;
+    return m_window->restoreState(*decoded);
+}
+
+} // namespace zd::desk

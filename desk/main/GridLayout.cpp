@@ -1,0 +1,81 @@
+#include "desk/main/GridLayout.h"
+
+#include "common/PluFieldTable.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QStandardItemModel>
+
+#include <memory>
+
+namespace zd::desk {
+
+namespace {
+
+void apply(QHeaderView* header, PluFieldTable& fields, const QString& layoutText, bool readBack)
+{
+    const int n = std::min(header->count(), fields.size());
+    for (int i = 0; i < n; ++i) {
+        header->setSectionHidden(i, !fields.at(i).visible);
+        header->resizeSection(i, fields.at(i).width);
+    }
+    if (layoutText.isEmpty())
+        return;
+    GridLayout::restore(header, layoutText);
+    if (readBack) {
+        for (int i = 0; i < n; ++i)
+            fields.at(i).visible = !header->isSectionHidden(i);
+    }
+    // A sort kept in the layout is dropped: the PLU queries take their order
+    // from the grid and start in their default order.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+} // namespace
+
+void GridLayout::buildColumns(QStandardItemModel* model, const PluFieldTable& fields)
+{
+    model->clear();
+    model->setColumnCount(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, fields.at(i).caption);
+}
+
+void GridLayout::LoadGridLayout(QHeaderView* header, PluFieldTable& fields, const QString& layoutText,
+                                bool readBack)
+{
+    if (!header)
+        return;
+    if (header->count() > 0) {
+        apply(header, fields, layoutText, readBack);
+        return;
+    }
+    // The grid's model gives it columns later: lay them out once they come.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    QPointer<QHeaderView> guard(header);
+    *connection = QObject::connect(header, &QHeaderView::sectionCountChanged, header,
+                                   [guard, &fields, layoutText, readBack, connection](int, int newCount) {
+                                       if (!guard || newCount <= 0)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       apply(guard, fields, layoutText, readBack);
+                                   });
+}
+
+QString GridLayout::layoutText(const QHeaderView* header)
+{
+    if (!header || header->count() == 0)
+        return {};
+    return QString::fromLatin1(header->saveState().toBase64());
+}
+
+bool GridLayout::restore(QHeaderView* header, const QString& layoutText)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(layoutText.trimmed().toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (*decoded).isEmpty())
+        return false;
+    return header->restoreState(*decoded);
+}
+
+} // namespace zd::desk

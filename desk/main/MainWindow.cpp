@@ -1,0 +1,523 @@
+#include "desk/main/MainWindow.h"
+
+#include "common/FormTranslator.h"
+#include "common/IniValues.h"
+#include "common/MainSettings.h"
+#include "common/TextNumbers.h"
+#include "common/WindowPlacement.h"
+#include "desk/Program.h"
+#include "desk/main/CommandBars.h"
+#include "desk/main/CommandIds.h"
+#include "desk/main/DockingPanes.h"
+#include "desk/main/EditorPages.h"
+#include "desk/main/GridLayout.h"
+#include "desk/main/MainWindowRules.h"
+#include "desk/main/SelectionPanel.h"
+#include "desk/main/frmFieldChooser.h"
+#include "desk/plu/PluWorkspace.h"
+#include "desk/store/PropertyDialog.h"
+#include "desk/store/StoreRepository.h"
+#include "desk/store/StoreTreeView.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+
+#include <exception>
+
+#ifndef ZOLTDESK_VERSION_MAJOR
+#define ZOLTDESK_VERSION_MAJOR 1
+#define ZOLTDESK_VERSION_MINOR 0
+#define ZOLTDESK_VERSION_PATCH 0
+#endif
+
+namespace zd::desk {
+
+MainWindow::MainWindow(Program& program, LoginFunction login, QWidget* parent)
+    : QMainWindow(parent), m_program(program), m_login(std::move(login)), m_dispatcher(&program.reporter)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_plu = new PluWorkspace(this, this);
+    m_plu->setUserName(m_program.userName);
+    setCentralWidget(m_plu->pluGrid());
+    treStore = new StoreTreeView(this);
+    picFrameSelect = new SelectionPanel(this);
+    m_bars = new CommandBars(this);
+    m_panes = new DockingPanes(this);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    registerCommands();
+    connect(m_bars, &CommandBars::commandTriggered, this, [this](int id) { Execute(id); });
+    connect(m_bars, &CommandBars::aboutToShowMenu, this, &MainWindow::UpdateCommandStates);
+    connect(m_panes, &DockingPanes::layoutChanged, this, &MainWindow::UpdateCommandStates);
+    connect(m_plu, &PluWorkspace::selectionChanged, this, &MainWindow::UpdateCommandStates);
+    connect(treStore, &StoreTreeView::nodeActivated, this, [this](QTreeWidgetItem* node) {
+        ListNodePLUs(node);
+        UpdateCommandStates();
+    });
+    connect(treStore, &StoreTreeView::popupRequested, this, &MainWindow::showNodePopup);
+    connect(treStore, &StoreTreeView::moveRequested, this, &MainWindow::moveMainGroup);
+    treStore->setRenameHandler([this](QTreeWidgetItem* item, const QString& text) { return renameNode(item, text); });
+    // The window sees key presses before its controls.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::runStep(const char* name, const std::function<void()>& step)
+{
+    // A part that cannot be built is reported; the window comes up without it.
+    try {
+        step();
+    } catch (const std::exception& e) {
+        m_program.reporter.report(QStringLiteral("Form_Load (%1)").arg(QString::fromLatin1(name)),
+                                  QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        m_program.reporter.report(QStringLiteral("Form_Load (%1)").arg(QString::fromLatin1(name)),
+                                  QStringLiteral("unknown failure"));
+    }
+}
+
+QString MainWindow::frmMainText(const QString& key) const
+{
+    return m_program.texts ? m_program.texts->GetLangString(QStringLiteral("frmMain"), key) : key;
+}
+
+QString MainWindow::globalText(const QString& key) const
+{
+    return m_program.texts ? m_program.texts->GetLangString(QStringLiteral("Global"), key) : key;
+}
+
+FormLook MainWindow::formLook() const
+{
+    FormLook look = FormLook::fromSettings(m_program.settings, m_backColor);
+    Program& p = m_program;
+    look.permission = [&p](const QString& form, const QString& name) { return p.GetSecurityPermission(form, name); };
+    return look;
+}
+
+void MainWindow::Load()
+{
+    runStep("BackColor", [&] { m_backColor = palette().color(QPalette::Window); });
+    runStep("Store", [&] {
+        StoreRepository(m_program.connections)
+            .ensureDefaultRows({frmMainText(QStringLiteral("DefaultStore")), frmMainText(QStringLiteral("DefaultDept")),
+                                frmMainText(QStringLiteral("DefaultMainGroup"))});
+    });
+    runStep("Placement", [&] {
+        WindowPlacement(QString::fromLatin1(Program::kTitle))
+            .restore(this, QStringLiteral("Main"), WindowPlacement::kMain);
+    });
+    runStep("SetFormLangString", [&] {
+        if (m_program.texts)
+            FormTranslator::SetFormLangString(this, *m_program.texts, formLook());
+        picFrameSelect->fitButtonsToCaptions();
+    });
+    runStep("Caption", [&] {
+        const QString edition = IniValues::GetFromINI(QStringLiteral("Setting"), QStringLiteral("VersionType"),
+                                                      m_program.settingsPath);
+        setWindowTitle(MainWindowRules::caption(windowTitle(), ZOLTDESK_VERSION_MAJOR, ZOLTDESK_VERSION_MINOR,
+                                                ZOLTDESK_VERSION_PATCH, edition));
+    });
+    runStep("BuildCommandBars", [&] {
+        BuildCommandBars();
+        BuildStandardToolbar();
+    });
+    runStep("LoadGridLayout", [&] { LoadGridLayouts(); });
+    runStep("BuildStoreTree", [&] { BuildStoreTree(); });
+    runStep("CreateDockingPanes", [&] { CreateDockingPanes(); });
+    runStep("Resize", [&] {
+        if (QTreeWidgetItem* node = treStore->selectedNode())
+            treStore->scrollToItem(node);
+    });
+    runStep("ShowFieldChooser", [&] {
+        if (m_program.settings.showFieldChooser)
+            ShowFieldChooser();
+    });
+    runStep("CurrentMainGroup", [&] { m_plu->setCurrentMainGroup(StoreRepository::kDefaultMainGroup); });
+    runStep("LoadMGProperties", [&] {
+        LoadMGProperties();
+        if (auto e = m_program.barcodeDictionary.LoadBarcodeDictionary(m_program.connections.main()))
+            e->reportTo(m_program.reporter);
+    });
+    runStep("ResetItemsmith", [&] {
+        m_plu->ResetItemsmith();
+        m_plu->ItemsmithEnabled(false);
+        m_plu->ItemsmithCmdEnabled(QStringLiteral("Form load"));
+    });
+    runStep("LibraryObjects", [&] { m_objects.create(m_program.reporter); });
+    runStep("EnableTraceability", [&] {
+        const QString value = IniValues::GetFromINI(QStringLiteral("Setting"), QStringLiteral("EnableTraceability"),
+                                                    m_program.settingsPath, 5120);
+        if (QWidget* frame = m_plu->editorPanel()->findChild<QWidget*>(QStringLiteral("fraTraceability")))
+            frame->setVisible(TextNumbers::leadingNumber(value) != 0);
+    });
+    UpdateCommandStates();
+}
+
+// ------------------------------------------------------------------ bars
+
+namespace {
+CommandBars::Services barServices(Program& p, const std::function<QString(const QString&)>& caption)
+{
+    CommandBars::Services s;
+    s.caption = caption;
+    s.permitted = [&p](const QString& key) { return p.GetSecurityPermission(QStringLiteral("frmMain"), key); };
+    s.useMainGroup = p.settings.useMainGroup;
+    return s;
+}
+} // namespace
+
+void MainWindow::BuildCommandBars()
+{
+    const auto services = barServices(m_program, [this](const QString& key) { return frmMainText(key); });
+    m_bars->BuildCommandBars(services);
+    BuildToolMenu();
+}
+
+void MainWindow::BuildStandardToolbar()
+{
+    m_bars->BuildStandardToolbar(barServices(m_program, [this](const QString& key) { return frmMainText(key); }));
+}
+
+void MainWindow::BuildToolMenu()
+{
+    m_bars->BuildToolMenu(barServices(m_program, [this](const QString& key) { return frmMainText(key); }),
+                          m_program.programFolder, m_program.rootFolder, m_program.administrator);
+}
+
+QAction* MainWindow::commandAction(int id) const
+{
+    return m_bars->action(id);
+}
+
+QMenu* MainWindow::popupMenu(int id) const
+{
+    return m_bars->popup(id);
+}
+
+frmFieldChooser* MainWindow::fieldChooser() const
+{
+    return m_fieldChooser.data();
+}
+
+QDockWidget* MainWindow::pane(int paneId) const
+{
+    return m_panes->pane(paneId);
+}
+
+bool MainWindow::Execute(int id)
+{
+    return m_dispatcher.Execute(id);
+}
+
+SelectionContext MainWindow::selectionContext() const
+{
+    SelectionContext c;
+    QTreeWidgetItem* node = treStore->selectedNode();
+    if (!node)
+        return c;
+    switch (StoreTreeView::imageOf(node)) {
+    case StoreTreeView::StoreImage:
+        c.kind = NodeKind::Store;
+        c.storeNode = node;
+        break;
+    case StoreTreeView::DeptImage:
+        c.kind = NodeKind::Dept;
+        c.deptNode = node;
+        c.storeNode = treStore->storeNode();
+        break;
+    case StoreTreeView::MainGroupImage:
+        c.kind = NodeKind::MainGroup;
+        c.mainGroupNode = node;
+        c.deptNode = node->parent();
+        c.storeNode = treStore->storeNode();
+        break;
+    default:
+        break;
+    }
+    c.storeNo = StoreTreeView::tagOf(c.storeNode);
+    c.deptNo = StoreTreeView::tagOf(c.deptNode);
+    c.mainGroupNo = StoreTreeView::tagOf(c.mainGroupNode);
+    return c;
+}
+
+CommandStateInput MainWindow::stateInput() const
+{
+    CommandStateInput in;
+    if (QTreeWidgetItem* node = treStore->selectedNode()) {
+        switch (StoreTreeView::imageOf(node)) {
+        case StoreTreeView::StoreImage: in.selectedNode = NodeKind::Store; break;
+        case StoreTreeView::DeptImage: in.selectedNode = NodeKind::Dept; break;
+        case StoreTreeView::MainGroupImage: in.selectedNode = NodeKind::MainGroup; break;
+        default: break;
+        }
+        in.storeNodeSelected = StoreTreeView::keyOf(node) == QLatin1String("Root");
+    }
+    in.selectedPluRows = static_cast<int>(m_plu->selectedPluNumbers().size());
+    in.fieldChooserShown = m_fieldChooser && m_fieldChooser->isVisible();
+    in.statusBarVisible = !statusBar()->isHidden();
+    const int paneIds[5] = {cmd::PanePage, cmd::PaneQuery, cmd::PaneStore, cmd::PaneSelect, cmd::PanePLUEdit};
+    for (int i = 0; i < 5; ++i)
+        in.paneOpen[i] = !m_panes->isClosed(paneIds[i]);
+    in.language = m_program.settings.language;
+    return in;
+}
+
+void MainWindow::UpdateCommandStates()
+{
+    const CommandStateInput in = stateInput();
+    Program& p = m_program;
+    const CommandState::Permission permitted = [&p](const QString& key) {
+        return p.GetSecurityPermission(QStringLiteral("frmMain"), key);
+    };
+    for (int id : m_bars->commandIds()) {
+        QAction* a = m_bars->action(id);
+        const CommandStateResult r = CommandState::evaluate(id, in, permitted);
+        if (r.enabled)
+            a->setEnabled(*r.enabled);
+        if (r.checked) {
+            a->setCheckable(true);
+            a->setChecked(*r.checked);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ panes and grids
+
+QHeaderView* MainWindow::pluGridHeader() const
+{
+    QWidget* grid = m_plu->pluGrid();
+    if (auto* table = qobject_cast<QTableView*>(grid))
+        return table->horizontalHeader();
+    if (auto* tree = qobject_cast<QTreeView*>(grid))
+        return tree->header();
+    return grid ? grid->findChild<QHeaderView*>() : nullptr;
+}
+
+void MainWindow::LoadGridLayouts()
+{
+    const QString layout = IniValues::GetFromINI(QStringLiteral("Setting"), QStringLiteral("PLUList"),
+                                                 m_program.settingsPath, 5120);
+    GridLayout::LoadGridLayout(pluGridHeader(), m_program.fieldTable, layout, true);
+    GridLayout::buildColumns(picFrameSelect->model(), m_program.fieldTable);
+    GridLayout::LoadGridLayout(picFrameSelect->grid()->horizontalHeader(), m_program.fieldTable, layout, false);
+}
+
+void MainWindow::CreateDockingPanes()
+{
+    QHash<int, QWidget*> hosted;
+    hosted.insert(cmd::PanePage, m_plu->pageFrame());
+    hosted.insert(cmd::PaneQuery, m_plu->queryFrame());
+    hosted.insert(cmd::PaneStore, treStore);
+    hosted.insert(cmd::PaneSelect, picFrameSelect);
+    hosted.insert(cmd::PanePLUEdit, m_plu->editorPanel());
+    const QString saved = IniValues::GetFromINI(QStringLiteral("Setting"), QStringLiteral("DockingPane"),
+                                                m_program.settingsPath, DockingPanes::kLayoutBuffer);
+    m_panes->CreateDockingPanes(
+        hosted, saved, [this](const QString& key) { return frmMainText(key); },
+        [this] { ApplyEditorPageVisibility(); });
+}
+
+void MainWindow::ApplyEditorPageVisibility()
+{
+    QWidget* editor = m_plu->editorPanel();
+    auto* tabs = editor ? editor->findChild<QTabWidget*>(QStringLiteral("wndTabCtrl")) : nullptr;
+    if (!tabs)
+        return;
+    // Every page frame is taken out, then the shown ones go back in order.
+    QHash<QString, QWidget*> frames;
+    for (const EditorPage& page : EditorPages::all()) {
+        if (QWidget* frame = editor->findChild<QWidget*>(page.frame)) {
+            frames.insert(page.frame, frame);
+            if (auto* f = qobject_cast<QFrame*>(frame))
+                f->setFrameShape(QFrame::NoFrame);
+        }
+    }
+    tabs->clear();
+    int position = 0;
+    for (const EditorPage& page : EditorPages::visible(m_program.settingsPath)) {
+        if (QWidget* frame = frames.value(page.frame))
+            tabs->insertTab(position++, frame, globalText(page.captionKey));
+    }
+    if (tabs->count() > 0)
+        tabs->setCurrentIndex(0);
+}
+
+void MainWindow::ShowFieldChooser()
+{
+    if (!m_fieldChooser && m_program.texts)
+        m_fieldChooser = new frmFieldChooser(*m_program.texts, formLook(), this);
+    if (!m_fieldChooser)
+        return;
+    m_fieldChooser->bind(pluGridHeader(), &m_program.fieldTable);
+    m_fieldChooser->show();
+}
+
+void MainWindow::LoadMGProperties()
+{
+    if (auto e = m_program.mgProperties.LoadMGProperties(m_program.connections.main()))
+        e->reportTo(m_program.reporter);
+}
+
+// ------------------------------------------------------------------ store tree
+
+void MainWindow::BuildStoreTree()
+{
+    StoreRepository repo(m_program.connections);
+    if (!repo.ensureDefaultRows({frmMainText(QStringLiteral("DefaultStore")), frmMainText(QStringLiteral("DefaultDept")),
+                                 frmMainText(QStringLiteral("DefaultMainGroup"))}))
+        return;
+    const auto hierarchy = repo.load(m_program.settings.useMainGroup);
+    if (!hierarchy)
+        return;
+    treStore->setHierarchy(*hierarchy);
+    ListNodePLUs(treStore->storeNode());
+    UpdateCommandStates();
+}
+
+void MainWindow::RefreshPLUList()
+{
+    BuildStoreTree();
+    m_plu->RefreshPLUList();
+}
+
+void MainWindow::ListNodePLUs(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    if (StoreTreeView::imageOf(node) == StoreTreeView::MainGroupImage)
+        m_plu->setCurrentMainGroup(StoreTreeView::tagOf(node));
+    m_plu->ListNodePLUs(StoreTreeView::keyOf(node));
+}
+
+void MainWindow::showNodePopup(QTreeWidgetItem* selected, const QPoint& globalPos)
+{
+    int popupId = 0;
+    switch (StoreTreeView::imageOf(selected)) {
+    case StoreTreeView::StoreImage: popupId = cmd::PopupStore; break;
+    case StoreTreeView::DeptImage: popupId = cmd::PopupDept; break;
+    case StoreTreeView::MainGroupImage: popupId = cmd::PopupMainGroup; break;
+    default: return;
+    }
+    if (QMenu* menu = popupMenu(popupId)) {
+        UpdateCommandStates();
+        menu->popup(globalPos);
+    }
+}
+
+// ------------------------------------------------------------------ ways out
+
+void MainWindow::SaveWindowState()
+{
+    WindowPlacement(QString::fromLatin1(Program::kTitle)).save(this, QStringLiteral("Main"));
+    const QString& ini = m_program.settingsPath;
+    // A grid that never got its columns keeps the layout saved before.
+    const QString grid = GridLayout::layoutText(pluGridHeader());
+    if (!grid.isEmpty())
+        MainSettings::writeKey(ini, QStringLiteral("Setting"), QStringLiteral("PLUList"), grid, m_program.reporter);
+    MainSettings::writeKey(ini, QStringLiteral("Setting"), QStringLiteral("DockingPane"), m_panes->layoutText(),
+                           m_program.reporter);
+    MainSettings::writeKey(ini, QStringLiteral("Setting"), QStringLiteral("ShowFieldChooser"),
+                           MainSettings::boolText(m_fieldChooser && m_fieldChooser->isVisible()), m_program.reporter);
+}
+
+void MainWindow::leaveProgram()
+{
+    SaveWindowState();
+    m_stateSaved = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_leaving) {
+        event->accept();
+        return;
+    }
+    m_leaving = true;
+    if (!m_stateSaved)
+        SaveWindowState();
+    m_stateSaved = true;
+    // The other windows go first, the last opened first.
+    const auto windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget* w = *it;
+        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w))
+            w->close();
+    }
+    m_objects.release();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (QTreeWidgetItem* node = treStore->selectedNode())
+        treStore->scrollToItem(node);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The panes get their starting sizes once the window has its own.
+    QMetaObject::invokeMethod(this, [this] { m_panes->applyDefaultSizes(); }, Qt::QueuedConnection);
+}
+
+// ------------------------------------------------------------------ keys
+
+bool MainWindow::handleEditorKey(QKeyEvent* key)
+{
+    QWidget* editor = m_plu->editorPanel();
+    auto* tabs = editor ? editor->findChild<QTabWidget*>(QStringLiteral("wndTabCtrl")) : nullptr;
+    if (!tabs || tabs->count() == 0)
+        return false;
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (mods & Qt::ControlModifier) {
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool backward = key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+            tabs->setCurrentIndex(MainWindowRules::nextPage(tabs->currentIndex(), tabs->count(), backward));
+            return true;
+        }
+        return false;
+    }
+    if (mods & Qt::AltModifier) {
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        const int page = MainWindowRules::acceleratorPage(captions, key->key());
+        if (page >= 0) {
+            tabs->setCurrentIndex(page);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && handleEditorKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace zd::desk

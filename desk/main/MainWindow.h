@@ -1,0 +1,183 @@
+#pragma once
+// The main window frmMain. It comes up in a fixed order (store row, place,
+// translation, caption, command bars, grid layouts, store tree, docking
+// panes, field chooser, main-group properties and barcode dictionary, PLU
+// editor, library objects), runs every command through one dispatcher, keeps
+// the commands' enabled states and check marks current, and saves its
+// placement and layouts on every way out.
+//
+// What other parts reach:
+//   pluWorkspace()      the PLU grid, pages, queries and editor
+//   selectionPanel()    the selection panel's grid and buttons
+//   kvz()               the data-exchange object (nullptr when it could not be made)
+//   selectionContext()  the store, department and main-group nodes a command acts on
+//   SendPLUByDept(), SendPLUByScale(), DelAllPLUByScale(), SyncPLUPCToScale()
+//                       the communication commands 139, 140, 141 and 631
+#include "desk/main/CommandDispatcher.h"
+#include "desk/main/CommandState.h"
+#include "desk/main/LibraryObjects.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QDockWidget;
+class QHeaderView;
+class QMenu;
+class QTreeWidgetItem;
+
+namespace zd {
+struct FormLook;
+}
+
+namespace zd::desk {
+
+class CommandBars;
+class DockingPanes;
+class PluWorkspace;
+class SelectionPanel;
+class StoreTreeView;
+class frmFieldChooser;
+struct Program;
+struct PropertyContext;
+
+// The nodes a command acts on, taken from the tree's selected node: a
+// main group gives its department and the store too, a department the store.
+struct SelectionContext {
+    QTreeWidgetItem* storeNode = nullptr;
+    QTreeWidgetItem* deptNode = nullptr;
+    QTreeWidgetItem* mainGroupNode = nullptr;
+    NodeKind kind = NodeKind::None;
+    int storeNo = 0;
+    int deptNo = 0;
+    int mainGroupNo = 0;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Asks for a login and gives the user name; empty when cancelled.
+    using LoginFunction = std::function<QString()>;
+
+    MainWindow(Program& program, LoginFunction login, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Builds the window's parts in their order. A step that fails is
+    // reported and the next one runs.
+    void Load();
+
+    // --- Commands
+    // Runs a command by its id, as every bar does.
+    bool Execute(int id);
+    // Sets the enabled state and check mark of every command from the
+    // present selection, panes, language and rights.
+    void UpdateCommandStates();
+    QAction* commandAction(int id) const;
+    QMenu* popupMenu(int id) const;
+    CommandBars* commandBars() const { return m_bars; }
+    const CommandDispatcher& dispatcher() const { return m_dispatcher; }
+    SelectionContext selectionContext() const;
+
+    // --- Parts
+    Program& program() { return m_program; }
+    PluWorkspace* pluWorkspace() const { return m_plu; }
+    StoreTreeView* storeTree() const { return treStore; }
+    SelectionPanel* selectionPanel() const { return picFrameSelect; }
+    QDockWidget* pane(int paneId) const;
+    DockingPanes* dockingPanes() const { return m_panes; }
+    frmFieldChooser* fieldChooser() const;
+    zoltlink::KVZTCP* kvz() const { return m_objects.kvz.get(); }
+    LibraryObjects& libraryObjects() { return m_objects; }
+    QColor backColor() const { return m_backColor; }
+    FormLook formLook() const;
+
+    // --- Store tree
+    void BuildStoreTree();
+    // Rebuilds the tree and shows the current PLU page again.
+    void RefreshPLUList();
+    // Lists the node's PLUs and makes a main group the current one.
+    void ListNodePLUs(QTreeWidgetItem* node);
+
+    // --- Communication commands; they run on the selection context.
+    void SendPLUByDept();       // 139
+    void SendPLUByScale();      // 140
+    void DelAllPLUByScale();    // 141
+    void SyncPLUPCToScale();    // 631
+
+    // Saves the placement, the grid's column layout, the pane layout and
+    // whether the field chooser is open. Runs once per way out.
+    void SaveWindowState();
+    // The tools pop-up for the user logged in.
+    void BuildToolMenu();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void registerCommands();
+    void runStep(const char* name, const std::function<void()>& step);
+    void BuildCommandBars();
+    void BuildStandardToolbar();
+    void CreateDockingPanes();
+    void ApplyEditorPageVisibility();
+    void LoadGridLayouts();
+    void LoadMGProperties();
+    void ShowFieldChooser();
+    CommandStateInput stateInput() const;
+    QString frmMainText(const QString& key) const;
+    QString globalText(const QString& key) const;
+    PropertyContext propertyContext();
+    QHeaderView* pluGridHeader() const;
+    bool handleEditorKey(QKeyEvent* key);
+    void leaveProgram();
+
+    // Commands of the File, View, Setting and Help menus.
+    void Logout();
+    void RestoreSetting();
+    void ScaleConfig();
+    void ToggleFieldChooser();
+    void ToggleStatusBar();
+    void TogglePane(int paneId);
+    void ChooseLanguage(const QString& language);
+
+    // Commands of the store tree and the PLUs.
+    void NewPLU();
+    void EditPLU();
+    void DeletePLUs();
+    void StoreProperty();
+    void AddDept();
+    void DelDept();
+    void DeptProperty();
+    void AddMainGroup();
+    void DelMainGroup();
+    void MainGroupProperty();
+
+    // The tree's requests.
+    bool renameNode(QTreeWidgetItem* item, const QString& text);
+    void moveMainGroup(QTreeWidgetItem* mainGroup, QTreeWidgetItem* dept);
+    void showNodePopup(QTreeWidgetItem* selected, const QPoint& globalPos);
+
+    Program& m_program;
+    LoginFunction m_login;
+    CommandDispatcher m_dispatcher;
+    PluWorkspace* m_plu = nullptr;
+    StoreTreeView* treStore = nullptr;
+    SelectionPanel* picFrameSelect = nullptr;
+    CommandBars* m_bars = nullptr;
+    DockingPanes* m_panes = nullptr;
+    QPointer<frmFieldChooser> m_fieldChooser;
+    LibraryObjects m_objects;
+    QColor m_backColor;
+    SelectionContext m_context;
+    bool m_stateSaved = false;
+    bool m_leaving = false;
+    bool m_shown = false;
+};
+
+} // namespace zd::desk
