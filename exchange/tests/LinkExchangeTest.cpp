@@ -411,3 +411,44 @@ TEST_F(ExchangeTest, MethodsOfLaterBuildsRunNothing)
 
 } // namespace
 } // namespace linktest
+
+namespace linktest {
+namespace {
+
+// The records the library builds are the records the scale receives.
+TEST_F(ExchangeTest, BuiltRecordsReachTheScaleUnchanged)
+{
+    StartScales({66});
+    AddScale(66);
+    Exec(QStringLiteral("INSERT INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, DigitalNum, IsUsed) "
+                        "VALUES (7, 'EAN', 5, '10', 13, 1)"));
+    Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
+                        "VALUES (1, 'Shop', 4, 4, 0, 0, 'EAN', 3)"));
+    Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
+                        "LabFormat) VALUES (1, 'Fresh', 1, 2, 5, 1, 7, 'EAN', 9)"));
+    Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
+                        "VALUES (10, 1, 'Cheese', 0, 0, 0, -1, 'EAN', 1)"));
+    for (int plu : {1, 2}) {
+        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_LBFormat1, PLU_BarFormat, PLU_ItemCode, "
+                            "PLU_EANData, PLU_Commodity, PLU_CommFonts, KVZBinData, PLU_DELETE, Print_Status) "
+                            "VALUES (?, 10, 1.25, 2, 7, '123', '21001230000001', 'Gouda', '3', '', ?, 1)"),
+             {plu, plu == 2 ? 1 : 0});
+    }
+    ASSERT_TRUE(sim.preloadHex(66, 0x25, {PluRecord(2).toStdString()}));
+
+    EXPECT_FALSE(link.CreatePLUData(QStringLiteral("ALL")).isValid());
+    const QString record = db.scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 1")).toString();
+    ASSERT_TRUE(record.startsWith(QStringLiteral("00000001"))) << record.toStdString();
+    EXPECT_GT(record.size(), 12);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 2")).toString(),
+              QStringLiteral("00000002"));
+
+    link.WRFPLU(Line(66, {"1", "2"}));
+    EXPECT_EQ(ExitCode(66), 0);
+    EXPECT_EQ(OnScale(66, 0x25), Std({record}));
+    EXPECT_EQ(PrintStatus(1), 0);
+    EXPECT_EQ(PrintStatus(2), 0);
+}
+
+} // namespace
+} // namespace linktest
