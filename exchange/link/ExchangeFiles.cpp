@@ -131,8 +131,7 @@ bool ExchangeFiles::ReadLines(const QString& path, QStringList& lines, QString* 
 qint32 ExchangeFiles::TxtLineCount(const QString& path)
 {
     QStringList lines;
-    if (!ReadLines(path, lines))
-        return -1;
+    ReadLines(path, lines);
     return static_cast<qint32>(lines.size());
 }
 

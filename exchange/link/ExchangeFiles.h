@@ -37,7 +37,7 @@ public:
     static bool ChResultFile(const QString& path);
 
     // Lines of a text file split at CR LF or LF (a final line break adds no
-    // line); -1 when the file cannot be opened.
+    // line); 0 when the file cannot be opened.
     static qint32 TxtLineCount(const QString& path);
     static bool ReadLines(const QString& path, QStringList& lines, QString* error = nullptr);
 };

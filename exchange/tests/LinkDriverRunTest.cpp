@@ -235,3 +235,44 @@ TEST_F(DriverRunTest, TheTimeOutEndsTheDriverAndFailsItsScales)
 
 } // namespace
 } // namespace linktest
+
+namespace linktest {
+namespace {
+
+// A key that cannot be read takes its own default and stops no other key.
+TEST_F(DriverRunTest, EverySettingKeyHasItsOwnDefault)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys; // Setting or KVZTCP key, value
+        bool doLog;
+        int timeOut;
+        int priceDecimals;
+    };
+    const std::vector<Case> cases = {
+        {"a bad price decimal count before DoLog", {{"PriceDecimalPlace", ""}, {"DoLog", "true"}, {"KVZTimeOut", "20"}},
+         true, 20, 0},
+        {"DoLog as a number", {{"PriceDecimalPlace", "2"}, {"DoLog", "1"}, {"KVZTimeOut", "abc"}}, true, 3600, 2},
+        {"DoLog missing, time-out not positive", {{"DoLog", ""}, {"KVZTimeOut", "-4"}}, false, 3600, 0},
+        {"DoLog that is no Boolean", {{"DoLog", "maybe"}, {"KVZTimeOut", "7"}}, false, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(root.mainIni());
+        for (const auto& [key, value] : c.keys) {
+            const QString section = QLatin1String(key) == QLatin1String("DoLog") ? QStringLiteral("KVZTCP")
+                                                                                  : QStringLiteral("Setting");
+            SetIni(section, QString::fromLatin1(key), QString::fromLatin1(value));
+        }
+        LinkContext& context = LinkContext::current();
+        context.GetDefualtSettingValues();
+        EXPECT_EQ(context.DoLog(), c.doLog);
+        EXPECT_EQ(context.KVZTimeOut(), c.timeOut);
+        EXPECT_EQ(context.settings().priceDecimalPlace, c.priceDecimals);
+        EXPECT_EQ(context.RootFolder(), root.path());
+        EXPECT_EQ(context.LibraryFolder(), root.binDir());
+    }
+}
+
+} // namespace
+} // namespace linktest
