@@ -177,6 +177,12 @@ void pluStatusColumns(Def& d)
     d.many(K::Bool, "Stat1_Unit,Stat1_PBPreUnit,Stat2_PLUStatB2B,Stat2_Discount,Stat1_SBDate,"
                     "Stat1_UBDate,Stat1_PKDate,Stat1_SBTime,Stat1_PKTime,Stat1_RTCPKTime,"
                     "Stat1_RTCSBTime,Stat1_UPriceOV,Stat2B_TRBT,Stat2B_TRBTLink");
+    // The fields that a record carries only when switched on: label and
+    // barcode formats and the texts. A row written before these columns
+    // existed keeps sending its fields, so they start switched on.
+    for (const char* name : {"Stat1_LBFormat", "Stat1_BarFormat", "Stat1_Commodity",
+                             "Stat1_Ingredient", "Stat1_SPMessage"})
+        d.flag(name).defaultsTo("1");
 }
 
 // The six barcode and label defaults that STORE, DEPT and MG carry alike.
