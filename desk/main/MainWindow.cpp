@@ -75,6 +75,11 @@ MainWindow::MainWindow(Program& program, LoginFunction login, QWidget* parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // The panes and views report their own teardown; the window that would
+    // answer is already half gone.
+    for (QObject* sender : {static_cast<QObject*>(m_panes), static_cast<QObject*>(m_bars),
+                            static_cast<QObject*>(m_plu), static_cast<QObject*>(treStore)})
+        disconnect(sender, nullptr, this, nullptr);
 }
 
 void MainWindow::runStep(const char* name, const std::function<void()>& step)

@@ -1,0 +1,149 @@
+// Shared parts of the main window's tests: a test root of its own with the
+// program started on it (settings, connections, field table, lists) and a
+// user logged in, the main window loaded on the offscreen platform, and a
+// way to act on modal dialogs. Per-user placements go to Qt's test folder.
+#pragma once
+
+#include "common/MessageBoxes.h"
+#include "desk/Program.h"
+#include "desk/Startup.h"
+#include "desk/main/MainWindow.h"
+#include "platform/db.h"
+#include "platform/inifile.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempRoot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace zd::desk::mwtest {
+
+// Runs the action on the first modal window of that class once it shows;
+// a window that is never handled would block the test, so a guard closes
+// it after a long wait and fails the test.
+template <class Window>
+void whenModal(std::function<void(Window*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(window);
+    });
+    timer->start();
+    QTimer::singleShot(60000, timer, [timer] {
+        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a modal window was left open: " << w->objectName().toStdString();
+            w->reject();
+        }
+        timer->deleteLater();
+    });
+}
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zd::test::ensureApp();
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QString::fromLatin1(Program::kTitle), QString::fromLatin1(Program::kTitle)).clear();
+        ASSERT_TRUE(m_root.ok());
+        MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
+        MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+        MessageBoxes::clearHistory();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        m_startup.reset();
+        MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+        QSettings(QString::fromLatin1(Program::kTitle), QString::fromLatin1(Program::kTitle)).clear();
+    }
+
+    // Starts the program for the user: everything the start-up does before
+    // the main window.
+    void startProgram(const QString& user = QStringLiteral("admin"))
+    {
+        m_startup = std::make_unique<Startup>(nullptr, nullptr);
+        ASSERT_TRUE(m_startup->InitApplication());
+        program().setUser(user, QStringLiteral("test"));
+    }
+
+    // The main window, loaded and shown.
+    MainWindow& openWindow(const QString& user = QStringLiteral("admin"))
+    {
+        if (!m_startup)
+            startProgram(user);
+        m_window = std::make_unique<MainWindow>(program(), [this] { return m_nextLogin; });
+        m_window->Load();
+        m_window->show();
+        QApplication::processEvents();
+        return *m_window;
+    }
+
+    // Closes the window the way the user does and opens a new one on a
+    // fresh start of the program.
+    MainWindow& reopenWindow()
+    {
+        m_window->close();
+        m_window.reset();
+        m_startup.reset();
+        return openWindow();
+    }
+
+    Program& program() { return m_startup->program(); }
+    db::Database& mainDb() { return program().connections.main(); }
+    QString ini(const QString& section, const QString& key) { return ini::readString(m_root.mainIni(), section, key); }
+    void setIni(const QString& section, const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(ini::writeString(m_root.mainIni(), section, key, value));
+    }
+
+    // A user of the given type, forbidden the main window's commands of the keys.
+    void addUser(const QString& name, const QStringList& forbiddenKeys, const QString& type = QStringLiteral("USER"))
+    {
+        db::Database users;
+        ASSERT_TRUE(users.open(m_root.usersDb()));
+        ASSERT_TRUE(users.exec("INSERT INTO Users (UserName, Password, Type, Remark) VALUES (?, '', ?, '')",
+                               {name, type}));
+        db::Database language;
+        ASSERT_TRUE(language.open(m_root.languageDb()));
+        for (const QString& key : forbiddenKeys) {
+            const QVariant id = language.scalar("SELECT ID FROM tbl_LANGUAGE WHERE E_NAME = 'ZOLTDESK.EXE' AND "
+                                                "Caption = ?",
+                                                {QStringLiteral("frmMain.") + key});
+            ASSERT_TRUE(id.isValid()) << key.toStdString();
+            ASSERT_TRUE(users.exec("INSERT INTO UserProhibitFun (UserName, ProhibitFunID) VALUES (?, ?)", {name, id}));
+        }
+    }
+
+    bool enabled(int id) { return m_window->commandAction(id) && m_window->commandAction(id)->isEnabled(); }
+    bool checked(int id) { return m_window->commandAction(id) && m_window->commandAction(id)->isChecked(); }
+
+    QString lastMessage() const
+    {
+        const auto shown = MessageBoxes::history();
+        return shown.isEmpty() ? QString() : shown.last().text;
+    }
+
+    zd::test::TempRoot m_root;
+    std::unique_ptr<Startup> m_startup;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_nextLogin;
+};
+
+} // namespace zd::desk::mwtest

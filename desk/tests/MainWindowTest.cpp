@@ -1,0 +1,612 @@
+// The main window on the offscreen platform: how it comes up, its command
+// bars and rights, its panes and their saved layout, the ways out and what
+// they save, the language and view commands, the selection panel and the
+// editor's page keys.
+#include "desk/tests/MainWindowFixture.h"
+
+#include "desk/main/CommandBars.h"
+#include "desk/main/CommandIds.h"
+#include "desk/main/DockingPanes.h"
+#include "desk/main/EditorPages.h"
+#include "desk/main/MainWindowRules.h"
+#include "desk/main/SelectionPanel.h"
+#include "desk/main/SelectionPanelLayout.h"
+#include "desk/main/frmFieldChooser.h"
+#include "desk/plu/PluWorkspace.h"
+#include "desk/store/StoreTreeView.h"
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+using namespace zd;
+using namespace zd::desk;
+using zd::desk::mwtest::MainWindowFixture;
+
+namespace {
+
+QList<QAction*> visibleEntries(QMenu* menu)
+{
+    QList<QAction*> out;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator() && a->isVisible())
+            out << a;
+    }
+    return out;
+}
+
+QList<int> ids(const QList<QAction*>& actions)
+{
+    QList<int> out;
+    for (QAction* a : actions)
+        out << a->property("commandId").toInt();
+    return out;
+}
+
+class MainWindowTest : public MainWindowFixture {};
+
+TEST_F(MainWindowTest, FirstStartMakesTheStoreWithItsDefaultDepartmentAndMainGroup)
+{
+    MainWindow& w = openWindow();
+    EXPECT_EQ(mainDb().scalar("SELECT ST_Name FROM STORE WHERE ST_No = 1").toString(), "Store");
+    EXPECT_EQ(mainDb().scalar("SELECT DP_Name FROM DEPT WHERE DP_No = 1 AND ST_No = 1").toString(), "Department");
+    EXPECT_EQ(mainDb().scalar("SELECT MG_Name FROM MG WHERE MG_No = 1 AND DP_No = 1").toString(), "Main Group");
+    StoreTreeView* tree = w.storeTree();
+    ASSERT_NE(tree->findByKey("Root"), nullptr);
+    ASSERT_NE(tree->findByKey("Dept1"), nullptr);
+    ASSERT_NE(tree->findByKey("MG1"), nullptr);
+    EXPECT_EQ(tree->selectedNode(), tree->storeNode());
+}
+
+TEST_F(MainWindowTest, LoadLeavesTheWindowReadyForWork)
+{
+    MainWindow& w = openWindow();
+    EXPECT_EQ(w.windowTitle(), "Zoltdesk V1.0.0 ");
+    EXPECT_EQ(w.pluWorkspace()->currentMainGroup(), 997);
+    EXPECT_NE(w.kvz(), nullptr);
+    EXPECT_NE(w.libraryObjects().iranConvert, nullptr);
+    EXPECT_NE(w.libraryObjects().arabicConvert, nullptr);
+    ASSERT_NE(w.fieldChooser(), nullptr);
+    EXPECT_TRUE(w.fieldChooser()->isVisible());
+    EXPECT_TRUE(checked(cmd::FieldChooser));
+    EXPECT_TRUE(checked(cmd::LanguageEnglish));
+    // The main-group properties were loaded from the tables.
+    EXPECT_NE(program().mgProperties.find(1), nullptr);
+    EXPECT_TRUE(MessageBoxes::history().isEmpty()) << lastMessage().toStdString();
+}
+
+TEST_F(MainWindowTest, CaptionEndsWithTheEdition)
+{
+    setIni("Setting", "VersionType", "Lite");
+    EXPECT_EQ(openWindow().windowTitle(), "Zoltdesk V1.0.0 Lite");
+}
+
+TEST(MainWindowRulesTest, CaptionNextPageAndAccelerators)
+{
+    EXPECT_EQ(MainWindowRules::caption("Zoltdesk", 1, 2, 3, "Lite"), "Zoltdesk V1.2.3 Lite");
+    EXPECT_EQ(MainWindowRules::caption("Zoltdesk", 1, 2, 3, ""), "Zoltdesk V1.2.3 ");
+
+    struct Step {
+        int current, count;
+        bool backward;
+        int expected;
+    };
+    for (const Step& s : std::vector<Step>{{4, 5, false, 0}, {0, 5, true, 4}, {2, 5, false, 3}, {2, 5, true, 1},
+                                           {0, 1, false, 0}, {0, 0, false, -1}})
+        EXPECT_EQ(MainWindowRules::nextPage(s.current, s.count, s.backward), s.expected)
+            << s.current << "/" << s.count;
+
+    const QStringList captions = {"&Item", "&Label", "Text &&& &Image", "&other", "Plain"};
+    EXPECT_EQ(MainWindowRules::acceleratorPage(captions, Qt::Key_L), 1);
+    EXPECT_EQ(MainWindowRules::acceleratorPage(captions, Qt::Key_I), 0);  // the first page wins
+    EXPECT_EQ(MainWindowRules::acceleratorPage(captions, Qt::Key_O), -1); // "&o" is lower case
+    EXPECT_EQ(MainWindowRules::acceleratorPage(QStringList{"Text && Image"}, Qt::Key_I), -1);
+    EXPECT_EQ(MainWindowRules::acceleratorPage(QStringList{"A &&B"}, Qt::Key_B), -1);
+}
+
+TEST_F(MainWindowTest, MenusShowTheirEntriesWithCaptionsSeparatorsAndHiddenOnes)
+{
+    MainWindow& w = openWindow();
+    QMenu* file = w.popupMenu(cmd::MenuFile);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ids(visibleEntries(file)), (QList<int>{633, 111}));
+    EXPECT_FALSE(w.commandAction(cmd::ImportPLUCsv)->isVisible());
+    EXPECT_FALSE(w.commandAction(cmd::Logout)->isVisible());
+    EXPECT_EQ(file->title(), "&File");
+    EXPECT_EQ(w.commandAction(cmd::Exit)->text(), "E&xit");
+
+    EXPECT_EQ(ids(visibleEntries(w.popupMenu(cmd::MenuEdit))), (QList<int>{113, 114, 115, 117, 118, 120, 121, 123}));
+    EXPECT_EQ(w.commandBars()->entryIds(cmd::MenuEdit), (QList<int>{0, 113, 114, 115, 0, 117, 118, 0, 120, 121, 0, 123}));
+    EXPECT_EQ(w.commandBars()->entryIds(cmd::PopupDept), (QList<int>{0, 119, 118, 0, 120, 0, 139, 140}));
+
+    // The menu bar shows seven menus; the tree's pop-ups stay off it.
+    QList<QString> titles;
+    for (QAction* a : w.menuBar()->actions()) {
+        if (a->isVisible())
+            titles << a->text();
+    }
+    EXPECT_EQ(titles, (QList<QString>{"&File", "&Edit", "&View", "&Setting", "&Communicate", "&Tools", "&Help"}));
+    for (int popup : {101, 102, 103})
+        EXPECT_FALSE(w.popupMenu(popup)->menuAction()->isVisible()) << popup;
+
+    // One command, one action, wherever it stands.
+    QToolBar* standard = w.commandBars()->standardToolbar();
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(standard->windowTitle(), "Standard");
+    ASSERT_EQ(standard->actions().size(), 1);
+    EXPECT_EQ(standard->actions().first(), w.commandAction(cmd::Refresh));
+    EXPECT_TRUE(w.popupMenu(cmd::PopupStore)->actions().contains(w.commandAction(cmd::SendPLUByDept)));
+    EXPECT_TRUE(w.popupMenu(cmd::MenuCommunicate)->actions().contains(w.commandAction(cmd::SendPLUByDept)));
+
+    EXPECT_FALSE(w.commandAction(cmd::Refresh)->icon().isNull());
+    EXPECT_FALSE(w.commandAction(cmd::SendPLUByScale)->icon().isNull());
+    EXPECT_TRUE(w.commandAction(cmd::ToolConfig)->icon().isNull());
+    EXPECT_TRUE(w.commandAction(cmd::NewPLU)->icon().isNull());
+}
+
+TEST_F(MainWindowTest, WithoutMainGroupsTheTreeAndMenusLeaveThemOut)
+{
+    setIni("Setting", "UseMainGroup", "False");
+    MainWindow& w = openWindow();
+    EXPECT_EQ(ids(visibleEntries(w.popupMenu(cmd::MenuEdit))), (QList<int>{113, 114, 115, 117, 118, 123}));
+    EXPECT_EQ(ids(visibleEntries(w.popupMenu(cmd::PopupDept))), (QList<int>{119, 118, 139, 140}));
+    EXPECT_EQ(ids(visibleEntries(w.popupMenu(cmd::PopupMainGroup))), (QList<int>{122, 121, 113, 139, 140}));
+    EXPECT_NE(w.storeTree()->findByKey("Dept1"), nullptr);
+    EXPECT_EQ(w.storeTree()->findByKey("MG1"), nullptr);
+}
+
+TEST_F(MainWindowTest, CommandsThatTheSuiteCannotRunYetArePresentButDisabled)
+{
+    MainWindow& w = openWindow();
+    for (int id : {108, 143, 166, 363, 630, 633, 634, 139, 140, 141, 631}) {
+        ASSERT_NE(w.commandAction(id), nullptr) << id;
+        EXPECT_FALSE(w.commandAction(id)->isEnabled()) << id;
+    }
+    for (int id : {109, 110, 111, 123, 125, 126, 127, 132, 629})
+        EXPECT_TRUE(w.commandAction(id)->isEnabled()) << id;
+}
+
+TEST_F(MainWindowTest, AProhibitionDisablesTheCommandInEveryPlace)
+{
+    addUser("clerk", {"mnuID_MENU_EDIT_REFRESH", "mnuID_MENU_EDIT_DEL_DEPT", "mnuID_MENU_EDIT_ADD_DEPT"});
+    MainWindow& w = openWindow("clerk");
+    StoreTreeView* tree = w.storeTree();
+    tree->selectNode(tree->findByKey("Dept1"));
+    w.UpdateCommandStates();
+    EXPECT_FALSE(enabled(cmd::Refresh));
+    EXPECT_FALSE(w.commandBars()->standardToolbar()->actions().first()->isEnabled());
+    EXPECT_FALSE(enabled(cmd::DelDept));
+    EXPECT_FALSE(enabled(cmd::AddDept));
+    EXPECT_TRUE(enabled(cmd::AddMainGroup));
+    EXPECT_TRUE(enabled(cmd::NewPLU));
+    EXPECT_TRUE(enabled(cmd::DeptProperty));
+}
+
+TEST_F(MainWindowTest, EnabledStatesFollowTheTreeSelection)
+{
+    MainWindow& w = openWindow();
+    StoreTreeView* tree = w.storeTree();
+    struct Case {
+        const char* key;
+        std::vector<std::pair<int, bool>> states;
+    };
+    const std::vector<Case> cases = {
+        {"Root", {{113, false}, {117, true}, {118, false}, {120, false}, {121, false}}},
+        {"Dept1", {{113, true}, {117, true}, {118, true}, {120, true}, {121, false}}},
+        {"MG1", {{113, true}, {117, false}, {118, false}, {120, true}, {121, true}}},
+    };
+    for (const Case& c : cases) {
+        tree->selectNode(tree->findByKey(c.key));
+        w.UpdateCommandStates();
+        for (auto [id, want] : c.states)
+            EXPECT_EQ(enabled(id), want) << c.key << " " << id;
+    }
+    tree->clearSelection();
+    w.UpdateCommandStates();
+    for (int id : {113, 117, 118, 120, 121})
+        EXPECT_FALSE(enabled(id)) << id;
+}
+
+TEST_F(MainWindowTest, PanesDockByDefaultAndTheirViewCommandsToggleThem)
+{
+    MainWindow& w = openWindow();
+    const std::vector<std::pair<int, Qt::DockWidgetArea>> areas = {
+        {cmd::PaneStore, Qt::LeftDockWidgetArea},    {cmd::PanePage, Qt::LeftDockWidgetArea},
+        {cmd::PaneSelect, Qt::BottomDockWidgetArea}, {cmd::PaneQuery, Qt::BottomDockWidgetArea},
+        {cmd::PanePLUEdit, Qt::BottomDockWidgetArea}};
+    for (auto [id, area] : areas) {
+        QDockWidget* dock = w.pane(id);
+        ASSERT_NE(dock, nullptr) << id;
+        EXPECT_FALSE(dock->isFloating()) << id;
+        EXPECT_EQ(w.dockWidgetArea(dock), area) << id;
+        EXPECT_EQ(dock->windowTitle(), w.commandAction(DockingPanes::info(id)->viewCommand)->text()) << id;
+    }
+    EXPECT_EQ(w.pane(cmd::PaneStore)->widget(), w.storeTree());
+    EXPECT_EQ(w.pane(cmd::PaneSelect)->widget(), w.selectionPanel());
+    EXPECT_EQ(w.pane(cmd::PanePLUEdit)->widget(), w.pluWorkspace()->editorPanel());
+    EXPECT_EQ(w.centralWidget(), w.pluWorkspace()->pluGrid());
+
+    EXPECT_TRUE(checked(cmd::ShowPaneStore));
+    w.Execute(cmd::ShowPaneStore);
+    EXPECT_TRUE(w.dockingPanes()->isClosed(cmd::PaneStore));
+    EXPECT_FALSE(checked(cmd::ShowPaneStore));
+    w.Execute(cmd::ShowPaneStore);
+    EXPECT_FALSE(w.dockingPanes()->isClosed(cmd::PaneStore));
+    EXPECT_TRUE(checked(cmd::ShowPaneStore));
+
+    // A pane closed by its own close button loses its check at the next update.
+    w.pane(cmd::PanePLUEdit)->close();
+    w.UpdateCommandStates();
+    EXPECT_FALSE(checked(cmd::ShowPanePLUEdit));
+    w.Execute(cmd::ShowPanePLUEdit);
+    EXPECT_TRUE(checked(cmd::ShowPanePLUEdit));
+}
+
+TEST_F(MainWindowTest, ClosingSavesThePaneLayoutWhichTheNextStartRestores)
+{
+    MainWindow& w = openWindow();
+    w.Execute(cmd::ShowPaneSelect);
+    w.pane(cmd::PaneQuery)->setFloating(true);
+    w.Execute(cmd::FieldChooser);   // closes the chooser
+    w.close();
+    EXPECT_FALSE(ini("Setting", "DockingPane").isEmpty());
+    EXPECT_EQ(ini("Setting", "ShowFieldChooser"), "False");
+
+    MainWindow& again = reopenWindow();
+    EXPECT_TRUE(again.dockingPanes()->layoutRestored());
+    EXPECT_TRUE(again.dockingPanes()->isClosed(cmd::PaneSelect));
+    EXPECT_TRUE(again.pane(cmd::PaneQuery)->isFloating());
+    EXPECT_FALSE(again.dockingPanes()->isClosed(cmd::PaneStore));
+    EXPECT_TRUE(again.fieldChooser() == nullptr || !again.fieldChooser()->isVisible());
+}
+
+TEST_F(MainWindowTest, ALayoutThatDoesNotReadBackLeavesTheDefaultArrangement)
+{
+    // A saved layout cut short, and one that is not a layout at all.
+    openWindow();
+    m_window->close();
+    const QString good = ini("Setting", "DockingPane");
+    ASSERT_GT(good.size(), 40);
+    for (const QString& bad : {good.left(good.size() / 2), QStringLiteral("not a layout at all"),
+                               QStringLiteral("AAAA")}) {
+        m_window.reset();
+        m_startup.reset();
+        setIni("Setting", "DockingPane", bad);
+        MainWindow& w = openWindow();
+        EXPECT_FALSE(w.dockingPanes()->layoutRestored()) << bad.toStdString();
+        for (const PaneInfo& p : DockingPanes::table()) {
+            EXPECT_FALSE(w.dockingPanes()->isClosed(p.id)) << p.id;
+            EXPECT_FALSE(w.pane(p.id)->isFloating()) << p.id;
+        }
+        m_window->close();
+    }
+}
+
+TEST_F(MainWindowTest, TheGridsColumnLayoutIsSavedAndRestoredWithItsFields)
+{
+    auto giveGridColumns = [](MainWindow& w) {
+        auto* grid = qobject_cast<QTableView*>(w.pluWorkspace()->pluGrid());
+        ASSERT_NE(grid, nullptr);
+        if (!grid->model() || grid->model()->columnCount() < 79) {
+            auto* model = new QStandardItemModel(0, 79, grid);
+            grid->setModel(model);
+        }
+    };
+    MainWindow& w = openWindow();
+    giveGridColumns(w);
+    auto* header = qobject_cast<QTableView*>(w.pluWorkspace()->pluGrid())->horizontalHeader();
+    const int cost = program().fieldTable.indexOf("PLU_Cost");
+    header->setSectionHidden(cost, true);
+    header->setSectionHidden(program().fieldTable.indexOf("PLU_Tare"), false);
+    w.close();
+    EXPECT_FALSE(ini("Setting", "PLUList").isEmpty());
+
+    MainWindow& again = reopenWindow();
+    giveGridColumns(again);
+    auto* header2 = qobject_cast<QTableView*>(again.pluWorkspace()->pluGrid())->horizontalHeader();
+    EXPECT_TRUE(header2->isSectionHidden(cost));
+    EXPECT_FALSE(header2->isSectionHidden(program().fieldTable.indexOf("PLU_Tare")));
+    EXPECT_FALSE(program().fieldTable.at(cost).visible);
+    EXPECT_TRUE(program().fieldTable.at(program().fieldTable.indexOf("PLU_Tare")).visible);
+    EXPECT_EQ(header2->sortIndicatorSection(), -1);
+}
+
+TEST_F(MainWindowTest, ExitSavesPlacementAndLayoutsThenCloses)
+{
+    MainWindow& w = openWindow();
+    w.resize(1500, 1000);
+    const int width = w.width();
+    w.Execute(cmd::Exit);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(ini("Setting", "DockingPane").isEmpty());
+    QSettings settings("Zoltdesk", "Zoltdesk");
+    settings.beginGroup("Settings");
+    const double twipsPerPixel = 1440.0 / w.logicalDpiX();
+    EXPECT_NEAR(settings.value("MainWidth").toDouble(), width * twipsPerPixel, 1.0);
+    EXPECT_EQ(w.kvz(), nullptr);   // released on the way out
+}
+
+TEST_F(MainWindowTest, ClosingWhileMinimisedKeepsThePreviousRectangle)
+{
+    QSettings settings("Zoltdesk", "Zoltdesk");
+    settings.beginGroup("Settings");
+    settings.setValue("MainWidth", "9000");
+    settings.sync();
+    MainWindow& w = openWindow();
+    w.showMinimized();
+    w.close();
+    QSettings after("Zoltdesk", "Zoltdesk");
+    after.beginGroup("Settings");
+    EXPECT_EQ(after.value("MainWidth").toString(), "9000");
+}
+
+TEST_F(MainWindowTest, CancellingTheNewLoginEndsTheProgramAndSavesItsLayout)
+{
+    MainWindow& w = openWindow();
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    m_nextLogin.clear();
+    w.Execute(cmd::Logout);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(ini("Setting", "DockingPane").isEmpty());
+}
+
+TEST_F(MainWindowTest, AnswerNoToTheLogoutQuestionKeepsTheUser)
+{
+    MainWindow& w = openWindow();
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);   // the default: No
+    m_nextLogin = "nobody";
+    w.Execute(cmd::Logout);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(program().userName, "admin");
+    EXPECT_EQ(MessageBoxes::history().last().buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST_F(MainWindowTest, ANewLoginTakesTheNewUsersRights)
+{
+    addUser("clerk", {"mnuID_MENU_EDIT_DEL_DEPT", "mnuID_MENU_FILE_SCALE_CONFIG"});
+    MainWindow& w = openWindow();
+    EXPECT_TRUE(enabled(cmd::ScaleConfig));
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    m_nextLogin = "clerk";
+    w.Execute(cmd::Logout);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(program().userName, "clerk");
+    EXPECT_FALSE(program().administrator);
+    EXPECT_FALSE(enabled(cmd::ScaleConfig));
+    w.storeTree()->selectNode(w.storeTree()->findByKey("Dept1"));
+    w.UpdateCommandStates();
+    EXPECT_FALSE(enabled(cmd::DelDept));
+    QFile log(program().log.filePath(Clock::today()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    auto decode = QStringDecoder(QStringDecoder::Utf16LE);
+    const QString text = decode(log.readAll());
+    EXPECT_TRUE(text.contains("'clerk' logged in")) << text.toStdString();
+}
+
+TEST_F(MainWindowTest, ChoosingALanguageWritesItForTheNextStartOnly)
+{
+    MainWindow& w = openWindow();
+    w.Execute(cmd::LanguageChinese);
+    EXPECT_EQ(ini("Setting", "Language"), "Chinese");
+    EXPECT_EQ(lastMessage(), "The new language takes effect at the next start.");
+    w.UpdateCommandStates();
+    EXPECT_TRUE(checked(cmd::LanguageEnglish));
+    EXPECT_FALSE(checked(cmd::LanguageChinese));
+    EXPECT_EQ(w.commandAction(cmd::Exit)->text(), "E&xit");
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsReported)
+{
+    MainWindow& w = openWindow();
+    // A folder where the file should be: no write can succeed, even for root.
+    ASSERT_TRUE(QFile::remove(m_root.mainIni()));
+    ASSERT_TRUE(QDir().mkdir(m_root.mainIni()));
+    MessageBoxes::clearHistory();
+    w.Execute(cmd::LanguageOther);
+    ASSERT_FALSE(MessageBoxes::history().isEmpty());
+    EXPECT_EQ(MessageBoxes::history().last().title, "WriteINI (Setting, Language)");
+    EXPECT_EQ(MessageBoxes::history().size(), 1);   // no "next start" notice
+    MessageBoxes::clearHistory();
+    w.close();
+    EXPECT_GE(MessageBoxes::history().size(), 2);   // the layouts could not be saved either
+    ASSERT_TRUE(QDir().rmdir(m_root.mainIni()));
+}
+
+TEST_F(MainWindowTest, StatusBarAndFieldChooserCommandsToggleWithTheirChecks)
+{
+    MainWindow& w = openWindow();
+    const bool shown = !w.statusBar()->isHidden();
+    EXPECT_EQ(checked(cmd::StatusBar), shown);
+    w.Execute(cmd::StatusBar);
+    EXPECT_EQ(w.statusBar()->isHidden(), shown);
+    EXPECT_EQ(checked(cmd::StatusBar), !shown);
+
+    ASSERT_NE(w.fieldChooser(), nullptr);
+    w.Execute(cmd::FieldChooser);
+    EXPECT_FALSE(w.fieldChooser()->isVisible());
+    EXPECT_FALSE(checked(cmd::FieldChooser));
+    w.Execute(cmd::FieldChooser);
+    EXPECT_TRUE(w.fieldChooser()->isVisible());
+    EXPECT_TRUE(checked(cmd::FieldChooser));
+}
+
+TEST_F(MainWindowTest, TheFieldChooserShowsAndHidesGridColumns)
+{
+    MainWindow& w = openWindow();
+    auto* grid = qobject_cast<QTableView*>(w.pluWorkspace()->pluGrid());
+    ASSERT_NE(grid, nullptr);
+    if (!grid->model() || grid->model()->columnCount() < 79)
+        grid->setModel(new QStandardItemModel(0, 79, grid));
+    frmFieldChooser* chooser = w.fieldChooser();
+    ASSERT_NE(chooser, nullptr);
+    chooser->refresh();
+    const int cost = program().fieldTable.indexOf("PLU_Cost");
+    QListWidgetItem* item = chooser->fieldList()->item(cost);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->checkState(), grid->horizontalHeader()->isSectionHidden(cost) ? Qt::Unchecked : Qt::Checked);
+    item->setCheckState(Qt::Checked);
+    EXPECT_FALSE(grid->horizontalHeader()->isSectionHidden(cost));
+    EXPECT_TRUE(program().fieldTable.at(cost).visible);
+    item->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(grid->horizontalHeader()->isSectionHidden(cost));
+    EXPECT_FALSE(program().fieldTable.at(cost).visible);
+}
+
+// ------------------------------------------------------------------ selection panel
+
+struct PanelCase {
+    const char* name;
+    QSize inner;
+    bool moves;
+};
+
+TEST(MainWindowSelectionPanelLayout, TheDesignedExampleInTwips)
+{
+    SelectionPanelLayout::Input in;
+    in.inner = QSize(8000, 2500);
+    in.panelLeft = 0;
+    in.panelOuterWidth = 8000;
+    for (QSize& b : in.buttons)
+        b = QSize(1000, 375);
+    const auto g = SelectionPanelLayout::compute(in, SelectionPanelLayout::twips());
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->grid, QRect(0, 0, 8000, 1900));
+    for (const QRect& r : {g->add, g->remove, g->removeAll, g->sendByScale, g->sendByDept, g->delByScale})
+        EXPECT_EQ(r.top(), 1975);
+    EXPECT_EQ(g->add.left(), 200);
+    EXPECT_EQ(g->remove.left(), 1400);
+    EXPECT_EQ(g->removeAll.left(), 2600);
+    EXPECT_EQ(g->sendByScale.left(), 6800);
+    EXPECT_EQ(g->sendByDept.left(), 5600);
+    EXPECT_EQ(g->delByScale.left(), 4400);
+}
+
+TEST(MainWindowSelectionPanelLayout, ASmallPanelKeepsItsLayout)
+{
+    const std::vector<PanelCase> cases = {{"height 1700", QSize(8000, 1700), false},
+                                          {"width 3000", QSize(3000, 2500), false},
+                                          {"just above both", QSize(3001, 1701), true}};
+    for (const PanelCase& c : cases) {
+        SelectionPanelLayout::Input in;
+        in.inner = c.inner;
+        in.panelOuterWidth = c.inner.width();
+        for (QSize& b : in.buttons)
+            b = QSize(1000, 375);
+        EXPECT_EQ(SelectionPanelLayout::compute(in, SelectionPanelLayout::twips()).has_value(), c.moves) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, TheSelectionPanelLaysItsButtonsOutOnResize)
+{
+    MainWindow& w = openWindow();
+    SelectionPanel* panel = w.selectionPanel();
+    EXPECT_EQ(panel->objectName(), "picFrameSelect");
+    EXPECT_EQ(panel->grid()->objectName(), "wndSelectedPLU");
+    EXPECT_EQ(panel->model()->columnCount(), 79);
+    EXPECT_EQ(panel->addButton()->text(), "Add");
+    EXPECT_EQ(panel->sendByScaleButton()->text(), "Send to Scales");
+
+    panel->resize(900, 300);
+    panel->relayout();
+    const auto gap = SelectionPanelLayout::pixels(panel->logicalDpiX()).gap;
+    EXPECT_EQ(panel->grid()->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(panel->grid()->width(), panel->contentsRect().width());
+    EXPECT_EQ(panel->addButton()->x(), gap);
+    EXPECT_EQ(panel->removeButton()->x(), panel->addButton()->geometry().right() + 1 + gap);
+    EXPECT_EQ(panel->sendByScaleButton()->geometry().right() + 1, panel->width() - gap);
+    EXPECT_EQ(panel->delByScaleButton()->geometry().right() + 1 + gap, panel->sendByDeptButton()->x());
+    EXPECT_EQ(panel->addButton()->y(), panel->sendByScaleButton()->y());
+    EXPECT_LT(panel->grid()->geometry().bottom(), panel->addButton()->y());
+}
+
+// ------------------------------------------------------------------ editor pages and keys
+
+struct PageSettingCase {
+    const char* value;
+    bool shows;
+};
+
+TEST(MainWindowEditorPages, ASettingShowsItsPageWhenItRoundsToOne)
+{
+    for (const PageSettingCase& c : std::vector<PageSettingCase>{
+             {"1", true}, {"1.2", true}, {"0.6", true}, {"2", false}, {"", false}, {"0", false}, {"1.5", false},
+             {"0.5", false}, {"yes", false}})
+        EXPECT_EQ(EditorPages::shows(c.value), c.shows) << c.value;
+}
+
+class MainWindowPagesTest : public MainWindowFixture {
+protected:
+    // The editor panel's tab strip with its five page frames.
+    QTabWidget* openWithPages()
+    {
+        startProgram();
+        m_window = std::make_unique<MainWindow>(program(), [] { return QString(); });
+        QWidget* editor = m_window->pluWorkspace()->editorPanel();
+        auto* tabs = editor->findChild<QTabWidget*>("wndTabCtrl");
+        if (!tabs) {
+            tabs = new QTabWidget(editor);
+            tabs->setObjectName("wndTabCtrl");
+            for (const EditorPage& p : EditorPages::all()) {
+                auto* frame = new QFrame(tabs);
+                frame->setObjectName(p.frame);
+                tabs->addTab(frame, p.frame);
+            }
+        }
+        m_window->Load();
+        m_window->show();
+        return tabs;
+    }
+    static QStringList captions(QTabWidget* tabs)
+    {
+        QStringList out;
+        for (int i = 0; i < tabs->count(); ++i)
+            out << tabs->tabText(i);
+        return out;
+    }
+};
+
+TEST_F(MainWindowPagesTest, AllFivePagesInTheirOrder)
+{
+    QTabWidget* tabs = openWithPages();
+    EXPECT_EQ(captions(tabs), (QStringList{"&Item", "&Label", "&Discount", "&Text && Image", "&Other"}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(MainWindowPagesTest, OnlyTheLabelPage)
+{
+    for (const char* key : {"BasicItemPageVisible", "DiscountPageVisible", "ImageTextPageVisible"})
+        setIni("Setting", key, "0");
+    setIni("Setting", "OtherPageVisible", "2");
+    QTabWidget* tabs = openWithPages();
+    EXPECT_EQ(captions(tabs), QStringList{"&Label"});
+}
+
+TEST_F(MainWindowPagesTest, CtrlTabCyclesThePagesAndAltPicksOneByItsLetter)
+{
+    QTabWidget* tabs = openWithPages();
+    ASSERT_EQ(tabs->count(), 5);
+    QWidget* target = m_window->pluWorkspace()->editorPanel();
+    tabs->setCurrentIndex(4);
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QTest::keyClick(target, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+}
+
+} // namespace
