@@ -109,6 +109,14 @@ QSize SelectionPanel::sizeHint() const
     return QSize(u.minWidth * 3, u.minHeight + u.gridBottom);
 }
 
+QSize SelectionPanel::minimumSizeHint() const
+{
+    // A docked panel never shrinks below the size at which it lays itself
+    // out, so its buttons stay in sight.
+    const auto u = SelectionPanelLayout::pixels(logicalDpiY());
+    return QSize(u.minWidth + 1, u.minHeight + u.gridBottom);
+}
+
 void SelectionPanel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);

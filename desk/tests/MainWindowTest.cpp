@@ -89,6 +89,20 @@ TEST_F(MainWindowTest, LoadLeavesTheWindowReadyForWork)
     EXPECT_TRUE(MessageBoxes::history().isEmpty()) << lastMessage().toStdString();
 }
 
+TEST_F(MainWindowTest, APartThatCannotBeBuiltIsReportedAndTheWindowStillComesUp)
+{
+    startProgram();
+    ASSERT_TRUE(mainDb().exec("DROP TABLE MG"));
+    MainWindow& w = openWindow();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(MessageBoxes::history().isEmpty());
+    EXPECT_TRUE(lastMessage().contains("MG")) << lastMessage().toStdString();
+    // The commands are there and the window answers them.
+    ASSERT_NE(w.commandAction(cmd::Exit), nullptr);
+    EXPECT_TRUE(w.Execute(cmd::StatusBar));
+    EXPECT_NE(w.kvz(), nullptr);
+}
+
 TEST_F(MainWindowTest, CaptionEndsWithTheEdition)
 {
     setIni("Setting", "VersionType", "Lite");
