@@ -1,0 +1,199 @@
+// End-to-end sending: a test root with the real driver in its bin folder,
+// simulated scales on 127.0.0.N (N from 200 to 250, one set per test), the
+// shared scale picker with a stand-in reachability test, and a driver for
+// the picker's modal window that presses OK once its probes have ended.
+#pragma once
+
+#include "ScaleSimulator.h"
+#include "common/MessageBoxes.h"
+#include "desk/Startup.h"
+#include "exchange/link/FrmResult.h"
+#include "exchange/link/LinkContext.h"
+#include "platform/db.h"
+#include "scaledialogs/KitSession.h"
+#include "scaledialogs/ScaleFunctions.h"
+#include "scaledialogs/SectionStore.h"
+#include "scaledialogs/frmScaleSelect.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempRoot.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zd::desk::e2e {
+
+inline QString Ip(int n)
+{
+    return QString::fromStdString(scalesim::ScaleSimulator::address(n));
+}
+
+// Presses OK in every scale picker that comes up, once its probes have
+// ended; adjust may change the checks first.
+class PickerDriver {
+public:
+    PickerDriver()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    std::function<void(kitlib::frmScaleSelect&)> adjust;
+    int accepted = 0;
+    // The addresses each picker listed, in list order.
+    std::vector<QStringList> listed;
+
+private:
+    void poll()
+    {
+        auto* form = qobject_cast<kitlib::frmScaleSelect*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible() || form->runningProbes() > 0)
+            return;
+        QStringList addresses;
+        for (const auto& item : form->selection().items())
+            addresses << item.SC_IP;
+        listed.push_back(addresses);
+        if (adjust)
+            adjust(*form);
+        ++accepted;
+        QTest::mouseClick(form->cmdOK(), Qt::LeftButton);
+    }
+
+    QTimer m_timer;
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    // The application comes first: the fixtures' timers need its thread.
+    EndToEndTest() { test::ensureApp(); }
+
+    void SetUp() override
+    {
+        MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
+        MessageBoxes::clearHistory();
+        // A scale that does not answer fails in well under a minute.
+        qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
+        ASSERT_TRUE(root.ok());
+        ASSERT_TRUE(runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        ASSERT_TRUE(InstallDriver());
+        ASSERT_TRUE(db.open(root.mainDb()));
+    }
+
+    void TearDown() override
+    {
+        MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+        if (zoltlink::LinkContext::current().resultWindow)
+            delete zoltlink::LinkContext::current().resultWindow.data();
+        sim.stopAll();
+        db.close();
+        if (m_savedRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    }
+
+    // The data-exchange library runs KVZ from its own folder, the root's bin.
+    bool InstallDriver()
+    {
+        QDir().mkpath(root.binDir());
+        const QString target = root.binDir() + QStringLiteral("/KVZ");
+        QFile::remove(target);
+        return QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), target);
+    }
+
+    void StartScales(const std::vector<int>& scales)
+    {
+        std::string error;
+        ASSERT_TRUE(sim.start(scales, &error)) << error;
+    }
+
+    void Exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(db.exec(sql, params)) << db.lastError().toStdString() << " in " << sql.toStdString();
+    }
+
+    // A section serving the departments, made the way the section editor
+    // saves it; gives its number.
+    int AddSection(const QString& name, const QList<int>& depts)
+    {
+        kitlib::KitSession session(QStringLiteral("admin"));
+        auto data = kitlib::SectionStore::LoadSection(session, 0, true);
+        EXPECT_TRUE(data.has_value());
+        if (!data)
+            return 0;
+        data->SECT_Name = name;
+        for (auto& dept : data->depts)
+            dept.linked = depts.contains(dept.DP_No);
+        const auto sect = kitlib::SectionStore::SaveSection(session, true, 0, *data);
+        EXPECT_TRUE(sect.has_value());
+        return sect.value_or(0);
+    }
+
+    // Scale 127.0.0.n, added the way the scale editor adds it.
+    void AddScale(int n, int sect, bool used = true)
+    {
+        kitlib::KitSession session(QStringLiteral("admin"));
+        kitlib::ScaleRecord scale;
+        scale.SC_No = QString::number(n);
+        scale.SECT_No = sect;
+        scale.SC_IP = Ip(n);
+        scale.SC_Used = used;
+        scale.SC_MODEL_ID = 1;
+        ASSERT_TRUE(kitlib::AddNewScale(session, scale)) << n;
+    }
+
+    QString Record(int pluNo)
+    {
+        return db.scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = ?"), {pluNo}).toString().toUpper();
+    }
+    std::vector<std::string> OnScale(int n) const { return sim.recordsHex(n, 0x25); }
+    static std::vector<std::string> Records(const QStringList& hex)
+    {
+        std::vector<std::string> out;
+        for (const QString& h : hex)
+            out.push_back(h.toStdString());
+        return out;
+    }
+    QList<int> PluNumbers()
+    {
+        QList<int> out;
+        auto rs = db.query(QStringLiteral("SELECT PLU_No FROM PLU ORDER BY PLU_No"));
+        if (rs) {
+            for (const auto& row : rs->rows())
+                out << row.value(0).toInt();
+        }
+        return out;
+    }
+
+    static std::string Shown()
+    {
+        std::string out;
+        for (const auto& shown : MessageBoxes::history())
+            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
+        return out;
+    }
+
+    test::TempRoot root;
+    QTemporaryDir runtime;
+    db::Database db;
+    scalesim::ScaleSimulator sim;
+
+private:
+    QByteArray m_savedRuntime;
+};
+
+} // namespace zd::desk::e2e
