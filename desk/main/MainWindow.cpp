@@ -457,11 +457,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!m_stateSaved)
         SaveWindowState();
     m_stateSaved = true;
-    // The other windows go first, the last opened first.
+    // The other windows go first, the last opened first; floating panes
+    // belong to this window and go with it.
     const auto windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QWidget* w = *it;
-        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w))
+        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w) && !qobject_cast<QDockWidget*>(w))
             w->close();
     }
     m_objects.release();
@@ -518,8 +519,12 @@ bool MainWindow::handleEditorKey(QKeyEvent* key)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
+        // Keys of the window's own controls, also inside a floating pane.
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && handleEditorKey(static_cast<QKeyEvent*>(event)))
+        bool ours = false;
+        for (QWidget* p = w; p && !ours; p = p->parentWidget())
+            ours = p == this;
+        if (ours && !QApplication::activeModalWidget() && handleEditorKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
