@@ -1,7 +1,7 @@
 // Shared parts of the main window's tests: a test root of its own with the
 // program started on it (settings, connections, field table, lists) and a
 // user logged in, the main window loaded on the offscreen platform, and a
-// way to act on modal dialogs. Per-user placements go to Qt's test folder.
+// way to act on modal dialogs.
 #pragma once
 
 #include "common/MessageBoxes.h"
@@ -17,7 +17,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -57,8 +58,11 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Placements are kept per user; every test program keeps its own,
+        // so that programs running side by side do not share them.
+        static QTemporaryDir config(QDir::tempPath() + QStringLiteral("/zd-mainwindow-XXXXXX"));
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         zd::test::ensureApp();
-        QStandardPaths::setTestModeEnabled(true);
         QSettings(QString::fromLatin1(Program::kTitle), QString::fromLatin1(Program::kTitle)).clear();
         ASSERT_TRUE(m_root.ok());
         MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
