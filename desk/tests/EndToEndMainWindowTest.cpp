@@ -1,0 +1,206 @@
+// Sending from the main window itself, on the offscreen platform: the
+// store tree's communication commands, the selection panel's buttons and
+// the state of the commands while an exchange runs, with the real picker,
+// data-exchange class and driver against simulated scales.
+#include "EndToEndFixture.h"
+
+#include "desk/main/CommandIds.h"
+#include "desk/main/MainWindow.h"
+#include "desk/main/SelectionPanel.h"
+#include "desk/send/KitScalePicker.h"
+#include "desk/send/MainWindowSending.h"
+#include "desk/send/ScaleSending.h"
+#include "desk/store/StoreTreeView.h"
+#include "exchange/link/KVZTCP.h"
+#include "platform/inifile.h"
+
+#include <QAction>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace zd::desk::e2e {
+namespace {
+
+class EndToEndMainWindowTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        ASSERT_TRUE(ini::writeString(root.mainIni(), QStringLiteral("Setting"), QStringLiteral("PriceDecimalPlace"),
+                                     QStringLiteral("2")));
+        // The store with department 1 (main groups 1 and 2) and department 2
+        // (main group 3), all with the store's barcode and label defaults.
+        Exec(QStringLiteral("INSERT OR REPLACE INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, "
+                            "DigitalNum, IsUsed) VALUES (7, 'EAN', 5, '10', 13, 1)"));
+        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
+                            "LabFormat) VALUES (1, 'Shop', 4, 4, 0, 7, 'EAN', 3)"));
+        Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (1, 'Fresh', 1, -1), "
+                            "(2, 'Bakery', 1, -1)"));
+        Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, 'Fruit', -1), "
+                            "(2, 1, 'Vegetables', -1), (3, 2, 'Bread', -1)"));
+        startup = std::make_unique<Startup>([] { return QStringLiteral("admin"); }, Startup::mainWindowFactory());
+        ASSERT_TRUE(startup->Main()) << Shown();
+        window = qobject_cast<MainWindow*>(startup->mainWindow());
+        ASSERT_NE(window, nullptr);
+        sending = MainWindowSending::attach(*window);
+        ASSERT_NE(sending, nullptr);
+        ASSERT_NE(sending->sending().kitPicker(), nullptr);
+        sending->sending().kitPicker()->setProbeProgram(QStringLiteral(DESK_FAKE_PROBE));
+        MessageBoxes::clearHistory();
+    }
+    void TearDown() override
+    {
+        startup.reset();
+        EndToEndTest::TearDown();
+    }
+
+    void AddPlu(int plu, int mg, double price)
+    {
+        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_ItemCode, PLU_UPrice, PLU_LBFormat1, "
+                            "PLU_BarFormat, PLU_EANData, PLU_Commodity, PLU_CommFonts, KVZBinData) "
+                            "VALUES (?, ?, ?, ?, 2, 7, '21001230000001', ?, '3', '')"),
+             {plu, mg, QStringLiteral("%1").arg(plu, 6, 10, QLatin1Char('0')), price,
+              QStringLiteral("Item %1").arg(plu)});
+    }
+    void BuildRecords() { zoltlink::KVZTCP().CreatePLUData(QStringLiteral("ALL")); }
+
+    void SelectNode(const QString& key)
+    {
+        QTreeWidgetItem* node = window->storeTree()->findByKey(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        window->storeTree()->selectNode(node);
+    }
+    void Run(int commandId) { sending->Run(commandId); }
+
+    SelectionPanel& Panel() { return *window->selectionPanel(); }
+
+    std::unique_ptr<Startup> startup;
+    MainWindow* window = nullptr;
+    MainWindowSending* sending = nullptr;
+    PickerDriver picker;
+};
+
+TEST_F(EndToEndMainWindowTest, TheCommunicationCommandsSendTheSelectedNodesPlus)
+{
+    const int fresh = AddSection(QStringLiteral("Fresh counter"), {1});
+    const int bakery = AddSection(QStringLiteral("Bakery counter"), {2});
+    AddScale(211, fresh);
+    AddScale(212, bakery);
+    StartScales({211, 212});
+    AddPlu(1, 1, 0.99);
+    AddPlu(2, 2, 1.49);
+    AddPlu(3, 3, 2.20);
+    BuildRecords();
+    const QString bread = Record(3);
+
+    // 139 on a main group: its PLUs to the scales of its department.
+    SelectNode(QStringLiteral("MG1"));
+    Run(cmd::SendPLUByDept);
+    EXPECT_EQ(picker.accepted, 0);
+    EXPECT_EQ(OnScale(211), Records({Record(1)})) << Shown();
+    EXPECT_TRUE(OnScale(212).empty());
+
+    // 139 on the store: each scale the main groups of its own section.
+    SelectNode(QStringLiteral("Root"));
+    Run(cmd::SendPLUByDept);
+    EXPECT_EQ(OnScale(211), Records({Record(1), Record(2)})) << Shown();
+    EXPECT_EQ(OnScale(212), Records({Record(3)}));
+
+    // 141 on the picked scales; No to the database question keeps the rows.
+    picker.adjust = [](kitlib::frmScaleSelect& form) {
+        form.lvwScale()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    };
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    Run(cmd::DelAllPLUByScale);
+    // The first question's default is No: nothing happened.
+    EXPECT_EQ(picker.accepted, 0);
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    Run(cmd::DelAllPLUByScale);
+    EXPECT_EQ(picker.accepted, 1);
+    EXPECT_TRUE(OnScale(211).empty()) << Shown();
+    EXPECT_EQ(OnScale(212), Records({bread}));
+    EXPECT_TRUE(PluNumbers().isEmpty());
+}
+
+TEST_F(EndToEndMainWindowTest, TheSelectionPanelSendsAndDeletesItsPlus)
+{
+    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
+    AddScale(213, sect);
+    AddScale(214, sect);
+    StartScales({213, 214});
+    AddPlu(5, 1, 0.99);
+    AddPlu(7, 2, 1.49);
+    BuildRecords();
+
+    EXPECT_EQ(sending->sending().AddPlus({5, 7}), 2);
+    ASSERT_EQ(Panel().model()->rowCount(), 2);
+    EXPECT_EQ(Panel().model()->item(1, 0)->text(), QStringLiteral("7"));
+
+    QTest::mouseClick(Panel().sendByScaleButton(), Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 1);
+    EXPECT_EQ(OnScale(213), Records({Record(5), Record(7)})) << Shown();
+    EXPECT_EQ(OnScale(214), Records({Record(5), Record(7)}));
+
+    // Removing one record and deleting the other on the scales and in PLU.
+    Panel().grid()->selectRow(0);
+    QTest::mouseClick(Panel().removeButton(), Qt::LeftButton);
+    ASSERT_EQ(Panel().model()->rowCount(), 1);
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Panel().delByScaleButton(), Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 2);
+    EXPECT_EQ(OnScale(213), Records({Record(5)})) << Shown();
+    EXPECT_EQ(PluNumbers(), (QList<int>{5}));
+    EXPECT_EQ(Panel().model()->rowCount(), 0);
+    // The columns of the grid stay.
+    EXPECT_EQ(Panel().model()->columnCount(), 79);
+}
+
+TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAreDisabled)
+{
+    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
+    AddScale(215, sect);
+    StartScales({215});
+    // A slow scale, so that the exchange lasts a while.
+    scalesim::Misbehaviour slow;
+    slow.answerDelay = std::chrono::milliseconds(150);
+    sim.setMisbehaviour(215, slow);
+    AddPlu(5, 1, 0.99);
+    AddPlu(6, 1, 1.99);
+    BuildRecords();
+    sending->sending().AddPlus({5, 6});
+
+    const int commands[] = {cmd::SendPLUByDept, cmd::SendPLUByScale, cmd::DelAllPLUByScale, cmd::SyncPLUPCToScale};
+    int samples = 0;
+    int enabledSeen = 0;
+    QTimer sampler;
+    sampler.setInterval(10);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!sending->sending().busy() || QApplication::activeModalWidget())
+            return;
+        ++samples;
+        for (int id : commands)
+            enabledSeen += window->commandAction(id)->isEnabled() ? 1 : 0;
+        for (QPushButton* b : {Panel().sendByScaleButton(), Panel().sendByDeptButton(), Panel().delByScaleButton()})
+            enabledSeen += b->isEnabled() ? 1 : 0;
+        // A command started now is refused.
+        window->storeTree()->selectNode(window->storeTree()->findByKey(QStringLiteral("Root")));
+        sending->Run(cmd::SendPLUByScale);
+        QTest::mouseClick(Panel().sendByDeptButton(), Qt::LeftButton);
+    });
+    sampler.start();
+    QTest::mouseClick(Panel().sendByScaleButton(), Qt::LeftButton);
+    sampler.stop();
+
+    EXPECT_GT(samples, 0);
+    EXPECT_EQ(enabledSeen, 0);
+    EXPECT_EQ(picker.accepted, 1);
+    EXPECT_EQ(OnScale(215), Records({Record(5), Record(6)})) << Shown();
+    // Afterwards the panel's buttons follow the user's rights again.
+    EXPECT_TRUE(Panel().sendByScaleButton()->isEnabled());
+    EXPECT_TRUE(Panel().sendByDeptButton()->isEnabled());
+    EXPECT_TRUE(Panel().delByScaleButton()->isEnabled());
+}
+
+} // namespace
+} // namespace zd::desk::e2e
