@@ -1,6 +1,8 @@
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 namespace zd::test {
@@ -19,6 +21,11 @@ QApplication* ensureApp()
     // Left alive on purpose: destroying it after gtest_main returns would run
     // after other static objects are gone.
     static QApplication* app = new QApplication(argc, argv);
+    // A test process never writes the user's real settings store; a root made
+    // by TempRoot later narrows this to that root.
+    static QTemporaryDir* settingsDir = new QTemporaryDir();
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsDir->path());
     return app;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QSettings>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ TempRoot::TempRoot() : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + 
         return;
     }
     paths::setRootDir(m_path);
+    // Window placements and layouts live in the per-user settings store; each
+    // test gets its own, so tests running side by side cannot see each other's.
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, m_path + QStringLiteral("/.usersettings"));
     m_ok = true;
 }
 
