@@ -18,6 +18,11 @@ class ErrorReporter;
 class LanguageTexts;
 
 struct TextEditorContext {
+    TextEditorContext(DbConnections& database, QString settingsPath, ErrorReporter& errors)
+        : db(database), iniPath(std::move(settingsPath)), reporter(errors)
+    {
+    }
+
     DbConnections& db;            // the FONTS table
     QString iniPath;              // DefaultFont and the font countries
     ErrorReporter& reporter;

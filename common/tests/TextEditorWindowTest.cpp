@@ -92,7 +92,11 @@ protected:
     ErrorReporter m_reporter{{DailyLog(), "Zoltdesk", false}};
     DbConnections m_db{m_reporter};
     const QString m_title = QStringLiteral("ZoltdeskEditTest%1").arg(QCoreApplication::applicationPid());
-    TextEditorContext m_context{m_db, m_root.mainIni(), m_reporter, nullptr, FormLook(), m_title};
+    TextEditorContext m_context = [this] {
+        TextEditorContext context(m_db, m_root.mainIni(), m_reporter);
+        context.programTitle = m_title;
+        return context;
+    }();
 };
 } // namespace
 
@@ -130,7 +134,7 @@ TEST_F(TextEditorWindowTest, TypingAddsRowsAndEnterInTheOpenRowAccepts)
 
 TEST_F(TextEditorWindowTest, CancelGivesTheInputBackByteForByte)
 {
-    for (const QString input : {QString("A\rB\r\n3,5"), QString("malformed\rtext"), QString()}) {
+    for (const QString& input : {QString("A\rB\r\n3,5"), QString("malformed\rtext"), QString()}) {
         const QString out = edit(input, [](frmEditText& w) {
             typeText(w.contentsBox(0), "xyz");
             w.cancelButton()->click();

@@ -10,13 +10,28 @@
 
 class QWidget;
 
+namespace zd {
+class PluPageModel;
+class PluPageQuery;
+}
+
 namespace zd::desk {
+
+struct Program;
+class PluEditor;
 
 class PluWorkspace : public QObject {
     Q_OBJECT
 public:
+    // A workspace without the program's values shows its widgets but lists
+    // and edits nothing until attachProgram.
     explicit PluWorkspace(QWidget* windowParent, QObject* parent = nullptr);
+    PluWorkspace(Program& program, QWidget* windowParent, QObject* parent = nullptr);
     ~PluWorkspace() override;
+
+    // The program-wide values (connections, settings, field table, rights).
+    // Resets the editor, disables it and leaves only New enabled.
+    void attachProgram(Program& program);
 
     // The hosted widgets; the main window parents and places them.
     QWidget* pluGrid() const;       // wndPLU
@@ -28,12 +43,22 @@ public:
     void setUserName(const QString& userName);
 
     // Lists the PLUs of a store tree node, by its key ("Root", "Dept<n>",
-    // "MG<n>"); the node's query becomes the remembered one.
+    // "MG<n>"); the node's query becomes the remembered one. A main-group
+    // node becomes the current main group.
     void ListNodePLUs(const QString& nodeKey);
-    // Runs the remembered query again on the current page.
+    // After a save, a delete by scale or the refresh command: asks the main
+    // window to rebuild the store tree (storeTreeRebuildRequested, whose
+    // receiver lists the store node), else lists the store node itself, then
+    // shows the remembered query again on the page kept within range.
     void RefreshPLUList();
-    // Loads one PLU into the editor; an unknown number resets the editor.
+    // Sets the opened PLU and loads it from the current main group; an
+    // unknown number (or one of another main group) resets and disables the
+    // editor.
     void ShowPLUInEditor(int pluNo);
+    // Opens a PLU for editing: resets and enables the editor, makes the
+    // PLU's main group current (the one given, or the PLU's own for -1) and
+    // loads it. False when the PLU is not found.
+    bool OpenPLU(int pluNo, int mainGroup = -1);
     // Empties the editor for a new PLU with the current main group's defaults.
     void ResetItemsmith();
     void ItemsmithEnabled(bool enabled);
@@ -49,13 +74,33 @@ public:
     // Editor commands, also reachable from the menus.
     void NewPLU();
     bool SavePLU();
+    // Deletes the PLUs by number with their discount rows (no question is
+    // asked here) and shows the remembered query again.
     void DeletePLUs(const QList<int>& pluNumbers);
+
+    // The main groups' effective defaults again (after a property dialog saved).
+    void LoadMGProperties();
+    // The editor pages that the settings show.
+    void ApplyEditorPageVisibility();
+    // The page shown and the page count of the grid.
+    int pageNo() const;
+    int pageCount() const;
+    // The key of the node listed last ("" before any).
+    QString currentNodeKey() const;
+
+    // For window tests and the main window's own use.
+    PluEditor& editor() const;
+    PluPageModel& gridModel() const;
+    PluPageQuery* pageQuery() const;
 
 signals:
     // The editor's Upload button: the sending side picks scales and sends.
     void uploadRequested(int pluNo);
     // The grid's selection changed (command states follow it).
     void selectionChanged();
+    // RefreshPLUList wants the store tree rebuilt; the receiver rebuilds it
+    // and lists the store node through ListNodePLUs("Root").
+    void storeTreeRebuildRequested();
 
 private:
     struct Impl;
