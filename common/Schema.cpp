@@ -233,7 +233,11 @@ std::vector<Table> buildTables()
             .text("RZ7700SPM")
             .flag("PLU_DELETE")
             .integer("Print_Status").defaultsTo("0")
-            .index("PLU_MG");
+            .index("PLU_MG")
+            // The PLU lists count and page the rows not marked deleted of a
+            // main group, or of the whole table, from these alone.
+            .index("PLU_MG,PLU_DELETE")
+            .index("PLU_DELETE");
         all.push_back(plu.done());
     }
     all.push_back(Def("DISCOUNT", M)

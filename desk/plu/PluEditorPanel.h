@@ -3,6 +3,8 @@
 // input control of a PLU, and the buttons New, Save, Upload and Delete under
 // it. The panel only makes and lays out its controls; the editor fills them
 // and reads them back.
+#include "desk/plu/NumberBox.h"
+
 #include <QWidget>
 
 #include <array>
@@ -19,8 +21,6 @@ class QTimeEdit;
 class QGroupBox;
 
 namespace zd::desk {
-
-class NumberBox;
 
 class PluEditorPanel : public QWidget {
     Q_OBJECT

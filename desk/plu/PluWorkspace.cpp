@@ -1,6 +1,7 @@
 #include "desk/plu/PluWorkspace.h"
 
 #include "desk/Program.h"
+#include "desk/main/MainWindow.h"
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluNodeKey.h"
@@ -98,6 +99,7 @@ struct PluWorkspace::Impl {
     int pageNo = 1;
     int pageCount = 1;
     QString nodeKey;
+    int lists = 0;  // page queries run so far
 
     void buildWidgets(QWidget* parent);
     void setModel(const PluFieldTable& fields);
@@ -227,6 +229,7 @@ qint32 PluWorkspace::Impl::listPage(PluCondition condition, bool firstPlu)
 {
     if (!query)
         return 0;
+    ++lists;
     query->setPageSize(program->settings.pluPageSize);
     return query->GetPLUPage(*model, pageNo, pageCount, condition, true, firstPlu, QStringLiteral("PLU"));
 }
@@ -371,12 +374,16 @@ PluWorkspace::PluWorkspace(QWidget* windowParent, QObject* parent) : QObject(par
     d->editor->deletePlus = [this](const QList<qint32>& numbers) { DeletePLUs(numbers); };
     connect(d->editor, &PluEditor::uploadRequested, this, &PluWorkspace::uploadRequested);
     d->showPageControls();
+    // Hosted by the main window, the workspace works with its program.
+    if (auto* main = qobject_cast<MainWindow*>(windowParent))
+        attachProgram(main->program());
 }
 
 PluWorkspace::PluWorkspace(Program& program, QWidget* windowParent, QObject* parent)
     : PluWorkspace(windowParent, parent)
 {
-    attachProgram(program);
+    if (d->program != &program)
+        attachProgram(program);
 }
 
 PluWorkspace::~PluWorkspace()
@@ -442,11 +449,15 @@ void PluWorkspace::RefreshPLUList()
 {
     if (!d->program)
         return;
+    const int before = d->lists;
     if (isSignalConnected(QMetaMethod::fromSignal(&PluWorkspace::storeTreeRebuildRequested)))
         emit storeTreeRebuildRequested();
     else
         ListNodePLUs(QStringLiteral("Root"));
-    d->listPage(PluCondition::redo(), false);
+    // The store node was just listed on the kept page: running the same
+    // query again would show the same rows.
+    if (d->lists == before)
+        d->listPage(PluCondition::redo(), false);
     d->showPageControls(false);
 }
 

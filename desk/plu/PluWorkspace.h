@@ -23,8 +23,9 @@ class PluEditor;
 class PluWorkspace : public QObject {
     Q_OBJECT
 public:
-    // A workspace without the program's values shows its widgets but lists
-    // and edits nothing until attachProgram.
+    // Placed in the main window (MainWindow), the workspace takes the
+    // window's program; elsewhere it shows its widgets but lists and edits
+    // nothing until attachProgram.
     explicit PluWorkspace(QWidget* windowParent, QObject* parent = nullptr);
     PluWorkspace(Program& program, QWidget* windowParent, QObject* parent = nullptr);
     ~PluWorkspace() override;
