@@ -1,6 +1,7 @@
 #include "desk/plu/PluEditorPanel.h"
 
 #include "desk/plu/NumberBox.h"
+#include "desk/plu/SelectOnFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,6 +442,9 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         g->addWidget(row(other, {txtPackagingIndicator, txtBonusPoint, txtTaxNo}), r++, 1);
         g->setRowStretch(r, 1);
     }
+
+    for (QLineEdit* box : {txtPluName, txtIngredient, txtSpecialMessage, txtPlace})
+        SelectOnFocus::install(box);
 
     setPages({true, true, true, true, true},
              {QStringLiteral("Item"), QStringLiteral("Label"), QStringLiteral("Discount"),

@@ -5,6 +5,7 @@
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluNodeKey.h"
+#include "desk/plu/SelectOnFocus.h"
 
 #include "common/PluPageModel.h"
 #include "common/PluPageQuery.h"
@@ -146,6 +147,7 @@ void PluWorkspace::Impl::buildWidgets(QWidget* parent)
         txtQueryByItemCode = queryBox(queryFrame, "txtQueryByItemCode", 8, 99999999);
         txtQueryByEANData = queryBox(queryFrame, "txtQueryByEANData", 12, 999999999999.0);
         txtQueryByPLUName = named(new QLineEdit(queryFrame), "txtQueryByPLUName");
+        SelectOnFocus::install(txtQueryByPLUName);
         const struct {
             const char* label;
             const char* caption;

@@ -539,6 +539,17 @@ TEST_F(PluWorkspaceTest, NumberBoxesKeepTheirPatternsLimitsAndLeadingZeros)
     leave(p->txtPrice);
     EXPECT_EQ(p->txtPrice->text(), "3.00");
     EXPECT_EQ(p->txtItemCode->valueText(), "12345");
+
+    // Boxes that select their whole content when they get the focus.
+    p->txtPluName->setText("Apple");
+    p->txtPrice->deselect();
+    for (QLineEdit* box : {static_cast<QLineEdit*>(p->txtPluName), static_cast<QLineEdit*>(p->txtPrice)}) {
+        box->deselect();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        QApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(PluWorkspaceTest, TheTextButtonsEditTheWholeTextAndTheBoxTheFirstLine)
