@@ -47,7 +47,7 @@ MainWindow::MainWindow(Program& program, LoginFunction login, QWidget* parent)
     : QMainWindow(parent), m_program(program), m_login(std::move(login)), m_dispatcher(&program.reporter)
 {
     setObjectName(QStringLiteral("frmMain"));
-    m_plu = new PluWorkspace(this, this);
+    m_plu = new PluWorkspace(m_program, this, this);
     m_plu->setUserName(m_program.userName);
     setCentralWidget(m_plu->pluGrid());
     treStore = new StoreTreeView(this);
@@ -61,6 +61,9 @@ MainWindow::MainWindow(Program& program, LoginFunction login, QWidget* parent)
     connect(m_bars, &CommandBars::aboutToShowMenu, this, &MainWindow::UpdateCommandStates);
     connect(m_panes, &DockingPanes::layoutChanged, this, &MainWindow::UpdateCommandStates);
     connect(m_plu, &PluWorkspace::selectionChanged, this, &MainWindow::UpdateCommandStates);
+    // A save or a delete can add or remove departments and main groups that
+    // the tree shows; the workspace then asks for the tree to be built again.
+    connect(m_plu, &PluWorkspace::storeTreeRebuildRequested, this, &MainWindow::BuildStoreTree);
     connect(treStore, &StoreTreeView::nodeActivated, this, [this](QTreeWidgetItem* node) {
         ListNodePLUs(node);
         UpdateCommandStates();
@@ -396,7 +399,8 @@ void MainWindow::BuildStoreTree()
 
 void MainWindow::RefreshPLUList()
 {
-    BuildStoreTree();
+    // The workspace rebuilds the tree through storeTreeRebuildRequested and
+    // shows its remembered query again.
     m_plu->RefreshPLUList();
 }
 

@@ -169,7 +169,9 @@ void MainWindow::EditPLU()
     const QList<int> selected = m_plu->selectedPluNumbers();
     if (selected.isEmpty())
         return;
-    m_plu->ShowPLUInEditor(selected.first());
+    // The row may come from a department or the store node: the PLU opens in
+    // its own main group.
+    m_plu->OpenPLU(selected.first());
 }
 
 void MainWindow::DeletePLUs()
@@ -185,9 +187,8 @@ void MainWindow::DeletePLUs()
     if (!MainMessages::yesNoQuestion(this, frmMainText(QStringLiteral("msgDeletePLU")) + QStringLiteral("\r\n") +
                                                numbers.join(QLatin1Char(','))))
         return;
-    if (!StoreRepository(m_program.connections).deletePlus(selected, m_plu->currentMainGroup()))
-        return;
-    m_plu->RefreshPLUList();
+    // By number, whatever main group is current, with the discount rows.
+    m_plu->DeletePLUs(selected);
 }
 
 // ------------------------------------------------------------------ store, departments, main groups

@@ -112,23 +112,6 @@ std::optional<int> StoreRepository::mainGroupForNewPlu(int dept, const QString& 
     return number;
 }
 
-bool StoreRepository::deletePlus(const QList<int>& numbers, int mainGroup)
-{
-    if (numbers.isEmpty())
-        return true;
-    QStringList marks;
-    QVariantList params;
-    for (int n : numbers) {
-        marks << QStringLiteral("?");
-        params << n;
-    }
-    params << mainGroup;
-    return m_db.QueryZoltDB(QStringLiteral("DELETE FROM PLU WHERE PLU_No IN (") + marks.join(QLatin1Char(',')) +
-                                QStringLiteral(") AND PLU_MG = ?"),
-                            params)
-        .has_value();
-}
-
 std::optional<NamedRow> StoreRepository::readRow(const QString& sql, const QVariantList& params,
                                                  const QString& numberColumn, const QString& nameColumn)
 {

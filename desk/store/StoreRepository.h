@@ -78,8 +78,6 @@ public:
     // the given name when the department has none (*created is set then).
     std::optional<int> mainGroupForNewPlu(int dept, const QString& defaultName, bool* created = nullptr);
 
-    // Deletes the PLUs among the numbers that belong to the main group.
-    bool deletePlus(const QList<int>& numbers, int mainGroup);
 
     std::optional<NamedRow> readStore();
     std::optional<NamedRow> readDept(int dept);

@@ -5,6 +5,7 @@
 #include "desk/tests/MainWindowFixture.h"
 
 #include "desk/main/CommandIds.h"
+#include "common/PluPageModel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/store/StoreRepository.h"
 #include "desk/store/StoreTreeView.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace zd;
@@ -459,15 +461,31 @@ TEST_F(StoreTreeTest, NewPluOnADepartmentWithoutGroupsMakesOne)
     EXPECT_EQ(m_window->pluWorkspace()->currentMainGroup(), 2);
 }
 
-TEST_F(StoreTreeTest, DeletingListedPlusTakesOnlyThoseOfTheCurrentGroup)
+TEST_F(StoreTreeTest, DeleteCommandRemovesTheChosenPlusByNumberWithTheirDiscounts)
 {
-    startProgram();
-    seed();
-    StoreRepository repo(program().connections);
-    EXPECT_TRUE(repo.deletePlus({10, 20}, 1));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PLU WHERE PLU_No = 10"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PLU WHERE PLU_No = 20"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PLU WHERE PLU_No = 11"), 1);
+    MainWindow& w = openSeeded();
+    ASSERT_TRUE(mainDb().exec("INSERT INTO DISCOUNT (PLU_No) VALUES (10), (20)"));
+    select("MG1");    // the current main group is 1; PLU 20 belongs to group 2
+    w.pluWorkspace()->ListNodePLUs("Root");
+    auto* view = qobject_cast<QTableView*>(w.pluWorkspace()->pluGrid());
+    ASSERT_NE(view, nullptr);
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        const int no = w.pluWorkspace()->gridModel().pluNoAt(r);
+        if (no == 10 || no == 20)
+            view->selectRow(r);
+    }
+    ASSERT_EQ(w.pluWorkspace()->selectedPluNumbers().size(), 2);
+
+    MessageBoxes::setPresetAnswer(QMessageBox::No);
+    w.Execute(cmd::DelPLU);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PLU"), 3) << "No keeps every PLU";
+
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    w.Execute(cmd::DelPLU);
+    EXPECT_EQ(count("SELECT group_concat(PLU_No) FROM PLU"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DISCOUNT"), 0);
+    EXPECT_EQ(w.pluWorkspace()->gridModel().recordCount(), 1) << "the list shows what is left";
 }
 
 } // namespace
