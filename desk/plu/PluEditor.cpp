@@ -154,27 +154,6 @@ void PluEditor::LoadMGProperties()
         error->reportTo(m_program->reporter);
 }
 
-void PluEditor::ApplyEditorPageVisibility()
-{
-    if (!m_program)
-        return;
-    static const char* const settings[PluEditorPanel::PageCount] = {
-        "BasicItemPageVisible", "LabelPageVisible", "DiscountPageVisible", "ImageTextPageVisible", "OtherPageVisible"};
-    static const char* const captions[PluEditorPanel::PageCount] = {
-        "wndTabCtrlItem", "wndTabCtrlLabel", "wndTabCtrlDiscount", "wndTabCtrlTextImg", "wndTabCtrlOther"};
-    std::array<bool, PluEditorPanel::PageCount> shown{};
-    std::array<QString, PluEditorPanel::PageCount> texts;
-    for (int i = 0; i < PluEditorPanel::PageCount; ++i) {
-        const QString value =
-            IniValues::GetFromINI(QStringLiteral("Setting"), QString::fromLatin1(settings[i]), m_program->settingsPath);
-        shown[static_cast<size_t>(i)] = TextNumbers::roundHalfEven(numberOf(value)) == 1;
-        texts[static_cast<size_t>(i)] =
-            m_program->texts ? m_program->texts->GetLangString(QStringLiteral("Global"), QString::fromLatin1(captions[i]))
-                             : QString();
-    }
-    m_panel->setPages(shown, texts);
-}
-
 // ------------------------------------------------------------------ reset
 
 void PluEditor::fillLists()

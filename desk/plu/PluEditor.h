@@ -64,8 +64,6 @@ public:
     int SplitEANData(int formatCode, const QString& data);
     // Rebuilds the program's table of the main groups' effective defaults.
     void LoadMGProperties();
-    // The pages that the settings show, with their captions.
-    void ApplyEditorPageVisibility();
 
 signals:
     void uploadRequested(int pluNo);

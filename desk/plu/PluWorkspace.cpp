@@ -496,8 +496,6 @@ int PluWorkspace::openedPluNo() const { return d->editor->state().openedPluNo; }
 void PluWorkspace::NewPLU() { d->editor->New(); }
 bool PluWorkspace::SavePLU() { return d->editor->Save(); }
 void PluWorkspace::LoadMGProperties() { d->editor->LoadMGProperties(); }
-void PluWorkspace::ApplyEditorPageVisibility() { d->editor->ApplyEditorPageVisibility(); }
-
 QList<int> PluWorkspace::selectedPluNumbers() const
 {
     QList<int> out;

@@ -81,8 +81,6 @@ public:
 
     // The main groups' effective defaults again (after a property dialog saved).
     void LoadMGProperties();
-    // The editor pages that the settings show.
-    void ApplyEditorPageVisibility();
     // The page shown and the page count of the grid.
     int pageNo() const;
     int pageCount() const;
