@@ -7,6 +7,11 @@
 #include "desk/main/CommandIds.h"
 #include "desk/main/MainWindow.h"
 #include "desk/main/SelectionPanel.h"
+#include "desk/plu/PluEditor.h"
+#include "desk/plu/NumberBox.h"
+#include "desk/plu/PluEditorPanel.h"
+#include "desk/plu/PluWorkspace.h"
+#include "common/PluPageModel.h"
 #include "desk/send/KitScalePicker.h"
 #include "desk/send/MainWindowSending.h"
 #include "desk/send/ScaleSending.h"
@@ -15,6 +20,7 @@
 #include "platform/inifile.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -74,12 +80,96 @@ protected:
     void Run(int commandId) { sending->Run(commandId); }
 
     SelectionPanel& Panel() { return *window->selectionPanel(); }
+    PluEditorPanel& Editor() { return *window->pluWorkspace()->editor().panel(); }
+    QTableView* PluGrid() { return qobject_cast<QTableView*>(window->pluWorkspace()->pluGrid()); }
+
+    // What the user does with a tree node: press it.
+    void PressNode(const QString& key)
+    {
+        QTreeWidgetItem* node = window->storeTree()->findByKey(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        window->storeTree()->selectNode(node);
+        window->ListNodePLUs(node);
+    }
+    static void TypeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    double Price(int pluNo)
+    {
+        return db.scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = ?"), {pluNo}).toDouble();
+    }
 
     std::unique_ptr<Startup> startup;
     MainWindow* window = nullptr;
     MainWindowSending* sending = nullptr;
     PickerDriver picker;
 };
+
+// A PLU made in the editor goes to the scales with the record the save
+// built; a new price follows by a synchronisation, and a delete on the
+// scales from the selection panel takes it off them and out of PLU.
+TEST_F(EndToEndMainWindowTest, APluSavedInTheEditorIsSentSynchronisedAndDeleted)
+{
+    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
+    AddScale(216, sect);
+    AddScale(217, sect);
+    StartScales({216, 217});
+
+    PressNode(QStringLiteral("MG1"));
+    window->Execute(cmd::NewPLU);
+    QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
+    ASSERT_TRUE(Editor().txtPluNo->isEnabled());
+    TypeInto(Editor().txtPluNo, QStringLiteral("42"));
+    TypeInto(Editor().txtItemCode, QStringLiteral("4711"));
+    TypeInto(Editor().txtPrice, QStringLiteral("1.99"));
+    TypeInto(Editor().txtPluName, QStringLiteral("Apple"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    ASSERT_EQ(PluNumbers(), (QList<int>{42})) << Shown();
+    EXPECT_DOUBLE_EQ(Price(42), 1.99);
+    const QString first = Record(42);
+    ASSERT_FALSE(first.isEmpty());
+
+    ASSERT_TRUE(Editor().cmdUploadPLU->isEnabled());
+    QTest::mouseClick(Editor().cmdUploadPLU, Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 1);
+    EXPECT_EQ(OnScale(216), Records({first})) << Shown();
+    EXPECT_EQ(OnScale(217), Records({first}));
+
+    // A new price, saved: the record follows, and a synchronisation of the
+    // main group sends it.
+    ASSERT_TRUE(window->pluWorkspace()->OpenPLU(42));
+    TypeInto(Editor().txtPrice, QStringLiteral("2.49"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Price(42), 2.49);
+    const QString second = Record(42);
+    ASSERT_NE(second, first);
+    PressNode(QStringLiteral("MG1"));
+    Run(cmd::SyncPLUPCToScale);
+    EXPECT_EQ(picker.accepted, 2);
+    EXPECT_EQ(OnScale(216), Records({second})) << Shown();
+    EXPECT_EQ(OnScale(217), Records({second}));
+
+    // The PLU selected in the list, collected, deleted on the scales and,
+    // with Yes, in the database.
+    ASSERT_NE(PluGrid(), nullptr);
+    ASSERT_EQ(window->pluWorkspace()->gridModel().recordCount(), 1);
+    PluGrid()->selectRow(0);
+    ASSERT_EQ(window->pluWorkspace()->selectedPluNumbers(), (QList<int>{42}));
+    QTest::mouseClick(Panel().addButton(), Qt::LeftButton);
+    ASSERT_EQ(Panel().model()->rowCount(), 1);
+    EXPECT_EQ(Panel().model()->item(0, 0)->text(), QStringLiteral("42"));
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Panel().delByScaleButton(), Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 3);
+    EXPECT_TRUE(OnScale(216).empty()) << Shown();
+    EXPECT_TRUE(OnScale(217).empty());
+    EXPECT_TRUE(PluNumbers().isEmpty());
+    EXPECT_EQ(Panel().model()->rowCount(), 0);
+    EXPECT_EQ(window->pluWorkspace()->gridModel().recordCount(), 0);
+}
 
 TEST_F(EndToEndMainWindowTest, TheCommunicationCommandsSendTheSelectedNodesPlus)
 {
