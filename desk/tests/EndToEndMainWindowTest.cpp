@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(startup->Main()) << Shown();
         window = qobject_cast<MainWindow*>(startup->mainWindow());
         ASSERT_NE(window, nullptr);
-        sending = MainWindowSending::attach(*window);
+        // The window made its sending side when it loaded.
+        sending = MainWindowSending::find(*window);
         ASSERT_NE(sending, nullptr);
         ASSERT_NE(sending->sending().kitPicker(), nullptr);
         sending->sending().kitPicker()->setProbeProgram(QStringLiteral(DESK_FAKE_PROBE));
@@ -77,7 +78,8 @@ protected:
         ASSERT_NE(node, nullptr) << key.toStdString();
         window->storeTree()->selectNode(node);
     }
-    void Run(int commandId) { sending->Run(commandId); }
+    // As the menus, tool bar and pop-ups run a command.
+    void Run(int commandId) { window->Execute(commandId); }
 
     SelectionPanel& Panel() { return *window->selectionPanel(); }
     PluEditorPanel& Editor() { return *window->pluWorkspace()->editor().panel(); }
@@ -275,7 +277,7 @@ TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAre
             enabledSeen += b->isEnabled() ? 1 : 0;
         // A command started now is refused.
         window->storeTree()->selectNode(window->storeTree()->findByKey(QStringLiteral("Root")));
-        sending->Run(cmd::SendPLUByScale);
+        window->Execute(cmd::SendPLUByScale);
         QTest::mouseClick(Panel().sendByDeptButton(), Qt::LeftButton);
     });
     sampler.start();
@@ -286,7 +288,10 @@ TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAre
     EXPECT_EQ(enabledSeen, 0);
     EXPECT_EQ(picker.accepted, 1);
     EXPECT_EQ(OnScale(215), Records({Record(5), Record(6)})) << Shown();
-    // Afterwards the panel's buttons follow the user's rights again.
+    // Afterwards the commands and the panel's buttons follow the user's
+    // rights again.
+    for (int id : commands)
+        EXPECT_TRUE(window->commandAction(id)->isEnabled()) << id;
     EXPECT_TRUE(Panel().sendByScaleButton()->isEnabled());
     EXPECT_TRUE(Panel().sendByDeptButton()->isEnabled());
     EXPECT_TRUE(Panel().delByScaleButton()->isEnabled());
