@@ -15,11 +15,14 @@
 #include "desk/send/KitScalePicker.h"
 #include "desk/send/MainWindowSending.h"
 #include "desk/send/ScaleSending.h"
+#include "desk/store/PropertyDialog.h"
 #include "desk/store/StoreTreeView.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/inifile.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -45,6 +48,12 @@ protected:
                             "(2, 'Bakery', 1, -1)"));
         Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, 'Fruit', -1), "
                             "(2, 1, 'Vegetables', -1), (3, 2, 'Bread', -1)"));
+        OpenWindow();
+    }
+
+    // Starts the program as its start-up does, the login answered by admin.
+    void OpenWindow()
+    {
         startup = std::make_unique<Startup>([] { return QStringLiteral("admin"); }, Startup::mainWindowFactory());
         ASSERT_TRUE(startup->Main()) << Shown();
         window = qobject_cast<MainWindow*>(startup->mainWindow());
@@ -295,6 +304,72 @@ TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAre
     EXPECT_TRUE(Panel().sendByScaleButton()->isEnabled());
     EXPECT_TRUE(Panel().sendByDeptButton()->isEnabled());
     EXPECT_TRUE(Panel().delByScaleButton()->isEnabled());
+}
+
+// The steps the README gives a new user, on a root as mkroot makes it: the
+// store tree's own first department and main group, a section and a scale,
+// a PLU typed into the editor, Upload.
+class EndToEndFreshRootTest : public EndToEndMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        OpenWindow();
+    }
+};
+
+TEST_F(EndToEndFreshRootTest, TheReadmeStepsPutANewPluOnTheSimulatedScale)
+{
+    ASSERT_NE(window->storeTree()->findByKey(QStringLiteral("Dept1")), nullptr);
+    const int sect = AddSection(QStringLiteral("Counter"), {1});
+    AddScale(221, sect);
+    StartScales({221});
+
+    // The main group's barcode: EAN-13 with five item and five price figures
+    // (a fresh root's store, department and main group have none).
+    PressNode(QStringLiteral("MG1"));
+    int dialogs = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<PropertyDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++dialogs;
+        dialog->eanOption()->click();
+        QComboBox* formats = dialog->formatList();
+        formats->setCurrentIndex(formats->findText(QStringLiteral("EAN-13 F1 F2 5 item 5 price"), Qt::MatchEndsWith));
+        dialog->flagBox1()->setText(QStringLiteral("2"));
+        dialog->flagBox2()->setText(QStringLiteral("1"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    answer.start();
+    window->Execute(cmd::MainGroupProperty);
+    answer.stop();
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Bar_Type || '_' || BarFormat FROM MG WHERE MG_No = 1")).toString(),
+              QStringLiteral("EAN_0")) << Shown();
+
+    QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
+    TypeInto(Editor().txtPluNo, QStringLiteral("1"));
+    TypeInto(Editor().txtPluName, QStringLiteral("Apple"));
+    TypeInto(Editor().txtPrice, QStringLiteral("2.50"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    ASSERT_EQ(PluNumbers(), (QList<int>{1})) << Shown();
+    ASSERT_FALSE(Record(1).isEmpty()) << Shown();
+
+    QTest::mouseClick(Editor().cmdUploadPLU, Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 1);
+    ASSERT_FALSE(picker.listed.empty());
+    EXPECT_EQ(picker.listed[0], QStringList{Ip(221)});
+    EXPECT_EQ(OnScale(221), Records({Record(1)})) << Shown();
+    // The frame the simulator prints its line for, as the README shows it.
+    const auto frames = sim.commands(221);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_NE(frames.back().describe().find("write file 25 record 00000001 ("), std::string::npos)
+        << frames.back().describe();
 }
 
 } // namespace
