@@ -39,6 +39,7 @@ ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
         const QString items = ScaleListBuilder::ItemsPart(*plus);
         for (const QString& address : *scales)
             list.AddLine(address, items);
+        list.LogSkipped(m_services.log);
         if (list.isEmpty())
             return {};
         m_services.link.WRFRZ7700PLU(list.text());
@@ -64,6 +65,7 @@ ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
         break;
     }
     }
+    list.LogSkipped(m_services.log);
     if (list.isEmpty())
         return {};
     m_services.link.WRFRZ7700PLUByDept(list.text());
@@ -96,6 +98,7 @@ QString ScaleCommands::pickedScaleList(const NodeSelection& node, const QStringL
     ScaleListBuilder list;
     for (const QString& address : addresses)
         list.AddLine(address, items);
+    list.LogSkipped(m_services.log);
     return list.text();
 }
 
@@ -135,6 +138,7 @@ ScaleCommands::Outcome ScaleCommands::DelAllPLUByScale()
     ScaleListBuilder list;
     for (const QString& address : addresses)
         list.AddLine(address);
+    list.LogSkipped(m_services.log);
     // The database question follows only a delete that ran on scales: a
     // cancelled picker must not lead to emptying PLU.
     if (list.isEmpty())

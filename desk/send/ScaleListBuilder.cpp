@@ -1,5 +1,6 @@
 #include "desk/send/ScaleListBuilder.h"
 
+#include "common/DailyLog.h"
 #include "common/SqlHelpers.h"
 #include "scaledialogs/ScaleAddress.h"
 
@@ -28,6 +29,12 @@ bool ScaleListBuilder::AddLine(const QString& address, const QString& itemsPart)
     m_text += *plain + QLatin1Char(',') + QString::number(ScalePort(*plain)) + itemsPart + QStringLiteral("\r\n");
     ++m_lines;
     return true;
+}
+
+void ScaleListBuilder::LogSkipped(const DailyLog& log) const
+{
+    for (const QString& address : m_skipped)
+        log.Do_Log(QStringLiteral("Not a scale address, left out of the scale list: ") + address);
 }
 
 } // namespace zd::desk

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace zd {
+class DailyLog;
+}
+
 namespace zd::desk {
 
 class ScaleListBuilder {
@@ -29,6 +33,9 @@ public:
     bool isEmpty() const { return m_text.isEmpty(); }
     int lineCount() const { return m_lines; }
     const QStringList& skipped() const { return m_skipped; }
+    // One daily-log line per address left out, so that a scale that got
+    // nothing can be traced to its stored address.
+    void LogSkipped(const DailyLog& log) const;
 
 private:
     QString m_text;

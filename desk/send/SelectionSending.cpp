@@ -37,6 +37,7 @@ SelectionSending::Outcome SelectionSending::SendByScale(const QList<SelectedPlu>
     ScaleListBuilder list;
     for (const QString& address : addresses)
         list.AddLine(address, items);
+    list.LogSkipped(m_services.log);
     if (list.isEmpty())
         return {};
     m_services.link.WRFRZ7700PLU(list.text());
@@ -69,6 +70,7 @@ SelectionSending::Outcome SelectionSending::SendByDept(const QList<SelectedPlu>&
         for (const QString& address : section.scales)
             list.AddLine(address, items);
     }
+    list.LogSkipped(m_services.log);
     m_services.log.Do_Log(QStringLiteral("g_dllKVZ.WRFPLU ") + list.text());
     if (list.isEmpty())
         return {};
@@ -89,6 +91,7 @@ SelectionSending::Outcome SelectionSending::DelByScale(const QList<SelectedPlu>&
     ScaleListBuilder list;
     for (const QString& address : addresses)
         list.AddLine(address, items);
+    list.LogSkipped(m_services.log);
     // The database question follows only a delete that ran on scales: a
     // cancelled picker must not lead to deleting the PLUs.
     if (list.isEmpty())
@@ -109,6 +112,7 @@ SelectionSending::Outcome SelectionSending::UploadPLU(qint64 pluNo)
     ScaleListBuilder list;
     for (const QString& address : addresses)
         list.AddLine(address, ScaleListBuilder::ItemsPart({pluNo}));
+    list.LogSkipped(m_services.log);
     if (list.isEmpty())
         return {};
     m_services.link.WRFRZ7700PLU(list.text());

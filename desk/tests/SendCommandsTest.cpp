@@ -130,6 +130,7 @@ TEST_F(SendCommandsTest, PickedAddressesReachTheListInTheirPlainFormOrNotAtAll)
     commands.SendPLUByScale(NodeSelection::store(1));
     const QString list = QStringLiteral("192.168.1.21,2021\r\n10.0.0.7,2007\r\n");
     EXPECT_EQ(link.calls, (std::vector<Call>{C("WRFRZ7700ALLPLU", list), C("WRFALLPLU", list)}));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("]  Not a scale address, left out of the scale list: 10.0.0.5;reboot")));
 
     link.calls.clear();
     picker.answer = {QStringLiteral("10.0.0.300")};
