@@ -16,10 +16,24 @@ bool StoreRepository::ensureDefaultRows(const DefaultNames& names)
         return false;
     if (rs->recordCount() > 0)
         return true;
+    // A main group whose barcode format is found nowhere up the tree builds
+    // no scale record, so a PLU of a fresh root could never be sent. The
+    // store takes what the property dialogs propose (the first EAN format
+    // and label format in use, flag codes 0); the department and the main
+    // group follow it (-1).
+    const QVariant format = m_db.main().scalar(
+        QStringLiteral("SELECT MIN(BAR_Code) FROM BARCODE_LIST WHERE IsUsed <> 0 AND BAR_Type = 'EAN' AND BAR_Code >= 0"));
+    const QVariant label = m_db.main().scalar(QStringLiteral("SELECT MIN(TGS_Code) FROM TAGCRAFT WHERE TGS_Code > 0"));
+    const bool haveFormat = !format.isNull();
     db::Transaction tx(m_db.main());
-    if (!m_db.QueryZoltDB(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name) VALUES (1, ?)"), {names.store}) ||
-        !m_db.QueryZoltDB(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No) VALUES (1, ?, 1)"), {names.dept}) ||
-        !m_db.QueryZoltDB(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (1, 1, ?)"), {names.mainGroup}))
+    if (!m_db.QueryZoltDB(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
+                                         "LabFormat) VALUES (1, ?, '0', '0', 0, ?, ?, ?)"),
+                          {names.store, haveFormat ? format : QVariant(-1),
+                           haveFormat ? QVariant(QStringLiteral("EAN")) : QVariant(), label.isNull() ? QVariant(0) : label}) ||
+        !m_db.QueryZoltDB(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (1, ?, 1, -1)"),
+                          {names.dept}) ||
+        !m_db.QueryZoltDB(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, ?, -1)"),
+                          {names.mainGroup}))
         return false;
     return tx.commit();
 }

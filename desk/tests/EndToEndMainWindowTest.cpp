@@ -325,32 +325,9 @@ TEST_F(EndToEndFreshRootTest, TheReadmeStepsPutANewPluOnTheSimulatedScale)
     AddScale(221, sect);
     StartScales({221});
 
-    // The main group's barcode: EAN-13 with five item and five price figures
-    // (a fresh root's store, department and main group have none).
+    // A fresh root's main group follows the store's barcode defaults, so a
+    // new PLU builds its scale record without any set-up.
     PressNode(QStringLiteral("MG1"));
-    int dialogs = 0;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<PropertyDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        ++dialogs;
-        dialog->eanOption()->click();
-        QComboBox* formats = dialog->formatList();
-        formats->setCurrentIndex(formats->findText(QStringLiteral("EAN-13 F1 F2 5 item 5 price"), Qt::MatchEndsWith));
-        dialog->flagBox1()->setText(QStringLiteral("2"));
-        dialog->flagBox2()->setText(QStringLiteral("1"));
-        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    answer.start();
-    window->Execute(cmd::MainGroupProperty);
-    answer.stop();
-    ASSERT_EQ(dialogs, 1);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Bar_Type || '_' || BarFormat FROM MG WHERE MG_No = 1")).toString(),
-              QStringLiteral("EAN_0")) << Shown();
 
     QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
     TypeInto(Editor().txtPluNo, QStringLiteral("1"));

@@ -74,6 +74,14 @@ TEST_F(StoreTreeTest, DefaultRowsComeOnlyIntoAnEmptyStoreTable)
     EXPECT_EQ(count("SELECT COUNT(*) FROM STORE WHERE ST_No = 1 AND ST_Name = 'S'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DEPT WHERE DP_No = 1 AND ST_No = 1 AND DP_Name = 'D'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MG WHERE MG_No = 1 AND DP_No = 1 AND MG_Name = 'M'"), 1);
+    // The store carries barcode defaults that the record builder finds, and
+    // the department and main group follow it.
+    EXPECT_EQ(mainDb().scalar("SELECT Bar_Type || '_' || BarFormat || '_' || LabFormat FROM STORE").toString(),
+              "EAN_0_1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BARCODE_LIST b JOIN STORE s ON b.BAR_Code = s.BarFormat "
+                    "AND b.BAR_Type = s.Bar_Type WHERE b.IsUsed <> 0"), 1);
+    EXPECT_EQ(count("SELECT BarFormat FROM DEPT"), -1);
+    EXPECT_EQ(count("SELECT BarFormat FROM MG"), -1);
 }
 
 TEST_F(StoreTreeTest, TheDefaultRowsGoInTogetherOrNotAtAll)
