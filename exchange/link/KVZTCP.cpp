@@ -32,17 +32,17 @@ const TableSpec kClerk{"CLERK.dsc", "44", "CLERK", "CLK_No"};
 const TableSpec kTrace{"TRACEABILITY.dsc", "57", "TRACEABILITY", "TRACEABILITY_NO"};
 
 // Methods that take HideStatusForm's flag for one call and clear it after.
-QString uploadHiddenOnce(const QString& list, const TableSpec& spec)
+QString uploadHiddenOnce(const QString& list, const TableSpec& upload)
 {
-    TableUpload::UploadKVZFixedFile(ctx(), list, spec, ctx().HideResultFlag);
+    TableUpload::UploadKVZFixedFile(ctx(), list, upload, ctx().HideResultFlag);
     ctx().HideResultFlag = false;
     return QString();
 }
 
 // Methods that show the result window whatever HideStatusForm said.
-QString uploadShown(const QString& list, const TableSpec& spec)
+QString uploadShown(const QString& list, const TableSpec& upload)
 {
-    TableUpload::UploadKVZFixedFile(ctx(), list, spec, false);
+    TableUpload::UploadKVZFixedFile(ctx(), list, upload, false);
     return QString();
 }
 

@@ -17,16 +17,16 @@ QString TableUpload::NumberList(const QList<qint64>& numbers)
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleList, const TableSpec& spec,
+void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleList, const TableSpec& upload,
                                      bool hide)
 {
-    const QString fileNo = QString::fromLatin1(spec.fileNo);
-    const QString table = QString::fromLatin1(spec.table);
+    const QString fileNo = QString::fromLatin1(upload.fileNo);
+    const QString table = QString::fromLatin1(upload.table);
     Exchange exchange(context,
                       QStringLiteral("%1(%2,%3,%4,%5,%6,%7)")
-                          .arg(spec.presetKeys ? QStringLiteral("UploadKVZPDMFile") : QStringLiteral("UploadKVZFixedFile"),
-                               scaleList, QString::fromLatin1(spec.descriptor), fileNo, table,
-                               QString::fromLatin1(spec.keyColumn), hide ? QStringLiteral("True") : QStringLiteral("False")));
+                          .arg(upload.presetKeys ? QStringLiteral("UploadKVZPDMFile") : QStringLiteral("UploadKVZFixedFile"),
+                               scaleList, QString::fromLatin1(upload.descriptor), fileNo, table,
+                               QString::fromLatin1(upload.keyColumn), hide ? QStringLiteral("True") : QStringLiteral("False")));
     if (!exchange.InitCommunition(hide, false))
         return;
     if (!exchange.AnalyScaleParameter(scaleList))
@@ -35,7 +35,7 @@ void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleL
     exchange.ShowResultWindow(hide);
 
     records::KVZDescTable descriptor;
-    const QString descPath = records::DescriptorReader::descPath(context.RootFolder(), QString::fromLatin1(spec.descriptor));
+    const QString descPath = records::DescriptorReader::descPath(context.RootFolder(), QString::fromLatin1(upload.descriptor));
     if (const auto error = records::DescriptorReader::ReadKVZFixedDescFile(descPath, descriptor)) {
         error->reportTo(context.reporter());
         return;
@@ -51,19 +51,19 @@ void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleL
     for (ScaleTarget& target : exchange.targets().rows()) {
         QString sql;
         QVariantList params;
-        if (spec.presetKeys) {
+        if (upload.presetKeys) {
             // Keys would be compared with addresses: the scale's own rows are sent.
             sql = QStringLiteral("SELECT * FROM %1 WHERE SC_IP = ?").arg(quotedTable);
             params << target.SC_IP;
         } else if (!target.KeyValues.isEmpty()) {
             sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
-                      .arg(quotedTable, SqlHelpers::quoteName(QString::fromLatin1(spec.keyColumn)));
+                      .arg(quotedTable, SqlHelpers::quoteName(QString::fromLatin1(upload.keyColumn)));
             params << NumberList(target.KeyValues);
         } else {
             sql = QStringLiteral("SELECT * FROM %1").arg(quotedTable);
         }
         const records::FixedRecordBuilder::Result built =
-            spec.presetKeys ? builder.sKVZPDMData(context.mainDb(), sql, params, true)
+            upload.presetKeys ? builder.sKVZPDMData(context.mainDb(), sql, params, true)
                             : builder.sKVZFixedData(context.mainDb(), sql, params, true);
         if (!built.ok()) {
             built.errors.front().reportTo(context.reporter());

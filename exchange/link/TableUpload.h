@@ -23,7 +23,7 @@ public:
     // sends every row. The preset-key table always sends the rows of the
     // scale's own address. A scale whose records cannot all be built is left
     // out of the run, and the error is reported.
-    static void UploadKVZFixedFile(LinkContext& context, const QString& scaleList, const TableSpec& spec,
+    static void UploadKVZFixedFile(LinkContext& context, const QString& scaleList, const TableSpec& upload,
                                    bool hide);
 
     // A JSON array of the numbers, bound as one value: the selection then
