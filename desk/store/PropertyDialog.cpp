@@ -183,6 +183,19 @@ void PropertyDialog::onOption(bool itf)
     ComboHelpers::SelectComboByCode(cboBarcodeFlag, row->defaults.barFlag);
 }
 
+void PropertyDialog::load()
+{
+    m_loaded = true;
+    openRow();
+}
+
+int PropertyDialog::exec()
+{
+    if (!m_loaded)
+        load();
+    return QDialog::exec();
+}
+
 void PropertyDialog::openNew(const QString& number, const QString& name)
 {
     m_isNew = true;

@@ -59,6 +59,10 @@ public:
     // The formats the list shows, entry i being element i.
     const BarcodeList& barcodes() const { return m_barcodes; }
 
+    // Opens the row the members name; exec() does it when it was not done.
+    void load();
+    int exec() override;
+
 protected:
     PropertyDialog(PropertyLevel level, PropertyContext context, int numberLength, QWidget* parent);
 
@@ -72,6 +76,8 @@ protected:
     void onOption(bool itf);
     void onFormatChosen();
 
+    // Opens the dialog's row through openNew or openExisting.
+    virtual void openRow() = 0;
     // The row as stored now, read again by the option handlers.
     virtual std::optional<PropertyRow> reloadRow() = 0;
     virtual void onOK() = 0;
@@ -110,6 +116,9 @@ protected:
     QComboBox* cboTagcraft;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+
+private:
+    bool m_loaded = false;
 };
 
 } // namespace zd::desk

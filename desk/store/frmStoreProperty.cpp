@@ -9,18 +9,10 @@ frmStoreProperty::frmStoreProperty(PropertyContext context, QWidget* parent)
 {
 }
 
-void frmStoreProperty::load()
+void frmStoreProperty::openRow()
 {
-    m_loaded = true;
     openExisting(m_store.read(PropertyLevel::Store), false);
     m_txtNumber->setText(PropertyStore::readStoreId(m_ctx.iniPath));
-}
-
-int frmStoreProperty::exec()
-{
-    if (!m_loaded)
-        load();
-    return PropertyDialog::exec();
 }
 
 std::optional<PropertyRow> frmStoreProperty::reloadRow()

@@ -11,15 +11,10 @@ class frmStoreProperty : public PropertyDialog {
 public:
     frmStoreProperty(PropertyContext context, QWidget* parent = nullptr);
 
-    void load();
-    int exec() override;
-
 protected:
+    void openRow() override;
     std::optional<PropertyRow> reloadRow() override;
     void onOK() override;
-
-private:
-    bool m_loaded = false;
 };
 
 } // namespace zd::desk
