@@ -40,9 +40,11 @@ class DockingPanes;
 class PluWorkspace;
 class SelectionPanel;
 class StoreTreeView;
+class NumberedPropertyDialog;
 class frmFieldChooser;
 struct Program;
 struct PropertyContext;
+struct TreeRowKind;
 
 // The nodes a command acts on, taken from the tree's selected node: a
 // main group gives its department and the store too, a department the store.
@@ -157,6 +159,13 @@ private:
     void AddMainGroup();
     void DelMainGroup();
     void MainGroupProperty();
+    // The department and main-group commands take the same steps; the kind
+    // holds what tells them apart.
+    void addTreeRow(NumberedPropertyDialog& dialog, const TreeRowKind& kind, QTreeWidgetItem* parent,
+                    bool showNode);
+    void deleteTreeRow(const TreeRowKind& kind);
+    QTreeWidgetItem* selectedTreeRow(const TreeRowKind& kind) const;
+    void editTreeRow(NumberedPropertyDialog& dialog, const TreeRowKind& kind, QTreeWidgetItem* node);
 
     // The tree's requests.
     bool renameNode(QTreeWidgetItem* item, const QString& text);

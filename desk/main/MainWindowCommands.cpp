@@ -209,67 +209,86 @@ void MainWindow::StoreProperty()
         node->setText(0, store->name);
 }
 
+// What tells a department's commands from a main group's: its node, its
+// default row, its texts and its rows' reading and deleting.
+struct TreeRowKind {
+    int image;
+    QString keyPrefix;
+    int defaultNumber;
+    QString defaultWarningKey;  // under frmMain
+    QString deleteQuestionKey;
+    std::optional<NamedRow> (StoreRepository::*read)(int);
+    bool (StoreRepository::*remove)(int);
+    QString addSource;
+    QString addFailure;
+    QString editSource;
+    QString editFailure;
+};
+
+namespace {
+
+const TreeRowKind kDeptRows{StoreTreeView::DeptImage,
+                            QStringLiteral("Dept"),
+                            StoreRepository::kDefaultDept,
+                            QStringLiteral("msgDelDFUDeptWarning"),
+                            QStringLiteral("msgDelDeptWarning"),
+                            &StoreRepository::readDept,
+                            &StoreRepository::deleteDept,
+                            QStringLiteral("AddDept"),
+                            QStringLiteral("the new department cannot be read back"),
+                            QStringLiteral("DeptProperty"),
+                            QStringLiteral("the department cannot be read back")};
+
+const TreeRowKind kMainGroupRows{StoreTreeView::MainGroupImage,
+                                 QStringLiteral("MG"),
+                                 StoreRepository::kDefaultMainGroup,
+                                 QStringLiteral("msgDelDFUMGWarning"),
+                                 QStringLiteral("msgDelMGWarning"),
+                                 &StoreRepository::readMainGroup,
+                                 &StoreRepository::deleteMainGroup,
+                                 QStringLiteral("AddMainGroup"),
+                                 QStringLiteral("the new main group cannot be read back"),
+                                 QStringLiteral("MainGroupProperty"),
+                                 QStringLiteral("the main group cannot be read back")};
+
+// Runs the dialog: the row as saved, or nullopt when it was cancelled or
+// cannot be read back (reported under source).
+std::optional<NamedRow> runRowDialog(NumberedPropertyDialog& dialog, const TreeRowKind& kind, Program& program,
+                                     const QString& source, const QString& failure)
+{
+    dialog.exec();
+    if (dialog.m_bCancel)
+        return std::nullopt;
+    StoreRepository rows(program.connections);
+    const auto row = (rows.*kind.read)(dialog.m_iOldID);
+    if (!row)
+        program.reporter.report(source, failure);
+    return row;
+}
+
+} // namespace
+
 void MainWindow::AddDept()
 {
     if (!m_context.storeNode)
         return;
     frmDeptProperty dialog(propertyContext(), this);
-    dialog.m_bAddNew = true;
     dialog.m_iStoreID = m_context.storeNo;
-    dialog.exec();
-    if (dialog.m_bCancel)
-        return;
-    const auto dept = StoreRepository(m_program.connections).readDept(dialog.m_iOldID);
-    if (!dept) {
-        m_program.reporter.report(QStringLiteral("AddDept"), QStringLiteral("the new department cannot be read back"));
-        return;
-    }
-    treStore->addNode(m_context.storeNode, QStringLiteral("Dept") + QString::number(dept->number), dept->name,
-                      StoreTreeView::DeptImage, dept->number);
+    addTreeRow(dialog, kDeptRows, m_context.storeNode, true);
 }
 
 void MainWindow::DelDept()
 {
-    QTreeWidgetItem* node = treStore->selectedNode();
-    if (!node || StoreTreeView::imageOf(node) != StoreTreeView::DeptImage)
-        return;
-    const int number = StoreTreeView::tagOf(node);
-    if (number == StoreRepository::kDefaultDept) {
-        MainMessages::warning(this, frmMainText(QStringLiteral("msgDelDFUDeptWarning")));
-        return;
-    }
-    if (!MainMessages::okCancelQuestion(this, frmMainText(QStringLiteral("msgDelDeptWarning"))))
-        return;
-    if (!StoreRepository(m_program.connections).deleteDept(number))
-        return;
-    QTreeWidgetItem* parent = node->parent();
-    const int index = parent ? parent->indexOfChild(node) : -1;
-    QTreeWidgetItem* next = index > 0 ? parent->child(index - 1) : parent;
-    treStore->selectNode(next);
-    delete node;
-    ListNodePLUs(next);
-    UpdateCommandStates();
+    deleteTreeRow(kDeptRows);
 }
 
 void MainWindow::DeptProperty()
 {
-    QTreeWidgetItem* node = treStore->selectedNode();
-    if (!node || StoreTreeView::imageOf(node) != StoreTreeView::DeptImage)
+    QTreeWidgetItem* node = selectedTreeRow(kDeptRows);
+    if (!node)
         return;
     frmDeptProperty dialog(propertyContext(), this);
-    dialog.m_bAddNew = false;
-    dialog.m_iOldID = StoreTreeView::tagOf(node);
-    dialog.exec();
-    if (dialog.m_bCancel)
-        return;
-    const auto dept = StoreRepository(m_program.connections).readDept(dialog.m_iOldID);
-    if (!dept) {
-        m_program.reporter.report(QStringLiteral("DeptProperty"), QStringLiteral("the department cannot be read back"));
-        return;
-    }
-    StoreTreeView::setTag(node, dept->number);
-    node->setData(0, StoreTreeView::KeyRole, QStringLiteral("Dept") + QString::number(dept->number));
-    node->setText(0, dept->name);
+    editTreeRow(dialog, kDeptRows, node);
 }
 
 void MainWindow::AddMainGroup()
@@ -277,35 +296,47 @@ void MainWindow::AddMainGroup()
     if (!m_context.deptNode)
         return;
     frmMainGroupProperty dialog(propertyContext(), this);
-    dialog.m_bAddNew = true;
     dialog.m_iDeptID = m_context.deptNo;
-    dialog.exec();
-    if (dialog.m_bCancel)
-        return;
-    const auto group = StoreRepository(m_program.connections).readMainGroup(dialog.m_iOldID);
-    if (!group) {
-        m_program.reporter.report(QStringLiteral("AddMainGroup"),
-                                  QStringLiteral("the new main group cannot be read back"));
-        return;
-    }
-    if (m_program.settings.useMainGroup)
-        treStore->addNode(m_context.deptNode, QStringLiteral("MG") + QString::number(group->number), group->name,
-                          StoreTreeView::MainGroupImage, group->number);
+    addTreeRow(dialog, kMainGroupRows, m_context.deptNode, m_program.settings.useMainGroup);
 }
 
 void MainWindow::DelMainGroup()
 {
-    QTreeWidgetItem* node = treStore->selectedNode();
-    if (!node || StoreTreeView::imageOf(node) != StoreTreeView::MainGroupImage)
+    deleteTreeRow(kMainGroupRows);
+}
+
+void MainWindow::MainGroupProperty()
+{
+    QTreeWidgetItem* node = selectedTreeRow(kMainGroupRows);
+    if (!node)
+        return;
+    frmMainGroupProperty dialog(propertyContext(), this);
+    editTreeRow(dialog, kMainGroupRows, node);
+}
+
+void MainWindow::addTreeRow(NumberedPropertyDialog& dialog, const TreeRowKind& kind, QTreeWidgetItem* parent,
+                            bool showNode)
+{
+    dialog.m_bAddNew = true;
+    const auto row = runRowDialog(dialog, kind, m_program, kind.addSource, kind.addFailure);
+    if (row && showNode)
+        treStore->addNode(parent, kind.keyPrefix + QString::number(row->number), row->name, kind.image, row->number);
+}
+
+void MainWindow::deleteTreeRow(const TreeRowKind& kind)
+{
+    QTreeWidgetItem* node = selectedTreeRow(kind);
+    if (!node)
         return;
     const int number = StoreTreeView::tagOf(node);
-    if (number == StoreRepository::kDefaultMainGroup) {
-        MainMessages::warning(this, frmMainText(QStringLiteral("msgDelDFUMGWarning")));
+    if (number == kind.defaultNumber) {
+        MainMessages::warning(this, frmMainText(kind.defaultWarningKey));
         return;
     }
-    if (!MainMessages::okCancelQuestion(this, frmMainText(QStringLiteral("msgDelMGWarning"))))
+    if (!MainMessages::okCancelQuestion(this, frmMainText(kind.deleteQuestionKey)))
         return;
-    if (!StoreRepository(m_program.connections).deleteMainGroup(number))
+    StoreRepository rows(m_program.connections);
+    if (!(rows.*kind.remove)(number))
         return;
     QTreeWidgetItem* parent = node->parent();
     const int index = parent ? parent->indexOfChild(node) : -1;
@@ -316,26 +347,24 @@ void MainWindow::DelMainGroup()
     UpdateCommandStates();
 }
 
-void MainWindow::MainGroupProperty()
+QTreeWidgetItem* MainWindow::selectedTreeRow(const TreeRowKind& kind) const
 {
     QTreeWidgetItem* node = treStore->selectedNode();
-    if (!node || StoreTreeView::imageOf(node) != StoreTreeView::MainGroupImage)
-        return;
-    frmMainGroupProperty dialog(propertyContext(), this);
+    if (!node || StoreTreeView::imageOf(node) != kind.image)
+        return nullptr;
+    return node;
+}
+
+void MainWindow::editTreeRow(NumberedPropertyDialog& dialog, const TreeRowKind& kind, QTreeWidgetItem* node)
+{
     dialog.m_bAddNew = false;
     dialog.m_iOldID = StoreTreeView::tagOf(node);
-    dialog.exec();
-    if (dialog.m_bCancel)
+    const auto row = runRowDialog(dialog, kind, m_program, kind.editSource, kind.editFailure);
+    if (!row)
         return;
-    const auto group = StoreRepository(m_program.connections).readMainGroup(dialog.m_iOldID);
-    if (!group) {
-        m_program.reporter.report(QStringLiteral("MainGroupProperty"),
-                                  QStringLiteral("the main group cannot be read back"));
-        return;
-    }
-    StoreTreeView::setTag(node, group->number);
-    node->setData(0, StoreTreeView::KeyRole, QStringLiteral("MG") + QString::number(group->number));
-    node->setText(0, group->name);
+    StoreTreeView::setTag(node, row->number);
+    node->setData(0, StoreTreeView::KeyRole, kind.keyPrefix + QString::number(row->number));
+    node->setText(0, row->name);
 }
 
 // ------------------------------------------------------------------ the tree's own edits
