@@ -71,6 +71,66 @@ void reportWithoutRecord(Exchange& exchange, QList<qint64> plus)
                         .arg(numbers(plus)));
 }
 
+// How a run selects the PLUs of each scale.
+struct PluSelection {
+    QString ScaleTarget::*key;           // scales with the same key get the same file
+    QList<qint64> ScaleTarget::*values;  // the numbers the query selects by
+    QString sql;
+    bool withGroups = false;             // the query's third column is PLU_MG
+    QString nothingToSelect;             // why a scale without numbers leaves the run
+};
+
+// What the files of a run hold, one entry per scale of the run.
+struct ScaleFiles {
+    std::vector<QSet<qint64>> sent;      // PLUs whose records the scale's file holds
+    std::vector<QList<qint64>> meant;    // PLUs selected for the scale, with a record or not
+    std::vector<bool> selectFailed;
+    QList<qint64> withoutRecord;
+    QHash<qint64, qint64> mainGroupOf;   // when the selection reads the groups
+};
+
+// Writes the PLU file of every scale of the run. Scales with the same key get
+// the same file: built once, then copied. A scale without numbers, or whose
+// PLUs cannot be selected, leaves the run.
+ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSelection& selection)
+{
+    std::vector<ScaleTarget>& targets = exchange.targets().rows();
+    ScaleFiles files;
+    files.sent.resize(targets.size());
+    files.meant.resize(targets.size());
+    files.selectFailed.resize(targets.size(), false);
+    QHash<QString, std::size_t> builtFor;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        ScaleTarget& target = targets[i];
+        if ((target.*selection.values).isEmpty()) {
+            exchange.DropFromRun(target, kFileNo, selection.nothingToSelect);
+            continue;
+        }
+        if (const auto same = builtFor.constFind(target.*selection.key); same != builtFor.constEnd()) {
+            files.meant[i] = files.meant[*same];
+            if (exchange.CopyScaleFile(targets[*same], target, kFileNo))
+                files.sent[i] = files.sent[*same];
+            continue;
+        }
+        const auto rows = context.GetDBData(selection.sql, {TableUpload::NumberList(target.*selection.values)});
+        if (!rows) {
+            files.selectFailed[i] = true;
+            exchange.DropFromRun(target, kFileNo, QStringLiteral("its PLUs could not be selected"));
+            continue;
+        }
+        const PluRecords records = collect(*rows, selection.withGroups);
+        for (auto it = records.mainGroup.cbegin(); it != records.mainGroup.cend(); ++it)
+            files.mainGroupOf.insert(it.key(), it.value());
+        files.meant[i] = records.sent + records.withoutRecord;
+        files.withoutRecord += records.withoutRecord;
+        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(records.records), kFileNo)) {
+            files.sent[i] = QSet<qint64>(records.sent.cbegin(), records.sent.cend());
+            builtFor.insert(target.*selection.key, i);
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 void PluUpload::SentTracker::meant(qint64 plu, bool servedWell)
@@ -112,38 +172,15 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
     exchange.SetPhase(PhasePreparing);
     exchange.ShowResultWindow(hide);
 
-    std::vector<QSet<qint64>> sent(exchange.targets().rows().size());
-    QList<qint64> withoutRecord;
-    // Scales that list the same PLUs get the same file: built once.
-    QHash<QString, std::size_t> builtFor;
-    for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
-        ScaleTarget& target = exchange.targets().rows()[i];
-        if (target.KeyValues.isEmpty()) {
-            exchange.DropFromRun(target, kFileNo, QStringLiteral("the line names no PLU"));
-            continue;
-        }
-        if (const auto same = builtFor.constFind(target.Keys); same != builtFor.constEnd()) {
-            if (exchange.CopyScaleFile(exchange.targets().rows()[*same], target, kFileNo))
-                sent[i] = sent[*same];
-            continue;
-        }
-        const auto rows = context.GetDBData(
-            QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU WHERE PLU_No IN (SELECT value FROM json_each(?)) "
-                           "ORDER BY PLU_No"),
-            {TableUpload::NumberList(target.KeyValues)});
-        if (!rows) {
-            exchange.DropFromRun(target, kFileNo, QStringLiteral("its PLUs could not be selected"));
-            continue;
-        }
-        const PluRecords records = collect(*rows, false);
-        withoutRecord += records.withoutRecord;
-        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(records.records), kFileNo)) {
-            sent[i] = QSet<qint64>(records.sent.cbegin(), records.sent.cend());
-            builtFor.insert(target.Keys, i);
-        }
-    }
+    // Scales that list the same PLUs get the same file.
+    const ScaleFiles files = writeScaleFiles(
+        context, exchange,
+        {&ScaleTarget::Keys, &ScaleTarget::KeyValues,
+         QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU WHERE PLU_No IN (SELECT value FROM json_each(?)) "
+                        "ORDER BY PLU_No"),
+         false, QStringLiteral("the line names no PLU")});
 
-    reportWithoutRecord(exchange, withoutRecord);
+    reportWithoutRecord(exchange, files.withoutRecord);
 
     exchange.SetPhase(PhaseWriting);
     exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
@@ -152,8 +189,8 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
         const ScaleTarget& target = exchange.targets().rows()[i];
         for (qint64 plu : target.KeyValues) {
-            if (sent[i].contains(plu) || !target.InRun)
-                tracker.meant(plu, exchange.ServedWell(target) && sent[i].contains(plu));
+            if (files.sent[i].contains(plu) || !target.InRun)
+                tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
         }
     }
     ClearPrintStatus(context, tracker.servedEverywhere());
@@ -211,46 +248,21 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
     exchange.SetPhase(PhasePreparing);
     exchange.ShowResultWindow(hide);
 
-    std::vector<QSet<qint64>> sent(exchange.targets().rows().size());
-    std::vector<QList<qint64>> meant(exchange.targets().rows().size());
-    QHash<qint64, qint64> mainGroupOf;
+    // Scales of one section get the same file.
+    const ScaleFiles files =
+        writeScaleFiles(context, exchange,
+                        {&ScaleTarget::LinkedMG, &ScaleTarget::LinkedMGs,
+                         QStringLiteral("SELECT PLU_No, KVZBinData, PLU_MG FROM PLU "
+                                        "WHERE PLU_MG IN (SELECT value FROM json_each(?)) ORDER BY PLU_No"),
+                         true, QStringLiteral("its section has no main group")});
     QSet<qint64> unservedGroups; // groups of scales whose PLUs could not be selected
-    QList<qint64> withoutRecord;
-    // Scales of one section get the same file: built once.
-    QHash<QString, std::size_t> builtFor;
-    for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
-        ScaleTarget& target = exchange.targets().rows()[i];
-        if (target.LinkedMGs.isEmpty()) {
-            exchange.DropFromRun(target, kFileNo, QStringLiteral("its section has no main group"));
-            continue;
-        }
-        if (const auto same = builtFor.constFind(target.LinkedMG); same != builtFor.constEnd()) {
-            meant[i] = meant[*same];
-            if (exchange.CopyScaleFile(exchange.targets().rows()[*same], target, kFileNo))
-                sent[i] = sent[*same];
-            continue;
-        }
-        const auto rows = context.GetDBData(
-            QStringLiteral("SELECT PLU_No, KVZBinData, PLU_MG FROM PLU "
-                           "WHERE PLU_MG IN (SELECT value FROM json_each(?)) ORDER BY PLU_No"),
-            {TableUpload::NumberList(target.LinkedMGs)});
-        if (!rows) {
-            for (qint64 group : target.LinkedMGs)
+    for (std::size_t i = 0; i < files.selectFailed.size(); ++i) {
+        if (files.selectFailed[i]) {
+            for (qint64 group : exchange.targets().rows()[i].LinkedMGs)
                 unservedGroups.insert(group);
-            exchange.DropFromRun(target, kFileNo, QStringLiteral("its PLUs could not be selected"));
-            continue;
-        }
-        const PluRecords records = collect(*rows, true);
-        for (auto it = records.mainGroup.cbegin(); it != records.mainGroup.cend(); ++it)
-            mainGroupOf.insert(it.key(), it.value());
-        meant[i] = records.sent + records.withoutRecord;
-        withoutRecord += records.withoutRecord;
-        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(records.records), kFileNo)) {
-            sent[i] = QSet<qint64>(records.sent.cbegin(), records.sent.cend());
-            builtFor.insert(target.LinkedMG, i);
         }
     }
-    reportWithoutRecord(exchange, withoutRecord);
+    reportWithoutRecord(exchange, files.withoutRecord);
 
     exchange.SetPhase(PhaseWriting);
     exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
@@ -258,12 +270,12 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
     SentTracker tracker;
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
         const ScaleTarget& target = exchange.targets().rows()[i];
-        for (qint64 plu : meant[i])
-            tracker.meant(plu, exchange.ServedWell(target) && sent[i].contains(plu));
+        for (qint64 plu : files.meant[i])
+            tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
     }
     QList<qint64> clear;
     for (qint64 plu : tracker.servedEverywhere()) {
-        if (!unservedGroups.contains(mainGroupOf.value(plu)))
+        if (!unservedGroups.contains(files.mainGroupOf.value(plu)))
             clear << plu;
     }
     ClearPrintStatus(context, clear);
