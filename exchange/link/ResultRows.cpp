@@ -58,6 +58,31 @@ ViewRow baseRow(const QStringList& fields, const ScaleTarget* target)
     return row;
 }
 
+// One row per scale: a result file names a scale on one line or more in a
+// run, and the first of them stands for it; rowOf builds it from the fields.
+template <class RowOf>
+ViewTable firstLinePerScale(const QString& path, RowOf rowOf)
+{
+    ViewTable rows;
+    QString previous;
+    for (const QString& line : usefulLines(path)) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (!rows.empty() && field(fields, 1) == previous)
+            continue;
+        rows.push_back(rowOf(fields));
+        previous = field(fields, 1);
+    }
+    return rows;
+}
+
+// The message of the result code in that field; none when it is no number.
+QString resultText(const QStringList& fields, int number, const MessageDictionaries& texts)
+{
+    bool ok = false;
+    const int code = field(fields, number).trimmed().toInt(&ok);
+    return ok ? texts.errorText(code) : QString();
+}
+
 } // namespace
 
 QHash<int, QString> MessageDictionaries::parseNumbered(const QString& text, QStringList* bad)
@@ -175,45 +200,26 @@ ViewTable ResultRows::ChkScaleProcessStatus(const QString& path, const ScaleTarg
 ViewTable ResultRows::ChkScaleProcessResult(const QString& path, const ScaleTargetTable& targets,
                                             const MessageDictionaries& texts)
 {
-    ViewTable rows;
-    QString previous;
-    for (const QString& line : usefulLines(path)) {
-        const QStringList fields = line.split(QLatin1Char(':'));
-        if (!rows.empty() && field(fields, 1) == previous)
-            continue;
+    return firstLinePerScale(path, [&](const QStringList& fields) {
         const ScaleTarget* target = targetOf(targets, field(fields, 1), field(fields, 4));
         ViewRow row = baseRow(fields, target);
         const qint64 records = field(fields, 5).trimmed().toLongLong();
         row[4] = field(fields, 5);
         row[5] = Percentage(records, recordTotal(target));
-        bool ok = false;
-        const int code = field(fields, 3).trimmed().toInt(&ok);
-        row[6] = ok ? texts.errorText(code) : QString();
-        previous = field(fields, 1);
-        rows.push_back(row);
-    }
-    return rows;
+        row[6] = resultText(fields, 3, texts);
+        return row;
+    });
 }
 
 ViewTable ResultRows::ChkFTPProcessResult(const QString& path, const ScaleTargetTable& ftpTargets,
                                           const MessageDictionaries& texts)
 {
-    ViewTable rows;
-    QString previous;
-    for (const QString& line : usefulLines(path)) {
-        const QStringList fields = line.split(QLatin1Char(':'));
-        if (!rows.empty() && field(fields, 1) == previous)
-            continue;
-        const ScaleTarget* target = ftpTargets.findByAddress(field(fields, 1));
-        ViewRow row = baseRow(fields, target);
+    return firstLinePerScale(path, [&](const QStringList& fields) {
+        ViewRow row = baseRow(fields, ftpTargets.findByAddress(field(fields, 1)));
         row[4] = QStringLiteral("0");
-        bool ok = false;
-        const int code = field(fields, 4).trimmed().toInt(&ok);
-        row[6] = ok ? texts.errorText(code) : QString();
-        previous = field(fields, 1);
-        rows.push_back(row);
-    }
-    return rows;
+        row[6] = resultText(fields, 4, texts);
+        return row;
+    });
 }
 
 } // namespace zd::zoltlink
