@@ -10,49 +10,23 @@
 #include "desk/main/MainWindow.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QSettings>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 namespace zd::desk::mwtest {
 
-// Runs the action on the first modal window of that class once it shows;
-// a window that is never handled would block the test, so a guard closes
-// it after a long wait and fails the test.
-template <class Window>
-void whenModal(std::function<void(Window*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(window);
-    });
-    timer->start();
-    QTimer::singleShot(60000, timer, [timer] {
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "a modal window was left open: " << w->objectName().toStdString();
-            w->reject();
-        }
-        timer->deleteLater();
-    });
-}
+using zd::test::whenModal;
 
 class MainWindowFixture : public ::testing::Test {
 protected:

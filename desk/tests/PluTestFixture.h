@@ -14,12 +14,9 @@
 #include "tests/support/TempRoot.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -106,31 +103,6 @@ protected:
         for (int i = 0; i < names.size(); ++i)
             marks << "?";
         exec(QStringLiteral("insert into PLU (%1) values (%2)").arg(names.join(','), marks.join(',')), values);
-    }
-
-    // Runs the action on the modal window of that class once it shows; a
-    // window left open fails the test and is closed.
-    template <class Window>
-    static void whenModal(std::function<void(Window*)> action)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(window);
-        });
-        timer->start();
-        QTimer::singleShot(30000, timer, [timer] {
-            if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "a modal window was left open";
-                w->reject();
-            }
-            timer->deleteLater();
-        });
     }
 
     zd::test::TempRoot m_root;

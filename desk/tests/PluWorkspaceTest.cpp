@@ -7,6 +7,7 @@
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/tests/PluTestFixture.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 
 using namespace zd;
 using namespace zd::desk;
+using zd::test::whenModal;
 
 namespace {
 class PluWorkspaceTest : public zd::desk::test::PluFixture {

@@ -4,7 +4,7 @@
 #include "common/MessageBoxes.h"
 #include "desk/frmRestoreSetting.h"
 #include "desk/tests/TestFiles.h"
-#include "login/tests/ModalDriver.h"
+#include "tests/support/ModalDriver.h"
 #include "platform/clock.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"

@@ -1,7 +1,7 @@
 #include "common/MessageBoxes.h"
 #include "desk/Startup.h"
 #include "login/frmLogin.h"
-#include "login/tests/ModalDriver.h"
+#include "tests/support/ModalDriver.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "tests/support/QtApp.h"

@@ -5,7 +5,7 @@
 #include "login/clsLogin.h"
 #include "login/frmLogin.h"
 #include "login/frmLoginAdvance.h"
-#include "login/tests/ModalDriver.h"
+#include "tests/support/ModalDriver.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "tests/support/QtApp.h"

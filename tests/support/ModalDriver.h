@@ -3,8 +3,8 @@
 // exec(), so the test arranges beforehand what to do once the window shows:
 //     zd::test::whenModal<frmLogin>([](frmLogin* w) { ... click ... });
 //     login.Show();
-// A window that a test forgets to close would block the run; the guard closes
-// whatever modal window is left and fails the test instead.
+// A window that a test forgets to close would block the run; the guards close
+// the modal window left open and fail the test instead.
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -16,6 +16,8 @@
 
 namespace zd::test {
 
+// Runs the action on the first modal window of that class once it shows; a
+// window that is never handled is closed after a long wait, failing the test.
 template <class Window>
 void whenModal(std::function<void(Window*)> action)
 {
@@ -30,6 +32,13 @@ void whenModal(std::function<void(Window*)> action)
         action(window);
     });
     timer->start();
+    QTimer::singleShot(60000, timer, [timer] {
+        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a modal window was left open: " << w->objectName().toStdString();
+            w->reject();
+        }
+        timer->deleteLater();
+    });
 }
 
 // Closes modal windows left open after a long wait, failing the test.
