@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        ASSERT_TRUE(InstallDriver());
+        ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
         ASSERT_TRUE(db.open(root.mainDb()));
     }
 
@@ -104,15 +104,6 @@ protected:
             qunsetenv("XDG_RUNTIME_DIR");
         else
             qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
-    }
-
-    // The data-exchange library runs KVZ from its own folder, the root's bin.
-    bool InstallDriver()
-    {
-        QDir().mkpath(root.binDir());
-        const QString target = root.binDir() + QStringLiteral("/KVZ");
-        QFile::remove(target);
-        return QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), target);
     }
 
     void StartScales(const std::vector<int>& scales)

@@ -84,7 +84,7 @@ protected:
         // A scale that does not answer fails in 600 ms instead of 30 s.
         qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
         ASSERT_TRUE(root.ok());
-        ASSERT_TRUE(InstallDriver());
+        ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
         ASSERT_TRUE(db.open(root.mainDb()));
         LinkContext::current().HideResultFlag = false;
     }
@@ -95,15 +95,6 @@ protected:
             delete LinkContext::current().resultWindow.data();
         sim.stopAll();
         db.close();
-    }
-
-    // The library looks for KVZ in its own folder, the root's bin.
-    bool InstallDriver()
-    {
-        QDir().mkpath(root.binDir());
-        const QString target = root.binDir() + QStringLiteral("/KVZ");
-        QFile::remove(target);
-        return QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), target);
     }
 
     void StartScales(const std::vector<int>& scales)

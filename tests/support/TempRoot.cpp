@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -73,6 +74,14 @@ QString TempRoot::mainIni() const
 QString TempRoot::binDir() const
 {
     return file(QString::fromLatin1(paths::kBinDir));
+}
+
+bool TempRoot::installProgram(const QString& name) const
+{
+    QDir().mkpath(binDir());
+    const QString target = paths::join(binDir(), name);
+    QFile::remove(target);
+    return QFile::link(paths::join(QStringLiteral(ZD_BIN_DIR), name), target);
 }
 
 } // namespace zd::test

@@ -27,6 +27,11 @@ public:
     QString mainIni() const;
     QString binDir() const;
 
+    // Links the built program of that name into the root's bin folder: the
+    // libraries start their programs from their own folder. True when the
+    // link is in place.
+    bool installProgram(const QString& name) const;
+
     // The share folder of the build (texts and descriptor files).
     static QString shareDir();
 
