@@ -1,23 +1,12 @@
 #include "exchange/link/ScaleTargets.h"
 
+#include "common/TextBlanks.h"
 #include "platform/db.h"
 
 #include <limits>
 
 namespace zd::zoltlink {
 namespace {
-
-// The lists are written by programs, which pad with blanks only.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString joinNumbers(const QList<qint64>& numbers)
 {
@@ -113,7 +102,8 @@ ParsedScaleList ParseScaleList(const QString& text)
         ++lineNumber;
         if (piece.isEmpty())
             continue;
-        const QString line = trimBlanks(piece);
+        // The lists are written by programs, which pad with blanks only.
+        const QString line = TextBlanks::trim(piece);
         if (!line.contains(QLatin1Char(','))) {
             parsed.error = QStringLiteral("Line %1 of the scale list (\"%2\") has no port: an address, a comma "
                                           "and a port are expected.")
