@@ -36,23 +36,15 @@ ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
         const auto scales = plus ? queries.UsedScalesOfDept(node.deptNo) : std::nullopt;
         if (!scales)
             return {};
-        const QString items = ScaleListBuilder::ItemsPart(*plus);
-        for (const QString& address : *scales)
-            list.AddLine(address, items);
+        list.AddLines(*scales, ScaleListBuilder::ItemsPart(*plus));
         list.LogSkipped(m_services.log);
-        if (list.isEmpty())
-            return {};
-        m_services.link.WRFRZ7700PLU(list.text());
-        m_services.link.WRFPLU(list.text());
-        return {true, false};
+        return {m_services.WritePLUs(list), false};
     }
     case NodeSelection::Kind::Dept: {
         const auto scales = queries.UsedScalesOfDept(node.deptNo);
         if (!scales)
             return {};
-        const QString items = ScaleListBuilder::ItemsPart({node.deptNo});
-        for (const QString& address : *scales)
-            list.AddLine(address, items);
+        list.AddLines(*scales, ScaleListBuilder::ItemsPart({node.deptNo}));
         break;
     }
     case NodeSelection::Kind::Store: {
@@ -96,8 +88,7 @@ QString ScaleCommands::pickedScaleList(const NodeSelection& node, const QStringL
     }
     }
     ScaleListBuilder list;
-    for (const QString& address : addresses)
-        list.AddLine(address, items);
+    list.AddLines(addresses, items);
     list.LogSkipped(m_services.log);
     return list.text();
 }
@@ -136,8 +127,7 @@ ScaleCommands::Outcome ScaleCommands::DelAllPLUByScale()
         return {};
     const QStringList addresses = m_services.picker.PickScales(-1, true);
     ScaleListBuilder list;
-    for (const QString& address : addresses)
-        list.AddLine(address);
+    list.AddLines(addresses);
     list.LogSkipped(m_services.log);
     // The database question follows only a delete that ran on scales: a
     // cancelled picker must not lead to emptying PLU.

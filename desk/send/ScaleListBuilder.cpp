@@ -31,6 +31,12 @@ bool ScaleListBuilder::AddLine(const QString& address, const QString& itemsPart)
     return true;
 }
 
+void ScaleListBuilder::AddLines(const QStringList& addresses, const QString& itemsPart)
+{
+    for (const QString& address : addresses)
+        AddLine(address, itemsPart);
+}
+
 void ScaleListBuilder::LogSkipped(const DailyLog& log) const
 {
     for (const QString& address : m_skipped)

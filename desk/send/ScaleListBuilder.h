@@ -28,6 +28,8 @@ public:
     // Appends "address,port" + itemsPart + CR LF. False (nothing appended)
     // when the address is not a dotted IPv4 address.
     bool AddLine(const QString& address, const QString& itemsPart = QString());
+    // A line for every address, all with the same items.
+    void AddLines(const QStringList& addresses, const QString& itemsPart = QString());
 
     const QString& text() const { return m_text; }
     bool isEmpty() const { return m_text.isEmpty(); }

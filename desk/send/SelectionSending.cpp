@@ -33,16 +33,10 @@ SelectionSending::Outcome SelectionSending::SendByScale(const QList<SelectedPlu>
     const QStringList addresses = pickEveryUsedScale();
     if (addresses.isEmpty())
         return {};
-    const QString items = ScaleListBuilder::ItemsPart(numbersOf(plus));
     ScaleListBuilder list;
-    for (const QString& address : addresses)
-        list.AddLine(address, items);
+    list.AddLines(addresses, ScaleListBuilder::ItemsPart(numbersOf(plus)));
     list.LogSkipped(m_services.log);
-    if (list.isEmpty())
-        return {};
-    m_services.link.WRFRZ7700PLU(list.text());
-    m_services.link.WRFPLU(list.text());
-    return {true, false};
+    return {m_services.WritePLUs(list), false};
 }
 
 SelectionSending::Outcome SelectionSending::SendByDept(const QList<SelectedPlu>& plus)
@@ -66,17 +60,11 @@ SelectionSending::Outcome SelectionSending::SendByDept(const QList<SelectedPlu>&
         }
         if (numbers.isEmpty())
             continue;
-        const QString items = ScaleListBuilder::ItemsPart(numbers);
-        for (const QString& address : section.scales)
-            list.AddLine(address, items);
+        list.AddLines(section.scales, ScaleListBuilder::ItemsPart(numbers));
     }
     list.LogSkipped(m_services.log);
     m_services.log.Do_Log(QStringLiteral("g_dllKVZ.WRFPLU ") + list.text());
-    if (list.isEmpty())
-        return {};
-    m_services.link.WRFRZ7700PLU(list.text());
-    m_services.link.WRFPLU(list.text());
-    return {true, false};
+    return {m_services.WritePLUs(list), false};
 }
 
 SelectionSending::Outcome SelectionSending::DelByScale(const QList<SelectedPlu>& plus)
@@ -89,8 +77,7 @@ SelectionSending::Outcome SelectionSending::DelByScale(const QList<SelectedPlu>&
     const QString items = ScaleListBuilder::ItemsPart(numbers);
     const QStringList addresses = pickEveryUsedScale();
     ScaleListBuilder list;
-    for (const QString& address : addresses)
-        list.AddLine(address, items);
+    list.AddLines(addresses, items);
     list.LogSkipped(m_services.log);
     // The database question follows only a delete that ran on scales: a
     // cancelled picker must not lead to deleting the PLUs.
@@ -110,14 +97,9 @@ SelectionSending::Outcome SelectionSending::UploadPLU(qint64 pluNo)
     if (addresses.isEmpty() || pluNo == 0)
         return {};
     ScaleListBuilder list;
-    for (const QString& address : addresses)
-        list.AddLine(address, ScaleListBuilder::ItemsPart({pluNo}));
+    list.AddLines(addresses, ScaleListBuilder::ItemsPart({pluNo}));
     list.LogSkipped(m_services.log);
-    if (list.isEmpty())
-        return {};
-    m_services.link.WRFRZ7700PLU(list.text());
-    m_services.link.WRFPLU(list.text());
-    return {true, false};
+    return {m_services.WritePLUs(list), false};
 }
 
 } // namespace zd::desk

@@ -12,6 +12,7 @@ class DbConnections;
 namespace zd::desk {
 
 class ExchangeLink;
+class ScaleListBuilder;
 class ScalePicker;
 class SendQuestions;
 
@@ -25,6 +26,10 @@ struct SendServices {
     // field table.
     QString pluNoColumn = QStringLiteral("PLU_No");
     QString pluMgColumn = QStringLiteral("PLU_MG");
+
+    // Hands a PLU list to both PLU writes, the older scale model's first; a
+    // list without scales goes nowhere. True when it was handed on.
+    bool WritePLUs(const ScaleListBuilder& list) const;
 };
 
 } // namespace zd::desk
