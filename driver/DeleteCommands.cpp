@@ -1,27 +1,20 @@
 #include "DeleteCommands.h"
 
+#include "ScaleJob.h"
 #include "ScaleThreads.h"
 #include "TextUtil.h"
 #include "WinSocket.h"
 
 #include <memory>
-#include <sys/socket.h>
 
 namespace kvz {
 
 namespace {
 
-// Job exit codes of the delete commands.
-constexpr int kNoConnection = -5;
-constexpr int kNoAnswer = -6;
-constexpr int kNotSent = -7;
+// Job exit codes of the delete commands besides those in ScaleJob.h.
 constexpr int kDeleteError = -9;      // answer E1
 constexpr int kBadNumber = -14;       // the numbers give no frame
-constexpr int kUnknownAnswer = -15;
 
-constexpr std::uint8_t kAnswerOk = 0x06;
-constexpr std::uint8_t kAnswerE1 = 0xE1;
-constexpr std::uint8_t kAnswerE2 = 0xE2;
 constexpr std::uint8_t kFrameDeleteFile = 0xF2;
 constexpr std::uint8_t kFrameDeleteRecord = 0xF3;
 constexpr std::size_t kRecordFrameSize = 6;
@@ -46,15 +39,8 @@ int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
 
     KVZ_LOG(runLog, "scale %s:%d   create socket", entry.ip.c_str(), port);
     CWinSocket socket;
-    if (!socket.Create(SOCK_STREAM)) {
-        KVZ_LOG(runLog, "scale %s:%d   create socket error: %d", entry.ip.c_str(), port, socket.LastError());
+    if (!ConnectToScale(socket, entry.ip, port, runLog, "connection error"))
         return kNoConnection;
-    }
-    KVZ_LOG(runLog, "Connecting to the scale %s:%d", entry.ip.c_str(), port);
-    if (!socket.Connect(entry.ip, port)) {
-        KVZ_LOG(runLog, "scale %s:%d   connection error: %d", entry.ip.c_str(), port, socket.LastError());
-        return kNoConnection;
-    }
 
     // A refusal by the scale is kept as the job's outcome while the other
     // items still go out; a broken connection ends the job at once.

@@ -1,5 +1,6 @@
 #include "ReadCommands.h"
 
+#include "ScaleJob.h"
 #include "ScaleThreads.h"
 #include "TextUtil.h"
 #include "WinSocket.h"
@@ -8,17 +9,13 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <sys/socket.h>
 
 namespace kvz {
 
 namespace {
 
-// Job exit codes of the read commands.
+// Job exit codes of the read commands besides those in ScaleJob.h.
 constexpr int kFileNotCreated = -1;   // also: it could not be written in full
-constexpr int kNoConnection = -5;
-constexpr int kNoAnswer = -6;
-constexpr int kNotSent = -7;
 constexpr int kReadFailed = -8;       // receives failed, E0 too often, or an answer that breaks the framing
 constexpr int kSendFailed = -9;
 constexpr int kNoRecord = -10;        // answer E2 to "RDR"
@@ -71,6 +68,16 @@ std::string LocalStampWithMillis()
     return text;
 }
 
+// Logs a failed receive and counts it: true while another try is left.
+bool RetryAfterReceiveError(const CWinSocket& socket, CDoLog* log, int& retries)
+{
+    KVZ_LOG(log, "receive data error: %d", socket.LastError());
+    if (++retries < kMaxRetries)
+        return true;
+    KVZ_LOG(log, "too many read errors");
+    return false;
+}
+
 // Reads one file of the scale into its data file, record by record, until
 // the scale answers E2.
 int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const ScaleItem& item, CountSlot& count)
@@ -100,10 +107,9 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
         }
         int have = socket.Receive(buffer, kFileReceiveCapacity);
         if (have <= 0) {
-            KVZ_LOG(log, "receive data error: %d", socket.LastError());
-            if (++retries < kMaxRetries)
+            // Another try sends the request again.
+            if (RetryAfterReceiveError(socket, log, retries))
                 continue;
-            KVZ_LOG(log, "too many read errors");
             return kReadFailed;
         }
         retries = 0;
@@ -133,10 +139,8 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
         while (have < kHeaderSize) {
             const int got = socket.Receive(buffer + have, kFileReceiveCapacity - have);
             if (got <= 0) {
-                KVZ_LOG(log, "receive data error: %d", socket.LastError());
-                if (++retries < kMaxRetries)
+                if (RetryAfterReceiveError(socket, log, retries))
                     continue;
-                KVZ_LOG(log, "too many read errors");
                 return kReadFailed;
             }
             retries = 0;
@@ -163,11 +167,8 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
             }
             int got;
             while ((got = socket.Receive(buffer, kFileReceiveCapacity)) <= 0) {
-                KVZ_LOG(log, "receive data error: %d", socket.LastError());
-                if (++retries >= kMaxRetries) {
-                    KVZ_LOG(log, "too many read errors");
+                if (!RetryAfterReceiveError(socket, log, retries))
                     return kReadFailed;
-                }
             }
             retries = 0;
             if (recordBytes + got > length) {
@@ -192,16 +193,8 @@ int ReadFileThread(const DriverContext& context, const ScaleEntry& entry, CountS
 
     KVZ_LOG(log, "scale:port %s:%d   create socket", entry.ip.c_str(), port);
     CWinSocket socket;
-    if (!socket.Create(SOCK_STREAM)) {
-        KVZ_LOG(log, "scale %s:%d   create socket error: %d", entry.ip.c_str(), port, socket.LastError());
+    if (!ConnectToScale(socket, entry.ip, port, log.get(), "connection error", context.RunLog()))
         return kNoConnection;
-    }
-    KVZ_LOG(log, "Connecting to the scale %s:%d", entry.ip.c_str(), port);
-    if (!socket.Connect(entry.ip, port)) {
-        KVZ_LOG(context.RunLog(), "scale %s:%d   connection error: %d", entry.ip.c_str(), port, socket.LastError());
-        KVZ_LOG(log, "scale %s:%d   connection error: %d", entry.ip.c_str(), port, socket.LastError());
-        return kNoConnection;
-    }
     KVZ_LOG(log, "scale %s:%d   connected success.", entry.ip.c_str(), port);
 
     for (const ScaleItem& item : entry.items) {
@@ -231,15 +224,8 @@ int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
     CDoLog* runLog = context.RunLog();
 
     CWinSocket socket;
-    if (!socket.Create(SOCK_STREAM)) {
-        KVZ_LOG(runLog, "scale %s:%d   create socket error: %d", entry.ip.c_str(), port, socket.LastError());
+    if (!ConnectToScale(socket, entry.ip, port, runLog, "connect to scale error"))
         return kNoConnection;
-    }
-    KVZ_LOG(runLog, "Connecting to the scale %s:%d", entry.ip.c_str(), port);
-    if (!socket.Connect(entry.ip, port)) {
-        KVZ_LOG(runLog, "scale %s:%d   connect to scale error: %d", entry.ip.c_str(), port, socket.LastError());
-        return kNoConnection;
-    }
 
     // The request has room for one file byte and four record bytes.
     std::vector<std::uint8_t> request {kRequestRecord, FileByte(item.fileNumber)};

@@ -1,5 +1,6 @@
 #include "WriteCommands.h"
 
+#include "ScaleJob.h"
 #include "ScaleThreads.h"
 #include "TextUtil.h"
 #include "WinSocket.h"
@@ -15,19 +16,12 @@ namespace kvz {
 
 namespace {
 
-// Job exit codes of the write commands.
+// Job exit codes of the write commands besides those in ScaleJob.h.
 constexpr int kFileNotOpened = -1;
-constexpr int kNoConnection = -5;
-constexpr int kNoAnswer = -6;
-constexpr int kNotSent = -7;
 constexpr int kWriteError = -9;       // answer E1
 constexpr int kNoMemory = -11;        // answer E3 to "WT"
 constexpr int kBadLine = -14;         // the line gives no frame
-constexpr int kUnknownAnswer = -15;
 
-constexpr std::uint8_t kAnswerOk = 0x06;
-constexpr std::uint8_t kAnswerE1 = 0xE1;
-constexpr std::uint8_t kAnswerE2 = 0xE2;
 constexpr std::uint8_t kAnswerE3 = 0xE3;
 constexpr std::uint8_t kFrameWrite = 0xF1;
 constexpr std::uint8_t kFrameDelete = 0xF3;
