@@ -71,6 +71,17 @@ void reportWithoutRecord(Exchange& exchange, QList<qint64> plus)
                         .arg(numbers(plus)));
 }
 
+// Opens the exchange on the scales of the list and shows the result window;
+// false when there is nothing to run.
+bool startRun(Exchange& exchange, const QString& scaleList, bool hide)
+{
+    if (!exchange.InitCommunition(hide, false) || !exchange.AnalyScaleParameter(scaleList))
+        return false;
+    exchange.SetPhase(PhasePreparing);
+    exchange.ShowResultWindow(hide);
+    return true;
+}
+
 // How a run selects the PLUs of each scale.
 struct PluSelection {
     QString ScaleTarget::*key;           // scales with the same key get the same file
@@ -131,6 +142,16 @@ ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSe
     return files;
 }
 
+// Names the PLUs left out for want of a record, then has the driver write
+// the files to the scales.
+void writeToScales(Exchange& exchange, const ScaleFiles& files)
+{
+    reportWithoutRecord(exchange, files.withoutRecord);
+
+    exchange.SetPhase(PhaseWriting);
+    exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
+}
+
 } // namespace
 
 void PluUpload::SentTracker::meant(qint64 plu, bool servedWell)
@@ -167,10 +188,8 @@ bool PluUpload::ClearPrintStatus(LinkContext& context, const QList<qint64>& plus
 void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, bool hide)
 {
     Exchange exchange(context, QStringLiteral("UploadKVZPLU(%1,PLU,%2)").arg(scaleList, boolText(hide)));
-    if (!exchange.InitCommunition(hide, false) || !exchange.AnalyScaleParameter(scaleList))
+    if (!startRun(exchange, scaleList, hide))
         return;
-    exchange.SetPhase(PhasePreparing);
-    exchange.ShowResultWindow(hide);
 
     // Scales that list the same PLUs get the same file.
     const ScaleFiles files = writeScaleFiles(
@@ -180,10 +199,7 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
                         "ORDER BY PLU_No"),
          false, QStringLiteral("the line names no PLU")});
 
-    reportWithoutRecord(exchange, files.withoutRecord);
-
-    exchange.SetPhase(PhaseWriting);
-    exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
+    writeToScales(exchange, files);
 
     SentTracker tracker;
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
@@ -243,10 +259,8 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
 void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList, bool hide)
 {
     Exchange exchange(context, QStringLiteral("UploadKVZPLU(%1,PLU,%2)").arg(scaleList, boolText(hide)));
-    if (!exchange.InitCommunition(hide, false) || !exchange.AnalyScaleParameter(scaleList))
+    if (!startRun(exchange, scaleList, hide))
         return;
-    exchange.SetPhase(PhasePreparing);
-    exchange.ShowResultWindow(hide);
 
     // Scales of one section get the same file.
     const ScaleFiles files =
@@ -262,10 +276,7 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
                 unservedGroups.insert(group);
         }
     }
-    reportWithoutRecord(exchange, files.withoutRecord);
-
-    exchange.SetPhase(PhaseWriting);
-    exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
+    writeToScales(exchange, files);
 
     SentTracker tracker;
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
