@@ -8,6 +8,7 @@
 #include "common/MessageBoxes.h"
 #include "desk/Startup.h"
 #include "exchange/link/FrmResult.h"
+#include "exchange/link/KVZTCP.h"
 #include "exchange/link/LinkContext.h"
 #include "platform/db.h"
 #include "scaledialogs/KitSession.h"
@@ -146,6 +147,29 @@ protected:
         scale.SC_MODEL_ID = 1;
         ASSERT_TRUE(kitlib::AddNewScale(session, scale)) << n;
     }
+
+    // The store "Shop" with departments 1 "Fresh" and 2 "Bakery", which take
+    // the store's barcode (EAN format 7) and label defaults.
+    void AddShop()
+    {
+        Exec(QStringLiteral("INSERT OR REPLACE INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, "
+                            "DigitalNum, IsUsed) VALUES (7, 'EAN', 5, '10', 13, 1)"));
+        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
+                            "LabFormat) VALUES (1, 'Shop', 4, 4, 0, 7, 'EAN', 3)"));
+        Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (1, 'Fresh', 1, -1), "
+                            "(2, 'Bakery', 1, -1)"));
+    }
+
+    // A PLU whose scale record is built by BuildRecords.
+    void AddPlu(int plu, int mg, double price)
+    {
+        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_ItemCode, PLU_UPrice, PLU_LBFormat1, "
+                            "PLU_BarFormat, PLU_EANData, PLU_Commodity, PLU_CommFonts, KVZBinData) "
+                            "VALUES (?, ?, ?, ?, 2, 7, '21001230000001', ?, '3', '')"),
+             {plu, mg, QStringLiteral("%1").arg(plu, 6, 10, QLatin1Char('0')), price,
+              QStringLiteral("Item %1").arg(plu)});
+    }
+    void BuildRecords() { zoltlink::KVZTCP().CreatePLUData(QStringLiteral("ALL")); }
 
     QString Record(int pluNo)
     {

@@ -40,12 +40,7 @@ protected:
                                      QStringLiteral("2")));
         // The store with department 1 (main groups 1 and 2) and department 2
         // (main group 3), all with the store's barcode and label defaults.
-        Exec(QStringLiteral("INSERT OR REPLACE INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, "
-                            "DigitalNum, IsUsed) VALUES (7, 'EAN', 5, '10', 13, 1)"));
-        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
-                            "LabFormat) VALUES (1, 'Shop', 4, 4, 0, 7, 'EAN', 3)"));
-        Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (1, 'Fresh', 1, -1), "
-                            "(2, 'Bakery', 1, -1)"));
+        AddShop();
         Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, 'Fruit', -1), "
                             "(2, 1, 'Vegetables', -1), (3, 2, 'Bread', -1)"));
         OpenWindow();
@@ -70,16 +65,6 @@ protected:
         startup.reset();
         EndToEndTest::TearDown();
     }
-
-    void AddPlu(int plu, int mg, double price)
-    {
-        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_ItemCode, PLU_UPrice, PLU_LBFormat1, "
-                            "PLU_BarFormat, PLU_EANData, PLU_Commodity, PLU_CommFonts, KVZBinData) "
-                            "VALUES (?, ?, ?, ?, 2, 7, '21001230000001', ?, '3', '')"),
-             {plu, mg, QStringLiteral("%1").arg(plu, 6, 10, QLatin1Char('0')), price,
-              QStringLiteral("Item %1").arg(plu)});
-    }
-    void BuildRecords() { zoltlink::KVZTCP().CreatePLUData(QStringLiteral("ALL")); }
 
     void SelectNode(const QString& key)
     {

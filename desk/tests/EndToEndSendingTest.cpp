@@ -27,12 +27,7 @@ protected:
         sending->kitPicker()->setProbeProgram(QStringLiteral(DESK_FAKE_PROBE));
         // Department 1 with main group 1, department 2 with main group 2,
         // all with the store's barcode and label defaults.
-        Exec(QStringLiteral("INSERT OR REPLACE INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, "
-                            "DigitalNum, IsUsed) VALUES (7, 'EAN', 5, '10', 13, 1)"));
-        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
-                            "LabFormat) VALUES (1, 'Shop', 4, 4, 0, 7, 'EAN', 3)"));
-        Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (1, 'Fresh', 1, -1), "
-                            "(2, 'Bakery', 1, -1)"));
+        AddShop();
         Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, 'Fruit', -1), "
                             "(2, 2, 'Bread', -1)"));
     }
@@ -42,16 +37,6 @@ protected:
         startup.reset();
         EndToEndTest::TearDown();
     }
-
-    void AddPlu(int plu, int mg, double price)
-    {
-        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_ItemCode, PLU_UPrice, PLU_LBFormat1, "
-                            "PLU_BarFormat, PLU_EANData, PLU_Commodity, PLU_CommFonts, KVZBinData) "
-                            "VALUES (?, ?, ?, ?, 2, 7, '21001230000001', ?, '3', '')"),
-             {plu, mg, QStringLiteral("%1").arg(plu, 6, 10, QLatin1Char('0')), price,
-              QStringLiteral("Item %1").arg(plu)});
-    }
-    void BuildRecords() { zoltlink::KVZTCP().CreatePLUData(QStringLiteral("ALL")); }
 
     std::unique_ptr<Startup> startup;
     std::unique_ptr<ScaleSending> sending;
