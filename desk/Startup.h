@@ -9,7 +9,7 @@
 //         return 0;            // ended quietly: already running, cancelled, failed
 //     return app.exec();       // runs while the main window is open
 #include "desk/Program.h"
-#include "desk/SingleInstance.h"
+#include "common/SingleInstance.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "desk/SingleInstance.h"
+#include "common/SingleInstance.h"
 #include "desk/Startup.h"
 
 #include <QProcess>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace zd::desk;
+using zd::SingleInstance;
 
 namespace {
 class SingleInstanceTest : public ::testing::Test {

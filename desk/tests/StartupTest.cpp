@@ -171,8 +171,8 @@ TEST_F(StartupTest, ACancelledLoginEndsQuietly)
 
 TEST_F(StartupTest, ARunningCopyEndsTheStartBeforeTheLogin)
 {
-    desk::SingleInstance running(QString::fromLatin1(Startup::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), desk::SingleInstance::Result::Acquired);
+    zd::SingleInstance running(QString::fromLatin1(Startup::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
     auto startup = start("admin");
     EXPECT_FALSE(m_started);
     EXPECT_EQ(m_loginCalls, 0);
@@ -183,8 +183,8 @@ TEST_F(StartupTest, ARunningCopyEndsTheStartBeforeTheLogin)
     running.release();
     auto next = start("admin");
     EXPECT_TRUE(m_started);
-    desk::SingleInstance third(QString::fromLatin1(Startup::kInstanceLock));
-    EXPECT_EQ(third.tryAcquire(), desk::SingleInstance::Result::HeldElsewhere);
+    zd::SingleInstance third(QString::fromLatin1(Startup::kInstanceLock));
+    EXPECT_EQ(third.tryAcquire(), zd::SingleInstance::Result::HeldElsewhere);
 }
 
 TEST_F(StartupTest, AFailingStepEndsTheStartAfterItsReport)

@@ -1,10 +1,11 @@
 #pragma once
-// One running copy of the main program per user session. The lock is an
-// flock on a file in the user's runtime folder: the kernel drops it when the
-// holder ends in any way, so a crashed run never blocks the next start.
+// One running copy of a program per user session; each program has its own
+// lock name. The lock is an flock on a file in the user's runtime folder: the
+// kernel drops it when the holder ends in any way, so a crashed run never
+// blocks the next start.
 #include <QString>
 
-namespace zd::desk {
+namespace zd {
 
 class SingleInstance {
 public:
@@ -35,4 +36,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace zd::desk
+} // namespace zd

@@ -1,4 +1,4 @@
-#include "desk/SingleInstance.h"
+#include "common/SingleInstance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zd::desk {
+namespace zd {
 
 SingleInstance::SingleInstance(const QString& name) : m_name(name) {}
 
@@ -73,4 +73,4 @@ void SingleInstance::release()
     }
 }
 
-} // namespace zd::desk
+} // namespace zd
