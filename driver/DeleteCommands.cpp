@@ -19,17 +19,27 @@ constexpr std::uint8_t kFrameDeleteFile = 0xF2;
 constexpr std::uint8_t kFrameDeleteRecord = 0xF3;
 constexpr std::size_t kRecordFrameSize = 6;
 
-// F2 and the file byte, or F3, the file byte and the four record bytes; an
-// item whose numbers do not give exactly that has no frame.
-bool BuildFrame(const ScaleItem& item, std::vector<std::uint8_t>& frame)
+constexpr std::size_t kRecordNumberLength = 8;
+
+// Why an item gave no frame, in the words of its delete log.
+enum class FrameFault { None, OddHex, RecordTooLong };
+
+// F2 and the file byte, or F3, the file byte and the four record bytes.
+FrameFault BuildFrame(const ScaleItem& item, std::vector<std::uint8_t>& frame)
 {
     frame.clear();
     if (item.recordNumber.empty()) {
         frame = {kFrameDeleteFile, FileByte(item.fileNumber)};
-        return true;
+        return FrameFault::None;
     }
     frame.push_back(kFrameDeleteRecord);
-    return HexToBytes(item.fileNumber + item.recordNumber, frame) && frame.size() == kRecordFrameSize;
+    if (!HexToBytes(item.fileNumber + item.recordNumber, frame))
+        return FrameFault::OddHex;
+    // Four record bytes is all the frame holds; a longer number would send
+    // some other record's key.
+    if (item.recordNumber.size() > kRecordNumberLength || frame.size() != kRecordFrameSize)
+        return FrameFault::RecordTooLong;
+    return FrameFault::None;
 }
 
 int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
@@ -42,9 +52,16 @@ int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
     if (!ConnectToScale(socket, entry.ip, port, runLog, "connection error"))
         return kNoConnection;
 
-    // A refusal by the scale is kept as the job's outcome while the other
-    // items still go out; a broken connection ends the job at once.
+    // A failed item never ends the job: its code is kept as the job's
+    // outcome (the first one wins) and the next item still goes out. A send
+    // or receive failure leaves the stream unusable (a late answer would be
+    // read as the next item's), so the next item gets a fresh connection.
     int outcome = 0;
+    auto fail = [&outcome](int code) {
+        if (outcome == 0)
+            outcome = code;
+    };
+    bool connected = true;
     std::unique_ptr<CDoLog> log;
     const std::string* logFile = nullptr;
     std::vector<std::uint8_t> frame;
@@ -55,18 +72,39 @@ int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
                             entry.ip + "." + std::to_string(port) + "." + item.fileNumber);
             logFile = &item.fileNumber;
         }
-        if (!BuildFrame(item, frame)) {
+        switch (BuildFrame(item, frame)) {
+        case FrameFault::None:
+            break;
+        case FrameFault::OddHex:
             KVZ_LOG(log, "ascii to hex error, input data error");
-            return kBadNumber;
+            fail(kBadNumber);
+            continue;
+        case FrameFault::RecordTooLong:
+            KVZ_LOG(log, "record number longer than %zu characters: %s", kRecordNumberLength,
+                    item.recordNumber.c_str());
+            fail(kBadNumber);
+            continue;
+        }
+        if (!connected) {
+            KVZ_LOG(runLog, "scale %s:%d   connecting again", entry.ip.c_str(), port);
+            connected = ConnectToScale(socket, entry.ip, port, runLog, "connection error", log.get());
+            if (!connected) {
+                fail(kNoConnection);
+                continue;
+            }
         }
         if (socket.Send(frame.data(), static_cast<int>(frame.size())) <= 0) {
             KVZ_LOG(log, "send data error: %s", ErrorText(socket.LastError()).c_str());
-            return kNotSent;
+            fail(kNotSent);
+            connected = false;
+            continue;
         }
         std::uint8_t answer = 0;
         if (socket.Receive(&answer, 1) <= 0) {
             KVZ_LOG(log, "receive result error: %s", ErrorText(socket.LastError()).c_str());
-            return kNoAnswer;
+            fail(kNoAnswer);
+            connected = false;
+            continue;
         }
         switch (answer) {
         case kAnswerOk:
@@ -74,8 +112,7 @@ int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
             break;
         case kAnswerE1:
             KVZ_LOG(log, "delete error");
-            if (outcome == 0)
-                outcome = kDeleteError;
+            fail(kDeleteError);
             break;
         case kAnswerE2:
             // Nothing to delete is what a delete wants.
@@ -83,8 +120,7 @@ int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
             break;
         default:
             KVZ_LOG(log, "result is undefined: %02X", answer);
-            if (outcome == 0)
-                outcome = kUnknownAnswer;
+            fail(kUnknownAnswer);
             break;
         }
     }

@@ -89,17 +89,71 @@ INSTANTIATE_TEST_SUITE_P(
                                       m.answerNothing = true;
                                       return m;
                                   }(),
-                                  -6, 1, "receive result error: "}));
+                                  -6, 2, "receive result error: "}));
 
-TEST_F(DeleteCommandTest, ARecordNumberTooLongForTheFrameEndsTheJob)
+// A number that gives no frame fails only its own item; the job keeps the
+// first failure's code and the other records are still deleted.
+TEST_F(DeleteCommandTest, ARecordNumberThatGivesNoFrameIsLoggedAndSkipped)
 {
     Start({186});
-    const KvzRun run = folder.run({"DELRL", "25", "123456789", Ip(186), Port(186)});
+    sim.preloadHex(186, 0x25, {RecordHex(0x124, 8), RecordHex(0x125, 8)});
+    const KvzRun run = folder.run(
+        {"DELRL", "25", "123456789", Ip(186), Port(186), "25", "1234567890", Ip(186), Port(186), "25", "124", Ip(186),
+         Port(186)});
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(sim.commands(186).empty());
+    EXPECT_EQ(Frames(sim.commands(186)), (std::vector<scalesim::Bytes> {Hex("F32500000124")}));
+    EXPECT_EQ(sim.recordsHex(186, 0x25), (std::vector<std::string> {RecordHex(0x125, 8)}));
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(186) + ":25:-14:2186:0"}));
-    EXPECT_NE(folder.read(Ip(186) + ".2186.25.log").find("] ascii to hex error, input data error\n"),
-              std::string::npos);
+    const std::string log = folder.read(Ip(186) + ".2186.25.log");
+    EXPECT_NE(log.find("] ascii to hex error, input data error\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("] record number longer than 8 characters: 1234567890\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("] delete ok\n"), std::string::npos) << log;
+}
+
+// The first file's answer never comes: the job connects again and still asks
+// for the second file, and the result keeps the time-out's code.
+TEST_F(DeleteCommandTest, ATimeOutConnectsAgainAndGoesOnWithTheNextFile)
+{
+    scalesim::Misbehaviour silentOnce;
+    silentOnce.answerNothing = true;
+    silentOnce.faultFrames = 1;
+    sim.setMisbehaviour(190, silentOnce);
+    Start({190});
+    sim.preloadHex(190, 0x20, {RecordHex(1, 8)});
+    sim.preloadHex(190, 0x3F, {RecordHex(2, 8)});
+    const KvzRun run = folder.run({"DELFL", "20", Ip(190), Port(190), "3F", Ip(190), Port(190)});
+    EXPECT_EQ(run.code, 0);
+    const std::vector<scalesim::Command> commands = sim.commands(190);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].frame, Hex("F220"));
+    EXPECT_EQ(commands[1].frame, Hex("F23F"));
+    EXPECT_NE(commands[0].connection, commands[1].connection);
+    EXPECT_EQ(sim.records(190, 0x20).size(), 1u);
+    EXPECT_TRUE(sim.records(190, 0x3F).empty());
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(190) + ":20:-6:2190:0"}));
+    EXPECT_NE(folder.read(Ip(190) + ".2190.20.log").find("] receive result error: "), std::string::npos);
+    EXPECT_NE(folder.read(Ip(190) + ".2190.3F.log").find("] delete ok\n"), std::string::npos);
+}
+
+// A scale that stops listening after the first failure: every later item is
+// tried and fails on its own, the job still ends.
+TEST_F(DeleteCommandTest, AScaleGoneAfterAFailureFailsTheRestItemByItem)
+{
+    scalesim::Misbehaviour silent;
+    silent.answerNothing = true;
+    sim.setMisbehaviour(191, silent);
+    Start({191});
+    sim.setObserver([this](const scalesim::Command& command) {
+        scalesim::Misbehaviour refuse;
+        refuse.refuseConnection = true;
+        if (command.scale == 191)
+            sim.setMisbehaviour(191, refuse);
+    });
+    const KvzRun run = folder.run({"DELFL", "20", Ip(191), Port(191), "21", Ip(191), Port(191)});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(sim.commands(191).size(), 1u);
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(191) + ":20:-6:2191:0"}));
+    EXPECT_NE(folder.read(Ip(191) + ".2191.21.log").find("connection error: "), std::string::npos);
 }
 
 TEST_F(DeleteCommandTest, AnUnreachableScaleFailsWithoutDeleteLog)

@@ -477,7 +477,9 @@ void Connection::run()
         {
             std::lock_guard<std::mutex> guard(scale_.lock);
             m = scale_.misbehaviour;
-            faulty = code != kAck && scale_.framesSinceMisbehaviour++ >= m.faultAfterFrames;
+            const std::size_t seen = code == kAck ? 0 : scale_.framesSinceMisbehaviour++;
+            faulty = code != kAck && seen >= m.faultAfterFrames
+                     && (m.faultFrames == 0 || seen - m.faultAfterFrames < m.faultFrames);
         }
         Command command {scale_.n, number_, frame, {}};
         if (code == kAck || (faulty && m.answerNothing)) {

@@ -66,6 +66,9 @@ struct Misbehaviour {
     // Frames handled normally on this scale (all connections, counted from
     // setMisbehaviour) before the faults above apply.
     std::size_t faultAfterFrames = 0;
+    // How many frames the faults then apply to before the scale behaves
+    // again; 0 for every frame.
+    std::size_t faultFrames = 0;
 };
 
 // One frame a scale received, and what it answered.

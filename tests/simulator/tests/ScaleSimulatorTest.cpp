@@ -244,5 +244,23 @@ TEST_F(ScaleSimulatorTest, MisbehavesAfterTheGivenNumberOfFrames)
     EXPECT_EQ(client.receive(6), "000000011234");
 }
 
+TEST_F(ScaleSimulatorTest, MisbehavesOnlyForTheGivenNumberOfFrames)
+{
+    Misbehaviour m;
+    m.answer = 0xE3;
+    m.faultAfterFrames = 1;
+    m.faultFrames = 1;
+    sim.setMisbehaviour(109, m);
+    Start(109);
+    Client client(109);
+    client.send("F125000000010006");
+    EXPECT_EQ(client.receive(1), "06");
+    client.send("F125000000020006");
+    EXPECT_EQ(client.receive(1), "E3");
+    client.send("F125000000030006");
+    EXPECT_EQ(client.receive(1), "06");
+    EXPECT_EQ(sim.records(109, 0x25).size(), 2u);
+}
+
 } // namespace
 } // namespace scalesim
