@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       python3 python3-pyftpdlib xvfb xauth
       fonts-dejavu-core
       iproute2
-      libsodium-dev qt6-tools-dev qt6-image-formats-plugins)
+      libsodium-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
