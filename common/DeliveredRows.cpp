@@ -143,12 +143,124 @@ DeliveredRows::TableRows keyLayouts()
             }};
 }
 
+DeliveredRows::TableRows hostFileDelimiters()
+{
+    // Div_Flag is what the conversion settings hold: the delimiter's decimal
+    // character code, from which the conversion library makes the character.
+    return {QStringLiteral("CONVERT_DIV_FLAG"),
+            {QStringLiteral("ID"), QStringLiteral("Div_Flag"), QStringLiteral("Div_Desc")},
+            Rows{
+                {1, QStringLiteral("44"), QStringLiteral("Comma ( , )")},
+                {2, QStringLiteral("9"), QStringLiteral("Tab")},
+                {3, QStringLiteral("59"), QStringLiteral("Semicolon ( ; )")},
+                {4, QStringLiteral("124"), QStringLiteral("Vertical bar ( | )")},
+            }};
+}
+
+DeliveredRows::TableRows hostFileLayout()
+{
+    // The field items of host PLU files (file 37). The set-up tool only sets
+    // positions, lengths, defaults and use; the rest of each row says what
+    // the item feeds and how the conversion library converts it. Every item
+    // starts without a position. A font item stands right before the text
+    // item whose lines it gives fonts to. Numeric items that are written to
+    // the PLU table carry a default, so that a line without them still
+    // makes a valid row.
+    struct L {
+        const char* name;
+        const char* column;
+        const char* kind;  // FieldsType
+        const char* type;  // DataTypeInFile
+        bool inTable;      // FieldInDBtable
+        bool used;
+        const char* defValue;
+        const char* desc;
+    };
+    const L list[] = {
+        {"PLU number", "PLU_No", "FIXED", "NUM", true, true, "", "Number of the PLU, 1 to 999999"},
+        {"Main group", "PLU_MG", "FIXED", "NUM", true, true, "0", "0 or empty: the main group of the import"},
+        {"Commodity fonts", "PLU_CommFonts", "UNFIXED", "TXT", true, true, "1", "Font of each commodity line"},
+        {"Commodity", "PLU_Commodity", "FIXED", "TXT", true, true, "", "Name of the PLU"},
+        {"Unit price", "PLU_UPrice", "PRICE", "NUM", true, true, "0", "Price per unit or per kilogram"},
+        {"Unit price of PLUs not weighed", "PLU_UPRICE_NOWEIGHT", "PRICE", "NUM", false, false, "0",
+         "Fixed-width files: the price of PLUs sold by piece"},
+        {"Weighing unit", "Stat1_Unit", "STATUS", "NUM", true, false, "KG;G",
+         "Units of weighed PLUs, separated by \";\""},
+        {"Mark of PLUs not weighed", "STAT1_UNIT_NOWEIGHT", "STATUS", "TXT", false, false, "PCS",
+         "The text that marks a PLU sold by piece"},
+        {"Price may be changed", "Stat1_UPriceOV", "STATUS", "NUM", true, false, "1",
+         "The text that allows a price change at the scale"},
+        {"Item code", "PLU_ItemCode", "UNFIXED", "TXT", true, false, "", "Item code in the barcode"},
+        {"Label format", "PLU_LBFormat1", "UNFIXED", "NUM", true, false, "0", "Label format number"},
+        {"Barcode format", "PLU_BarFormat", "UNFIXED", "NUM", true, false, "-1", "-1: the main group's format"},
+        {"Barcode format of PLUs not weighed", "PLU_BARFORMATFORNONWEIGHT", "UNFIXED", "NUM", false, false, "-1",
+         "Barcode format of PLUs sold by piece"},
+        {"Barcode type", "PLU_BARTYPE", "UNFIXED", "TXT", false, false, "EAN", "EAN or ITF"},
+        {"Barcode flag", "PLU_BARFLAG", "BAR_FLAG", "NUM", false, false, "", "Code of the barcode flag"},
+        {"Barcode flag codes for price", "PLU_BarFlagPrice", "UNFIXED", "TXT", false, false, "P",
+         "Codes that mean a price in the barcode"},
+        {"Barcode flag codes for weight", "PLU_BarFlagWeight", "UNFIXED", "TXT", false, false, "W",
+         "Codes that mean a weight in the barcode"},
+        {"Barcode flag codes for quantity", "PLU_BarFlagQuantity", "UNFIXED", "TXT", false, false, "Q",
+         "Codes that mean a quantity in the barcode"},
+        {"Flag 1", "PLU_FLAG1", "UNFIXED", "NUM", false, false, "2", "First barcode figure"},
+        {"Flag 2", "PLU_FLAG2", "UNFIXED", "NUM", false, false, "0", "Second barcode figure"},
+        {"Flags of weighed PLUs", "PLU_WEIGHT_F1F2", "F1F2", "TXT", false, false, "20",
+         "Flag 1 and flag 2 of weighed PLUs"},
+        {"Flags of PLUs not weighed", "PLU_NOWEIGHT_F1F2", "F1F2", "TXT", false, false, "21",
+         "Flag 1 and flag 2 of PLUs sold by piece"},
+        {"Barcode data", "PLU_EANData", "EAN_DATA", "TXT", true, false, "", "Barcode of the PLU"},
+        {"Sell-by days", "PLU_SBDate", "UNFIXED", "NUM", true, false, "0", "Days from packing to sell-by"},
+        {"Use-by days", "PLU_UBDate", "UNFIXED", "NUM", true, false, "0", "Days from packing to use-by"},
+        {"Tare", "PLU_Tare", "UNFIXED", "NUM", true, false, "0", "Tare weight"},
+        {"Cost price", "PLU_Cost", "UNFIXED", "NUM", true, false, "0", "Cost price"},
+        {"Traceability number", "PLU_Traceability", "UNFIXED", "NUM", true, false, "0", "Traceability record"},
+        {"Ingredient number", "PLU_IngredientNo", "UNFIXED", "NUM", true, false, "0", "Ingredient record"},
+        {"Special message number", "PLU_SPMessageNo", "UNFIXED", "NUM", true, false, "0", "Special message record"},
+        {"Place number", "PLU_PlaceNo", "UNFIXED", "NUM", true, false, "0", "Production place record"},
+        {"Deleted mark", "PLU_DELETE", "DELETE_FLAGS", "NUM", true, false, "D", "The text that marks a deleted PLU"},
+        {"Ingredient fonts line 1", "PLU_IngreFonts", "UNFIXED", "TXT", true, false, "1", "Font of ingredient line 1"},
+        {"Ingredient line 1", "PLU_Ingredient", "UNFIXED", "TXT", true, false, "", "Ingredient text, line 1"},
+        {"Ingredient fonts line 2", "PLU_IngreFonts", "UNFIXED", "TXT", true, false, "1", "Font of ingredient line 2"},
+        {"Ingredient line 2", "PLU_Ingredient", "UNFIXED", "TXT", true, false, "", "Ingredient text, line 2"},
+        {"Ingredient fonts line 3", "PLU_IngreFonts", "UNFIXED", "TXT", true, false, "1", "Font of ingredient line 3"},
+        {"Ingredient line 3", "PLU_Ingredient", "UNFIXED", "TXT", true, false, "", "Ingredient text, line 3"},
+        {"Ingredient fonts line 4", "PLU_IngreFonts", "UNFIXED", "TXT", true, false, "1", "Font of ingredient line 4"},
+        {"Ingredient line 4", "PLU_Ingredient", "UNFIXED", "TXT", true, false, "", "Ingredient text, line 4"},
+        {"Special message fonts line 1", "PLU_SPMFonts", "UNFIXED", "TXT", true, false, "1",
+         "Font of special message line 1"},
+        {"Special message line 1", "PLU_SPMessage", "UNFIXED", "TXT", true, false, "", "Special message, line 1"},
+        {"Special message fonts line 2", "PLU_SPMFonts", "UNFIXED", "TXT", true, false, "1",
+         "Font of special message line 2"},
+        {"Special message line 2", "PLU_SPMessage", "UNFIXED", "TXT", true, false, "", "Special message, line 2"},
+        {"Date of change", "PLU_UPDate", "FIXED", "DATE", true, true, "", "Set by the import"},
+        {"Time of change", "PLU_UPTime", "FIXED", "TXT", true, true, "", "Set by the import"},
+    };
+    Rows rows;
+    int id = 0;
+    for (const L& l : list) {
+        ++id;
+        rows.push_back({id, QString::fromUtf8(l.name), l.used ? 1 : 0, QString::fromLatin1(l.column),
+                        QString::fromUtf8(l.desc), 37, l.inTable ? 1 : 0, QString::fromLatin1(l.type), 0, 0, 0,
+                        0, QString(), QString::fromLatin1(l.kind), QString::fromUtf8(l.defValue), id, 1});
+    }
+    return {QStringLiteral("CONVERT_FILE_FORMAT"),
+            {QStringLiteral("ID"), QStringLiteral("ItemName"), QStringLiteral("Used"),
+             QStringLiteral("ItemInDBName"), QStringLiteral("Desc"), QStringLiteral("FileNo"),
+             QStringLiteral("FieldInDBtable"), QStringLiteral("DataTypeInFile"), QStringLiteral("DivisionFlag"),
+             QStringLiteral("FixedPosValue"), QStringLiteral("FixedPosLen"), QStringLiteral("TransMeanUsed"),
+             QStringLiteral("TransMeanFlag"), QStringLiteral("FieldsType"), QStringLiteral("DefValue"),
+             QStringLiteral("LineNo"), QStringLiteral("Display")},
+            rows};
+}
+
 } // namespace
 
 const std::vector<DeliveredRows::TableRows>& DeliveredRows::all()
 {
-    static const std::vector<TableRows> rows = {scaleModels(), fonts(), barcodes(), labelFormats(),
-                                                keyLayouts()};
+    static const std::vector<TableRows> rows = {scaleModels(), fonts(),           barcodes(),
+                                                labelFormats(), keyLayouts(),     hostFileDelimiters(),
+                                                hostFileLayout()};
     return rows;
 }
 

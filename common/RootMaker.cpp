@@ -145,6 +145,33 @@ const std::vector<RootMaker::IniEntry>& RootMaker::defaultScaleIni()
     return entries;
 }
 
+const std::vector<RootMaker::IniEntry>& RootMaker::defaultConvertIni()
+{
+    // Host PLU files: delimited by commas, prices in cents, texts of at most
+    // 40 characters per line. The resume pointer is off until a shop's
+    // update files grow line by line.
+    static const std::vector<IniEntry> entries = {
+        {"Global", "TXTFileType", "1"},
+        {"Global", "DivisionFlag", "44"},
+        {"Global", "StartLineNo", "0"},
+        {"Global", "iTraceDelDay", "3"},
+        {"Global", "RebuildDept", "1"},
+        {"Global", "ClearDataWhenStartImport", "0"},
+        {"Global", "CommodityAutoline", "0"},
+        {"Global", "IngredientAutoline", "0"},
+        {"Global", "SPMMessageAutoline", "0"},
+        {"Global", "FileLineFlagUsed", "0"},
+        {"Global", "FileLineFlag", "0"},
+        {"PLUFILE_25H", "MaxCommodityLegth", "40"},
+        {"PLUFILE_25H", "MaxIngredLegth", "40"},
+        {"PLUFILE_25H", "MaxSPMessageLegth", "40"},
+        {"PLUFILE_25H", "LabformatStartNo", "0"},
+        {"PLUFILE_25H", "PriceDemical", "FALSE"},
+        {"PLUFILE_25H", "PriceDemicalNum", "2"},
+    };
+    return entries;
+}
+
 QByteArray RootMaker::iniText(const std::vector<IniEntry>& entries)
 {
     QByteArray out;
@@ -414,6 +441,7 @@ bool RootMaker::prepareIniFiles()
         {paths::kMainIni, defaultMainIni()},
         {paths::kRzIni, defaultRzIni()},
         {paths::kScaleIni, defaultScaleIni()},
+        {paths::kConvertIni, defaultConvertIni()},
     };
     for (const auto& f : files) {
         const QString path = target(m_root, QString::fromLatin1(f.name));

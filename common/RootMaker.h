@@ -55,6 +55,8 @@ public:
     static const std::vector<IniEntry>& defaultMainIni();
     static const std::vector<IniEntry>& defaultRzIni();
     static const std::vector<IniEntry>& defaultScaleIni();
+    // "ConvertFMT.ini", the settings of host-file imports.
+    static const std::vector<IniEntry>& defaultConvertIni();
     // The file text of a settings file (CR LF line ends).
     static QByteArray iniText(const std::vector<IniEntry>& entries);
 

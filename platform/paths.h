@@ -8,6 +8,7 @@ namespace zd::paths {
 inline constexpr const char* kMainIni = "Zoltdesk.INI";
 inline constexpr const char* kRzIni = "RZ.ini";
 inline constexpr const char* kScaleIni = "Scale.ini";
+inline constexpr const char* kConvertIni = "ConvertFMT.ini";
 inline constexpr const char* kDatabaseDir = "Database";
 inline constexpr const char* kMainDb = "ZOLTDESK.mdb";
 inline constexpr const char* kLanguageDb = "language.mdb";

@@ -179,6 +179,17 @@ TEST_F(RootMakerFixture, DeliveredRowsArePresent)
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM FONTS WHERE Font_Code=0")), 1);
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM TAGCRAFT WHERE TGS_Code BETWEEN 17 AND 32")), 16);
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM PDM_DESC WHERE PDM_Sum = PDM_XKEYs * PDM_YKEYs")), 2);
+    // Delimiters are stored as the character codes the conversion settings hold.
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM CONVERT_DIV_FLAG WHERE Div_Flag IN ('44','9','59','124')")),
+              4);
+    // The host-file layout names PLU columns and keeps each font item before its text item.
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM CONVERT_FILE_FORMAT WHERE FileNo = 37 AND "
+                                       "ItemInDBName = 'PLU_NO' AND FieldsType = 'FIXED' AND Used = 1")),
+              1);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM CONVERT_FILE_FORMAT t WHERE ItemInDBName = 'PLU_Ingredient' "
+                                       "AND NOT EXISTS (SELECT 1 FROM CONVERT_FILE_FORMAT f WHERE f.ID = t.ID - 1 "
+                                       "AND f.ItemInDBName = 'PLU_IngreFonts')")),
+              0);
 }
 
 TEST_F(RootMakerFixture, DefaultSettings)
@@ -199,6 +210,8 @@ TEST_F(RootMakerFixture, DefaultSettings)
         {"Zoltdesk.INI", "KVZTCP", "DoLog", "False"},
         {"RZ.ini", "Defaule_Setting", "PriceDecimalPlace", "2"},
         {"Scale.ini", "Global", "SavingCSVFilesFolder", ""},
+        {"ConvertFMT.ini", "Global", "DivisionFlag", "44"},
+        {"ConvertFMT.ini", "PLUFILE_25H", "PriceDemicalNum", "2"},
     };
     for (const auto& c : cases) {
         const QString file = rootFile(QString::fromLatin1(c.file));
