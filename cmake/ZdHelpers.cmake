@@ -13,6 +13,9 @@ function(zd_add_gtest name)
     ZD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZD_BUILD_ROOT="${ZD_ROOT}"
     ZD_BIN_DIR="${ZD_ROOT}/bin")
+  # scripts/test.sh also runs every test program once whole, as one process,
+  # so that state or timers leaking from one test into the next show up.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-programs/${name} CONTENT "$<TARGET_FILE:${name}>\n")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

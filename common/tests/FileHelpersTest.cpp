@@ -1,10 +1,13 @@
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
+#include "tests/support/child/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 using namespace zd;
@@ -111,14 +114,45 @@ TEST_F(FileHelpersTest, DelDirectoryRemovesATreeThreeLevelsDeep)
 
 TEST_F(FileHelpersTest, DelDirectoryReportsWhatItCannotDelete)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may delete inside a read-only folder";
     write("t/a.txt", "1");
     write("t/locked/b.txt", "2");
-    QFile::setPermissions(at("t/locked"), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_FALSE(FileHelpers::DelDirectory(at("t"), m_reporter));
-    EXPECT_EQ(m_reporter.lastSource(), "DelDirectory " + at("t/"));
-    EXPECT_FALSE(QFileInfo::exists(at("t/a.txt")));   // what was deleted stays deleted
+    ASSERT_TRUE(QFile::setPermissions(at("t/locked"), QFile::ReadOwner | QFile::ExeOwner));
+    // What went wrong, or nothing; runs where a read-only folder holds.
+    auto attempt = [this]() -> std::string {
+        std::string faults;
+        if (FileHelpers::DelDirectory(at("t"), m_reporter))
+            faults += "deleting a folder with a read-only part succeeded; ";
+        if (m_reporter.lastSource() != "DelDirectory " + at("t/"))
+            faults += "reported under '" + m_reporter.lastSource().toStdString() + "'; ";
+        if (QFileInfo::exists(at("t/a.txt")))
+            faults += "what could be deleted was kept; ";   // what was deleted stays deleted
+        if (!QFileInfo::exists(at("t/locked/b.txt")))
+            faults += "the read-only folder lost its file; ";
+        return faults;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(attempt(), "");
+    } else {
+        // Root deletes inside a read-only folder, so a child does it as an
+        // ordinary user that owns the tree.
+        test::ChildOptions options;
+        options.asNobody = true;
+        options.prepare = [this] {
+            const QString paths[] = {m_dir.path(), at("t"), at("t/a.txt"), at("t/locked"), at("t/locked/b.txt")};
+            for (const QString& path : paths) {
+                if (::lchown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                    return 1;
+            }
+            return 0;
+        };
+        const test::ChildResult run = test::RunInChild(options, [&] {
+            const std::string faults = attempt();
+            std::fputs(faults.c_str(), stdout);
+            return faults.empty() ? 0 : 1;
+        });
+        ASSERT_FALSE(run.skipped) << run.out;
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    }
     QFile::setPermissions(at("t/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -73,7 +73,11 @@ protected:
     QString edit(const QString& input, std::function<void(frmEditText&)> act, bool* shown = nullptr)
     {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // The timer dies with this call: when no window comes up it must not
+        // fire later, in another test, on these locals.
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
             auto* window = qobject_cast<frmEditText*>(QApplication::activeModalWidget());
             if (!window)
                 return;
@@ -82,6 +86,7 @@ protected:
             if (window->isVisible())
                 window->reject();
         });
+        probe.start(0);
         const QString out = TextEditor::EditText(input, m_context);
         if (shown)
             *shown = seen;

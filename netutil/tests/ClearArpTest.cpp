@@ -1,5 +1,5 @@
 #include "ArpFlush.h"
-#include "ChildProcess.h"
+#include "tests/support/child/ChildProcess.h"
 #include "zoltprobe.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 // The reachability test program run as the scale pickers run it: a child
 // process in the root's bin folder, judged by its exit status and output.
-#include "ChildProcess.h"
+#include "tests/support/child/ChildProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zd::netutil::test {
+namespace zd::test {
 
 struct ChildOptions {
     bool ownNetworkNamespace = false; // with its loopback up
@@ -34,4 +34,4 @@ ChildResult RunProgram(const ChildOptions& options, const std::vector<std::strin
 // own output. The exit status, or 127 when the tool cannot be started.
 int RunTool(const std::vector<std::string>& argv);
 
-} // namespace zd::netutil::test
+} // namespace zd::test

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zd::netutil::test {
+namespace zd::test {
 namespace {
 
 constexpr int kSkipStatus = 77;
@@ -174,4 +174,4 @@ int RunTool(const std::vector<std::string>& argv)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
 }
 
-} // namespace zd::netutil::test
+} // namespace zd::test
