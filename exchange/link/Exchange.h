@@ -63,6 +63,16 @@ public:
     bool ServedWell(const ScaleTarget& target) const { return target.InRun && target.ExitCode == 0; }
 
     void Report(const QString& description) { m_context.ShowError(m_source, description); }
+    // The first problem of the exchange is shown, later ones only logged, so
+    // that one read of many scales does not stack up boxes.
+    void ReportOnce(const QString& description)
+    {
+        if (m_reported)
+            m_context.LogError(m_source, description);
+        else
+            Report(description);
+        m_reported = true;
+    }
     const QString& source() const { return m_source; }
 
 private:
@@ -70,6 +80,7 @@ private:
     QString m_source;
     bool m_opened = false;
     bool m_ended = false;
+    bool m_reported = false;
 };
 
 // Lets the host's event loop run, so that windows stay alive during long

@@ -3,9 +3,11 @@
 #include "exchange/link/Exchange.h"
 #include "exchange/link/FrmResult.h"
 #include "exchange/link/LinkContext.h"
+#include "exchange/link/PluRead.h"
 #include "exchange/link/PluSync.h"
 #include "exchange/link/PluUpload.h"
 #include "exchange/link/ScaleDelete.h"
+#include "exchange/link/TableRead.h"
 #include "exchange/link/TableUpload.h"
 #include "exchange/records/PluRecordBuilder.h"
 
@@ -30,6 +32,43 @@ const TableSpec kIngredient{"INGREDIENT.dsc", "3A", "INGREDIENT", "INGR_No"};
 const TableSpec kSpecialMessage{"SPECIALMESSAGE.dsc", "3B", "SPECIALMESSAGE", "SPM_No"};
 const TableSpec kClerk{"CLERK.dsc", "44", "CLERK", "CLK_No"};
 const TableSpec kTrace{"TRACEABILITY.dsc", "57", "TRACEABILITY", "TRACEABILITY_NO"};
+
+// The tables the read methods fill (descriptor, scale file, table, whether
+// RZ210 scales decode by their model's descriptor).
+const ReadSpec kDeptTotal{"DEPT_TOTAL.dsc", "21", "DEPT_TOTAL", true};
+const ReadSpec kMgTotal{"MG_TOTAL.dsc", "24", "MG_TOTAL", true};
+const ReadSpec kPluTotal{"PLU_TOTAL.dsc", "26", "PLU_TOTAL", true};
+const ReadSpec kClerkLog{"CLERK_LOG.dsc", "1C", "CLERK_LOG", false};
+const ReadSpec kClerkTotal{"CLERK_TOTAL.dsc", "45", "CLERK_TOTAL", true};
+const ReadSpec kReceiptDetail{"RTRECEIPT_DETAIL.dsc", "51", "RTRECEIPT_DETAIL", true};
+const ReadSpec kReceiptTotal{"RTRECEIPT_TOTAL.dsc", "52", "RTRECEIPT_TOTAL", true};
+const ReadSpec kPluTransaction{"PLU_Tran.dsc", "2E", "PLU_TOTAL_TRANSACTION", true};
+const ReadSpec kReceivedDept{"DEPT.dsc", "20", "RC_DEPT", false};
+const ReadSpec kReceivedMg{"MG.dsc", "23", "RC_MG", false};
+const ReadSpec kPresetKeys{"PADMAP.dsc", "41", "PADMAP", false, true};
+const ReadSpec kScaleData{"SCALE_DATA.dsc", "4F", "SCALE_DATA", false};
+
+QString readTable(const QString& list, bool clear, const ReadSpec& read)
+{
+    TableRead::DownloadKVZFixedFile(ctx(), list, clear, read);
+    return QString();
+}
+
+// Read methods whose scale file and table were never settled (they would
+// read the main-group file into the master table MG): they read nothing,
+// touch no table and leave the driver outcome false.
+QString notSettledRead(const char* method)
+{
+    LinkContext& c = ctx();
+    if (c.busy)
+        return QString();
+    c.GetDefualtSettingValues();
+    c.LastDriverResult = false;
+    c.Do_Log(QStringLiteral("%1 reads nothing: what it should read from the scales, and into which table, is not "
+                            "settled.")
+                 .arg(QString::fromLatin1(method)));
+    return QString();
+}
 
 // Methods that take HideStatusForm's flag for one call and clear it after.
 QString uploadHiddenOnce(const QString& list, const TableSpec& upload)
@@ -130,37 +169,41 @@ QString KVZTCP::WRFTrace(const QString& l)
 #endif
 }
 
-QString KVZTCP::RDFDEPTT(const QString&, bool) { return notAvailableText("RDFDEPTT"); }
-QString KVZTCP::RDFMGT(const QString&, bool) { return notAvailableText("RDFMGT"); }
-QString KVZTCP::RDFPLUT(const QString&, bool) { return notAvailableText("RDFPLUT"); }
-QString KVZTCP::RDFCLERKLOG(const QString&, bool) { return notAvailableText("RDFCLERKLOG"); }
-QString KVZTCP::RDFCLERKT(const QString&, bool) { return notAvailableText("RDFCLERKT"); }
+QString KVZTCP::RDFDEPTT(const QString& l, bool c) { return readTable(l, c, kDeptTotal); }
+QString KVZTCP::RDFMGT(const QString& l, bool c) { return readTable(l, c, kMgTotal); }
+QString KVZTCP::RDFPLUT(const QString& l, bool c) { return readTable(l, c, kPluTotal); }
+QString KVZTCP::RDFCLERKLOG(const QString& l, bool c) { return readTable(l, c, kClerkLog); }
+QString KVZTCP::RDFCLERKT(const QString& l, bool c) { return readTable(l, c, kClerkTotal); }
 QString KVZTCP::RDFSTORET(const QString&, bool) { return notAvailableText("RDFSTORET"); }
 #if !ZOLTLINK_BACKGROUND
-QString KVZTCP::RDFRTRBUF2DB(const QString&, bool) { return notAvailableText("RDFRTRBUF2DB"); }
-QString KVZTCP::RDFRTTRBUF2DB(const QString&, bool) { return notAvailableText("RDFRTTRBUF2DB"); }
+QString KVZTCP::RDFRTRBUF2DB(const QString& l, bool c) { return readTable(l, c, kReceiptDetail); }
+QString KVZTCP::RDFRTTRBUF2DB(const QString& l, bool c) { return readTable(l, c, kReceiptTotal); }
 #endif
 QString KVZTCP::RDFRTRBUF(const QString&, bool) { return notAvailableText("RDFRTRBUF"); }
 QString KVZTCP::RDFSTOCK(const QString&, bool) { return notAvailableText("RDFSTOCK"); }
 QString KVZTCP::RDFRTTRBUF(const QString&, bool) { return notAvailableText("RDFRTTRBUF"); }
 QString KVZTCP::RDFPLUTran(const QString&, bool) { return notAvailableText("RDFPLUTran"); }
 #if !ZOLTLINK_BACKGROUND
-QString KVZTCP::RDFPLUTran2DB(const QString&, bool) { return notAvailableText("RDFPLUTran2DB"); }
+QString KVZTCP::RDFPLUTran2DB(const QString& l, bool c) { return readTable(l, c, kPluTransaction); }
 #endif
-QString KVZTCP::RDFDEPT(const QString&, bool) { return notAvailableText("RDFDEPT"); }
-QString KVZTCP::RDFMG(const QString&, bool) { return notAvailableText("RDFMG"); }
-QString KVZTCP::RDFPLU(const QString&, bool) { return notAvailableText("RDFPLU"); }
-QString KVZTCP::RDFPDM(const QString&, bool) { return notAvailableText("RDFPDM"); }
-QString KVZTCP::RDFCodeweave(const QString&, bool) { return notAvailableText("RDFCodeweave"); }
-QString KVZTCP::RDFSCRMSG(const QString&, bool) { return notAvailableText("RDFSCRMSG"); }
-QString KVZTCP::RDFSCRSEQ(const QString&, bool) { return notAvailableText("RDFSCRSEQ"); }
-QString KVZTCP::RDFPWD(const QString&, bool) { return notAvailableText("RDFPWD"); }
-QString KVZTCP::RDFPlace(const QString&, bool) { return notAvailableText("RDFPlace"); }
-QString KVZTCP::RDFINGRED(const QString&, bool) { return notAvailableText("RDFINGRED"); }
-QString KVZTCP::RDFSPMesg(const QString&, bool) { return notAvailableText("RDFSPMesg"); }
-QString KVZTCP::RDFClerk(const QString&, bool) { return notAvailableText("RDFClerk"); }
-QString KVZTCP::RDFTrace(const QString&, bool) { return notAvailableText("RDFTrace"); }
-QString KVZTCP::RDFScaleData(const QString&, bool) { return notAvailableText("RDFScaleData"); }
+QString KVZTCP::RDFDEPT(const QString& l, bool c) { return readTable(l, c, kReceivedDept); }
+QString KVZTCP::RDFMG(const QString& l, bool c) { return readTable(l, c, kReceivedMg); }
+QString KVZTCP::RDFPLU(const QString& l, bool c)
+{
+    PluRead::DownloadKVZPLUFile(ctx(), l, c);
+    return QString();
+}
+QString KVZTCP::RDFPDM(const QString& l, bool c) { return readTable(l, c, kPresetKeys); }
+QString KVZTCP::RDFCodeweave(const QString&, bool) { return notSettledRead("RDFCodeweave"); }
+QString KVZTCP::RDFSCRMSG(const QString&, bool) { return notSettledRead("RDFSCRMSG"); }
+QString KVZTCP::RDFSCRSEQ(const QString&, bool) { return notSettledRead("RDFSCRSEQ"); }
+QString KVZTCP::RDFPWD(const QString&, bool) { return notSettledRead("RDFPWD"); }
+QString KVZTCP::RDFPlace(const QString&, bool) { return notSettledRead("RDFPlace"); }
+QString KVZTCP::RDFINGRED(const QString&, bool) { return notSettledRead("RDFINGRED"); }
+QString KVZTCP::RDFSPMesg(const QString&, bool) { return notSettledRead("RDFSPMesg"); }
+QString KVZTCP::RDFClerk(const QString&, bool) { return notSettledRead("RDFClerk"); }
+QString KVZTCP::RDFTrace(const QString&, bool) { return notSettledRead("RDFTrace"); }
+QString KVZTCP::RDFScaleData(const QString& l, bool c) { return readTable(l, c, kScaleData); }
 
 QString KVZTCP::DELFDept(const QString& l) { return deleteFile(l, "20"); }
 QString KVZTCP::DELFMG(const QString& l) { return deleteFile(l, "23"); }

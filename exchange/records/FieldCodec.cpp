@@ -1,7 +1,6 @@
 #include "exchange/records/FieldCodec.h"
 
 #include "common/ScaleTextCodec.h"
-#include "platform/clock.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -824,8 +823,9 @@ QString FieldCodec::decode(const QString& field, FieldKind kind, QString* why) c
     case FieldKind::BcdDate: {
         bool negative = false;
         QString figures = withoutLeadingZeros(leadingFigures(field, &negative));
+        // A scale writes zeros for "no date": that is no date, not today.
         if (figures.isEmpty() || isZeroFigures(figures))
-            figures = Clock::today().toString(QStringLiteral("ddMMyy"));
+            return QString();
         if (figures.size() < 6)
             figures = QString(6 - figures.size(), u'0') + figures;
         return FormatDate(figures, QStringLiteral("DDMMYY"));

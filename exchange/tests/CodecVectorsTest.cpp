@@ -54,7 +54,7 @@ const CodecCase kCases[] = {
     {"BCD_PRICE of a text is refused", "BCD_PRICE", 4, "1,5", "0", nullptr, nullptr},
     {"BCD_WEIGHT rounds half away", "BCD_WEIGHT", 3, "1.2345", "0", "001235", "1.235"},
     {"BCD_DATE", "BCD_DATE", 3, "2024-12-31", "0", "311224", "2024-12-31"},
-    {"BCD_DATE of nothing is zeros, read as today", "BCD_DATE", 3, "0", "0", "000000", "2024-05-06"},
+    {"BCD_DATE of nothing is zeros, read as no date", "BCD_DATE", 3, "0", "0", "000000", ""},
     {"BCD_DATE of a text is refused", "BCD_DATE", 3, "soon", "0", nullptr, nullptr},
     {"BCD_TIME", "BCD_TIME", 2, "09:30:00", "0", "0930", "09:30"},
     {"BCD_TIME too wide is refused", "BCD_TIME", 1, "09:30", "0", nullptr, nullptr},

@@ -81,6 +81,14 @@ const FixedFile kFixedFiles[] = {
     {"RTRECEIPT_TOTAL.dsc", "RTRECEIPT_TOTAL", nullptr},
     {"PLU_Tran.dsc", "PLU_TOTAL_TRANSACTION", nullptr},
     {"SCALE_DATA.dsc", "SCALE_DATA", nullptr},
+    // The forms of the reads' model check.
+    {"RZ210_DEPT_TOTAL.dsc", "DEPT_TOTAL", nullptr},
+    {"RZ210_MG_TOTAL.dsc", "MG_TOTAL", nullptr},
+    {"RZ210_PLU_TOTAL.dsc", "PLU_TOTAL", nullptr},
+    {"RZ210_CLERK_TOTAL.dsc", "CLERK_TOTAL", nullptr},
+    {"RZ210_RTRECEIPT_DETAIL.dsc", "RTRECEIPT_DETAIL", nullptr},
+    {"RZ210_RTRECEIPT_TOTAL.dsc", "RTRECEIPT_TOTAL", nullptr},
+    {"RZ210_PLU_Tran.dsc", "PLU_TOTAL_TRANSACTION", nullptr},
 };
 
 class FixedDescriptorFiles : public ::testing::TestWithParam<FixedFile> {};
@@ -112,7 +120,8 @@ TEST_P(FixedDescriptorFiles, NameTheirColumnsAndCarryTheLengthAfterFourBytes)
 
 INSTANTIATE_TEST_SUITE_P(Delivered, FixedDescriptorFiles, ::testing::ValuesIn(kFixedFiles),
                          [](const ::testing::TestParamInfo<FixedFile>& info) {
-                             return std::string(info.param.table);
+                             std::string name(info.param.file);
+                             return name.substr(0, name.find('.'));
                          });
 
 TEST(DeliveredDescriptors, DiscountBlockIsThirtyBytes)

@@ -57,5 +57,31 @@ TEST_F(BackgroundTest, WrftraceHonoursTheHideFlagAndKeepsIt)
     EXPECT_EQ(OnScale(92, 0x57), (std::vector<std::string>{"000000050006"}));
 }
 
+TEST_F(BackgroundTest, ReadsTheDriversDataFilesAndClearsReceivedPlusByDefault)
+{
+    StartScales({170});
+    AddScale(170);
+    WriteDescriptor(QStringLiteral("DEPT_TOTAL.dsc"), QStringLiteral("DTOTAL_NO, 4, BCD, 0, , DTotal_No, NUM\r\n"
+                                                                     "LEN, 2, HEX, 0, , , \r\n"
+                                                                     "DTCUSTOMER, 4, BCD, 0, , DTCustomer, NUM\r\n"));
+    ASSERT_TRUE(sim.preloadHex(170, 0x21, {"00000003000A00000100"}));
+    link.RDFDEPTT(Line(170));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DTCustomer FROM DEPT_TOTAL WHERE SC_IP = ? AND DTotal_No = 3"), {Ip(170)})
+                  .toInt(),
+              100);
+
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_BarFormat, PLU_LBFormat1, KVZBinData) "
+                        "VALUES (8, 0, 3, 1, 1, '')"));
+    link.CreatePLUData(QStringLiteral("ALL"));
+    const QString record = db.scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 8")).toString();
+    ASSERT_FALSE(record.isEmpty());
+    ASSERT_TRUE(sim.preloadHex(170, 0x25, {record.toStdString()}));
+    Exec(QStringLiteral("INSERT INTO RC_PLU (SC_IP, PLU_No) VALUES (?, 99)"), {Ip(170)});
+    link.RDFPLU(Line(170));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM RC_PLU WHERE SC_IP = ?"), {Ip(170)}).toString(),
+              QStringLiteral("8"));
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+}
+
 } // namespace
 } // namespace linktest

@@ -1,0 +1,275 @@
+#include "exchange/records/RecordDecoder.h"
+
+#include "exchange/records/FixedRecordBuilder.h"
+
+namespace zd::records {
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The byte whose hex figures start at that position; -1 when the text ends
+// there or they are no hex figures.
+int byteAt(const QString& text, qsizetype at)
+{
+    if (at < 0 || at + 2 > text.size())
+        return -1;
+    const int high = hexDigit(text[at]);
+    const int low = hexDigit(text[at + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+bool allFigures(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Walks through a record, handing out the characters of one field at a time.
+// A field that runs past the end gets what is left (possibly nothing); the
+// first such field is named once among the problems.
+class Cursor {
+public:
+    Cursor(const QString& record, QStringList& problems) : m_record(record), m_problems(problems) {}
+
+    QString take(qsizetype count, const QString& field)
+    {
+        if (count <= 0)
+            return QString();
+        const qsizetype left = this->left();
+        if (count > left && !m_short) {
+            m_short = true;
+            m_problems << QStringLiteral("the record ends inside field %1: %2 of its %3 hex figures are there")
+                              .arg(field)
+                              .arg(left)
+                              .arg(count);
+        }
+        const QString out = m_record.mid(m_pos, qMin(count, left));
+        m_pos += qMin(count, left);
+        return out;
+    }
+
+    // Characters ahead of the cursor, without moving it.
+    QString peek(qsizetype offset, qsizetype count) const
+    {
+        if (offset < 0 || count <= 0 || m_pos + offset >= m_record.size())
+            return QString();
+        return m_record.mid(m_pos + offset, count);
+    }
+    int byteAhead(qsizetype offset) const { return byteAt(m_record, m_pos + offset); }
+    qsizetype left() const { return m_record.size() - m_pos; }
+
+private:
+    const QString& m_record;
+    QStringList& m_problems;
+    qsizetype m_pos = 0;
+    bool m_short = false;
+};
+
+// The hex figures of a PLU text block at the cursor: line after line
+// ([font][length][text][end]) up to and including the first line that ends
+// in 0C; the rest of the record when it ends first (a problem then) or a
+// length is unreadable.
+qsizetype textBlockLength(const Cursor& cursor, const QString& field, QStringList& problems)
+{
+    const qsizetype left = cursor.left();
+    qsizetype pos = 0;
+    while (pos + 4 <= left) {
+        const int length = cursor.byteAhead(pos + 2);
+        const qsizetype lineEnd = pos + 2 * qsizetype(qMax(length, 0)) + 6;
+        if (lineEnd > left)
+            break;
+        pos = lineEnd;
+        if (cursor.byteAhead(pos - 2) == 0x0C)
+            return pos;
+    }
+    problems << QStringLiteral("the record ends inside the text block of field %1").arg(field);
+    return left;
+}
+
+} // namespace
+
+RecordDecoder::RecordDecoder(const FieldCodec& codec) : m_codec(codec) {}
+
+qint64 RecordDecoder::RecordKey(const QString& record)
+{
+    qint64 value = 0;
+    for (qsizetype i = 0; i < qMin<qsizetype>(8, record.size()); ++i) {
+        const char16_t c = record[i].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+RecordDecoder::Outcome RecordDecoder::AnalyseScaleData(const QString& record, KVZDescTable& table) const
+{
+    Outcome outcome;
+    if (!FixedRecordBuilder::isHexRecord(record)) {
+        outcome.readable = false;
+        outcome.problems << QStringLiteral("the record is no hex text of whole bytes");
+        return outcome;
+    }
+    Cursor rest(record, outcome.problems);
+    for (size_t r = 0; r < table.size(); ++r) {
+        KVZDesc& row = table[r];
+        if (row.Placement != 0)
+            continue;
+        if (row.FieldType == u"ASCII_TXT") {
+            if (r == 0) {
+                outcome.problems << QStringLiteral("the text field %1 has no row before it for its font codes")
+                                        .arg(row.FieldName);
+                return outcome;
+            }
+            // Only the first line of a fixed record's text block is read;
+            // the block takes the field's whole width.
+            const int length = rest.byteAhead(2);
+            const QString line = rest.peek(0, 2 * qsizetype(qMax(length, 0)) + 6);
+            RecordError error;
+            const FieldCodec::TextBlock block = m_codec.HexToText(line, &error);
+            if (!error.description.isEmpty())
+                outcome.problems << error.source + QStringLiteral(": ") + error.description;
+            table[r - 1].FieldValue = block.DecodedFonts;
+            row.FieldValue = block.DecodedText;
+            rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
+            continue;
+        }
+        RecordError error;
+        row.FieldValue = m_codec.CVSBinData(rest.take(2 * qsizetype(row.FieldLen), row.FieldName), row.FieldType, &error);
+        if (!error.description.isEmpty())
+            outcome.problems << error.source + QStringLiteral(": ") + error.description;
+    }
+    return outcome;
+}
+
+RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDescTable& table,
+                                                    PluStatusBytes& status) const
+{
+    Outcome outcome;
+    if (!FixedRecordBuilder::isHexRecord(record)) {
+        outcome.readable = false;
+        outcome.problems << QStringLiteral("the record is no hex text of whole bytes");
+        return outcome;
+    }
+
+    // The items a record does not carry must not keep the last record's bits.
+    for (KVZStatusItem& item : status.items)
+        item.ItemValue = 0;
+    // Status bytes 0, 1, 3, 4 and 5 stand at bytes 6 to 10 of every record,
+    // whatever the descriptor says.
+    const int offsets[] = {0, 8, 24, 32, 40};
+    for (int i = 0; i < 5; ++i) {
+        const int value = byteAt(record, 2 * (6 + i));
+        if (value < 0) {
+            outcome.problems << QStringLiteral("the record ends before its status bytes");
+            break;
+        }
+        status.AnalyseKVZPLUStatus(value, offsets[i]);
+    }
+    status.GetKVZDescFileStatus(table);
+
+    QString flags = QStringLiteral("FF");
+    QString ean = QStringLiteral("0");
+    Cursor rest(record, outcome.problems);
+    auto decode = [&](KVZDesc& row, const QString& hex) {
+        RecordError error;
+        const QString value = m_codec.CVSBinData(hex, row.FieldType, &error);
+        if (!error.description.isEmpty())
+            outcome.problems << error.source + QStringLiteral(": ") + error.description;
+        return value;
+    };
+
+    for (size_t r = 0; r < table.size(); ++r) {
+        KVZDesc& row = table[r];
+        if (row.Placement < 0)
+            continue;
+        const QString name = row.FieldName.toUpper();
+        if (row.Placement > 0 && row.StatusSet != 1) {
+            row.FieldValue.clear();
+        } else if (row.Placement > 0 && FieldCodec::kindOf(row.FieldType) == FieldKind::AsciiTxt) {
+            const qsizetype length = textBlockLength(rest, row.FieldName, outcome.problems);
+            RecordError error;
+            const FieldCodec::TextBlock block = m_codec.HexToText(rest.take(length, row.FieldName), &error);
+            if (!error.description.isEmpty())
+                outcome.problems << error.source + QStringLiteral(": ") + error.description;
+            if (r > 0)
+                table[r - 1].FieldValue = block.DecodedFonts;
+            row.FieldValue = block.DecodedText;
+        } else if (name == u"PLU_EANFLAGS") {
+            const QString hex = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
+            if (hex.trimmed().compare(QStringLiteral("FF"), Qt::CaseInsensitive) == 0) {
+                flags = QStringLiteral("FF");
+                row.FieldValue = QStringLiteral("-1");
+            } else {
+                row.FieldValue = decode(row, hex);
+                flags = row.FieldValue.rightJustified(2, u'0');
+            }
+        } else if (name == u"PLU_EANDATA") {
+            // Barcode data keeps its leading zeros: they are figures of the code.
+            const QString hex = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
+            ean = flags + (allFigures(hex) ? hex : decode(row, hex));
+            row.FieldValue = ean;
+        } else if (name == u"PLU_STATUS2B" || name == u"PLU_STATUSB") {
+            const QString hex = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
+            row.FieldValue = hex;
+            if (name == u"PLU_STATUS2B") {
+                // Its first five bytes are status bytes 6 to 10 (items 49-88).
+                for (int i = 0; i < 5; ++i) {
+                    const int value = byteAt(hex, 2 * i);
+                    if (value >= 0)
+                        status.AnalyseKVZPLUStatus(value, 48 + 8 * i);
+                }
+            } else if (const int value = byteAt(hex, 0); value >= 0) {
+                status.AnalyseKVZPLUStatus(value, 16); // status byte 2, items 17-24
+            }
+            // The conditional fields after it follow the new items.
+            status.GetKVZDescFileStatus(table);
+        } else if (name == u"PLU_NUTRITION") {
+            // Bit 3 of the block's 80th byte says that four more bytes follow.
+            const int flagsByte = rest.byteAhead(2 * 79);
+            row.FieldLen = flagsByte >= 0 && (flagsByte & 0x08) ? 84 : 80;
+            row.FieldValue = decode(row, rest.take(2 * qsizetype(row.FieldLen), row.FieldName));
+        } else {
+            row.FieldValue = decode(row, rest.take(2 * qsizetype(row.FieldLen), row.FieldName));
+            if (name == u"PLU_ITEMCODE") {
+                // An item code the record does not carry itself is the one in
+                // its barcode: the six figures after the two flag figures.
+                const bool own = !row.FieldValue.isEmpty() && row.FieldValue != u"0";
+                if (!own)
+                    row.FieldValue = ean != u"0" ? ean.mid(2, 6) : QStringLiteral("000000");
+            }
+        }
+        if (m_yield)
+            m_yield();
+    }
+    if (rest.left() > 0)
+        outcome.problems << QStringLiteral("%1 hex figures follow the record's last field").arg(rest.left());
+    return outcome;
+}
+
+std::vector<DecodedColumn> RecordDecoder::storedColumns(const KVZDescTable& table)
+{
+    std::vector<DecodedColumn> out;
+    for (const KVZDesc& row : table) {
+        if (row.DBColumn.isEmpty() || row.Placement < 0 || row.FieldValue.isEmpty())
+            continue;
+        out.push_back({row.DBColumn, row.DBType, row.FieldType, row.FieldValue});
+    }
+    return out;
+}
+
+} // namespace zd::records

@@ -1,0 +1,75 @@
+#pragma once
+// Decodes records read back from scales into the FieldValue of their
+// descriptor rows: fixed records (departments, main groups, totals,
+// transactions, preset keys, scale data) field after field, and PLU records,
+// whose conditional fields are present only while their status item is set.
+//
+// A record comes from a scale or a file and is not trusted: every field is
+// cut out of the record with its bounds checked, a record that ends early
+// leaves the fields beyond its end empty, and a length byte that points
+// past the end of a text block stops at the end. What went wrong is given
+// back in the outcome; the values decoded so far stay in the table.
+#include "exchange/records/FieldCodec.h"
+#include "exchange/records/KVZDesc.h"
+#include "exchange/records/PluStatusBytes.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace zd::records {
+
+// One column of a decoded record, ready for an insert.
+struct DecodedColumn {
+    QString column;   // DBColumn as the descriptor writes it
+    QString dbType;   // the descriptor's stored-as form: NUM, TXT, ASCII_TXT, DATE
+    QString fieldType;
+    QString value;
+};
+
+class RecordDecoder {
+public:
+    explicit RecordDecoder(const FieldCodec& codec);
+
+    // Lets the host's event loop run after each PLU field.
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+
+    struct Outcome {
+        // Empty when the record was whole and every field decoded.
+        QStringList problems;
+        // False when the record is no hex text of whole bytes: nothing of it
+        // should be stored.
+        bool readable = true;
+        bool ok() const { return readable && problems.isEmpty(); }
+    };
+
+    // PLU records from this number on are the scale's own and never stored.
+    static constexpr qint64 kFirstReservedPlu = 999997;
+    // The record's number: the figures at the start of its first eight
+    // characters, read as a decimal number (0 when there are none).
+    static qint64 RecordKey(const QString& record);
+    static bool IsStorablePlu(const QString& record) { return RecordKey(record) < kFirstReservedPlu; }
+
+    // A fixed record: the rows of placement 0 in order, each FieldLen bytes.
+    // An "ASCII_TXT" row (exactly so written) decodes the first line of its
+    // text block and gives its font codes to the row before it.
+    Outcome AnalyseScaleData(const QString& record, KVZDescTable& table) const;
+
+    // A PLU record. The status bytes at bytes 6 to 10 of the record set
+    // items 1-16 and 25-48; items 17-24 and from 49 on start at 0 for every
+    // record and are set by the "PLU_STATUSB" and "PLU_STATUS2B" fields when
+    // the record carries them. Conditional rows whose item is clear take no
+    // bytes and are left empty.
+    Outcome AnalyseKVZPLU(const QString& record, KVZDescTable& table, PluStatusBytes& status) const;
+
+    // The columns of the decoded record that a row stores: rows with a
+    // column, a placement of 0 or more and a value (a 0 is a value).
+    static std::vector<DecodedColumn> storedColumns(const KVZDescTable& table);
+
+private:
+    const FieldCodec& m_codec;
+    std::function<void()> m_yield;
+};
+
+} // namespace zd::records
