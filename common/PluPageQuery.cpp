@@ -22,10 +22,13 @@ QString listTable(const QString& table)
 }
 
 // LIMIT and OFFSET need an order that never ties, or a row could show on two
-// pages or none; the row id settles rows the sort columns leave equal.
+// pages or none. Without a sort column, and among rows the sort columns leave
+// equal, the PLU number orders the list: the row id would move a PLU to the
+// end whenever a save writes its row anew. The row id settles what is left
+// (received PLUs of one number from several scales).
 QString pagingOrder(const QString& order)
 {
-    return order.isEmpty() ? QStringLiteral(" order by rowid") : order + QStringLiteral(",rowid");
+    return order.isEmpty() ? QStringLiteral(" order by PLU_No,rowid") : order + QStringLiteral(",PLU_No,rowid");
 }
 } // namespace
 

@@ -174,6 +174,29 @@ TEST_F(PluPageQueryTest, RedoBeforeAnyQueryClearsTheConditionAndListsEverything)
     EXPECT_TRUE(m_query.rememberedPluStatement().endsWith(" where PLU_DELETE=0 "));
 }
 
+TEST_F(PluPageQueryTest, WithoutASortColumnTheListIsInPluNumberOrder)
+{
+    // Written out of order, and PLU 2 written anew as a save does.
+    addPlus(3, 2);
+    addPlus(1, 2, 2);
+    m_db.main().exec("delete from PLU where PLU_No=2");
+    addPlus(2, 1);
+    int page = 1;
+    int count = 0;
+    EXPECT_EQ(list({}, page, count, true, true), 1);
+    EXPECT_EQ(shownNumbers(), QList<qint64>({1, 2, 3, 4}));
+    m_query.setPageSize(3);
+    page = 2;
+    list(PluCondition::redo(), page, count);
+    EXPECT_EQ(shownNumbers(), QList<qint64>({4}));
+
+    // Rows a sort column leaves equal follow their PLU numbers too.
+    m_grid.setSortColumns({{7, true}});
+    page = 1;
+    list({}, page, count);
+    EXPECT_EQ(shownNumbers(), QList<qint64>({2, 3, 4}));
+}
+
 TEST_F(PluPageQueryTest, TheSortOrderOfTheGridOrdersTheQuery)
 {
     addPlus(1, 9);
