@@ -357,9 +357,6 @@ void PluWorkspace::Impl::createPluData(qint32 pluNo)
     // formats, discounts and descriptors afresh, as every build must.
     builder = std::make_unique<records::PluRecordBuilder>(program->connections.main(), *codec, program->reporter,
                                                           program->rootFolder);
-    records::PluBuildOptions options;
-    options.deletedAsDeletionText = true;
-    builder->setOptions(options);
     builder->CreatePLUData(QStringLiteral("SINGLE"), pluNo);
 }
 

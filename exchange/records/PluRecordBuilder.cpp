@@ -454,7 +454,7 @@ std::optional<QString> PluRecordBuilder::buildRecord(const std::vector<QVariant>
 
 std::optional<QString> PluRecordBuilder::recordOf(const std::vector<QVariant>& row, qint32 pluNo, QString* why)
 {
-    if (m_options.deletedAsDeletionText && StoredValue::isTrue(row[m_plan->deleted])) {
+    if (StoredValue::isTrue(row[m_plan->deleted])) {
         if (pluNo < 0 || pluNo > 99999999) {
             *why = QStringLiteral("PLU %1 has no eight-figure number for its deletion").arg(pluNo);
             return std::nullopt;

@@ -12,11 +12,12 @@
 //
 // Record: the first four bytes of the field sequence, a 2-byte length field
 // counting the whole record, then the rest of the sequence. A PLU marked
-// deleted is stored, when the options ask for it, as its number in eight
-// figures, which the driver sends as a deletion.
+// deleted is stored as its number in eight figures, which the driver sends as
+// a deletion: an upload of that PLU must never bring it back onto a scale.
 //
 // The main program and both builds of the data-exchange library use this one
-// builder; what differs between them is in PluBuildOptions and in the hooks.
+// builder, all of them with deleted PLUs stored that way; what differs
+// between them is in the hooks.
 #include "exchange/records/BarcodeDictionary.h"
 #include "exchange/records/DiscountBlocks.h"
 #include "exchange/records/FieldCodec.h"
@@ -42,13 +43,6 @@ class Database;
 
 namespace zd::records {
 
-struct PluBuildOptions {
-    // True (the data-exchange library): a PLU whose PLU_DELETE is set gets the
-    // eight-figure deletion text. False (the main program's build): it gets a
-    // full record like any other PLU.
-    bool deletedAsDeletionText = true;
-};
-
 class PluRecordBuilder {
 public:
     // rootDir holds "Zoltdesk.INI" and the "desc" folder. Failures go to the
@@ -58,7 +52,6 @@ public:
     PluRecordBuilder(const PluRecordBuilder&) = delete;
     PluRecordBuilder& operator=(const PluRecordBuilder&) = delete;
 
-    void setOptions(const PluBuildOptions& options) { m_options = options; }
     // Lets the host's event loop run every tenth PLU.
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
     // Called once per PLU of a run, inside the run's transaction, before its
@@ -113,7 +106,6 @@ private:
     db::Database& m_db;
     ErrorReporter& m_reporter;
     QString m_root;
-    PluBuildOptions m_options;
     std::function<void()> m_yield;
     std::function<void(qint32)> m_perPlu;
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using zd::records::PluBuildOptions;
 using zd::records::PluRecordBuilder;
 
 namespace {
@@ -72,17 +71,6 @@ TEST_F(PluRecords, DeletedPluIsStoredAsItsNumberInEightFigures)
               QStringLiteral("2024-05-06"));
     EXPECT_EQ(r.value(QStringLiteral("SELECT PLU_UPTime FROM PLU WHERE PLU_No=42")).toString(),
               QStringLiteral("10:20:30"));
-}
-
-TEST_F(PluRecords, MainProgramBuildGivesDeletedPluAFullRecord)
-{
-    addPlu(42, {{"PLU_DELETE", 1}});
-    PluRecordBuilder b = builder();
-    b.setOptions(PluBuildOptions{false});
-    EXPECT_TRUE(b.CreatePLUData(QStringLiteral("single"), 42).ok());
-    const QString record = r.record(42);
-    EXPECT_TRUE(record.startsWith(u"00000042"));
-    EXPECT_GT(record.size(), 8);
 }
 
 TEST_F(PluRecords, LengthFieldFollowsTheFirstFourBytesAndCountsTheRecord)
