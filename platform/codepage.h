@@ -3,6 +3,9 @@
 // setting AnsiCodePage (default windows-1252). Single-byte code pages map
 // every byte 00-FF to one character and back, so bytes survive a round trip
 // through text even where the code page leaves a code undefined.
+// Double-byte code pages (GBK, Shift-JIS, Big5, EUC-KR, ...) pair a lead byte
+// with the byte after it into one character; a lead byte without a known
+// pair stands for itself, as a single byte does.
 #include <QByteArray>
 #include <QString>
 

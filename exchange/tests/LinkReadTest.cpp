@@ -9,6 +9,7 @@
 #include "exchange/records/FixedRecordBuilder.h"
 #include "exchange/records/PluRecordBuilder.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 #include <QDateTime>
 
@@ -363,6 +364,32 @@ TEST_F(PluReadTest, ClearingReplacesOnlyTheRowsOfScalesReadWell)
     link.RDFPLU(List({Line(166), Line(168)}), true);
     EXPECT_EQ(Rows(QStringLiteral("SELECT SC_IP, PLU_No FROM RC_PLU ORDER BY SC_IP, PLU_No")),
               Strings({"127.0.0.166|5", "127.0.0.167|6", "127.0.0.167|78", "127.0.0.168|77"}));
+}
+
+TEST_F(PluReadTest, DoubleByteTextsComeBackAsTheyWereSent)
+{
+    StartScales({169});
+    AddScale(169);
+    const std::pair<const char*, const char*> cases[] = {
+        {"GBK", "\xE8\x8B\xB9\xE6\x9E\x9C A\r\xE7\xBA\xA2"},
+        {"BIG5", "\xE8\x98\x8B\xE6\x9E\x9C A\r\xE7\xB4\x85"},
+    };
+    for (const auto& [codePage, utf8] : cases) {
+        const QString name = QString::fromUtf8(utf8);
+        SetIni(QStringLiteral("Setting"), QStringLiteral("AnsiCodePage"), QString::fromLatin1(codePage));
+        Exec(QStringLiteral("DELETE FROM PLU"));
+        PluRecords({{{"PLU_No", 21}, {"PLU_Commodity", name}, {"PLU_CommFonts", "2,3"}}}, true);
+        link.WRFPLU(Line(169, {"21"}));
+        ASSERT_EQ(ExitCode(169), 0);
+        link.RDFPLU(Line(169), true);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT PLU_Commodity FROM RC_PLU WHERE SC_IP = ? AND PLU_No = 21"), {Ip(169)})
+                      .toString(),
+                  name)
+            << codePage;
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT PLU_CommFonts FROM RC_PLU WHERE PLU_No = 21")).toString(),
+                  QStringLiteral("2,3"));
+    }
+    zd::codepage::setAnsiCodePage(QStringLiteral("windows-1252"));
 }
 
 TEST_F(PluReadTest, MarksFollowPriceAndUseByOnlyAndNeedAMasterTable)

@@ -26,6 +26,33 @@ TEST(CodePage, EveryByteSurvivesTheRoundTrip)
     EXPECT_EQ(codepage::ansiCodePage(), "windows-1252");
 }
 
+TEST(CodePage, DoubleByteCodePagesPairLeadAndTrailBytes)
+{
+    struct Case {
+        const char* codePage;
+        const char* text; // UTF-8
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"GBK", "A\xE4\xB8\xAD\xE6\x96\x87", "A\xD6\xD0\xCE\xC4"},
+        {"SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC" "1", "\x93\xFA\x96\x7B" "1"},
+        {"BIG5", "\xE4\xB8\xAD", "\xA4\xA4"},
+        {"EUC-KR", "\xED\x95\x9C", "\xC7\xD1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(codepage::setAnsiCodePage(c.codePage)) << c.codePage;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(codepage::toAnsi(text), QByteArray(c.bytes)) << c.codePage;
+        EXPECT_EQ(codepage::fromAnsi(c.bytes), text) << c.codePage;
+    }
+    // A lead byte at the end, or before a byte that ends no character,
+    // stands for itself and loses nothing that follows.
+    ASSERT_TRUE(codepage::setAnsiCodePage("GBK"));
+    EXPECT_EQ(codepage::fromAnsi("A\xD6").size(), 2);
+    EXPECT_TRUE(codepage::fromAnsi("\xD6\x0A" "B").endsWith(QStringLiteral("\nB")));
+    ASSERT_TRUE(codepage::setAnsiCodePage("windows-1252"));
+}
+
 TEST(Paths, JoinsWithOneSlash)
 {
     struct Case { const char* a; const char* b; const char* joined; };
