@@ -84,9 +84,10 @@ bool CWinSocket::Connect(const std::string& address, int port)
         return false;
     }
     pollfd p {fd_, POLLOUT, 0};
+    const int waitMs = connectTimeoutMs_ >= 0 ? connectTimeoutMs_ : TimeoutMs();
     int ready;
     do {
-        ready = ::poll(&p, 1, TimeoutMs());
+        ready = ::poll(&p, 1, waitMs);
     } while (ready < 0 && errno == EINTR);
     if (ready <= 0) {
         lastError_ = ready == 0 ? ETIMEDOUT : errno;

@@ -3,6 +3,7 @@
 // commands decide about retries and exit codes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,10 @@ public:
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The socket itself, for an option set by the caller (-1 when none).
+    int Handle() const { return fd_; }
+    // A connect wait of its own instead of the scale time-out.
+    void SetConnectTimeout(std::chrono::milliseconds timeout) { connectTimeoutMs_ = static_cast<int>(timeout.count()); }
     // The error number of the last failure, for the logs.
     int LastError() const { return lastError_; }
 
@@ -40,6 +45,7 @@ private:
 
     int fd_ = -1;
     int lastError_ = 0;
+    int connectTimeoutMs_ = -1;
 };
 
 } // namespace kvz
