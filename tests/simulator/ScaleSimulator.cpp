@@ -252,10 +252,10 @@ private:
     Wait fill(std::size_t wanted, int gapMs);
     bool pause(std::chrono::milliseconds delay);
     bool sendBytes(const Bytes& bytes) { return writeAll(fd_, bytes.data(), bytes.size()); }
-    bool sendRecordAnswer(const Bytes& answer, std::chrono::milliseconds delay);
+    bool sendRecordAnswer(const Bytes& answer, std::chrono::milliseconds delay, std::size_t split);
     Bytes handleWrite(const Bytes& frame);
     Bytes handleDelete(const Bytes& frame);
-    std::optional<Bytes> nextRecord(const Bytes& frame, RecordRule& rule);
+    std::optional<Bytes> nextRecord(const Bytes& frame, RecordRule& rule, bool repeat);
     std::optional<Bytes> keyedRecord(const Bytes& frame, RecordRule& rule);
     void report(Command command);
 
@@ -344,7 +344,7 @@ Bytes Connection::handleDelete(const Bytes& frame)
 }
 
 // The record after the request's cursor, as the file read walks the file.
-std::optional<Bytes> Connection::nextRecord(const Bytes& frame, RecordRule& rule)
+std::optional<Bytes> Connection::nextRecord(const Bytes& frame, RecordRule& rule, bool repeat)
 {
     const std::uint8_t file = frame[1];
     rule = scale_.shared.rule(file);
@@ -359,7 +359,9 @@ std::optional<Bytes> Connection::nextRecord(const Bytes& frame, RecordRule& rule
     ScaleSimulator::Scale::File::const_iterator it = records.end();
     const auto last = lastServed_.find(file);
     const auto lastRecord = last == lastServed_.end() ? records.end() : records.find(last->second);
-    if (lastRecord != records.end() && first4(lastRecord->second) == cursor) {
+    if (repeat) {
+        it = records.begin();
+    } else if (lastRecord != records.end() && first4(lastRecord->second) == cursor) {
         it = std::next(lastRecord);
     } else if (cursor == Bytes(4, 0)) {
         it = records.begin();
@@ -395,16 +397,23 @@ std::optional<Bytes> Connection::keyedRecord(const Bytes& frame, RecordRule& rul
 }
 
 // Sends a record answer in pieces of 1460 bytes, each full piece followed by
-// a wait for the acknowledgement byte.
-bool Connection::sendRecordAnswer(const Bytes& answer, std::chrono::milliseconds delay)
+// a wait for the acknowledgement byte; a split sends the first piece in two
+// parts with a pause between them.
+bool Connection::sendRecordAnswer(const Bytes& answer, std::chrono::milliseconds delay, std::size_t split)
 {
     std::size_t offset = 0;
     while (offset < answer.size()) {
         const std::size_t piece = std::min(kPieceSize, answer.size() - offset);
         if (offset > 0 && !pause(delay))
             return false;
-        if (!writeAll(fd_, answer.data() + offset, piece))
+        const std::size_t head = offset == 0 && split > 0 && split < piece ? split : piece;
+        if (!writeAll(fd_, answer.data() + offset, head))
             return false;
+        if (head < piece) {
+            if (!pause(std::max(delay, std::chrono::milliseconds(50)))
+                || !writeAll(fd_, answer.data() + offset + head, piece - head))
+                return false;
+        }
         offset += piece;
         if (offset >= answer.size())
             break;
@@ -506,7 +515,7 @@ void Connection::run()
                 againSent_ = 0;
                 RecordRule rule;
                 const std::optional<Bytes> record
-                    = code == kReadNext ? nextRecord(frame, rule) : keyedRecord(frame, rule);
+                    = code == kReadNext ? nextRecord(frame, rule, faulty && m.repeatRecord) : keyedRecord(frame, rule);
                 if (!record) {
                     command.answer = {kMissing};
                 } else {
@@ -520,7 +529,8 @@ void Connection::run()
                         answer.resize(std::max<std::size_t>(1, std::min(answer.size() / 2, kPieceSize)));
                     command.answer = answer;
                     report(std::move(command));
-                    const bool sent = code == kReadRecord ? sendBytes(answer) : sendRecordAnswer(answer, m.answerDelay);
+                    const bool sent = code == kReadRecord ? sendBytes(answer)
+                                                       : sendRecordAnswer(answer, m.answerDelay, faulty ? m.splitAnswer : 0);
                     if (!sent || cut)
                         return;
                     continue;

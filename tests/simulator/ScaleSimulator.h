@@ -63,6 +63,10 @@ struct Misbehaviour {
     bool closeMidRecord = false;       // a record answer stops after half its bytes and the connection closes
     std::optional<std::uint16_t> lengthField;  // sent in read answers instead of the true length
     std::chrono::milliseconds answerDelay {0}; // wait before each answer and each piece of an answer
+    bool repeatRecord = false;         // every file read (F7) answers the file's first record, whatever its cursor
+    // A record answer goes out as its first splitAnswer bytes and, a moment
+    // later, the rest: the reader sees a short read inside the record.
+    std::size_t splitAnswer = 0;
     // Frames handled normally on this scale (all connections, counted from
     // setMisbehaviour) before the faults above apply.
     std::size_t faultAfterFrames = 0;

@@ -1,4 +1,4 @@
-// The simulator from a raw client's side, on scales 100-109.
+// The simulator from a raw client's side, on scales 100-109 and 228-229.
 #include "ScaleSimulator.h"
 
 #include <arpa/inet.h>
@@ -133,6 +133,34 @@ TEST_F(ScaleSimulatorTest, ALongRecordGoesOutInPiecesEachAcknowledged)
     EXPECT_EQ(got, record);
     client.send("F72500000042");
     EXPECT_EQ(client.receive(1), "E2");
+}
+
+TEST_F(ScaleSimulatorTest, ARepeatingScaleAnswersEveryFileReadWithItsFirstRecord)
+{
+    Start(228);
+    ASSERT_TRUE(sim.preloadHex(228, 0x05, {"000000010008AABB", "000000020008CCDD"}));
+    Misbehaviour m;
+    m.repeatRecord = true;
+    sim.setMisbehaviour(228, m);
+    Client client(228);
+    client.send("F70500000000");
+    EXPECT_EQ(client.receive(8), "000000010008AABB");
+    client.send("F70500000001");
+    EXPECT_EQ(client.receive(8), "000000010008AABB");
+}
+
+TEST_F(ScaleSimulatorTest, ASplitAnswerComesInTwoParts)
+{
+    Start(229);
+    ASSERT_TRUE(sim.preloadHex(229, 0x05, {"00000001000AAABBCCDD"}));
+    Misbehaviour m;
+    m.splitAnswer = 3;
+    sim.setMisbehaviour(229, m);
+    Client client(229);
+    client.send("F70500000000");
+    // The first part is there alone before the pause ends.
+    EXPECT_EQ(client.receive(3), "000000");
+    EXPECT_EQ(client.receive(7), "01000AAABBCCDD");
 }
 
 TEST_F(ScaleSimulatorTest, AFileWithoutLengthFieldsIsKeyedAndAnsweredByTheRule)
