@@ -2,13 +2,16 @@
 
 #include "ScaleJob.h"
 #include "ScaleThreads.h"
+#include "ScaleTimeout.h"
 #include "TextUtil.h"
 #include "WinSocket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace kvz {
 
@@ -55,6 +58,42 @@ int RecordLength(const std::uint8_t* header)
     return (header[4] << 8) | header[5];
 }
 
+std::uint32_t RecordKey(const std::uint8_t* header)
+{
+    return (std::uint32_t {header[0]} << 24) | (std::uint32_t {header[1]} << 16) | (std::uint32_t {header[2]} << 8)
+        | header[3];
+}
+
+// How long one record may take from its first byte to its last: as long as
+// the failed waits that end a read, however slowly its bytes trickle in.
+std::chrono::milliseconds RecordDeadline()
+{
+    return kMaxRetries * ScaleTimeout();
+}
+
+// The deadline of one record, from its first byte on.
+class RecordClock {
+public:
+    RecordClock()
+        : end_(std::chrono::steady_clock::now() + RecordDeadline())
+    {
+    }
+
+    // The wait for the next piece: the scale time-out, shortened to what is
+    // left; nothing once the record is overdue.
+    std::optional<std::chrono::milliseconds> NextWait() const
+    {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        return std::min(left, ScaleTimeout());
+    }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
+
 // "yyyy-mm-dd hhmmssmmm" of now, local time.
 std::string LocalStampWithMillis()
 {
@@ -92,6 +131,7 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
     std::uint8_t request[kHeaderSize] = {kRequestFile, FileByte(item.fileNumber), 0, 0, 0, 0};
     std::uint8_t buffer[kFileReceiveCapacity];
     int records = 0;
+    std::uint32_t lastKey = 0;
     int retries = 0;
     int again = 0;
     const std::uint8_t ack = kAnswerAck;
@@ -135,15 +175,31 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
         }
         again = 0;
 
+        RecordClock clock;
+        // The next piece of this record: its byte count, or 0 once the job
+        // must end (logged).
+        auto receivePiece = [&](std::uint8_t* at, int capacity) {
+            for (;;) {
+                const std::optional<std::chrono::milliseconds> wait = clock.NextWait();
+                if (!wait) {
+                    KVZ_LOG(log, "record not complete within %lld ms", static_cast<long long>(RecordDeadline().count()));
+                    return 0;
+                }
+                const int got = socket.Receive(at, capacity, *wait);
+                if (got > 0) {
+                    retries = 0;
+                    return got;
+                }
+                if (!RetryAfterReceiveError(socket, log, retries))
+                    return 0;
+            }
+        };
+
         // The key and the length are read only once all six header bytes are in.
         while (have < kHeaderSize) {
-            const int got = socket.Receive(buffer + have, kFileReceiveCapacity - have);
-            if (got <= 0) {
-                if (RetryAfterReceiveError(socket, log, retries))
-                    continue;
+            const int got = receivePiece(buffer + have, kFileReceiveCapacity - have);
+            if (got == 0)
                 return kReadFailed;
-            }
-            retries = 0;
             have += got;
         }
         const int length = RecordLength(buffer);
@@ -151,6 +207,15 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
             KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, have);
             return kReadFailed;
         }
+        // The cursor only moves forward: a scale that offers a key again, or
+        // one below the last, would otherwise be read without end.
+        const std::uint32_t key = RecordKey(buffer);
+        if (records > 0 && key <= lastKey) {
+            KVZ_LOG(log, "record key %s does not follow %s", BytesToHex(buffer, 4).c_str(),
+                    BytesToHex(request + 2, 4).c_str());
+            return kReadFailed;
+        }
+        lastKey = key;
         std::copy(buffer, buffer + 4, request + 2);
         count.store(++records);
         int recordBytes = have;
@@ -165,12 +230,9 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
                 if (socket.Send(&ack, 1) <= 0)
                     KVZ_LOG(log, "send ACK error: %d", socket.LastError());
             }
-            int got;
-            while ((got = socket.Receive(buffer, kFileReceiveCapacity)) <= 0) {
-                if (!RetryAfterReceiveError(socket, log, retries))
-                    return kReadFailed;
-            }
-            retries = 0;
+            const int got = receivePiece(buffer, kFileReceiveCapacity);
+            if (got == 0)
+                return kReadFailed;
             if (recordBytes + got > length) {
                 KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, recordBytes + got);
                 return kReadFailed;
@@ -205,16 +267,30 @@ int ReadFileThread(const DriverContext& context, const ScaleEntry& entry, CountS
     return 0;
 }
 
-// Receives until the buffer holds `wanted` bytes; false when a receive fails.
-bool ReceiveUpTo(CWinSocket& socket, std::vector<std::uint8_t>& buffer, int& have, int wanted)
+// Receives until the buffer holds `wanted` bytes: 0, or the job's code when
+// a receive fails (-6) or the record's time is up (-8), logged.
+int ReceiveUpTo(CWinSocket& socket, CDoLog* log, const RecordClock& clock, std::vector<std::uint8_t>& buffer,
+                int& have, int wanted)
 {
+    auto overdue = [&] {
+        KVZ_LOG(log, "record not complete within %lld ms", static_cast<long long>(RecordDeadline().count()));
+        return kReadFailed;
+    };
     while (have < wanted) {
-        const int got = socket.Receive(buffer.data() + have, static_cast<int>(buffer.size()) - have);
-        if (got <= 0)
-            return false;
+        const std::optional<std::chrono::milliseconds> wait = clock.NextWait();
+        if (!wait)
+            return overdue();
+        const int got = socket.Receive(buffer.data() + have, static_cast<int>(buffer.size()) - have, *wait);
+        if (got <= 0) {
+            // A wait cut short by the deadline is the deadline's failure.
+            if (socket.IsOpen() && !clock.NextWait())
+                return overdue();
+            KVZ_LOG(log, "receive data error %d", socket.LastError());
+            return kNoAnswer;
+        }
         have += got;
     }
-    return true;
+    return 0;
 }
 
 int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
@@ -223,16 +299,18 @@ int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
     const int port = static_cast<int>(entry.port);
     CDoLog* runLog = context.RunLog();
 
-    CWinSocket socket;
-    if (!ConnectToScale(socket, entry.ip, port, runLog, "connect to scale error"))
-        return kNoConnection;
-
-    // The request has room for one file byte and four record bytes.
+    // The request has room for one file byte and four record bytes; a
+    // number that is no hex text of up to eight digits would ask for some
+    // other record.
     std::vector<std::uint8_t> request {kRequestRecord, FileByte(item.fileNumber)};
-    if (!HexToBytes(item.recordNumber, request) || request.size() != kHeaderSize) {
+    if (!IsHexText(item.recordNumber, 8, 8) || !HexToBytes(item.recordNumber, request)) {
         KVZ_LOG(runLog, "scale %s:%d   record number %s error", entry.ip.c_str(), port, item.recordNumber.c_str());
         return kBadNumber;
     }
+
+    CWinSocket socket;
+    if (!ConnectToScale(socket, entry.ip, port, runLog, "connect to scale error"))
+        return kNoConnection;
     const std::string recordHex = BytesToHex(request.data() + 2, 4);
 
     const std::string name = entry.ip + "." + item.fileNumber + ".DAT";
@@ -249,8 +327,8 @@ int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
         return kNotSent;
     }
     std::vector<std::uint8_t> buffer(kRecordReceiveCapacity);
-    int have = 0;
-    if (!ReceiveUpTo(socket, buffer, have, 1)) {
+    int have = socket.Receive(buffer.data(), kRecordReceiveCapacity);
+    if (have <= 0) {
         KVZ_LOG(log, "receive data error %d", socket.LastError());
         return kNoAnswer;
     }
@@ -264,20 +342,17 @@ int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
     }
 
     // The record comes with the same header as a file read; it may arrive in
-    // several pieces.
-    if (!ReceiveUpTo(socket, buffer, have, kHeaderSize)) {
-        KVZ_LOG(log, "receive data error %d", socket.LastError());
-        return kNoAnswer;
-    }
+    // several pieces, all within the record's time.
+    const RecordClock clock;
+    if (const int code = ReceiveUpTo(socket, log.get(), clock, buffer, have, kHeaderSize))
+        return code;
     const int length = RecordLength(buffer.data());
     if (length < kHeaderSize || have > length) {
         KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, have);
         return kReadFailed;
     }
-    if (!ReceiveUpTo(socket, buffer, have, length)) {
-        KVZ_LOG(log, "receive data error %d", socket.LastError());
-        return kNoAnswer;
-    }
+    if (const int code = ReceiveUpTo(socket, log.get(), clock, buffer, have, length))
+        return code;
     if (have > length) {
         KVZ_LOG(log, "record length error: %d ; Receive Record Size: %d", length, have);
         return kReadFailed;

@@ -90,6 +90,22 @@ private:
     std::thread thread_;
 };
 
+// Why the arguments of an entry cannot be used, or nothing. The address and
+// the file numbers name the job's data and log files, so anything but a
+// plain address and two hex digits could name a file anywhere.
+const char* RefusalOf(const ScaleEntry& entry)
+{
+    if (!IsValidPort(entry.port))
+        return "port out of range";
+    if (!IsDottedIPv4(entry.ip))
+        return "address refused: not a dotted IPv4 address";
+    for (const ScaleItem& item : entry.items) {
+        if (!IsHexText(item.fileNumber, 2, 2))
+            return "file number refused: not two hex digits";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::string StatusLine(const JobLine& job, std::int32_t count)
@@ -103,22 +119,19 @@ std::string ResultLine(const JobLine& job, int code, std::int32_t count)
         + std::to_string(count);
 }
 
-bool WriteLinesToFile(const std::string& name, const std::vector<std::string>& lines, bool wholeOrNothing)
+bool WriteLinesToFile(const std::string& name, const std::vector<std::string>& lines, bool durable)
 {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
     }
-    bool ok;
-    if (wholeOrNothing) {
-        const std::string temporary = "." + name + ".tmp";
-        ok = WriteWhole(temporary, text, true) && ::rename(temporary.c_str(), name.c_str()) == 0;
-        if (!ok)
-            ::unlink(temporary.c_str());
-    } else {
-        ok = WriteWhole(name, text, false);
-    }
+    // Readers poll both files while the run goes on: they must never find
+    // one empty or half written.
+    const std::string temporary = "." + name + ".tmp";
+    const bool ok = WriteWhole(temporary, text, durable) && ::rename(temporary.c_str(), name.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
     if (!ok)
         std::cerr << "open file " << name << " error!" << std::endl;
     return ok;
@@ -183,11 +196,11 @@ int RunScaleEntries(const DriverContext& context, std::vector<ScaleEntry> entrie
     for (ScaleEntry& entry : entries) {
         SortItems(entry);
         jobs.push_back(JobLine {entry.ip, entry.items.front().fileNumber, entry.port});
-        if (IsValidPort(entry.port)) {
-            preset.push_back(std::nullopt);
-        } else {
-            KVZ_LOG(context.RunLog(), "scale %s:%lld   port out of range", entry.ip.c_str(), entry.port);
+        if (const char* refusal = RefusalOf(entry)) {
+            KVZ_LOG(context.RunLog(), "scale %s:%lld   %s", entry.ip.c_str(), entry.port, refusal);
             preset.push_back(kRefusedArgument);
+        } else {
+            preset.push_back(std::nullopt);
         }
     }
     JobHooks hooks;

@@ -50,11 +50,11 @@ int RunScaleEntries(const DriverContext& context, std::vector<ScaleEntry> entrie
 std::string StatusLine(const JobLine& job, std::int32_t count);
 std::string ResultLine(const JobLine& job, int code, std::int32_t count);
 
-// Writes the lines, each ending in CR LF, replacing the file. With
-// wholeOrNothing the text goes to a temporary file first and is renamed over
-// the name, so a reader sees the old file, no file or the whole new one.
-// "open file <name> error!" on standard error when it cannot be written.
-bool WriteLinesToFile(const std::string& name, const std::vector<std::string>& lines, bool wholeOrNothing = false);
+// Writes the lines, each ending in CR LF, to a temporary file and renames it
+// over the name, so a reader sees the old file, no file or the whole new one.
+// durable also flushes the text to disk before the rename. "open file <name>
+// error!" on standard error when it cannot be written.
+bool WriteLinesToFile(const std::string& name, const std::vector<std::string>& lines, bool durable = false);
 
 // The exit code of a job whose port argument is outside 1-65535.
 constexpr int kRefusedArgument = -13;

@@ -95,6 +95,39 @@ bool IsValidPort(long long port)
     return port >= 1 && port <= 65535;
 }
 
+bool IsDottedIPv4(std::string_view text)
+{
+    std::size_t pos = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (pos >= text.size() || text[pos] != '.')
+                return false;
+            ++pos;
+        }
+        int value = 0;
+        std::size_t figures = 0;
+        for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+            if (++figures > 3)
+                return false;
+            value = value * 10 + (text[pos] - '0');
+        }
+        if (figures == 0 || value > 255)
+            return false;
+    }
+    return pos == text.size();
+}
+
+bool IsHexText(std::string_view text, std::size_t minDigits, std::size_t maxDigits)
+{
+    if (text.size() < minDigits || text.size() > maxDigits)
+        return false;
+    for (const char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
 std::string PadFileNumber(std::string text)
 {
     if (text.size() < 2)

@@ -39,6 +39,14 @@ long long LeadingNumber(std::string_view text);
 // A port argument is usable only between 1 and 65535.
 bool IsValidPort(long long port);
 
+// Exactly four decimal parts of one to three figures, each at most 255,
+// joined by single dots, with nothing before or after: the only address
+// text that may go into a file name.
+bool IsDottedIPv4(std::string_view text);
+
+// Between minDigits and maxDigits characters, each 0-9, a-f or A-F.
+bool IsHexText(std::string_view text, std::size_t minDigits, std::size_t maxDigits);
+
 // File numbers get one "0" in front when shorter than two characters.
 std::string PadFileNumber(std::string text);
 // Record numbers get "0" in front until they are eight characters long.

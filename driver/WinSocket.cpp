@@ -3,6 +3,7 @@
 #include "NormalizeIP.h"
 #include "ScaleTimeout.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -133,6 +134,11 @@ int CWinSocket::Send(const std::uint8_t* data, int count)
 
 int CWinSocket::Receive(std::uint8_t* buffer, int capacity)
 {
+    return Receive(buffer, capacity, ScaleTimeout());
+}
+
+int CWinSocket::Receive(std::uint8_t* buffer, int capacity, std::chrono::milliseconds wait)
+{
     if (fd_ < 0) {
         lastError_ = ENOTCONN;
         return -1;
@@ -140,9 +146,10 @@ int CWinSocket::Receive(std::uint8_t* buffer, int capacity)
     if (capacity <= 0)
         return -1;
     pollfd p {fd_, POLLIN, 0};
+    const int waitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
     int ready;
     do {
-        ready = ::poll(&p, 1, TimeoutMs());
+        ready = ::poll(&p, 1, waitMs);
     } while (ready < 0 && errno == EINTR);
     if (ready == 0) {
         lastError_ = ETIMEDOUT;

@@ -30,6 +30,8 @@ public:
     // bytes: the count (at least 1), or -1 on time-out, error or when the scale
     // closed the connection. An error or a close leaves no socket held.
     int Receive(std::uint8_t* buffer, int capacity);
+    // The same with a wait of its own, for a caller that keeps a deadline.
+    int Receive(std::uint8_t* buffer, int capacity, std::chrono::milliseconds wait);
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }

@@ -6,11 +6,14 @@
 #include "WinSocket.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kvz {
 
@@ -38,6 +41,91 @@ struct WriteJob {
     std::unique_ptr<CDoLog> log;
 };
 
+// The lines of an exchange file, read so that a failed read is told apart
+// from the end of the file: a file that cannot be read to its end must not
+// pass for a short one.
+class ExchangeFile {
+public:
+    enum class Next { Line, End, Failed };
+
+    ExchangeFile() = default;
+    ~ExchangeFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ExchangeFile(const ExchangeFile&) = delete;
+    ExchangeFile& operator=(const ExchangeFile&) = delete;
+
+    // Only a regular file is opened: a FIFO or a device would hold the job
+    // in open or read with no time-out, and a folder has no lines.
+    bool Open(const std::string& path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            error_ = errno;
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            notRegular_ = true;
+            return false;
+        }
+        // Not blocking in open should the name have been swapped meanwhile;
+        // the check is made again on what was opened.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) {
+            error_ = errno;
+            return false;
+        }
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            notRegular_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool NotRegular() const { return notRegular_; }
+    int Error() const { return error_; }
+
+    // The next line without its LF; a last line without LF counts too.
+    Next ReadLine(std::string& line)
+    {
+        line.clear();
+        for (;;) {
+            const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(start_);
+            const auto end = buffer_.begin() + static_cast<std::ptrdiff_t>(filled_);
+            const auto lf = std::find(begin, end, '\n');
+            line.append(begin, lf);
+            if (lf != end) {
+                start_ = static_cast<std::size_t>(lf - buffer_.begin()) + 1;
+                return Next::Line;
+            }
+            start_ = filled_ = 0;
+            if (atEnd_)
+                return line.empty() ? Next::End : Next::Line;
+            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error_ = errno;
+                return Next::Failed;
+            }
+            if (n == 0)
+                atEnd_ = true;
+            filled_ = static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    bool notRegular_ = false;
+    bool atEnd_ = false;
+    std::vector<char> buffer_ = std::vector<char>(65536);
+    std::size_t start_ = 0;
+    std::size_t filled_ = 0;
+};
+
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -50,9 +138,12 @@ int WriteThread(WriteJob& job, CountSlot& count, WriteRule rule)
     const int port = static_cast<int>(job.port);
     KVZ_LOG(log, "input file name: %s, input file number: %s", job.path.c_str(), job.fileNumber.c_str());
 
-    std::ifstream file(job.path, std::ios::binary);
-    if (!file) {
-        KVZ_LOG(log, "Open file %s error!", job.path.c_str());
+    ExchangeFile file;
+    if (!file.Open(job.path)) {
+        if (file.NotRegular())
+            KVZ_LOG(log, "Open file %s error: not a regular file", job.path.c_str());
+        else
+            KVZ_LOG(log, "Open file %s error!", job.path.c_str());
         return kFileNotOpened;
     }
     KVZ_LOG(log, "Open file %s.", job.path.c_str());
@@ -74,7 +165,14 @@ int WriteThread(WriteJob& job, CountSlot& count, WriteRule rule)
     const std::uint8_t fileByte = FileByte(job.fileNumber);
     std::string line;
     std::vector<std::uint8_t> frame;
-    for (int lineNumber = 1; std::getline(file, line); ++lineNumber) {
+    for (int lineNumber = 1;; ++lineNumber) {
+        const ExchangeFile::Next next = file.ReadLine(line);
+        if (next == ExchangeFile::Next::End)
+            break;
+        if (next == ExchangeFile::Next::Failed) {
+            KVZ_LOG(log, "read file %s error: %s", job.path.c_str(), ErrorText(file.Error()).c_str());
+            return kFileNotOpened;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty()) {
@@ -237,6 +335,9 @@ std::optional<IpAndFile> GetIPAndFileNo(const std::string& path, WriteRule rule)
         const std::size_t thirdLast = name.rfind('.', secondLast - 1);
         out.ip = name.substr(0, thirdLast);
     }
+    // Both name the job's log file.
+    if (!IsDottedIPv4(out.ip) || !IsHexText(out.fileNumber, 2, 2))
+        return std::nullopt;
     return out;
 }
 

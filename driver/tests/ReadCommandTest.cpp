@@ -10,6 +10,17 @@ namespace {
 class ReadCommandTest : public ScaleTest {
 protected:
     std::string DataFile(int n, const std::string& file) const { return Ip(n) + "." + Port(n) + "." + file + ".DAT"; }
+    // The read-file log of the scale's job, named with the start time.
+    std::string FileLog(int n) const
+    {
+        const std::string prefix = Ip(n) + "." + Port(n) + ".";
+        for (const std::string& name : folder.names()) {
+            if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".log")
+                return folder.read(name);
+        }
+        ADD_FAILURE() << "no read log of scale " << n;
+        return {};
+    }
 };
 
 TEST_F(ReadCommandTest, ReadsEveryRecordWithTheKeyAsCursor)
@@ -173,12 +184,13 @@ TEST_F(ReadCommandTest, ScalesFailOnTheirOwn)
 {
     Start({162});
     sim.preloadHex(162, 0x25, {RecordHex(1, 8)});
-    // 163 has nothing listening; 164 is given a port out of range.
+    // 163 has nothing listening; 164 is given a port out of range; "scale"
+    // is no address.
     const KvzRun run = folder.run(
         {"RDF", "25", Ip(162), Port(162), "25", Ip(163), Port(163), "25", Ip(164), "0", "25", "scale", "2165"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(162) + ":25:0:2162:1", Ip(163) + ":25:-5:2163:0",
-                                                   Ip(164) + ":25:-13:0:0", "scale:25:-5:2165:0"}));
+                                                   Ip(164) + ":25:-13:0:0", "scale:25:-13:2165:0"}));
     EXPECT_FALSE(folder.exists(DataFile(163, "25")));
 }
 
@@ -245,6 +257,79 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecordCase {"record missing", 166, "99", 0, -10, "no record id 00000099"},
                       RecordCase {"scale asks again", 167, "1", 1, -8, "read record id 00000001 error"},
                       RecordCase {"record number too long for the request", 168, "123456789", 0, -14, nullptr}));
+
+struct EndlessCase {
+    const char* what;
+    int scale;
+    void (*misbehave)(scalesim::Misbehaviour&);
+    const char* logLine;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class EndlessReadTest : public ReadCommandTest, public ::testing::WithParamInterface<EndlessCase> {};
+
+// A scale that never says the file has ended: the first record is kept, the
+// next offers a key that does not follow it and the job stops there instead
+// of filling the disk.
+TEST_P(EndlessReadTest, StopsAtAKeyThatDoesNotIncrease)
+{
+    const EndlessCase& c = GetParam();
+    scalesim::Misbehaviour m;
+    c.misbehave(m);
+    sim.setMisbehaviour(c.scale, m);
+    Start({c.scale});
+    sim.preloadHex(c.scale, 0x25, {RecordHex(1, 8), RecordHex(2, 8)});
+    const KvzRun run = folder.run({"RDFL", "25", Ip(c.scale), Port(c.scale)});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(c.scale) + ":25:-8:" + Port(c.scale) + ":1"})) << c.what;
+    EXPECT_EQ(SplitLines(folder.read(DataFile(c.scale, "25"))).size(), 1u) << c.what;
+    EXPECT_EQ(sim.commands(c.scale).size(), 2u) << c.what;
+    const std::string log = FileLog(c.scale);
+    EXPECT_NE(log.find(std::string("] ") + c.logLine + "\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndlessReadTest,
+    ::testing::Values(EndlessCase {"the same record again", 170,
+                                   [](scalesim::Misbehaviour& m) { m.repeatRecord = true; },
+                                   "record key 00000001 does not follow 00000001"},
+                      EndlessCase {"a key below the last", 171,
+                                   [](scalesim::Misbehaviour& m) { m.fallingKeys = true; },
+                                   "record key FFFFFFFE does not follow FFFFFFFF"}));
+
+// Every byte comes just inside the wait, so no single wait fails: the
+// record's own deadline (five waits of 300 ms here) ends the job.
+TEST_F(ReadCommandTest, ARecordTricklingInEndsAtItsDeadline)
+{
+    scalesim::Misbehaviour m;
+    m.byteGap = std::chrono::milliseconds(100);
+    sim.setMisbehaviour(172, m);
+    Start({172});
+    sim.preloadHex(172, 0x25, {RecordHex(1, 200)});
+    const KvzRun run = folder.run({"RDFL", "25", Ip(172), Port(172)}, "1");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(172) + ":25:-8:2172:1"}));
+    const std::string log = FileLog(172);
+    EXPECT_NE(log.find("] record not complete within 1500 ms\n"), std::string::npos) << log;
+}
+
+TEST_F(ReadCommandTest, ARecordAnswerTricklingInEndsAtItsDeadline)
+{
+    scalesim::Misbehaviour m;
+    m.byteGap = std::chrono::milliseconds(100);
+    sim.setMisbehaviour(173, m);
+    Start({173});
+    sim.preloadHex(173, 0x25, {RecordHex(7, 200)});
+    const KvzRun run = folder.run({"RDRL", "25", "7", Ip(173), Port(173)}, "1");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(173) + ":25:-8:2173:0"}));
+    const std::string log = folder.read(Ip(173) + ".25.log");
+    EXPECT_NE(log.find("] record not complete within 1500 ms\n"), std::string::npos) << log;
+}
 
 } // namespace
 } // namespace kvztest

@@ -1,7 +1,12 @@
 // KVZ WT and WTDELR against simulated scales 120-149.
 #include "ScaleFixture.h"
 
+#include <atomic>
 #include <regex>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kvztest {
 namespace {
@@ -166,7 +171,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase {"four dots", {"WT", "127.0.0.136.DAT", "2136"}},
                       RefusedCase {"not .DAT", {"WT", "127.0.0.136.25.TXT", "2136"}},
                       RefusedCase {"second name bad", {"WT", "127.0.0.136.25.DAT", "2136", "x.DAT", "2136"}},
-                      RefusedCase {"WTDELR needs six dots", {"WTDELR", "127.0.0.136.25.DAT", "2136"}}));
+                      RefusedCase {"WTDELR needs six dots", {"WTDELR", "127.0.0.136.25.DAT", "2136"}},
+                      RefusedCase {"text before the address", {"WTL", "x127.0.0.136.25.DAT", "2136"}},
+                      RefusedCase {"address part above 255", {"WTL", "127.0.0.256.25.DAT", "2136"}},
+                      RefusedCase {"file number not hex", {"WTL", "127.0.0.136.2G.DAT", "2136"}},
+                      RefusedCase {"file number of three digits", {"WTL", "127.0.0.136.125.DAT", "2136"}},
+                      RefusedCase {"WTDELR address with text", {"WTDELRL", "127.0.0.13x.9.25.DAT", "2136"}}));
+
+struct UnreadableCase {
+    const char* what;
+    int scale;
+    void (*make)(const std::string& path);
+    const char* logLine;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class UnreadableExchangeFileTest : public WriteCommandTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// An exchange file that cannot be read to its end fails its job, and
+// something that is no regular file is never opened for reading (a FIFO
+// would hold the job in open for ever).
+TEST_P(UnreadableExchangeFileTest, FailsTheJobWithMinusOne)
+{
+    const UnreadableCase& c = GetParam();
+    Start({c.scale});
+    const std::string name = Ip(c.scale) + ".25.DAT";
+    c.make(folder.file(name));
+    const KvzRun run = folder.run({"WTL", name, Port(c.scale)});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(Result(), (std::vector<std::string> {Ip(c.scale) + ":25:-1:" + Port(c.scale) + ":0"})) << c.what;
+    EXPECT_TRUE(sim.commands(c.scale).empty()) << c.what;
+    const std::string log = folder.read(Ip(c.scale) + "." + Port(c.scale) + ".25.Log");
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableExchangeFileTest,
+    ::testing::Values(
+        UnreadableCase {"a folder", 140, [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+                        "error: not a regular file"},
+        UnreadableCase {"a FIFO", 141, [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+                        "error: not a regular file"},
+        // Reading a process's own memory at offset 0 fails with EIO.
+        UnreadableCase {"a read error", 142,
+                        [](const std::string& path) { ASSERT_EQ(::symlink("/proc/self/mem", path.c_str()), 0); },
+                        "] read file " }));
 
 TEST_F(WriteCommandTest, TwoFilesForOneScaleUseTwoConnections)
 {
@@ -218,6 +271,45 @@ TEST_F(WriteCommandTest, StatusShowsEveryJobWhileTheRunIsSlow)
     ASSERT_EQ(status.size(), 1u);
     EXPECT_TRUE(std::regex_match(status[0], std::regex(R"(127\.0\.0\.139:25:[1-4]:2139)"))) << status[0];
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(139) + ":25:0:2139:4"}));
+}
+
+// A reader polling "status" must never find it empty or half written:
+// every pass writes a new file and renames it over the old one, so the name
+// moves from file to file instead of one file being rewritten in place.
+TEST_F(WriteCommandTest, StatusIsReplacedWholeOnEveryPass)
+{
+    scalesim::Misbehaviour slow;
+    slow.answerDelay = std::chrono::milliseconds(150);
+    sim.setMisbehaviour(143, slow);
+    Start({143});
+    std::string lines;
+    for (int i = 1; i <= 6; ++i)
+        lines += RecordHex(i, 8) + "\r\n";
+    folder.write(Ip(143) + ".25.DAT", lines);
+
+    std::atomic<bool> done {false};
+    KvzRun run;
+    std::thread runner([&] {
+        run = folder.run({"WT", Ip(143) + ".25.DAT", Port(143)});
+        done = true;
+    });
+    std::set<ino_t> files;
+    const std::string status = folder.file("status");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < until) {
+        struct stat info {};
+        if (::stat(status.c_str(), &info) == 0) {
+            files.insert(info.st_ino);
+            const auto seen = SplitLines(folder.read("status"));
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(std::regex_match(seen[0], std::regex(R"(127\.0\.0\.143:25:[0-6]:2143)"))) << seen[0];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    runner.join();
+    EXPECT_EQ(run.code, 0);
+    EXPECT_GE(files.size(), 2u);
+    EXPECT_FALSE(folder.exists(".status.tmp"));
 }
 
 } // namespace

@@ -79,6 +79,22 @@ Bytes recordAnswer(const Bytes& record, const RecordRule& rule)
     return answer;
 }
 
+// A record no file holds, keyed one below the read request's cursor
+// (FFFFFFFF for the first request), with its length field and some content.
+Bytes fallingRecord(const Bytes& frame)
+{
+    std::uint32_t cursor = 0;
+    for (std::size_t i = 2; i < 6; ++i)
+        cursor = (cursor << 8) | frame[i];
+    const std::uint32_t key = cursor == 0 ? 0xFFFFFFFFu : cursor - 1;
+    constexpr std::size_t kSize = 16;
+    Bytes record {static_cast<std::uint8_t>(key >> 24), static_cast<std::uint8_t>(key >> 16),
+                  static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key), 0, kSize};
+    while (record.size() < kSize)
+        record.push_back(static_cast<std::uint8_t>(0x40 + record.size()));
+    return record;
+}
+
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
 {
     std::size_t done = 0;
@@ -252,7 +268,8 @@ private:
     Wait fill(std::size_t wanted, int gapMs);
     bool pause(std::chrono::milliseconds delay);
     bool sendBytes(const Bytes& bytes) { return writeAll(fd_, bytes.data(), bytes.size()); }
-    bool sendRecordAnswer(const Bytes& answer, std::chrono::milliseconds delay, std::size_t split);
+    bool sendRecordAnswer(const Bytes& answer, const Misbehaviour& m, bool faulty);
+    bool sendTrickling(const std::uint8_t* data, std::size_t size, std::chrono::milliseconds gap);
     Bytes handleWrite(const Bytes& frame);
     Bytes handleDelete(const Bytes& frame);
     std::optional<Bytes> nextRecord(const Bytes& frame, RecordRule& rule, bool repeat);
@@ -396,22 +413,39 @@ std::optional<Bytes> Connection::keyedRecord(const Bytes& frame, RecordRule& rul
     return it->second;
 }
 
-// Sends a record answer in pieces of 1460 bytes, each full piece followed by
-// a wait for the acknowledgement byte; a split sends the first piece in two
-// parts with a pause between them.
-bool Connection::sendRecordAnswer(const Bytes& answer, std::chrono::milliseconds delay, std::size_t split)
+// Bytes one at a time, with the gap before every byte after the first;
+// without a gap all at once.
+bool Connection::sendTrickling(const std::uint8_t* data, std::size_t size, std::chrono::milliseconds gap)
 {
+    if (gap.count() <= 0)
+        return writeAll(fd_, data, size);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i > 0 && !pause(gap))
+            return false;
+        if (!writeAll(fd_, data + i, 1))
+            return false;
+    }
+    return true;
+}
+
+// Sends a record answer in pieces of 1460 bytes, each full piece followed by
+// a wait for the acknowledgement byte. A faulty scale may send the first
+// piece in two parts with a pause between them, or trickle every byte.
+bool Connection::sendRecordAnswer(const Bytes& answer, const Misbehaviour& m, bool faulty)
+{
+    const std::size_t split = faulty ? m.splitAnswer : 0;
+    const std::chrono::milliseconds gap = faulty ? m.byteGap : std::chrono::milliseconds(0);
     std::size_t offset = 0;
     while (offset < answer.size()) {
         const std::size_t piece = std::min(kPieceSize, answer.size() - offset);
-        if (offset > 0 && !pause(delay))
+        if (offset > 0 && !pause(m.answerDelay))
             return false;
         const std::size_t head = offset == 0 && split > 0 && split < piece ? split : piece;
-        if (!writeAll(fd_, answer.data() + offset, head))
+        if (!sendTrickling(answer.data() + offset, head, gap))
             return false;
         if (head < piece) {
-            if (!pause(std::max(delay, std::chrono::milliseconds(50)))
-                || !writeAll(fd_, answer.data() + offset + head, piece - head))
+            if (!pause(std::max(m.answerDelay, std::chrono::milliseconds(50)))
+                || !sendTrickling(answer.data() + offset + head, piece - head, gap))
                 return false;
         }
         offset += piece;
@@ -514,8 +548,12 @@ void Connection::run()
             } else {
                 againSent_ = 0;
                 RecordRule rule;
-                const std::optional<Bytes> record
-                    = code == kReadNext ? nextRecord(frame, rule, faulty && m.repeatRecord) : keyedRecord(frame, rule);
+                std::optional<Bytes> record;
+                if (faulty && code == kReadNext && m.fallingKeys)
+                    record = fallingRecord(frame);
+                else
+                    record = code == kReadNext ? nextRecord(frame, rule, faulty && m.repeatRecord)
+                                               : keyedRecord(frame, rule);
                 if (!record) {
                     command.answer = {kMissing};
                 } else {
@@ -529,8 +567,9 @@ void Connection::run()
                         answer.resize(std::max<std::size_t>(1, std::min(answer.size() / 2, kPieceSize)));
                     command.answer = answer;
                     report(std::move(command));
-                    const bool sent = code == kReadRecord ? sendBytes(answer)
-                                                       : sendRecordAnswer(answer, m.answerDelay, faulty ? m.splitAnswer : 0);
+                    const bool sent = code == kReadRecord
+                        ? sendTrickling(answer.data(), answer.size(), faulty ? m.byteGap : std::chrono::milliseconds(0))
+                        : sendRecordAnswer(answer, m, faulty);
                     if (!sent || cut)
                         return;
                     continue;

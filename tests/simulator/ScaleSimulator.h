@@ -67,6 +67,12 @@ struct Misbehaviour {
     // A record answer goes out as its first splitAnswer bytes and, a moment
     // later, the rest: the reader sees a short read inside the record.
     std::size_t splitAnswer = 0;
+    // Read answers (F7, F0) go out one byte at a time with this wait before
+    // every byte after the first, each wait shorter than the driver's.
+    std::chrono::milliseconds byteGap {0};
+    // Every file read (F7) answers a new record, whatever the file holds,
+    // keyed one below the cursor (FFFFFFFF for the first): the file never ends.
+    bool fallingKeys = false;
     // Frames handled normally on this scale (all connections, counted from
     // setMisbehaviour) before the faults above apply.
     std::size_t faultAfterFrames = 0;

@@ -5,8 +5,8 @@
 // Serves scale N on 127.0.0.N port 2000 + N for every N given, until Ctrl-C,
 // and prints one line per frame received. With --store the records persist
 // in FOLDER/127.0.0.N/<file>.hex. WHAT is one of refuse, silent, e1, e2, e3,
-// close, length=BYTES, slow=MS, again=COUNT, repeat, split=BYTES (see the
-// README).
+// close, length=BYTES, slow=MS, again=COUNT, repeat, split=BYTES, trickle=MS,
+// falling (see the README).
 
 #include "ScaleSimulator.h"
 
@@ -24,7 +24,7 @@ void usage()
     std::cerr << "usage: scalesim [--store FOLDER] [--misbehave N:WHAT]... N...\n"
                  "  serves 127.0.0.N:2000+N for each N (1-254) until Ctrl-C\n"
                  "  WHAT: refuse | silent | e1 | e2 | e3 | close | length=BYTES | slow=MS | again=COUNT\n"
-                 "        | repeat | split=BYTES\n";
+                 "        | repeat | split=BYTES | trickle=MS | falling\n";
 }
 
 bool parseNumber(const std::string& text, int low, int high, int& out)
@@ -63,6 +63,10 @@ bool applyMisbehaviour(const std::string& what, scalesim::Misbehaviour& m)
         m.repeatRecord = true;
     else if (name == "split" && parseNumber(value, 1, 65535, number))
         m.splitAnswer = static_cast<std::size_t>(number);
+    else if (name == "trickle" && parseNumber(value, 0, 600000, number))
+        m.byteGap = std::chrono::milliseconds(number);
+    else if (name == "falling")
+        m.fallingKeys = true;
     else
         return false;
     return true;
