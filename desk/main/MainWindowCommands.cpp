@@ -144,6 +144,8 @@ void MainWindow::ChooseLanguage(const QString& language)
 void MainWindow::NewPLU()
 {
     m_panes->setClosed(cmd::PanePLUEdit, false);
+    if (!m_plu->ConfirmLeaveEditor())
+        return;
     int mainGroup = 0;
     if (m_context.mainGroupNode) {
         mainGroup = m_context.mainGroupNo;
@@ -157,16 +159,18 @@ void MainWindow::NewPLU()
         return;
     }
     m_plu->setCurrentMainGroup(mainGroup);
-    m_plu->ResetItemsmith();
-    m_plu->ItemsmithEnabled(true);
+    m_plu->StartNewPLU();
 }
 
 void MainWindow::EditPLU()
 {
     m_panes->setClosed(cmd::PanePLUEdit, false);
+    // The rows are taken first: saving the changes lists the PLUs again.
+    const QList<int> selected = m_plu->selectedPluNumbers();
+    if (!m_plu->ConfirmLeaveEditor())
+        return;
     m_plu->ResetItemsmith();
     m_plu->ItemsmithEnabled(true);
-    const QList<int> selected = m_plu->selectedPluNumbers();
     if (selected.isEmpty())
         return;
     // The row may come from a department or the store node: the PLU opens in

@@ -69,7 +69,10 @@ PluEditor::PluEditor(QWidget* panelParent, QObject* parent) : QObject(parent)
     m_panel = new PluEditorPanel(panelParent);
     PluEditorPanel* p = m_panel;
 
-    connect(p->cmdNewPLU, &QPushButton::clicked, this, [this] { New(); });
+    connect(p->cmdNewPLU, &QPushButton::clicked, this, [this] {
+        if (ConfirmLeave())
+            New();
+    });
     connect(p->cmdSavePLU, &QPushButton::clicked, this, [this] { Save(); });
     connect(p->cmdDeletePLU, &QPushButton::clicked, this, [this] { Delete(); });
     connect(p->cmdUploadPLU, &QPushButton::clicked, this, [this] {
@@ -268,6 +271,7 @@ void PluEditor::ResetItemsmith()
     p->txtPackagingIndicator->setText(QStringLiteral("0"));
     onWeighed();
     onUseDiscount();
+    markUnchanged();
 }
 
 // ----------------------------------------------------------- enabled state
@@ -275,6 +279,7 @@ void PluEditor::ResetItemsmith()
 void PluEditor::ItemsmithEnabled(bool enabled)
 {
     PluEditorPanel* p = m_panel;
+    m_enabled = enabled;
     for (int page = 0; page < PluEditorPanel::PageCount; ++page)
         p->page(static_cast<PluEditorPanel::Page>(page))->setEnabled(enabled);
     const QList<QWidget*> widgets = {
@@ -607,6 +612,7 @@ bool PluEditor::ShowPLUInEditor()
     p->cmdDeletePLU->setEnabled(true);
     onUseDiscount();
     onWeighed();
+    markUnchanged();
     return true;
 }
 
@@ -681,10 +687,14 @@ void PluEditor::LoadPLUFields()
 
 void PluEditor::CollectPLUFields()
 {
+    collectInto(m_state);
+}
+
+void PluEditor::collectInto(PluEditorState& s) const
+{
     // Positions without a control keep what the stored row held; the long
     // texts and their fonts are kept up to date as they are edited.
-    PluEditorPanel* p = m_panel;
-    PluEditorState& s = m_state;
+    const PluEditorPanel* p = m_panel;
     s.setValue(PluPos::No, p->txtPluNo->valueText());
     s.setValue(PluPos::ItemCode, p->txtItemCode->valueText());
     s.setValue(PluPos::MG, PluEditorState::numberTextOf(PluEditorState::codePart(p->combMGlist->currentText())));
@@ -741,6 +751,52 @@ void PluEditor::CollectPLUFields()
     const QDateTime now = Clock::now();
     s.setValue(PluPos::UPDate, now.date().toString(QStringLiteral("yyyy-MM-dd")));
     s.setValue(PluPos::UPTime, now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QStringList PluEditor::contentsForSave() const
+{
+    PluEditorState collected = m_state;
+    collectInto(collected);
+    QStringList out = collected.pending;
+    out[PluPos::UPDate].clear();
+    out[PluPos::UPTime].clear();
+    QString flags;
+    for (bool on : collectFlags().values)
+        flags += on ? u'1' : u'0';
+    out << flags;
+    if (m_panel->chkUseDiscount->isChecked()) {
+        const PluDiscount d = collectDiscount();
+        out << d.startDate.toString(Qt::ISODate) << d.startTime.toString(Qt::ISODate)
+            << d.endDate.toString(Qt::ISODate) << d.endTime.toString(Qt::ISODate) << d.firstLimit << d.withinFirst
+            << d.secondLimit << d.withinSecond << QString::number(d.type) << QString::number(d.markdown);
+    }
+    return out;
+}
+
+void PluEditor::markUnchanged()
+{
+    m_unchanged = contentsForSave();
+}
+
+bool PluEditor::hasUnsavedChanges() const
+{
+    return m_enabled && allowed("mnuID_MENU_EDIT_EDIT_PLU") && contentsForSave() != m_unchanged;
+}
+
+bool PluEditor::ConfirmLeave()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (MessageBoxes::show(m_panel, title(), lang("msgSavePLUChanges"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+                               QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Save();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- commands

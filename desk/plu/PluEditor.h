@@ -53,6 +53,14 @@ public:
     void CollectPLUFields();
     bool SaveToDatabase();
 
+    // Whether the user changed what the editor shows since it was cleared
+    // or loaded; a disabled editor, or a user who may not save, holds none.
+    bool hasUnsavedChanges() const;
+    // Before the editor is cleared for another PLU: with unsaved changes,
+    // asks whether to save them. Yes saves (true when the save succeeded),
+    // No discards (true), Cancel keeps everything as it is (false).
+    bool ConfirmLeave();
+
     // The commands of the editor's buttons.
     void New();
     bool Save();
@@ -70,6 +78,11 @@ signals:
 
 private:
     void fillLists();
+    // The fields as a save would collect them, into the given state.
+    void collectInto(PluEditorState& s) const;
+    // What a save would write, without the build date and time.
+    QStringList contentsForSave() const;
+    void markUnchanged();
     void onBarcodeType(bool itf);
     void onFormatChosen();
     void onWeighed();
@@ -91,6 +104,8 @@ private:
     // The editor's own barcode list: choosing a barcode type reloads it
     // with the formats of that type only.
     BarcodeList m_barcodes;
+    bool m_enabled = false;
+    QStringList m_unchanged;  // contentsForSave when last cleared or loaded
 };
 
 } // namespace zd::desk

@@ -257,10 +257,17 @@ void PluWorkspace::Impl::openFromGrid()
 {
     const QModelIndexList rows = grid->selectionModel() ? grid->selectionModel()->selectedRows() : QModelIndexList();
     PluEditorState& state = editor->state();
+    int pluNo = state.openedPluNo;
+    int mainGroup = state.currentMainGroup;
     if (!rows.isEmpty()) {
-        state.openedPluNo = static_cast<int>(model->pluNoAt(rows.first().row()));
-        state.currentMainGroup = static_cast<int>(model->mainGroupAt(rows.first().row()));
+        pluNo = static_cast<int>(model->pluNoAt(rows.first().row()));
+        mainGroup = static_cast<int>(model->mainGroupAt(rows.first().row()));
     }
+    // The row is taken first: saving the changes lists the PLUs again.
+    if (pluNo != 0 && !editor->ConfirmLeave())
+        return;
+    state.openedPluNo = pluNo;
+    state.currentMainGroup = mainGroup;
     if (state.openedPluNo == 0)
         return;
     editor->ResetItemsmith();
@@ -314,6 +321,9 @@ void PluWorkspace::Impl::runQuery(Query which)
         break;
     }
     }
+    // Whatever the query finds, the editor is cleared or loaded anew.
+    if (!editor->ConfirmLeave())
+        return;
     clampPage();
     switch (PluNodeKey::kind(nodeKey)) {
     case PluNodeKey::Kind::Dept:
@@ -485,6 +495,13 @@ bool PluWorkspace::OpenPLU(int pluNo, int mainGroup)
 }
 
 void PluWorkspace::ResetItemsmith() { d->editor->ResetItemsmith(); }
+void PluWorkspace::StartNewPLU()
+{
+    d->editor->state().openedPluNo = 0;
+    d->editor->ResetItemsmith();
+    d->editor->ItemsmithEnabled(true);
+}
+bool PluWorkspace::ConfirmLeaveEditor() { return d->editor->ConfirmLeave(); }
 void PluWorkspace::ItemsmithEnabled(bool enabled) { d->editor->ItemsmithEnabled(enabled); }
 void PluWorkspace::ItemsmithCmdEnabled(const QString& state) { d->editor->ItemsmithCmdEnabled(state); }
 void PluWorkspace::setCurrentMainGroup(int mgNo) { d->editor->state().currentMainGroup = mgNo; }

@@ -62,6 +62,12 @@ public:
     bool OpenPLU(int pluNo, int mainGroup = -1);
     // Empties the editor for a new PLU with the current main group's defaults.
     void ResetItemsmith();
+    // Clears and enables the editor with no PLU opened, so that a save adds
+    // a PLU and refuses a number in use.
+    void StartNewPLU();
+    // Before another PLU replaces the one in the editor: false when the user
+    // chose to keep editing (see PluEditor::ConfirmLeave).
+    bool ConfirmLeaveEditor();
     void ItemsmithEnabled(bool enabled);
     void ItemsmithCmdEnabled(const QString& state);
     // The main group a new PLU goes to (997 until one is chosen).

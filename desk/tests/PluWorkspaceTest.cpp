@@ -504,6 +504,107 @@ TEST_F(PluWorkspaceTest, TheGridOpensARowAndSortsByItsHeaders)
     EXPECT_TRUE(panel()->cmdSavePLU->isEnabled());
 }
 
+// PLU 1 is open with a price typed; then the user opens PLU 2 from the grid
+// or by a query, and answers the question.
+TEST_F(PluWorkspaceTest, UnsavedChangesAreSavedDiscardedOrKeptBeforeAnotherPluOpens)
+{
+    addPlu(1, 1, {{"PLU_UPrice", 5}});
+    addPlu(2, 1, {{"PLU_UPrice", 6}});
+    addPlu(3, 1, {{"PLU_UPrice", 7}});
+    const QString question = "The PLU in the editor has changes that are not saved. Save them?";
+    auto openFromGrid = [this](int pluNo) {
+        QTableView* view = grid();
+        view->setGeometry(0, 0, 1100, 500);
+        QApplication::processEvents();
+        for (int r = 0; r < ws().gridModel().recordCount(); ++r) {
+            if (ws().gridModel().pluNoAt(r) != pluNo)
+                continue;
+            const QRect cell = view->visualRect(ws().gridModel().index(r, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            return;
+        }
+        ADD_FAILURE() << "PLU " << pluNo << " is not listed";
+    };
+    auto openByQuery = [this](int pluNo) {
+        auto* box = find<QLineEdit>(ws().queryFrame(), "txtQueryByPLUNo");
+        typeInto(box, QString::number(pluNo));
+        QTest::keyClick(box, Qt::Key_Return);
+        box->clear();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(int)> open;
+        QMessageBox::StandardButton answer;
+        int openedAfter;
+        double storedPriceOf1;
+    };
+    const Case cases[] = {
+        {"grid, Yes saves first", openFromGrid, QMessageBox::Yes, 2, 9},
+        {"grid, No discards", openFromGrid, QMessageBox::No, 2, 5},
+        {"grid, Cancel keeps editing", openFromGrid, QMessageBox::Cancel, 1, 5},
+        {"query, Yes saves first", openByQuery, QMessageBox::Yes, 2, 9},
+        {"query, No discards", openByQuery, QMessageBox::No, 2, 5},
+        {"query, Cancel keeps editing", openByQuery, QMessageBox::Cancel, 1, 5},
+    };
+    for (const Case& c : cases) {
+        exec("update PLU set PLU_UPrice=5 where PLU_No=1");
+        ws().ListNodePLUs("MG1");
+        ASSERT_TRUE(ws().OpenPLU(1)) << c.what;
+        typeInto(panel()->txtPrice, "9");
+        MessageBoxes::clearHistory();
+        MessageBoxes::setPresetAnswer(c.answer);
+        c.open(2);
+        ASSERT_EQ(MessageBoxes::history().size(), 1) << c.what;
+        EXPECT_EQ(MessageBoxes::history().first().text, question) << c.what;
+        EXPECT_EQ(ws().openedPluNo(), c.openedAfter) << c.what;
+        EXPECT_EQ(panel()->txtPluNo->text(), QString::number(c.openedAfter)) << c.what;
+        EXPECT_EQ(scalar("select PLU_UPrice from PLU where PLU_No=1").toDouble(), c.storedPriceOf1) << c.what;
+        if (c.answer == QMessageBox::Cancel) {
+            EXPECT_EQ(panel()->txtPrice->text(), "9.00") << c.what;
+            EXPECT_TRUE(panel()->txtPrice->isEnabled()) << c.what;
+            EXPECT_TRUE(panel()->cmdSavePLU->isEnabled()) << c.what;
+        }
+    }
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+
+    // Without a change, or after a save, nothing is asked.
+    ASSERT_TRUE(ws().OpenPLU(1));
+    MessageBoxes::clearHistory();
+    openFromGrid(3);
+    EXPECT_EQ(ws().openedPluNo(), 3);
+    typeInto(panel()->txtPrice, "8");
+    ASSERT_TRUE(ws().SavePLU());
+    openByQuery(2);
+    EXPECT_EQ(ws().openedPluNo(), 2);
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+
+    // A text changed through the text editor counts as a change too.
+    ws().editor().editText = [](const QString&) { return QStringLiteral("Pear\r\n3"); };
+    QTest::mouseClick(panel()->cmdNameEdit, Qt::LeftButton);
+    MessageBoxes::setPresetAnswer(QMessageBox::Cancel);
+    ws().ListNodePLUs("MG1");
+    openFromGrid(1);
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(ws().openedPluNo(), 2);
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+}
+
+// Saving a PLU writes its row anew; the list keeps it where it was.
+TEST_F(PluWorkspaceTest, ASavedPluKeepsItsPlaceInTheList)
+{
+    for (int n : {1, 2, 3})
+        addPlu(n, 1, {{"PLU_UPrice", n}});
+    ws().ListNodePLUs("MG1");
+    ASSERT_TRUE(ws().OpenPLU(1));
+    typeInto(panel()->txtPrice, "4");
+    ASSERT_TRUE(ws().SavePLU());
+    QList<qint64> order;
+    for (int r = 0; r < ws().gridModel().recordCount(); ++r)
+        order << ws().gridModel().pluNoAt(r);
+    EXPECT_EQ(order, QList<qint64>({1, 2, 3}));
+}
+
 TEST_F(PluWorkspaceTest, NumberBoxesKeepTheirPatternsLimitsAndLeadingZeros)
 {
     ws().setCurrentMainGroup(1);

@@ -6,6 +6,8 @@
 
 #include "desk/main/CommandIds.h"
 #include "common/PluPageModel.h"
+#include "desk/plu/NumberBox.h"
+#include "desk/plu/PluEditor.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/store/StoreRepository.h"
 #include "desk/store/StoreTreeView.h"
@@ -467,6 +469,39 @@ TEST_F(StoreTreeTest, NewPluOnADepartmentWithoutGroupsMakesOne)
     select("MG2");
     m_window->Execute(cmd::NewPLU);
     EXPECT_EQ(m_window->pluWorkspace()->currentMainGroup(), 2);
+}
+
+// After 114 opened PLU 10, 113 starts a PLU of its own: saving it under
+// number 10 is refused and the stored PLU 10 stays as it was.
+TEST_F(StoreTreeTest, NewAfterEditAddsAPluAndRefusesATakenNumber)
+{
+    MainWindow& w = openSeeded();
+    ASSERT_TRUE(mainDb().exec("UPDATE PLU SET PLU_UPrice = 7 WHERE PLU_No = 10"));
+    select("MG1");
+    PluWorkspace* ws = w.pluWorkspace();
+    ws->ListNodePLUs("MG1");
+    auto* view = qobject_cast<QTableView*>(ws->pluGrid());
+    ASSERT_NE(view, nullptr);
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        if (ws->gridModel().pluNoAt(r) == 10)
+            view->selectRow(r);
+    }
+    w.Execute(cmd::EditPLU);
+    ASSERT_EQ(ws->openedPluNo(), 10);
+
+    w.Execute(cmd::NewPLU);
+    EXPECT_EQ(ws->openedPluNo(), 0);
+    EXPECT_EQ(ws->currentMainGroup(), 1);
+    PluEditorPanel* p = ws->editor().panel();
+    for (auto [box, text] : {std::pair{p->txtPluNo, "10"}, std::pair{p->txtPrice, "3"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    }
+    MessageBoxes::clearHistory();
+    EXPECT_FALSE(ws->SavePLU());
+    EXPECT_EQ(lastMessage().toStdString(), "A PLU with this number exists already.");
+    EXPECT_EQ(mainDb().scalar("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 10").toDouble(), 7.0);
 }
 
 TEST_F(StoreTreeTest, DeleteCommandRemovesTheChosenPlusByNumberWithTheirDiscounts)
