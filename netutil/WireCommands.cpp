@@ -1,0 +1,241 @@
+#include "WireCommands.h"
+
+#include "WireExchangeFile.h"
+
+#include "TextUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace zd::zoltwire {
+
+namespace {
+
+constexpr std::uint8_t kReadRequest = 0xF7;
+constexpr std::uint8_t kWriteRecord = 0xF1;
+constexpr std::uint8_t kDeleteFile = 0xF2;
+constexpr std::uint8_t kDeleteRecord = 0xF3;
+constexpr std::uint8_t kAnswerEnd = 0xE2;
+constexpr int kEndOfFile = -10;
+
+// How much of an answer each frame reads.
+constexpr int kWriteAnswerSize = 65536;
+constexpr int kDeleteFileAnswerSize = 2;
+constexpr int kDeleteRecordAnswerSize = 6;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+int SendFrame(SSConnection& connection, const std::vector<std::uint8_t>& frame)
+{
+    return connection.Send(frame.data(), static_cast<int>(frame.size())) == static_cast<int>(frame.size())
+        ? 0
+        : kFrameNotSent;
+}
+
+// Sends the frame and receives up to size bytes of its answer.
+int Exchange(SSConnection& connection, const std::vector<std::uint8_t>& frame, int size,
+             std::vector<std::uint8_t>& answer)
+{
+    if (SendFrame(connection, frame) != 0)
+        return kFrameNotSent;
+    answer.resize(static_cast<std::size_t>(size));
+    const int got = connection.Receive(answer.data(), size);
+    if (got <= 0)
+        return kNoAnswer;
+    answer.resize(static_cast<std::size_t>(got));
+    return 0;
+}
+
+std::vector<std::uint8_t> Frame(std::uint8_t command, std::uint8_t fileCode, const std::vector<std::uint8_t>& body = {})
+{
+    std::vector<std::uint8_t> frame(2 + body.size());
+    frame[0] = command;
+    frame[1] = fileCode;
+    std::copy(body.begin(), body.end(), frame.begin() + 2);
+    return frame;
+}
+
+int WriteFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path)
+{
+    ExchangeFileReader reader;
+    if (!reader.Open(path))
+        return kFileNotOpened;
+    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> answer;
+    for (;;) {
+        switch (reader.NextRecord(record)) {
+        case ExchangeFileReader::Item::End:
+            return 0;
+        case ExchangeFileReader::Item::Incomplete:
+            return kIncompleteRecord;
+        case ExchangeFileReader::Item::Complete:
+            break;
+        }
+        if (const int code = Exchange(connection, Frame(kWriteRecord, fileCode, record), kWriteAnswerSize, answer))
+            return code;
+        if (const int code = AnswerCode(answer[0]))
+            return code;
+    }
+}
+
+int DeleteRecords(SSConnection& connection, std::uint8_t fileCode, const std::string& path)
+{
+    ExchangeFileReader reader;
+    if (!reader.Open(path))
+        return kFileNotOpened;
+    std::vector<std::uint8_t> key;
+    std::vector<std::uint8_t> answer;
+    for (;;) {
+        switch (reader.NextKey(key)) {
+        case ExchangeFileReader::Item::End:
+            return 0;
+        case ExchangeFileReader::Item::Incomplete:
+            return kIncompleteRecord;
+        case ExchangeFileReader::Item::Complete:
+            break;
+        }
+        // The answer is not examined: a missing record is no failure.
+        if (const int code = Exchange(connection, Frame(kDeleteRecord, fileCode, key), kDeleteRecordAnswerSize, answer))
+            return code;
+    }
+}
+
+int DeleteWholeFile(SSConnection& connection, std::uint8_t fileCode)
+{
+    std::vector<std::uint8_t> answer;
+    if (const int code = Exchange(connection, Frame(kDeleteFile, fileCode), kDeleteFileAnswerSize, answer))
+        return code;
+    return AnswerCode(answer[0]);
+}
+
+} // namespace
+
+std::optional<Command> ParseCommand(const std::string& word)
+{
+    if (word == "RD")
+        return Command::Read;
+    if (word == "WR")
+        return Command::Write;
+    if (word == "DEL")
+        return Command::DeleteRecords;
+    if (word == "DELFI")
+        return Command::DeleteFile;
+    if (word == "RD_DEL")
+        return Command::ReadDelete;
+    return std::nullopt;
+}
+
+int AnswerCode(std::uint8_t first)
+{
+    switch (first) {
+    case 0x00:
+    case 0x06:
+        return 0;
+    case 0xE0:
+        return -8;
+    case 0xE1:
+        return -9;
+    case kAnswerEnd:
+        return -10;
+    case 0xE3:
+        return -11;
+    default:
+        return kUnexpectedAnswer;
+    }
+}
+
+int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer)
+{
+    using Outcome = kvz::RecordReceiver::Outcome;
+    kvz::RecordReceiver& receiver = connection.Receiver();
+    std::uint8_t first = 0;
+    if (!receiver.PeekFirst(first))
+        return kReceiveFailed;
+    const Outcome outcome = AnswerCode(first) != 0 ? receiver.TakeSome(answer, 1) : receiver.TakeRecord(answer);
+    switch (outcome) {
+    case Outcome::Complete:
+        return 0;
+    case Outcome::BadLength:
+        return kUnexpectedAnswer;
+    case Outcome::ReceiveFailed:
+    case Outcome::AckNotSent:
+        break;
+    }
+    return kReceiveFailed;
+}
+
+int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path, bool deleting,
+             std::size_t maxRecords)
+{
+    FilePtr out(std::fopen(path.c_str(), "wb"));
+    if (!out)
+        return kFileNotOpened;
+    // What was received stays in the file whatever ends the read; a file that
+    // could not take all of it is reported.
+    auto finish = [&out](int code) {
+        const bool written = std::fflush(out.get()) == 0 && !std::ferror(out.get());
+        return written ? code : kFileNotOpened;
+    };
+
+    std::vector<std::uint8_t> key(4, 0);
+    std::vector<std::uint8_t> answer;
+    std::vector<std::uint8_t> deleteAnswer;
+    bool firstAnswer = true;
+    std::size_t records = 0;
+    for (;;) {
+        if (SendFrame(connection, Frame(kReadRequest, fileCode, key)) != 0)
+            return finish(kFrameNotSent);
+        const int received = ReceiveRecord(connection, answer);
+        if (received == kUnexpectedAnswer)
+            return finish(kUnexpectedAnswer);
+        if (received != 0 || answer.empty())
+            return finish(kNoAnswer);
+
+        const int code = AnswerCode(answer[0]);
+        std::vector<std::uint8_t> next;
+        if (code == 0) {
+            next.assign(answer.begin(), answer.begin() + 4);
+            // A scale that answers with the record it was asked to go past,
+            // or never reaches the end, would keep the read going for ever.
+            if (next == key || ++records > maxRecords)
+                return finish(kUnexpectedAnswer);
+        }
+        const std::string hex = kvz::BytesToHex(answer);
+        std::fwrite(hex.data(), 1, hex.size(), out.get());
+        if (code != 0)
+            return finish(code == kEndOfFile && !firstAnswer ? 0 : code);
+
+        if (deleting) {
+            if (const int failed = Exchange(connection, Frame(kDeleteRecord, fileCode, next), kDeleteRecordAnswerSize,
+                                            deleteAnswer))
+                return finish(failed);
+        }
+        key = std::move(next);
+        firstAnswer = false;
+    }
+}
+
+int RunCommand(SSConnection& connection, Command command, long long fileNumber, const std::string& path)
+{
+    // The frames carry the low byte of the file number.
+    const auto fileCode = static_cast<std::uint8_t>(fileNumber & 0xFF);
+    switch (command) {
+    case Command::Read:
+        return ReadFile(connection, fileCode, path, false);
+    case Command::ReadDelete:
+        return ReadFile(connection, fileCode, path, true);
+    case Command::Write:
+        return WriteFile(connection, fileCode, path);
+    case Command::DeleteRecords:
+        return DeleteRecords(connection, fileCode, path);
+    case Command::DeleteFile:
+        return DeleteWholeFile(connection, fileCode);
+    }
+    return kUnexpectedAnswer;
+}
+
+} // namespace zd::zoltwire

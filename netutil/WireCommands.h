@@ -1,0 +1,46 @@
+#pragma once
+// The older driver's five file commands over one scale connection, and the
+// scale's one-byte answers.
+#include "SSConnection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zd::zoltwire {
+
+enum class Command { Read = 1, Write = 2, DeleteRecords = 3, DeleteFile = 4, ReadDelete = 5 };
+
+// Result codes of one scale's command besides those of the connection.
+constexpr int kFileNotOpened = -1;     // also: a read's exchange file could not be written in full
+constexpr int kIncompleteRecord = -2;  // or a record or key that is not hex, or a length below 6
+constexpr int kNoAnswer = -6;
+constexpr int kFrameNotSent = -7;
+constexpr int kUnexpectedAnswer = -12;
+
+// A read ends after this many records, so that a scale that never answers
+// the end of its file cannot keep the driver for ever.
+constexpr std::size_t kMaxRecords = 65536;
+
+// "RD", "WR", "DEL", "DELFI", "RD_DEL", compared exactly.
+std::optional<Command> ParseCommand(const std::string& word);
+
+// 0x00 and 0x06 go on (0); 0xE0 to 0xE3 give -8 to -11; any other byte -12.
+int AnswerCode(std::uint8_t first);
+
+// One answer to a read request: a record (first byte 0x00 or 0x06) whole by
+// its length field, acknowledging every full piece, or else the one answer
+// byte. 0, kReceiveFailed, or kUnexpectedAnswer for a record whose length
+// field is shorter than its header.
+int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer);
+
+// Runs the command against the connected scale with the exchange file at path.
+int RunCommand(SSConnection& connection, Command command, long long fileNumber, const std::string& path);
+
+// The read on its own, with the record limit as a parameter.
+int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path, bool deleting,
+             std::size_t maxRecords = kMaxRecords);
+
+} // namespace zd::zoltwire
