@@ -149,6 +149,17 @@ bool FileHelpers::DelDirectory(const QString& path, ErrorReporter& reporter)
     return true;
 }
 
+bool FileHelpers::WriteTextToFile(const QString& text, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = codepage::toAnsi(text + QStringLiteral("\r\n"));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+    return false;
+}
+
 bool FileHelpers::MakeDir(const QString& path, ErrorReporter& reporter)
 {
     QString dirPath = slashes(path);

@@ -38,6 +38,11 @@ public:
     // CR LF. A file that cannot be read is reported and gives an empty text.
     static QString ReadFile(const QString& path, ErrorReporter& reporter);
 
+    // Creates or replaces the file with the text and one line break, in the
+    // ANSI code page. The old file is replaced only once the new one is
+    // whole. False with the reason.
+    static bool WriteTextToFile(const QString& text, const QString& path, QString* error = nullptr);
+
     // "\" turned into "/".
     static QString slashes(const QString& path);
 };

@@ -3,6 +3,7 @@
 #include "exchange/link/Exchange.h"
 #include "exchange/link/FrmResult.h"
 #include "exchange/link/LinkContext.h"
+#include "exchange/link/PluCsvTransfer.h"
 #include "exchange/link/PluRead.h"
 #include "exchange/link/PluSync.h"
 #include "exchange/link/PluUpload.h"
@@ -322,14 +323,12 @@ QVariant KVZTCP::CreatePLUData(const QString& sCreateRange)
 
 bool KVZTCP::ExportPLUDataToCSV()
 {
-    notAvailable("ExportPLUDataToCSV");
-    return false;
+    return PluCsvTransfer::ExportPLUDataToCSV(ctx());
 }
 
-bool KVZTCP::ImportPLUDataFromCSV(const QString&, qint16)
+bool KVZTCP::ImportPLUDataFromCSV(const QString& sFileName, qint16 iOptType)
 {
-    notAvailable("ImportPLUDataFromCSV");
-    return false;
+    return PluCsvTransfer::ImportPLUDataFromCSV(ctx(), sFileName, iOptType);
 }
 
 bool KVZTCP::GetShellEndStatus()

@@ -403,7 +403,6 @@ TEST_F(ExchangeTest, MethodsOfLaterBuildsRunNothing)
     EXPECT_EQ(link.RDFSTORET(Line(65)), QString());
     EXPECT_EQ(link.WRFRZ7700PLU(Line(65, {"1"})), QString());
     EXPECT_FALSE(link.SyncFTPPLU(Line(65)).isValid());
-    EXPECT_FALSE(link.ExportPLUDataToCSV());
     EXPECT_EQ(link.ExportTraceDataToCSV(), 0);
     EXPECT_EQ(LinkContext::current().DriverCommandLine, QStringLiteral("unchanged"));
     EXPECT_EQ(PrintStatus(1), 1);

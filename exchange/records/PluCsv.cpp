@@ -1,0 +1,121 @@
+#include "exchange/records/PluCsv.h"
+
+#include "exchange/records/FieldCodec.h"
+#include "platform/db.h"
+
+namespace zd::records {
+
+QStringList PluCsv::ColumnList(db::Database& db, const QString& table, const KVZDescTable& desc)
+{
+    const QStringList columns = db.columns(table);
+    QStringList out;
+    for (const KVZDesc& row : desc) {
+        if (row.DBColumn.isEmpty())
+            continue;
+        for (const QString& column : columns) {
+            if (column.compare(row.DBColumn, Qt::CaseInsensitive) == 0 && !out.contains(column)) {
+                out << column;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QString PluCsv::ExportValue(const QVariant& value, bool text, bool first)
+{
+    QString out;
+    if (value.isNull() || !value.isValid())
+        out = QStringLiteral("0");
+    else if (value.typeId() == QMetaType::Bool)
+        out = value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    else
+        out = FieldCodec::textOf(value);
+    if (out.compare(u"TRUE", Qt::CaseInsensitive) == 0)
+        out = QStringLiteral("-1");
+    else if (out.compare(u"FALSE", Qt::CaseInsensitive) == 0)
+        out = QStringLiteral("0");
+    if (!text || first)
+        return out;
+    out.replace(kQuote, QStringLiteral("''"));
+    return kQuote + out + kQuote;
+}
+
+QString PluCsv::ExportLine(const QVariantList& values, const QList<bool>& textColumns)
+{
+    QStringList fields;
+    fields.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        fields << ExportValue(values[i], textColumns.value(i), i == 0);
+    return fields.join(kSeparator);
+}
+
+QList<QStringList> PluCsv::ReadRecords(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;      // inside a quoted field
+    bool anyText = false;     // the record holds a character
+    const qsizetype n = text.size();
+    auto endRecord = [&] {
+        fields << field;
+        field.clear();
+        if (anyText)
+            records << fields;
+        fields.clear();
+        anyText = false;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == kQuote) {
+                const QChar next = i + 1 < n ? text[i + 1] : QChar();
+                if (next == kQuote) {
+                    field += kQuote;
+                    ++i;
+                    continue;
+                }
+                const bool atEnd = i + 1 >= n || next == kSeparator || next == u'\n'
+                    || (next == u'\r' && i + 2 < n && text[i + 2] == u'\n') || (next == u'\r' && i + 2 >= n);
+                if (atEnd) {
+                    quoted = false;
+                    continue;
+                }
+            }
+            field += c;
+            continue;
+        }
+        if (c == kQuote && field.isEmpty()) {
+            quoted = true;
+            anyText = true;
+            continue;
+        }
+        if (c == kSeparator) {
+            fields << field;
+            field.clear();
+            anyText = true;
+            continue;
+        }
+        if (c == u'\n' || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
+            if (c == u'\r')
+                ++i;
+            endRecord();
+            continue;
+        }
+        if (!c.isSpace())
+            anyText = true;
+        field += c;
+    }
+    if (!fields.isEmpty() || !field.isEmpty())
+        endRecord();
+    return records;
+}
+
+QStringList PluCsv::SplitCSVLine(const QString& line)
+{
+    const QList<QStringList> records = ReadRecords(line);
+    return records.isEmpty() ? QStringList() : records.front();
+}
+
+} // namespace zd::records

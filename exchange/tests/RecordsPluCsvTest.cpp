@@ -1,0 +1,199 @@
+// The PLU CSV file: its writer's form, its reader (which reads back every
+// text the writer writes, and older files too), the import by import type in
+// one transaction, and the departments and main groups the PLUs need.
+#include "RecordsFixture.h"
+
+#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/MainGroupRows.h"
+#include "exchange/records/PluCsv.h"
+#include "exchange/records/PluCsvImport.h"
+
+#include <gtest/gtest.h>
+
+using zd::records::MainGroupRows;
+using zd::records::PluCsv;
+using zd::records::PluCsvImport;
+
+namespace {
+
+std::vector<std::string> Std(const QStringList& list)
+{
+    std::vector<std::string> out;
+    for (const QString& s : list)
+        out.push_back(s.toStdString());
+    return out;
+}
+
+TEST(PluCsvForm, ValuesAreWrittenInTheLibrarysForm)
+{
+    EXPECT_EQ(PluCsv::ExportValue(QVariant(), true, false), QStringLiteral("'0'"));
+    EXPECT_EQ(PluCsv::ExportValue(QVariant(), false, false), QStringLiteral("0"));
+    EXPECT_EQ(PluCsv::ExportValue(QVariant(true), false, false), QStringLiteral("-1"));
+    EXPECT_EQ(PluCsv::ExportValue(QStringLiteral("false"), false, false), QStringLiteral("0"));
+    EXPECT_EQ(PluCsv::ExportValue(12.5, false, false), QStringLiteral("12.5"));
+    EXPECT_EQ(PluCsv::ExportValue(QStringLiteral("O'Brien"), true, false), QStringLiteral("'O''Brien'"));
+    // The first value of a line is never quoted.
+    EXPECT_EQ(PluCsv::ExportValue(QStringLiteral("12"), true, true), QStringLiteral("12"));
+    EXPECT_EQ(PluCsv::ExportLine({12, QStringLiteral("Apples, red"), 250}, {false, true, false}),
+              QStringLiteral("12,'Apples, red',250"));
+}
+
+TEST(PluCsvForm, EveryTextTheWriterWritesIsReadBack)
+{
+    const QStringList texts = {QStringLiteral("Apples, red"), QStringLiteral("O'Brien"), QStringLiteral("x','y"),
+                               QStringLiteral("ends in '"),   QStringLiteral("'"),       QStringLiteral("''"),
+                               QStringLiteral("two\rlines"),  QStringLiteral("a\r\nb,c"), QString(),
+                               QStringLiteral(" 0 ")};
+    QStringList lines{QStringLiteral("PLU_No,PLU_Commodity,PLU_UPrice")};
+    for (int i = 0; i < texts.size(); ++i)
+        lines << PluCsv::ExportLine({i, texts[i], 1.5}, {false, true, false});
+    const QList<QStringList> records = PluCsv::ReadRecords(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    ASSERT_EQ(records.size(), texts.size() + 1);
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(Std(records[i + 1]), Std({QString::number(i), texts[i], QStringLiteral("1.5")}))
+            << texts[i].toStdString();
+    }
+}
+
+TEST(PluCsvForm, OlderFilesWithUndoubledQuotesAndBlankLines)
+{
+    const QList<QStringList> records =
+        PluCsv::ReadRecords(QStringLiteral("PLU_No,PLU_Commodity\n\n12,'Apples, red'\r\n13,'O'Brien'\r\n   \r\n"));
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(Std(records[1]), Std({"12", "Apples, red"}));
+    EXPECT_EQ(Std(records[2]), Std({"13", "O'Brien"}));
+    EXPECT_EQ(Std(PluCsv::SplitCSVLine(QStringLiteral("12,'Apples, red',250"))), Std({"12", "Apples, red", "250"}));
+}
+
+class PluImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zd::records::KVZStatusTable status;
+        zd::records::KVZDescIndex index;
+        const QString root = r.root.path();
+        ASSERT_FALSE(zd::records::DescriptorReader::ReadKVZStatFile(
+            zd::records::DescriptorReader::descPath(root, QStringLiteral("PLU_STATUS.dsc")), status));
+        ASSERT_FALSE(zd::records::DescriptorReader::ReadKVZPLUDescFile(
+            zd::records::DescriptorReader::descPath(root, QStringLiteral("PLU.dsc")), status, desc, index));
+        r.insert(QStringLiteral("DEPT"), {{"DP_No", 1}, {"DP_Name", "Fresh"}});
+        r.insert(QStringLiteral("MG"), {{"MG_No", 10}, {"DP_No", 1}, {"MG_Name", "Cheese"}});
+        r.insert(QStringLiteral("PLU"), {{"PLU_No", 2}, {"PLU_MG", 10}, {"PLU_UPrice", 9}, {"PLU_Commodity", "Two"},
+                                         {"PLU_Cost", 4}});
+    }
+
+    bool import(const QString& text, int type, QString* error = nullptr)
+    {
+        PluCsvImport importer(r.db, desc);
+        QString why;
+        const bool ok = importer.parse(text, &why) && importer.write(type, {}, &why);
+        if (error)
+            *error = why;
+        return ok;
+    }
+
+    std::vector<std::string> plus()
+    {
+        std::vector<std::string> out;
+        const auto rs = r.db.query(QStringLiteral("SELECT PLU_No, PLU_MG, PLU_UPrice, PLU_Commodity, PLU_Cost FROM PLU "
+                                                  "ORDER BY PLU_No"));
+        for (const QVariantList& row : rs->rows()) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out.push_back(cells.join(u'|').toStdString());
+        }
+        return out;
+    }
+
+    const QString file = QStringLiteral("PLU_No,PLU_MG,PLU_UPrice,PLU_Commodity\r\n"
+                                        "1,10,1.5,'One, first'\r\n"
+                                        "2,10,2,'O''Two'\r\n"
+                                        "3,150,3,'0'\r\n");
+    zd::test::RecordsRoot r;
+    zd::records::KVZDescTable desc;
+};
+
+TEST_F(PluImport, TypeZeroReplacesTheTable)
+{
+    ASSERT_TRUE(import(file, 0));
+    EXPECT_EQ(plus(), (std::vector<std::string>{"1|10|1.5|One, first|NULL", "2|10|2|O'Two|NULL", "3|150|3|0|NULL"}));
+}
+
+TEST_F(PluImport, TypeOneAddsOnlyNewNumbers)
+{
+    ASSERT_TRUE(import(file, 1));
+    EXPECT_EQ(plus(), (std::vector<std::string>{"1|10|1.5|One, first|NULL", "2|10|9|Two|4", "3|150|3|0|NULL"}));
+}
+
+TEST_F(PluImport, TypeTwoUpdatesTheFilesColumnsAndAddsTheRest)
+{
+    ASSERT_TRUE(import(file, 2));
+    EXPECT_EQ(plus(), (std::vector<std::string>{"1|10|1.5|One, first|NULL", "2|10|2|O'Two|4", "3|150|3|0|NULL"}));
+}
+
+TEST_F(PluImport, TheMissingDepartmentAndMainGroupAreMade)
+{
+    ASSERT_TRUE(import(file, 0));
+    EXPECT_EQ(r.value(QStringLiteral("SELECT DP_No || ':' || MG_Name FROM MG WHERE MG_No = 150")).toString(),
+              QStringLiteral("15:MG150"));
+    EXPECT_EQ(r.value(QStringLiteral("SELECT DP_Name FROM DEPT WHERE DP_No = 15")).toString(), QStringLiteral("Dept15"));
+    EXPECT_EQ(r.value(QStringLiteral("SELECT COUNT(*) FROM DEPT")).toInt(), 2);
+}
+
+struct BadFile {
+    const char* what;
+    const char* text;
+    int type;
+    const char* reason;
+};
+
+const BadFile kBadFiles[] = {
+    {"no PLU in the file", "PLU_No,PLU_MG\r\n\r\n", 0, "no PLU"},
+    {"unknown column", "PLU_No,Nonsense\r\n1,2\r\n", 0, "Nonsense"},
+    {"status field of the record", "PLU_No,PLU_STATUS\r\n1,0000\r\n", 0, "PLU_STATUS"},
+    {"more values than names", "PLU_No,PLU_MG\r\n1,10\r\n2,10,5\r\n", 0, "Record 2"},
+    {"no PLU number", "PLU_No,PLU_MG\r\nabc,10\r\n", 0, "abc"},
+    {"PLU number not first", "PLU_MG,PLU_No\r\n10,1\r\n", 0, "first"},
+    {"a row the table refuses", "PLU_No,PLU_MG\r\n5,10\r\n5,10\r\n", 0, "Record 2"},
+    {"a time that is none", "PLU_No,PLU_SBTime\r\n5,soon\r\n", 2, "soon"},
+    {"unknown import type", "PLU_No\r\n5\r\n", 3, "import type"},
+};
+
+class PluImportRefused : public PluImport, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(PluImportRefused, AndNothingChanges)
+{
+    const BadFile& c = GetParam();
+    const auto before = plus();
+    QString error;
+    EXPECT_FALSE(import(QString::fromLatin1(c.text), c.type, &error));
+    EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    EXPECT_EQ(plus(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PluImportRefused, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST_F(PluImport, EmptyTimesAreTheMomentOfTheImport)
+{
+    ASSERT_TRUE(import(QStringLiteral("PLU_No,PLU_SBTime,PLU_PAKTime\r\n7,0,9:05\r\n"), 0));
+    EXPECT_EQ(r.value(QStringLiteral("SELECT PLU_SBTime || ' ' || PLU_PAKTime FROM PLU WHERE PLU_No = 7")).toString(),
+              QStringLiteral("10:20:30 09:05:00"));
+}
+
+TEST(MainGroupRows, OneRuleForTheDepartmentOfANewGroup)
+{
+    EXPECT_EQ(MainGroupRows::DepartmentFor(42), 42);
+    EXPECT_EQ(MainGroupRows::DepartmentFor(99), 99);
+    EXPECT_EQ(MainGroupRows::DepartmentFor(100), 10);
+    EXPECT_EQ(MainGroupRows::DepartmentFor(150), 15);
+    EXPECT_EQ(MainGroupRows::DepartmentFor(1234), 12);
+}
+
+} // namespace
