@@ -22,7 +22,7 @@ constexpr std::size_t kRecordFrameSize = 6;
 constexpr std::size_t kRecordNumberLength = 8;
 
 // Why an item gave no frame, in the words of its delete log.
-enum class FrameFault { None, OddHex, RecordTooLong };
+enum class FrameFault { None, OddHex, RecordTooLong, NotHex };
 
 // F2 and the file byte, or F3, the file byte and the four record bytes.
 FrameFault BuildFrame(const ScaleItem& item, std::vector<std::uint8_t>& frame)
@@ -39,6 +39,9 @@ FrameFault BuildFrame(const ScaleItem& item, std::vector<std::uint8_t>& frame)
     // some other record's key.
     if (item.recordNumber.size() > kRecordNumberLength || frame.size() != kRecordFrameSize)
         return FrameFault::RecordTooLong;
+    // Any other character would still give a byte, and so some other record's key.
+    if (!IsHexText(item.recordNumber, 1, kRecordNumberLength))
+        return FrameFault::NotHex;
     return FrameFault::None;
 }
 
@@ -82,6 +85,10 @@ int DeleteThread(const DriverContext& context, const ScaleEntry& entry)
         case FrameFault::RecordTooLong:
             KVZ_LOG(log, "record number longer than %zu characters: %s", kRecordNumberLength,
                     item.recordNumber.c_str());
+            fail(kBadNumber);
+            continue;
+        case FrameFault::NotHex:
+            KVZ_LOG(log, "record number not hex: %s", item.recordNumber.c_str());
             fail(kBadNumber);
             continue;
         }

@@ -98,8 +98,8 @@ TEST_F(DeleteCommandTest, ARecordNumberThatGivesNoFrameIsLoggedAndSkipped)
     Start({186});
     sim.preloadHex(186, 0x25, {RecordHex(0x124, 8), RecordHex(0x125, 8)});
     const KvzRun run = folder.run(
-        {"DELRL", "25", "123456789", Ip(186), Port(186), "25", "1234567890", Ip(186), Port(186), "25", "124", Ip(186),
-         Port(186)});
+        {"DELRL", "25", "123456789", Ip(186), Port(186), "25", "1234567890", Ip(186), Port(186), "25", "12x", Ip(186),
+         Port(186), "25", "124", Ip(186), Port(186)});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Frames(sim.commands(186)), (std::vector<scalesim::Bytes> {Hex("F32500000124")}));
     EXPECT_EQ(sim.recordsHex(186, 0x25), (std::vector<std::string> {RecordHex(0x125, 8)}));
@@ -107,6 +107,7 @@ TEST_F(DeleteCommandTest, ARecordNumberThatGivesNoFrameIsLoggedAndSkipped)
     const std::string log = folder.read(Ip(186) + ".2186.25.log");
     EXPECT_NE(log.find("] ascii to hex error, input data error\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] record number longer than 8 characters: 1234567890\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("] record number not hex: 0000012x\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] delete ok\n"), std::string::npos) << log;
 }
 
