@@ -49,7 +49,11 @@ QString firstText(KitSession& session, const QString& sql, int id)
 ScaleRecord GetScaleByIP(KitSession& session, const QString& ip)
 {
     ScaleRecord record;
-    auto rs = session.QueryZoltDB(QStringLiteral("Select * from SCALE where SC_IP=?"), {ip});
+    // Addresses are stored in their plain form, so the look-up takes that
+    // form too ("127.0.0.084" finds 127.0.0.84); a text that is no address
+    // is looked up as it stands.
+    const std::optional<QString> plain = CheckScaleAddress(ip);
+    auto rs = session.QueryZoltDB(QStringLiteral("Select * from SCALE where SC_IP=?"), {plain.value_or(ip)});
     if (!rs || rs->eof())
         return record;
     // A null field keeps its empty value.

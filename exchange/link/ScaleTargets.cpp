@@ -87,10 +87,10 @@ QString PlainIPv4(const QString& address)
 
 qint32 DefaultPort(const QString& address)
 {
-    const QStringList parts = address.split(QLatin1Char('.'));
-    if (parts.size() < 4)
+    const auto value = Ipv4Value(address);
+    if (!value)
         return 0;
-    return 2000 + LeadingWhole(parts.at(3));
+    return 2000 + static_cast<qint32>(*value & 0xFF);
 }
 
 ParsedScaleList ParseScaleList(const QString& text)
@@ -199,11 +199,15 @@ const ScaleTarget* ScaleTargetTable::findByAddress(const QString& address) const
 
 bool ScaleTargetTable::LoadScaleRows(db::Database& mainDb, const ScaleListLine& line)
 {
+    // Stored addresses are plain ("192.168.0.15"); a list may spell one with
+    // zeros ("192.168.000.015"). A text that is no address is looked up as
+    // it stands and finds nothing.
+    const QString plain = PlainIPv4(line.address);
     const auto rows = mainDb.query(
         QStringLiteral("SELECT s.SC_No, s.SECT_No, s.SC_IP, s.SC_MODEL_ID, m.SC_RptFileType "
                        "FROM SCALE s INNER JOIN SCALE_MODEL m ON s.SC_MODEL_ID = m.ID "
                        "WHERE s.SC_MODEL_ID <> 6 AND s.SC_IP = ?"),
-        {line.address});
+        {plain.isEmpty() ? line.address : plain});
     if (!rows || rows->recordCount() == 0)
         return false;
 

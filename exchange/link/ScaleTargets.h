@@ -54,7 +54,8 @@ std::optional<quint32> Ipv4Value(const QString& address);
 bool IsDottedIPv4(const QString& address);
 // The plain dotted form ("192.168.1.21"), or empty for no address.
 QString PlainIPv4(const QString& address);
-// 2000 plus the address's last number.
+// 2000 plus the address's last number; 0 (no port) for a text that is no
+// dotted IPv4 address.
 qint32 DefaultPort(const QString& address);
 
 struct ScaleTarget {

@@ -1,5 +1,6 @@
 #include "exchange/records/DescriptorReader.h"
 
+#include "exchange/records/FieldCodec.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -143,6 +144,12 @@ std::optional<RecordError> DescriptorReader::parseFields(const QString& text, co
                                            .arg(numbers[i])
                                            .arg(len ? QStringLiteral("placement") : QStringLiteral("width"))
                                            .arg(len ? cols[3] : cols[1])};
+        }
+        // A type no codec knows would be built as nothing, shifting every
+        // later field of every record.
+        if (FieldCodec::kindOf(cols[2]) == FieldKind::Unknown) {
+            return RecordError{source, QStringLiteral("Line %1: the field %2 has the type \"%3\", which is no field type.")
+                                           .arg(numbers[i]).arg(cols[0], cols[2])};
         }
         KVZDesc row;
         row.FieldName = cols[0];

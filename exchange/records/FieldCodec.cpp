@@ -768,6 +768,12 @@ QString FieldCodec::decodeScaled(const QString& field, bool hex, int places, QSt
 {
     if (hex) {
         const qint64 n = signedHex(field);
+        // The one 64-bit value whose magnitude has no 64-bit form.
+        if (n == std::numeric_limits<qint64>::min()) {
+            if (why)
+                *why = QStringLiteral("The field \"%1\" holds a number beyond the range of amounts.").arg(field);
+            return QString();
+        }
         return scaledText(n < 0, QString::number(n < 0 ? -n : n), places, m_settings.decodedDecimalsAtMost);
     }
     for (QChar c : field) {

@@ -161,6 +161,22 @@ TEST_F(CodecHelpers, BackgroundBuildWritesAtMostThreeDecimals)
     EXPECT_EQ(background.CVSBinData(QStringLiteral("00012000"), QStringLiteral("BCD_WEIGHT")), QStringLiteral("1.2"));
 }
 
+TEST_F(CodecHelpers, TheSmallestSixteenFigureHexAmountIsRefused)
+{
+    FieldCodec prices(text, CodecSettings{2, 3});
+    for (const char* type : {"HEX_PRICE", "HEX_WEIGHT"}) {
+        RecordError error;
+        EXPECT_EQ(prices.CVSBinData(QStringLiteral("8000000000000000"), QString::fromLatin1(type), &error), QString());
+        EXPECT_TRUE(error.source.startsWith(u"CVSBinData(8000000000000000,")) << error.source.toStdString();
+        EXPECT_FALSE(error.description.isEmpty());
+    }
+    // Its neighbours still read.
+    EXPECT_EQ(prices.CVSBinData(QStringLiteral("8000000000000001"), QStringLiteral("HEX_PRICE")),
+              QStringLiteral("-92233720368547758.07"));
+    EXPECT_EQ(prices.CVSBinData(QStringLiteral("7FFFFFFFFFFFFFFF"), QStringLiteral("HEX_PRICE")),
+              QStringLiteral("92233720368547758.07"));
+}
+
 TEST_F(CodecHelpers, DatabaseValuesBecomePlainText)
 {
     EXPECT_TRUE(FieldCodec::textOf(QVariant()).isNull());

@@ -53,6 +53,8 @@ TEST_F(ScaleListTest, ListsGiveTheirTargets)
         {"a given port is kept", "192.168.0.15,3000", Outcome::Found, {{"192.168.0.15", 3000, "", 0}}},
         {"a port that is no number counts as 0", "192.168.0.15,abc", Outcome::Found, {{"192.168.0.15", 2015, "", 0}}},
         {"port 0 of another address", "192.168.0.35,0", Outcome::Found, {{"192.168.0.35", 2035, "", 0}}},
+        {"an address spelt with zeros finds its scale", "192.168.000.015,0", Outcome::Found,
+         {{"192.168.0.15", 2015, "", 0}}},
         {"keys are read as numbers", "192.168.0.15,2015,007,,12x", Outcome::Found, {{"192.168.0.15", 2015, "7,0,12", 3}}},
         {"007 and 7 are one key", "192.168.0.15,2015,007,7", Outcome::Found, {{"192.168.0.15", 2015, "7,7", 2}}},
         {"a trailing CR LF changes nothing", "192.168.0.15,2015,1\r\n", Outcome::Found, {{"192.168.0.15", 2015, "1", 1}}},
@@ -133,6 +135,10 @@ TEST(ScaleListParts, NumbersAndAddresses)
     for (const char* bad : {"192.168.1", "192.168.1.256", "192.168.1.2 ", "a.b.c.d", "1.2.3.4.5", "1..2.3", "1.2.3.-4"})
         EXPECT_FALSE(IsDottedIPv4(QString::fromLatin1(bad))) << bad;
     EXPECT_EQ(DefaultPort(QStringLiteral("192.168.0.35")), 2035);
+    EXPECT_EQ(DefaultPort(QStringLiteral("192.168.000.035")), 2035);
+    // No address, no port: never 2000 plus whatever the last part reads as.
+    for (const char* bad : {"192.168.0.256", "192.168.0.2147483647", "192.168.0", "1.2.3.4.5", "x"})
+        EXPECT_EQ(DefaultPort(QString::fromLatin1(bad)), 0) << bad;
 }
 
 // Whole exchanges on lists that name no driver scale end quietly and run no

@@ -290,6 +290,28 @@ TEST_F(PluRecords, MissingDescriptorStoresNothing)
     EXPECT_TRUE(r.reporter.lastSource().startsWith(u"ReadKVZPLUDescFile(")) << r.reporter.lastSource().toStdString();
 }
 
+// A misspelt type would build every record short by that field's bytes.
+TEST_F(PluRecords, DescriptorWithAnUnknownFieldTypeStoresNothing)
+{
+    addPlu(1, {{"KVZBinData", "00AB"}});
+    const QString path = zd::paths::join(r.root.path(), QStringLiteral("desc/PLU.dsc"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains("BCD_PRICE"));
+    text.replace("BCD_PRICE", "BDC_PRICE");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+
+    const auto summary = build();
+    EXPECT_FALSE(summary.completed);
+    EXPECT_EQ(r.record(1), QStringLiteral("00AB"));
+    EXPECT_TRUE(r.reporter.lastSource().startsWith(u"ReadKVZPLUDescFile(")) << r.reporter.lastSource().toStdString();
+    EXPECT_TRUE(r.reported(QStringLiteral("BDC_PRICE")));
+}
+
 TEST_F(PluRecords, FailedWriteRollsTheWholeRunBack)
 {
     addPlu(1, {{"KVZBinData", "00A1"}});

@@ -160,6 +160,16 @@ TEST_F(ScaleFunctionsTest, NamesOfModelSectionAndLayout)
     EXPECT_TRUE(MessageBoxes::history().isEmpty());
 }
 
+// Every write stores the plain form; every look-up must find it from any
+// other spelling of the same address.
+TEST_F(ScaleFunctionsTest, GetScaleByIPFindsTheScaleFromAnySpellingOfItsAddress)
+{
+    ASSERT_TRUE(AddNewScale(session(), deli(QStringLiteral("127.0.0.84"))));
+    for (const char* typed : {"127.0.0.084", "127.000.000.84", " 127.0.0.84 "})
+        EXPECT_EQ(GetScaleByIP(session(), QString::fromLatin1(typed)), deli(QStringLiteral("127.0.0.84"))) << typed;
+    EXPECT_EQ(GetScaleByIP(session(), QStringLiteral("127.0.0.85")), ScaleRecord());
+}
+
 TEST_F(ScaleFunctionsTest, GetScaleByIPOfAnUnknownAddressGivesTheEmptyRecord)
 {
     seedShop();
