@@ -472,6 +472,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
             w->close();
     }
     m_objects.release();
+    // The language and main connections end with the window; the users
+    // connection stays until the program ends.
+    m_program.connections.language().close();
+    m_program.connections.main().close();
     event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include "desk/main/MainMessages.h"
 #include "desk/main/frmFieldChooser.h"
 #include "desk/plu/PluWorkspace.h"
+#include "desk/send/MainWindowSending.h"
 #include "desk/store/StoreRepository.h"
 #include "desk/store/StoreTreeView.h"
 #include "desk/store/frmDeptProperty.h"
@@ -88,6 +89,8 @@ void MainWindow::Logout()
     m_bars->applyRights(services);
     BuildToolMenu();
     m_plu->ItemsmithCmdEnabled(QStringLiteral("Form load"));
+    if (MainWindowSending* sending = MainWindowSending::find(*this))
+        sending->ApplyPanelRights();
     UpdateCommandStates();
     SaveWindowState();
 }

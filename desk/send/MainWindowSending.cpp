@@ -27,10 +27,13 @@ struct PanelButton {
     QPushButton* (SelectionPanel::*button)() const;
     const char* key;
 };
+const char* const kSendByScaleKey = "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_SCALE";
+const char* const kSendByDeptKey = "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_DEPT";
+const char* const kDelByScaleKey = "mnuID_MENU_COMMUNICATE_DEL_ALL_PLU_BY_SCALE";
 const PanelButton kPanelButtons[] = {
-    {&SelectionPanel::sendByScaleButton, "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_SCALE"},
-    {&SelectionPanel::sendByDeptButton, "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_DEPT"},
-    {&SelectionPanel::delByScaleButton, "mnuID_MENU_COMMUNICATE_DEL_ALL_PLU_BY_SCALE"},
+    {&SelectionPanel::sendByScaleButton, kSendByScaleKey},
+    {&SelectionPanel::sendByDeptButton, kSendByDeptKey},
+    {&SelectionPanel::delByScaleButton, kDelByScaleKey},
 };
 
 const int kExchangeCommands[] = {cmd::SendPLUByDept, cmd::SendPLUByScale, cmd::DelAllPLUByScale,
@@ -88,6 +91,26 @@ MainWindowSending::MainWindowSending(MainWindow& window) : QObject(&window), m_w
         if (m_upload)
             m_upload->installEventFilter(this);
     }
+    ApplyPanelRights();
+}
+
+bool MainWindowSending::permitted(const char* key) const
+{
+    return m_window.program().GetSecurityPermission(QStringLiteral("frmMain"), QString::fromLatin1(key));
+}
+
+void MainWindowSending::ApplyPanelRights()
+{
+    applyPanelButtons(m_sending->busy());
+}
+
+void MainWindowSending::applyPanelButtons(bool busy)
+{
+    SelectionPanel* panel = m_window.selectionPanel();
+    if (!panel)
+        return;
+    for (const PanelButton& b : kPanelButtons)
+        (panel->*b.button)()->setEnabled(!busy && permitted(b.key));
 }
 
 void MainWindowSending::Run(int commandId)
@@ -127,25 +150,24 @@ void MainWindowSending::SelectRemoveAll()
 
 void MainWindowSending::SelectSendByScale()
 {
-    m_sending->SendSelectionByScale();
+    if (permitted(kSendByScaleKey))
+        m_sending->SendSelectionByScale();
 }
 
 void MainWindowSending::SelectSendByDept()
 {
-    m_sending->SendSelectionByDept();
+    if (permitted(kSendByDeptKey))
+        m_sending->SendSelectionByDept();
 }
 
 void MainWindowSending::SelectDelByScale()
 {
-    m_sending->DelSelectionByScale();
+    if (permitted(kDelByScaleKey))
+        m_sending->DelSelectionByScale();
 }
 
 void MainWindowSending::busyChanged(bool busy)
 {
-    Program& program = m_window.program();
-    auto permitted = [&program](const char* key) {
-        return program.GetSecurityPermission(QStringLiteral("frmMain"), QString::fromLatin1(key));
-    };
     // When the exchange ends, each command gets the state its right gives
     // it, as when the bars were built.
     for (int id : kExchangeCommands) {
@@ -154,10 +176,7 @@ void MainWindowSending::busyChanged(bool busy)
                                             id, true, permitted(CommandCatalog::keyOf(id).toLatin1().constData())));
         }
     }
-    if (SelectionPanel* panel = m_window.selectionPanel()) {
-        for (const PanelButton& b : kPanelButtons)
-            (panel->*b.button)()->setEnabled(!busy && permitted(b.key));
-    }
+    applyPanelButtons(busy);
     holdUpload(busy);
 }
 

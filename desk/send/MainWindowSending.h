@@ -34,7 +34,13 @@ public:
     // 139, 140, 141 or 631 on the window's present selection.
     void Run(int commandId);
 
-    // The selection panel's buttons.
+    // Enables the panel's send and delete buttons by the logged-in user's
+    // rights (and off while an exchange runs). Runs when the sending side
+    // attaches, after an exchange and after a new login.
+    void ApplyPanelRights();
+
+    // The selection panel's buttons; the three that start an exchange do
+    // nothing for a user forbidden their menu command.
     void SelectAdd();
     void SelectRemove();
     void SelectRemoveAll();
@@ -50,6 +56,8 @@ protected:
 private:
     explicit MainWindowSending(MainWindow& window);
     void busyChanged(bool busy);
+    bool permitted(const char* key) const;
+    void applyPanelButtons(bool busy);
     void holdUpload(bool hold);
 
     MainWindow& m_window;

@@ -13,6 +13,8 @@
 #include "desk/main/SelectionPanelLayout.h"
 #include "desk/main/frmFieldChooser.h"
 #include "desk/plu/PluWorkspace.h"
+#include "desk/send/MainWindowSending.h"
+#include "desk/send/ScaleSending.h"
 #include "desk/store/StoreTreeView.h"
 #include "platform/clock.h"
 
@@ -352,6 +354,9 @@ TEST_F(MainWindowTest, ExitSavesPlacementAndLayoutsThenCloses)
     const double twipsPerPixel = 1440.0 / w.logicalDpiX();
     EXPECT_NEAR(settings.value("MainWidth").toDouble(), width * twipsPerPixel, 1.0);
     EXPECT_EQ(w.kvz(), nullptr);   // released on the way out
+    EXPECT_FALSE(program().connections.language().isOpen());
+    EXPECT_FALSE(program().connections.main().isOpen());
+    EXPECT_TRUE(program().connections.users().isOpen()) << "the users connection stays until the program ends";
 }
 
 TEST_F(MainWindowTest, ClosingWhileMinimisedKeepsThePreviousRectangle)
@@ -409,6 +414,42 @@ TEST_F(MainWindowTest, ANewLoginTakesTheNewUsersRights)
     auto decode = QStringDecoder(QStringDecoder::Utf16LE);
     const QString text = decode(log.readAll());
     EXPECT_TRUE(text.contains("'clerk' logged in")) << text.toStdString();
+}
+
+// The selection panel's send and delete buttons follow the rights of the
+// matching menu commands, and their handlers refuse a forbidden user.
+TEST_F(MainWindowTest, TheSelectionPanelFollowsTheRightsOfItsMenuCommands)
+{
+    addUser("clerk", {"mnuID_MENU_COMMUNICATE_SEND_PLU_BY_SCALE", "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_DEPT",
+                      "mnuID_MENU_COMMUNICATE_DEL_ALL_PLU_BY_SCALE"});
+    addUser("packer", {"mnuID_MENU_COMMUNICATE_SEND_PLU_BY_DEPT"});
+    MainWindow& w = openWindow("clerk");
+    SelectionPanel* panel = w.selectionPanel();
+    auto states = [panel] {
+        return std::vector<bool>{panel->sendByScaleButton()->isEnabled(), panel->sendByDeptButton()->isEnabled(),
+                                 panel->delByScaleButton()->isEnabled(), panel->addButton()->isEnabled()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true})) << "when the window loads";
+
+    MainWindowSending* sending = MainWindowSending::find(w);
+    ASSERT_NE(sending, nullptr);
+    ASSERT_EQ(sending->sending().AddPlus({}), 0);
+    int exchanges = 0;
+    QObject::connect(&sending->sending(), &ScaleSending::busyChanged, [&exchanges](bool busy) { exchanges += busy; });
+    // A picker that came up anyway would be closed, failing the test.
+    zd::test::ModalGuard guard(3000);
+    sending->SelectSendByScale();
+    sending->SelectSendByDept();
+    sending->SelectDelByScale();
+    EXPECT_EQ(exchanges, 0) << "the handlers refuse a forbidden user";
+
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    m_nextLogin = "admin";
+    w.Execute(cmd::Logout);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true})) << "after admin logged in";
+    m_nextLogin = "packer";
+    w.Execute(cmd::Logout);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, true, true})) << "after packer logged in";
 }
 
 TEST_F(MainWindowTest, ChoosingALanguageWritesItForTheNextStartOnly)
