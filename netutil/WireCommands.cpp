@@ -5,8 +5,7 @@
 #include "TextUtil.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <fstream>
 
 namespace zd::zoltwire {
 
@@ -23,11 +22,6 @@ constexpr int kEndOfFile = -10;
 constexpr int kWriteAnswerSize = 65536;
 constexpr int kDeleteFileAnswerSize = 2;
 constexpr int kDeleteRecordAnswerSize = 6;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 int SendFrame(SSConnection& connection, const std::vector<std::uint8_t>& frame)
 {
@@ -59,15 +53,19 @@ std::vector<std::uint8_t> Frame(std::uint8_t command, std::uint8_t fileCode, con
     return frame;
 }
 
-int WriteFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path)
+// Sends one frame for each record of the exchange file (or each key, for
+// the record delete), each answered before the next; stops at the first
+// incomplete item or, when the answers count, at the first that is not 0.
+int SendEach(SSConnection& connection, const std::string& path, std::uint8_t command, std::uint8_t fileCode)
 {
+    const bool keys = command == kDeleteRecord;
     ExchangeFileReader reader;
     if (!reader.Open(path))
         return kFileNotOpened;
-    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> item;
     std::vector<std::uint8_t> answer;
     for (;;) {
-        switch (reader.NextRecord(record)) {
+        switch (keys ? reader.NextKey(item) : reader.NextRecord(item)) {
         case ExchangeFileReader::Item::End:
             return 0;
         case ExchangeFileReader::Item::Incomplete:
@@ -75,31 +73,12 @@ int WriteFile(SSConnection& connection, std::uint8_t fileCode, const std::string
         case ExchangeFileReader::Item::Complete:
             break;
         }
-        if (const int code = Exchange(connection, Frame(kWriteRecord, fileCode, record), kWriteAnswerSize, answer))
+        const int size = keys ? kDeleteRecordAnswerSize : kWriteAnswerSize;
+        if (const int code = Exchange(connection, Frame(command, fileCode, item), size, answer))
             return code;
-        if (const int code = AnswerCode(answer[0]))
-            return code;
-    }
-}
-
-int DeleteRecords(SSConnection& connection, std::uint8_t fileCode, const std::string& path)
-{
-    ExchangeFileReader reader;
-    if (!reader.Open(path))
-        return kFileNotOpened;
-    std::vector<std::uint8_t> key;
-    std::vector<std::uint8_t> answer;
-    for (;;) {
-        switch (reader.NextKey(key)) {
-        case ExchangeFileReader::Item::End:
-            return 0;
-        case ExchangeFileReader::Item::Incomplete:
-            return kIncompleteRecord;
-        case ExchangeFileReader::Item::Complete:
-            break;
-        }
-        // The answer is not examined: a missing record is no failure.
-        if (const int code = Exchange(connection, Frame(kDeleteRecord, fileCode, key), kDeleteRecordAnswerSize, answer))
+        // The answer to a record delete is not examined: a missing record is
+        // no failure.
+        if (const int code = keys ? 0 : AnswerCode(answer[0]))
             return code;
     }
 }
@@ -171,15 +150,12 @@ int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer)
 int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path, bool deleting,
              std::size_t maxRecords)
 {
-    FilePtr out(std::fopen(path.c_str(), "wb"));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return kFileNotOpened;
     // What was received stays in the file whatever ends the read; a file that
     // could not take all of it is reported.
-    auto finish = [&out](int code) {
-        const bool written = std::fflush(out.get()) == 0 && !std::ferror(out.get());
-        return written ? code : kFileNotOpened;
-    };
+    auto finish = [&out](int code) { return out.flush() ? code : kFileNotOpened; };
 
     std::vector<std::uint8_t> key(4, 0);
     std::vector<std::uint8_t> answer;
@@ -205,7 +181,7 @@ int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string&
                 return finish(kUnexpectedAnswer);
         }
         const std::string hex = kvz::BytesToHex(answer);
-        std::fwrite(hex.data(), 1, hex.size(), out.get());
+        out.write(hex.data(), static_cast<std::streamsize>(hex.size()));
         if (code != 0)
             return finish(code == kEndOfFile && !firstAnswer ? 0 : code);
 
@@ -229,9 +205,9 @@ int RunCommand(SSConnection& connection, Command command, long long fileNumber, 
     case Command::ReadDelete:
         return ReadFile(connection, fileCode, path, true);
     case Command::Write:
-        return WriteFile(connection, fileCode, path);
+        return SendEach(connection, path, kWriteRecord, fileCode);
     case Command::DeleteRecords:
-        return DeleteRecords(connection, fileCode, path);
+        return SendEach(connection, path, kDeleteRecord, fileCode);
     case Command::DeleteFile:
         return DeleteWholeFile(connection, fileCode);
     }

@@ -32,12 +32,7 @@ inline scalesim::Bytes Hex(const std::string& text)
 // then filler up to `size` bytes.
 inline std::string RecordHex(std::uint32_t key, std::size_t size)
 {
-    scalesim::Bytes record {static_cast<std::uint8_t>(key >> 24), static_cast<std::uint8_t>(key >> 16),
-                            static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key),
-                            static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
-    for (std::size_t i = record.size(); i < size; ++i)
-        record.push_back(static_cast<std::uint8_t>(i * 7 + key));
-    return scalesim::toHex(record);
+    return scalesim::recordHex(key, size);
 }
 
 inline std::vector<scalesim::Bytes> Frames(const std::vector<scalesim::Command>& commands)

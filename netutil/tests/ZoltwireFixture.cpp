@@ -12,12 +12,7 @@ namespace fs = std::filesystem;
 
 std::string RecordHex(std::uint32_t key, std::size_t size)
 {
-    scalesim::Bytes record {static_cast<std::uint8_t>(key >> 24), static_cast<std::uint8_t>(key >> 16),
-                            static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key),
-                            static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
-    for (std::size_t i = record.size(); i < size; ++i)
-        record.push_back(static_cast<std::uint8_t>(i * 7 + key));
-    return scalesim::toHex(record);
+    return scalesim::recordHex(key, size);
 }
 
 std::string WithAddresses(std::string text, const std::vector<int>& scales)

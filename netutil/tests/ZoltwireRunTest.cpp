@@ -170,6 +170,17 @@ TEST_F(ZoltwireTest, ResultAppearsWholeAtTheEndOfTheRun)
     EXPECT_EQ(names, std::vector<std::string>{"result"});
 }
 
+TEST_F(ZoltwireTest, AReadWhoseFileCannotTakeItGivesMinus1)
+{
+    ASSERT_TRUE(sim.preloadHex(252, 0x05, {R1}));
+    Start({252});
+    // Every write to this device fails as on a full disk.
+    std::filesystem::create_symlink("/dev/full", Path("RZ127.0.0.252F5.DAT"));
+    const zd::test::ChildResult run = Run({"RD", "5", "127.0.0.252"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Read("result"), "127.0.0.252:-1");
+}
+
 TEST_F(ZoltwireTest, AReadEndsWithMinus12AfterTheRecordLimit)
 {
     ::setenv("KVZ_TIMEOUT_SCALE_PERCENT", "5", 1);

@@ -149,6 +149,16 @@ std::string toHex(const Bytes& bytes)
     return out;
 }
 
+std::string recordHex(std::uint32_t key, std::size_t size)
+{
+    Bytes record {static_cast<std::uint8_t>(key >> 24), static_cast<std::uint8_t>(key >> 16),
+                  static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key),
+                  static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+    for (std::size_t i = record.size(); i < size; ++i)
+        record.push_back(static_cast<std::uint8_t>(i * 7 + key));
+    return toHex(record);
+}
+
 std::string Command::describe() const
 {
     std::string text = ScaleSimulator::address(scale) + ":" + std::to_string(ScaleSimulator::port(scale)) + " #"

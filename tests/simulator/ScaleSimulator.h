@@ -152,6 +152,10 @@ private:
     std::unique_ptr<Shared> shared_;
 };
 
+// A record as the suite writes it, as hex: 4 key bytes (high first), the
+// 2-byte whole length, then filler bytes up to size.
+std::string recordHex(std::uint32_t key, std::size_t size);
+
 // Parses "0A1B..." into bytes; false for odd length or non-hex characters.
 bool parseHex(const std::string& text, Bytes& out);
 std::string toHex(const Bytes& bytes);
