@@ -1,6 +1,7 @@
 #include "common/TextEditor.h"
 
 #include "common/ErrorReporter.h"
+#include "common/DbConnections.h"
 #include "common/FontList.h"
 #include "common/IniValues.h"
 #include "common/LineFontText.h"
@@ -40,8 +41,10 @@ QString TextEditor::EditText(const QString& text, TextEditorContext& context, QW
 
     FontList fonts;
     // Without a settings path no country is switched on: every font in use.
+    // The failed statement is reported by the query; the editor's own report
+    // tells the user which text could not be edited.
     if (!fonts.LoadFontList(context.db, context.countryFilter ? context.iniPath : QString()))
-        return QString();
+        return fail(QStringLiteral("The scale fonts cannot be read: ") + context.db.main().lastError());
 
     frmEditText::Setup setup;
     setup.fonts = fonts.rows();

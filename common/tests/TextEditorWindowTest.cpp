@@ -169,16 +169,18 @@ TEST_F(TextEditorWindowTest, FailuresAreReportedAndShowNoWindow)
         const char* what;
         QString input;
         std::function<void()> prepare;
+        int reports;  // a failed statement is reported by its query too
     };
     const Case cases[] = {
-        {"more than fifty lines", many.join('\r') + "\r\n3", [] {}},
+        {"more than fifty lines", many.join('\r') + "\r\n3", [] {}, 1},
         {"no codes and no DefaultFont",
          "A\r\n",
-         [this] { ini::writeString(m_root.mainIni(), "Setting", "DefaultFont", ""); }},
+         [this] { ini::writeString(m_root.mainIni(), "Setting", "DefaultFont", ""); }, 1},
         {"no codes and a DefaultFont that is no number",
          "plain",
-         [this] { ini::writeString(m_root.mainIni(), "Setting", "DefaultFont", "big"); }},
-        {"no font in use", "A\r\n3", [this] { m_db.QueryZoltDB("update FONTS set IsUsed=0"); }},
+         [this] { ini::writeString(m_root.mainIni(), "Setting", "DefaultFont", "big"); }, 1},
+        {"no font in use", "A\r\n3", [this] { m_db.QueryZoltDB("update FONTS set IsUsed=0"); }, 1},
+        {"the fonts cannot be read", "B\r\n3", [this] { m_db.QueryZoltDB("drop table FONTS"); }, 2},
     };
     for (const Case& c : cases) {
         c.prepare();
@@ -187,7 +189,7 @@ TEST_F(TextEditorWindowTest, FailuresAreReportedAndShowNoWindow)
         const QString out = edit(c.input, [](frmEditText&) {}, &shown);
         EXPECT_TRUE(out.isEmpty()) << c.what;
         EXPECT_FALSE(shown) << c.what;
-        EXPECT_EQ(m_reporter.reportCount(), reports + 1) << c.what;
+        EXPECT_EQ(m_reporter.reportCount(), reports + c.reports) << c.what;
         EXPECT_EQ(m_reporter.lastSource(), "EditText " + c.input) << c.what;
     }
 }

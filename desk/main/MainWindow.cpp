@@ -112,10 +112,10 @@ QString MainWindow::globalText(const QString& key) const
 
 FormLook MainWindow::formLook() const
 {
-    FormLook look = FormLook::fromSettings(m_program.settings, m_backColor);
-    Program& p = m_program;
-    look.permission = [&p](const QString& form, const QString& name) { return p.GetSecurityPermission(form, name); };
-    return look;
+    // The main program's translation sets captions and looks only; rights
+    // act on the commands and the editor's buttons, never on any captioned
+    // control (that rule is the dialog library's).
+    return FormLook::fromSettings(m_program.settings, m_backColor);
 }
 
 void MainWindow::Load()

@@ -73,7 +73,9 @@ void PluEditorState::typeFirstLine(PluText text, const QString& box, int default
     const QString stored = value(t);
     if (!stored.contains(kCr)) {
         setValue(t, box);
-        if (value(f).isEmpty())
+        // Only a text begun by this typing gets the default font; a stored
+        // text keeps the fonts it has, even none.
+        if (stored.isEmpty() && value(f).isEmpty())
             setValue(f, QString::number(defaultFont));
         return;
     }

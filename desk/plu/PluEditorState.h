@@ -71,7 +71,7 @@ public:
 
     // The user typed into a text's one-line box: the box replaces the first
     // line, the other lines stay; a text without a second line becomes the
-    // box's text, and empty fonts then take the default font.
+    // box's text, and when it was empty, empty fonts take the default font.
     void typeFirstLine(PluText text, const QString& box, int defaultFont);
     // What the text editor gets: text, CR LF, fonts.
     QString editInput(PluText text) const;

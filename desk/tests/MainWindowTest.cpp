@@ -452,6 +452,23 @@ TEST_F(MainWindowTest, TheSelectionPanelFollowsTheRightsOfItsMenuCommands)
     EXPECT_EQ(states(), (std::vector<bool>{true, false, true, true})) << "after packer logged in";
 }
 
+// A prohibition that names an editor control's caption row greys nothing
+// out: the main program's translation does not enable by rights.
+TEST_F(MainWindowTest, TranslationLeavesCaptionedControlsEnabledWhateverTheRights)
+{
+    addUser("clerk", {"chkWeighed", "lblPrice", "cmdNameEdit"});
+    MainWindow& w = openWindow("clerk");
+    w.storeTree()->selectNode(w.storeTree()->findByKey("MG1"));
+    w.UpdateCommandStates();
+    w.Execute(cmd::NewPLU);
+    QWidget* editor = w.pluWorkspace()->editorPanel();
+    for (const char* name : {"chkWeighed", "lblPrice", "cmdNameEdit"}) {
+        QWidget* control = editor->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isEnabled()) << name;
+    }
+}
+
 TEST_F(MainWindowTest, ChoosingALanguageWritesItForTheNextStartOnly)
 {
     MainWindow& w = openWindow();

@@ -113,7 +113,8 @@ TEST(PluEditorStateTest, TypingReplacesOnlyTheFirstLineOfALongText)
         {"three lines keep lines two and three", "Apple\rRed\rSweet", "3,3,5", "Pear", "Pear\rRed\rSweet", "3,3,5"},
         {"an empty text takes the typed text and the default font", "", "", "Salt", "Salt", "7"},
         {"a one-line text is replaced; its fonts stay", "Old", "5", "New", "New", "5"},
-        {"a one-line text without fonts gets the default font", "Old", "", "New", "New", "7"},
+        {"a one-line text without fonts keeps them empty", "Old", "", "New", "New", ""},
+        {"an empty text keeps fonts it has", "", "5", "Salt", "Salt", "5"},
         {"clearing a one-line text leaves it empty", "Only", "5", "", "", "5"},
         {"clearing the first of two lines keeps the second", "A\rB", "3,3", "", "\rB", "3,3"},
     };
