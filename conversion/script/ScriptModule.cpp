@@ -1,0 +1,168 @@
+#include "conversion/script/ScriptModule.h"
+
+#include "conversion/script/DateText.h"
+#include "conversion/script/Evaluator.h"
+#include "conversion/script/Parser.h"
+#include "conversion/script/Resolver.h"
+#include "conversion/script/ScriptError.h"
+
+#include <QDateTime>
+
+#include <limits>
+#include <new>
+
+namespace zd::script {
+namespace {
+
+Value fromVariant(const QVariant& v)
+{
+    if (!v.isValid())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::Nullptr: return Value::null();
+    case QMetaType::Bool: return Value::boolean(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok)
+            return Value::number(v.toDouble());
+        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()
+            ? Value::longValue(qint32(n))
+            : Value::number(double(n));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: return Value::number(v.toDouble());
+    case QMetaType::QDateTime: return Value::date(DateText::fromDateTime(v.toDateTime()));
+    case QMetaType::QDate: return Value::date(double(DateText::dayNumberOf(v.toDate())));
+    case QMetaType::QTime: return Value::date(v.toTime().msecsSinceStartOfDay() / 86400000.0);
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        std::vector<Value> items;
+        for (const QVariant& item : v.toList())
+            items.push_back(fromVariant(item));
+        return Value::array(ArrayData::list(std::move(items)));
+    }
+    default: return Value::string(v.toString());
+    }
+}
+
+QVariant toVariant(const Value& v)
+{
+    switch (v.type()) {
+    case Type::Null: return QVariant::fromValue(nullptr);
+    case Type::Boolean: return v.rawBool();
+    case Type::Byte:
+    case Type::Integer:
+    case Type::Long: return qlonglong(v.rawInt());
+    case Type::Double: return v.rawDouble();
+    case Type::Date: return DateText::toDateTime(v.rawDouble());
+    case Type::String: return v.rawString();
+    case Type::Array: {
+        QVariantList list;
+        for (const Value& item : v.arrayData()->items)
+            list.append(toVariant(item));
+        return list;
+    }
+    case Type::Object: return v.objectPtr() ? toVariant(v.resolved()) : QVariant();
+    default: return QVariant();
+    }
+}
+
+QString located(int line, const QString& message)
+{
+    return line > 0 ? QStringLiteral("Line %1: %2").arg(line).arg(message) : message;
+}
+
+} // namespace
+
+ScriptModule::ScriptModule() = default;
+ScriptModule::~ScriptModule() = default;
+
+std::unique_ptr<ScriptModule> ScriptModule::compile(const QString& source, QString* error)
+{
+    std::unique_ptr<ScriptModule> module(new ScriptModule);
+    try {
+        module->m_module = Parser::parse(source);
+        Resolver::resolve(*module->m_module);
+        module->m_evaluator = std::make_unique<Evaluator>(*module->m_module);
+        module->m_evaluator->setStepBudget(kDefaultStepBudget);
+        module->m_evaluator->runGlobalCode();
+        return module;
+    } catch (const CompileError& e) {
+        if (error)
+            *error = located(e.line, e.message);
+    } catch (const ScriptError& e) {
+        if (error)
+            *error = located(e.line, e.message());
+    } catch (const ScriptAbort& e) {
+        if (error)
+            *error = located(e.line, e.message);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = QStringLiteral("Out of memory");
+    }
+    return nullptr;
+}
+
+bool ScriptModule::call(const QString& name, const QVariantList& args, QVariant* result, QString* error)
+{
+    const Procedure* procedure = m_module->procedureByKey.value(name.toLower());
+    if (!procedure) {
+        if (error)
+            *error = QStringLiteral("The script has no procedure '%1'").arg(name);
+        return false;
+    }
+    try {
+        std::vector<Value> values;
+        values.reserve(size_t(args.size()));
+        for (const QVariant& a : args)
+            values.push_back(fromVariant(a));
+        const Value r = m_evaluator->call(*procedure, std::move(values));
+        if (result)
+            *result = toVariant(r);
+        return true;
+    } catch (const ScriptError& e) {
+        if (error)
+            *error = located(e.line, e.message());
+    } catch (const ScriptAbort& e) {
+        if (error)
+            *error = located(e.line, e.message);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = QStringLiteral("Out of memory");
+    }
+    return false;
+}
+
+bool ScriptModule::hasFunction(const QString& name) const
+{
+    return m_module->procedureByKey.contains(name.toLower());
+}
+
+void ScriptModule::setStepBudget(qint64 steps)
+{
+    m_evaluator->setStepBudget(steps);
+}
+
+void ScriptModule::setLogSink(std::function<void(const QString&)> sink)
+{
+    m_evaluator->setLogSink(std::move(sink));
+}
+
+QString ScriptModule::toText(const QVariant& value)
+{
+    try {
+        return fromVariant(value).joinText();
+    } catch (const ScriptError&) {
+        return value.toString();
+    }
+}
+
+} // namespace zd::script

@@ -1,0 +1,306 @@
+#include "conversion/script/Value.h"
+
+#include "conversion/script/DateText.h"
+#include "conversion/script/NumberText.h"
+#include "conversion/script/ScriptError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zd::script {
+namespace {
+
+[[noreturn]] void mismatch()
+{
+    throw ScriptError::make(errc::TypeMismatch);
+}
+
+[[noreturn]] void nullUse()
+{
+    throw ScriptError::make(errc::InvalidUseOfNull);
+}
+
+// VBScript rounds to the even integer when it turns a Double into a whole
+// number (CInt(2.5) = 2, CInt(3.5) = 4).
+double roundHalfEven(double v)
+{
+    const double r = std::nearbyint(v); // the default rounding mode is to nearest, ties to even
+    return r == 0 ? 0.0 : r;
+}
+
+} // namespace
+
+Value Value::null()
+{
+    Value v;
+    v.m_type = Type::Null;
+    return v;
+}
+
+Value Value::missing()
+{
+    Value v;
+    v.m_type = Type::Missing;
+    return v;
+}
+
+Value Value::boolean(bool b)
+{
+    Value v;
+    v.m_type = Type::Boolean;
+    v.m_u.b = b;
+    return v;
+}
+
+Value Value::byte(int b)
+{
+    Value v;
+    v.m_type = Type::Byte;
+    v.m_u.i = b;
+    return v;
+}
+
+Value Value::integer(int i)
+{
+    Value v;
+    v.m_type = Type::Integer;
+    v.m_u.i = i;
+    return v;
+}
+
+Value Value::longValue(qint32 i)
+{
+    Value v;
+    v.m_type = Type::Long;
+    v.m_u.i = i;
+    return v;
+}
+
+Value Value::number(double d)
+{
+    Value v;
+    v.m_type = Type::Double;
+    v.m_u.d = d;
+    return v;
+}
+
+Value Value::date(double d)
+{
+    if (!DateText::inRange(d))
+        throw ScriptError::make(errc::Overflow);
+    Value v;
+    v.m_type = Type::Date;
+    v.m_u.d = d;
+    return v;
+}
+
+Value Value::string(QString s)
+{
+    if (s.size() > kMaxStringLength)
+        throw ScriptError::make(errc::OutOfStringSpace);
+    Value v;
+    v.m_type = Type::String;
+    v.m_str = std::move(s);
+    return v;
+}
+
+Value Value::array(std::shared_ptr<ArrayData> a)
+{
+    Value v;
+    v.m_type = Type::Array;
+    v.m_array = std::move(a);
+    return v;
+}
+
+Value Value::object(ScriptObject* o)
+{
+    Value v;
+    v.m_type = Type::Object;
+    v.m_u.o = o;
+    return v;
+}
+
+Value Value::whole(qint64 v, Type atLeast)
+{
+    if (atLeast == Type::Byte && v >= 0 && v <= 255)
+        return byte(int(v));
+    if (atLeast != Type::Long && v >= -32768 && v <= 32767)
+        return integer(int(v));
+    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+        return longValue(qint32(v));
+    return number(double(v));
+}
+
+double Value::toDouble() const
+{
+    switch (m_type) {
+    case Type::Empty: return 0;
+    case Type::Null: nullUse();
+    case Type::Boolean: return m_u.b ? -1 : 0;
+    case Type::Byte:
+    case Type::Integer:
+    case Type::Long: return m_u.i;
+    case Type::Double:
+    case Type::Date: return m_u.d;
+    case Type::String: {
+        double d = 0;
+        if (!NumberText::parse(m_str, &d))
+            mismatch();
+        return d;
+    }
+    case Type::Object: return resolved().toDouble();
+    default: mismatch();
+    }
+}
+
+qint32 Value::toLong() const
+{
+    if (isWhole())
+        return m_u.i;
+    if (m_type == Type::Boolean)
+        return m_u.b ? -1 : 0;
+    const double r = roundHalfEven(toDouble());
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw ScriptError::make(errc::Overflow);
+    return qint32(r);
+}
+
+qint16 Value::toInteger() const
+{
+    const double r = isWhole() ? double(m_u.i) : roundHalfEven(toDouble());
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw ScriptError::make(errc::Overflow);
+    return qint16(r);
+}
+
+bool Value::toBool() const
+{
+    switch (m_type) {
+    case Type::Empty: return false;
+    case Type::Null: nullUse();
+    case Type::Boolean: return m_u.b;
+    case Type::Byte:
+    case Type::Integer:
+    case Type::Long: return m_u.i != 0;
+    case Type::Double:
+    case Type::Date: return m_u.d != 0;
+    case Type::String: {
+        const QString t = m_str.trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(u"false", Qt::CaseInsensitive) == 0)
+            return false;
+        double d = 0;
+        if (!NumberText::parse(m_str, &d))
+            mismatch();
+        return d != 0;
+    }
+    case Type::Object: return resolved().toBool();
+    default: mismatch();
+    }
+}
+
+double Value::toDate() const
+{
+    double d = 0;
+    switch (m_type) {
+    case Type::Null: nullUse();
+    case Type::String:
+        if (!DateText::parse(m_str, &d))
+            mismatch();
+        return d;
+    case Type::Array:
+    case Type::Missing: mismatch();
+    case Type::Object: return resolved().toDate();
+    default:
+        d = toDouble();
+        if (!DateText::inRange(d))
+            throw ScriptError::make(errc::Overflow);
+        return d;
+    }
+}
+
+QString Value::toText() const
+{
+    switch (m_type) {
+    case Type::Empty: return QString();
+    case Type::Null: nullUse();
+    case Type::Boolean: return m_u.b ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Byte:
+    case Type::Integer:
+    case Type::Long: return QString::number(m_u.i);
+    case Type::Double: return NumberText::format(m_u.d);
+    case Type::Date: return DateText::format(m_u.d);
+    case Type::String: return m_str;
+    case Type::Object: return resolved().toText();
+    default: mismatch();
+    }
+}
+
+QString Value::joinText() const
+{
+    return m_type == Type::Null ? QString() : toText();
+}
+
+bool Value::condition() const
+{
+    return m_type == Type::Null ? false : toBool();
+}
+
+Value Value::resolved() const
+{
+    if (m_type != Type::Object)
+        return *this;
+    if (!m_u.o)
+        throw ScriptError::make(errc::ObjectNotSet);
+    return m_u.o->defaultValue();
+}
+
+ArrayData& Value::mutableArray()
+{
+    if (m_array.use_count() > 1)
+        m_array = std::make_shared<ArrayData>(*m_array);
+    return *m_array;
+}
+
+std::shared_ptr<ArrayData> ArrayData::make(std::vector<qint32> upper, bool fixed)
+{
+    qint64 count = 1;
+    for (qint32 u : upper) {
+        if (u < -1)
+            throw ScriptError::make(errc::SubscriptOutOfRange);
+        count *= qint64(u) + 1;
+        if (count > kMaxArrayElements)
+            throw ScriptError::make(errc::OutOfMemory);
+    }
+    auto a = std::make_shared<ArrayData>();
+    a->upper = std::move(upper);
+    a->items.resize(a->upper.empty() ? 0 : size_t(count));
+    a->fixed = fixed;
+    return a;
+}
+
+std::shared_ptr<ArrayData> ArrayData::list(std::vector<Value> items)
+{
+    auto a = std::make_shared<ArrayData>();
+    a->upper = {qint32(items.size()) - 1};
+    a->items = std::move(items);
+    return a;
+}
+
+size_t ArrayData::offset(std::span<const qint32> index) const
+{
+    if (index.size() != upper.size())
+        throw ScriptError::make(errc::SubscriptOutOfRange);
+    size_t position = 0;
+    size_t stride = 1;
+    for (size_t k = 0; k < index.size(); ++k) {
+        if (index[k] < 0 || index[k] > upper[k])
+            throw ScriptError::make(errc::SubscriptOutOfRange);
+        position += size_t(index[k]) * stride;
+        stride *= size_t(upper[k]) + 1;
+    }
+    return position;
+}
+
+} // namespace zd::script
