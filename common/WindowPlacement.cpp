@@ -1,7 +1,10 @@
 #include "common/WindowPlacement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace zd {
@@ -62,6 +65,63 @@ void WindowPlacement::save(const QWidget* window, const QString& prefix) const
     const QPoint pos = window->pos();
     const QSize size = window->size();
     write(prefix, QRectF(pos.x() * tx, pos.y() * ty, size.width() * tx, size.height() * ty));
+}
+
+bool WindowPlacement::stored(const QString& prefix) const
+{
+    QSettings settings(m_title, m_title);
+    settings.beginGroup(QStringLiteral("Settings"));
+    return settings.contains(prefix + QStringLiteral("Width")) && settings.contains(prefix + QStringLiteral("Height"));
+}
+
+QRect WindowPlacement::fitted(const QRect& window, const QRect& available)
+{
+    if (!available.isValid())
+        return window;
+    QRect r(window.topLeft(), window.size().boundedTo(available.size()));
+    r.moveLeft(std::clamp(r.left(), available.left(), available.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), available.top(), available.bottom() + 1 - r.height()));
+    return r;
+}
+
+QRect WindowPlacement::centredOver(const QRect& opener, const QSize& size, const QRect& available)
+{
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(opener.center());
+    return fitted(r, available);
+}
+
+namespace {
+QRect availableFor(const QWidget* window, const QPoint& at)
+{
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen && window)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+} // namespace
+
+void WindowPlacement::fitOnScreen(QWidget* window)
+{
+    const QRect want(window->pos(), window->size().expandedTo(window->minimumSizeHint()));
+    const QRect r = fitted(want, availableFor(window, want.center()));
+    window->move(r.topLeft());
+    window->resize(r.size());
+}
+
+void WindowPlacement::centreOver(QWidget* dialog, const QWidget* opener, const QSize& atLeast)
+{
+    if (!opener && dialog->parentWidget())
+        opener = dialog->parentWidget()->window();
+    if (!opener || !opener->isVisible())
+        return;
+    const QSize size = dialog->size().expandedTo(atLeast).expandedTo(dialog->minimumSizeHint());
+    const QRect frame = opener->frameGeometry();
+    const QRect r = centredOver(frame, size, availableFor(opener, frame.center()));
+    dialog->resize(r.size());
+    dialog->move(r.topLeft());
 }
 
 } // namespace zd

@@ -3,7 +3,9 @@
 // values <prefix>Left, <prefix>Top, <prefix>Width and <prefix>Height in
 // twips (1/1440 inch) as number texts, under the program title and the
 // section "Settings" of the per-user settings store.
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -32,6 +34,21 @@ public:
     void restore(QWidget* window, const QString& prefix, const Defaults& defaults) const;
     // Stores the window's rectangle; a minimised window stores nothing.
     void save(const QWidget* window, const QString& prefix) const;
+    // Whether the user's store holds a rectangle under the prefix.
+    bool stored(const QString& prefix) const;
+
+    // The rectangle moved, and shrunk where it must, to lie on the screen's
+    // free area.
+    static QRect fitted(const QRect& window, const QRect& available);
+    // A rectangle of the size centred over the opener, then fitted.
+    static QRect centredOver(const QRect& opener, const QSize& size, const QRect& available);
+
+    // Keeps the window on the free area of its screen.
+    static void fitOnScreen(QWidget* window);
+    // Centres a dialog over the window that opens it (its parent's window
+    // when no opener is given) at least at the size given, within the
+    // screen; a dialog without either stays where it is.
+    static void centreOver(QWidget* dialog, const QWidget* opener = nullptr, const QSize& atLeast = QSize());
 
 private:
     QString m_title;

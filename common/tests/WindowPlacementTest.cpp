@@ -66,3 +66,33 @@ TEST_F(WindowPlacementTest, AWindowComesBackWhereItWas)
     // Values of one window do not touch another's.
     EXPECT_EQ(m_store.read("EditText", WindowPlacement::kEditText), QRectF(1000, 1000, 6500, 6500));
 }
+
+TEST(WindowPlacementGeometry, AWindowIsBroughtOntoTheScreensFreeArea)
+{
+    const QRect screen(0, 0, 1024, 740);
+    struct Case {
+        const char* name;
+        QRect window;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside stays", QRect(10, 20, 300, 200), QRect(10, 20, 300, 200)},
+        {"past the right edge moves left", QRect(900, 20, 300, 200), QRect(724, 20, 300, 200)},
+        {"above the top moves down", QRect(10, -50, 300, 200), QRect(10, 0, 300, 200)},
+        {"larger than the screen shrinks", QRect(-20, -20, 1600, 1000), QRect(0, 0, 1024, 740)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowPlacement::fitted(c.window, screen), c.expected) << c.name;
+}
+
+TEST(WindowPlacementGeometry, ADialogIsCentredOverItsOpenerWithinTheScreen)
+{
+    const QRect screen(0, 0, 1366, 740);
+    // Over a window in the middle: the same centre.
+    const QRect over = WindowPlacement::centredOver(QRect(100, 100, 800, 600), QSize(400, 300), screen);
+    EXPECT_EQ(over.center(), QRect(100, 100, 800, 600).center());
+    EXPECT_EQ(over.size(), QSize(400, 300));
+    // Over a window at the screen's corner: pushed back onto the screen.
+    EXPECT_EQ(WindowPlacement::centredOver(QRect(1200, 600, 300, 200), QSize(400, 300), screen),
+              QRect(966, 440, 400, 300));
+}

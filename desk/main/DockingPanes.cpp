@@ -3,10 +3,15 @@
 #include "desk/main/CommandIds.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QRect>
+#include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zd::desk {
 
@@ -82,7 +87,7 @@ void DockingPanes::CreateDockingPanes(const QHash<int, QWidget*>& hosted, const 
     }
 }
 
-void DockingPanes::applyDefaultSizes()
+void DockingPanes::applyDefaultSizes(int centreWanted)
 {
     if (m_restored)
         return;
@@ -93,12 +98,37 @@ void DockingPanes::applyDefaultSizes()
     QDockWidget* editor = pane(cmd::PanePLUEdit);
     if (!store || !page || !select || !query || !editor)
         return;
+    const QRect centre = m_window->centralWidget() ? m_window->centralWidget()->geometry() : QRect();
+    // The height the list and the bottom panes share: from the top of the
+    // list to the bottom of the editor.
+    const int shared = std::max(0, editor->geometry().bottom() - centre.top());
     const int width = m_window->width();
-    const int height = m_window->height();
-    m_window->resizeDocks({store}, {std::max(200, width / 6)}, Qt::Horizontal);
-    m_window->resizeDocks({store, page}, {height * 2 / 3, height / 6}, Qt::Vertical);
-    m_window->resizeDocks({query, editor}, {width / 4, width / 2}, Qt::Horizontal);
-    m_window->resizeDocks({select, editor}, {std::max(160, height / 5), std::max(240, height / 3)}, Qt::Vertical);
+
+    // A narrow tree column, never narrower than the pager under it.
+    const int treeWidth = std::clamp(width / 6, 1, 240);
+    m_window->resizeDocks({store}, {std::max(treeWidth, page->minimumSizeHint().width())}, Qt::Horizontal);
+    // The query frame as wide as its boxes need; the editor takes the rest.
+    const int queryWidth = query->sizeHint().width();
+    m_window->resizeDocks({query, editor}, {queryWidth, std::max(1, width - treeWidth - queryWidth)}, Qt::Horizontal);
+
+    // The bottom panes want the selection panel's buttons with a few lines
+    // and an editor that shows most of a page; the list gets what they
+    // leave, at least 30 % of the height and at most what it wants.
+    const int separator = m_window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_window);
+    const int bottomWanted = static_cast<int>(std::lround(540 * m_window->logicalDpiY() / 96.0));
+    const int selectHeight = select->sizeHint().height();
+    // On a tall screen the editor stops at what its pages need; the list
+    // takes what is left beyond that too.
+    const int editorNeeds = editor->sizeHint().height();
+    const int list = std::max(std::min(centreWanted, std::max(shared * 3 / 10, shared - bottomWanted)),
+                              shared - selectHeight - editorNeeds - 2 * separator);
+    const int editorHeight = std::max(1, shared - list - selectHeight - 2 * separator);
+    m_window->resizeDocks({select, editor}, {selectHeight, editorHeight}, Qt::Vertical);
+    // The dock area hands what its rows do not take to the editor: measure
+    // the list once laid out and give the difference back.
+    QCoreApplication::sendPostedEvents(m_window, QEvent::LayoutRequest);
+    if (QWidget* c = m_window->centralWidget(); c && c->height() != list)
+        m_window->resizeDocks({editor}, {editor->height() - (list - c->height())}, Qt::Vertical);
 }
 
 bool DockingPanes::isClosed(int paneId) const

@@ -44,10 +44,12 @@ public:
     bool isClosed(int paneId) const;
     void setClosed(int paneId, bool closed);
 
-    // Gives the panes of the default arrangement their starting sizes; the
-    // window must be shown and laid out for the sizes to hold. Nothing
+    // Gives the panes of the default arrangement their starting sizes: a
+    // narrow tree column, the list in the centre as high as centreWanted
+    // (up to half the height), the selection panel and the editor under it.
+    // The window must be shown and laid out for the sizes to hold. Nothing
     // changes when a saved layout was restored.
-    void applyDefaultSizes();
+    void applyDefaultSizes(int centreWanted);
     bool layoutRestored() const { return m_restored; }
 
     QString layoutText() const;

@@ -15,6 +15,7 @@
 #include "desk/main/SelectionPanel.h"
 #include "desk/send/MainWindowSending.h"
 #include "desk/main/frmFieldChooser.h"
+#include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/store/PropertyDialog.h"
 #include "desk/store/StoreRepository.h"
@@ -29,11 +30,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 #ifndef ZOLTDESK_VERSION_MAJOR
@@ -127,8 +132,16 @@ void MainWindow::Load()
                                 frmMainText(QStringLiteral("DefaultMainGroup"))});
     });
     runStep("Placement", [&] {
-        WindowPlacement(QString::fromLatin1(Program::kTitle))
-            .restore(this, QStringLiteral("Main"), WindowPlacement::kMain);
+        const WindowPlacement placement(QString::fromLatin1(Program::kTitle));
+        placement.restore(this, QStringLiteral("Main"), WindowPlacement::kMain);
+        // The first start opens on the screen's free area rather than at the
+        // stored default, far too small for the panes; a rectangle kept from
+        // a larger screen is brought back onto this one.
+        if (!placement.stored(QStringLiteral("Main"))) {
+            if (const QScreen* s = screen())
+                setGeometry(s->availableGeometry());
+        }
+        WindowPlacement::fitOnScreen(this);
     });
     runStep("SetFormLangString", [&] {
         if (m_program.texts)
@@ -344,27 +357,24 @@ void MainWindow::CreateDockingPanes()
 
 void MainWindow::ApplyEditorPageVisibility()
 {
-    QWidget* editor = m_plu->editorPanel();
-    auto* tabs = editor ? editor->findChild<QTabWidget*>(QStringLiteral("wndTabCtrl")) : nullptr;
-    if (!tabs)
+    auto* panel = qobject_cast<PluEditorPanel*>(m_plu->editorPanel());
+    if (!panel)
         return;
-    // Every page frame is taken out, then the shown ones go back in order.
-    QHash<QString, QWidget*> frames;
-    for (const EditorPage& page : EditorPages::all()) {
-        if (QWidget* frame = editor->findChild<QWidget*>(page.frame)) {
-            frames.insert(page.frame, frame);
-            if (auto* f = qobject_cast<QFrame*>(frame))
-                f->setFrameShape(QFrame::NoFrame);
-        }
+    // The frames lose their borders; the shown pages go into the strip in
+    // their fixed order.
+    std::array<bool, PluEditorPanel::PageCount> shown{};
+    std::array<QString, PluEditorPanel::PageCount> captions{};
+    const auto& pages = EditorPages::all();
+    const auto visible = EditorPages::visible(m_program.settingsPath);
+    for (int p = 0; p < PluEditorPanel::PageCount && p < static_cast<int>(pages.size()); ++p) {
+        const EditorPage& page = pages[static_cast<size_t>(p)];
+        if (auto* f = qobject_cast<QFrame*>(panel->page(static_cast<PluEditorPanel::Page>(p))))
+            f->setFrameShape(QFrame::NoFrame);
+        captions[static_cast<size_t>(p)] = globalText(page.captionKey);
+        shown[static_cast<size_t>(p)] = std::any_of(visible.begin(), visible.end(),
+                                                    [&](const EditorPage& v) { return v.frame == page.frame; });
     }
-    tabs->clear();
-    int position = 0;
-    for (const EditorPage& page : EditorPages::visible(m_program.settingsPath)) {
-        if (QWidget* frame = frames.value(page.frame))
-            tabs->insertTab(position++, frame, globalText(page.captionKey));
-    }
-    if (tabs->count() > 0)
-        tabs->setCurrentIndex(0);
+    panel->setPages(shown, captions);
 }
 
 void MainWindow::ShowFieldChooser()
@@ -375,6 +385,22 @@ void MainWindow::ShowFieldChooser()
         return;
     m_fieldChooser->bind(pluGridHeader(), &m_program.fieldTable);
     m_fieldChooser->show();
+    placeFieldChooser();
+}
+
+void MainWindow::placeFieldChooser()
+{
+    // Where the user put it last wins; until then it stands small at the
+    // top right of the list, clear of the menus and the tree. Before the
+    // window shows, the list has no place yet: showing the window asks again.
+    if (!m_fieldChooser || !m_fieldChooser->isVisible() || !isVisible() ||
+        WindowPlacement(QString::fromLatin1(Program::kTitle)).stored(QStringLiteral("FieldChooser")))
+        return;
+    QWidget* grid = m_plu->pluGrid();
+    const int width = std::max(180, m_fieldChooser->minimumSizeHint().width());
+    const int height = std::clamp(grid->height() - 16, 120, 360);
+    m_fieldChooser->resize(width, height);
+    m_fieldChooser->move(grid->mapToGlobal(QPoint(std::max(0, grid->width() - width - 24), 8)));
 }
 
 void MainWindow::LoadMGProperties()
@@ -444,6 +470,10 @@ void MainWindow::SaveWindowState()
                            m_program.reporter);
     MainSettings::writeKey(ini, QStringLiteral("Setting"), QStringLiteral("ShowFieldChooser"),
                            MainSettings::boolText(m_fieldChooser && m_fieldChooser->isVisible()), m_program.reporter);
+    // The chooser keeps where the user put it, also when it is never closed
+    // by itself.
+    if (m_fieldChooser && m_fieldChooser->isVisible())
+        WindowPlacement(QString::fromLatin1(Program::kTitle)).save(m_fieldChooser, QStringLiteral("FieldChooser"));
 }
 
 void MainWindow::leaveProgram()
@@ -493,7 +523,28 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     // The panes get their starting sizes once the window has its own.
-    QMetaObject::invokeMethod(this, [this] { m_panes->applyDefaultSizes(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_panes->applyDefaultSizes(listHeightWanted());
+            QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+            placeFieldChooser();
+        },
+        Qt::QueuedConnection);
+}
+
+int MainWindow::listHeightWanted() const
+{
+    // The list is the heart of the window: on a large screen it shows this
+    // many rows at the first start.
+    constexpr int kListRows = 15;
+    auto* grid = qobject_cast<QTableView*>(m_plu->pluGrid());
+    if (!grid)
+        return 0;
+    // The header's hint is cached from before it had its columns.
+    const int header = std::max(grid->horizontalHeader()->height(), grid->horizontalHeader()->sizeHint().height());
+    return header + kListRows * grid->verticalHeader()->defaultSectionSize() +
+           grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth();
 }
 
 // ------------------------------------------------------------------ keys

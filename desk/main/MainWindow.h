@@ -131,12 +131,15 @@ private:
     void LoadGridLayouts();
     void LoadMGProperties();
     void ShowFieldChooser();
+    void placeFieldChooser();
     CommandStateInput stateInput() const;
     QString frmMainText(const QString& key) const;
     QString globalText(const QString& key) const;
     PropertyContext propertyContext();
     QHeaderView* pluGridHeader() const;
     bool handleEditorKey(QKeyEvent* key);
+    // The height of the list with its header and a number of rows.
+    int listHeightWanted() const;
     void leaveProgram();
 
     // Commands of the File, View, Setting and Help menus.

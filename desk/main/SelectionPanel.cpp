@@ -69,6 +69,7 @@ void SelectionPanel::fitButtonsToCaptions()
         const QSize designed = b->property("designedSize").toSize();
         b->resize(designed.expandedTo(b->sizeHint()));
     }
+    updateGeometry();
     relayout();
 }
 
@@ -77,7 +78,7 @@ void SelectionPanel::relayout()
     layoutFor(contentsRect().size(), width());
 }
 
-void SelectionPanel::layoutFor(const QSize& inner, int outerWidth)
+SelectionPanelLayout::Input SelectionPanel::layoutInput(const QSize& inner, int outerWidth) const
 {
     SelectionPanelLayout::Input in;
     in.inner = inner;
@@ -89,7 +90,13 @@ void SelectionPanel::layoutFor(const QSize& inner, int outerWidth)
                                    cmdSelectSendByScale, cmdSelectSendByDept, cmdSelectDelByScale};
     for (int i = 0; i < 6; ++i)
         in.buttons[i] = order[i]->size();
-    const auto g = SelectionPanelLayout::compute(in, SelectionPanelLayout::pixels(logicalDpiY()));
+    return in;
+}
+
+void SelectionPanel::layoutFor(const QSize& inner, int outerWidth)
+{
+    const auto g = SelectionPanelLayout::compute(layoutInput(inner, outerWidth),
+                                                 SelectionPanelLayout::pixels(logicalDpiY()));
     if (!g)
         return;
     wndSelectedPLU->setGeometry(g->grid);
@@ -106,15 +113,17 @@ QSize SelectionPanel::sizeHint() const
     // Room for the grid above the buttons, beyond the size at which the
     // panel stops laying itself out.
     const auto u = SelectionPanelLayout::pixels(logicalDpiY());
-    return QSize(u.minWidth * 3, u.minHeight + u.gridBottom);
+    return QSize(u.minWidth * 3, u.minHeight + u.gridBottom).expandedTo(minimumSizeHint());
 }
 
 QSize SelectionPanel::minimumSizeHint() const
 {
-    // A docked panel never shrinks below the size at which it lays itself
-    // out, so its buttons stay in sight.
-    const auto u = SelectionPanelLayout::pixels(logicalDpiY());
-    return QSize(u.minWidth + 1, u.minHeight + u.gridBottom);
+    // A docked panel never shrinks below the size at which its buttons lie
+    // whole inside it.
+    const QSize inner = SelectionPanelLayout::minimumSize(layoutInput(QSize(), -1),
+                                                          SelectionPanelLayout::pixels(logicalDpiY()));
+    const QMargins frame = contentsMargins();
+    return inner + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
 void SelectionPanel::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,8 @@
 //     SelectionPanel* panel = mainWindow.selectionPanel();
 //     connect(panel->sendByScaleButton(), &QPushButton::clicked, ...);
 //     panel->model()->appendRow(...);   // one row of 79 field values
+#include "desk/main/SelectionPanelLayout.h"
+
 #include <QFrame>
 
 class QPushButton;
@@ -46,6 +48,7 @@ protected:
 
 private:
     void layoutFor(const QSize& inner, int outerWidth = -1);
+    SelectionPanelLayout::Input layoutInput(const QSize& inner, int outerWidth) const;
 
     QTableView* wndSelectedPLU;
     QStandardItemModel* m_model;

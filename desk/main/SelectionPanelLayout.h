@@ -26,6 +26,7 @@ public:
         int gridBottom = 600;     // between the grid's lower edge and the panel's
         int minHeight = 1700;     // at this height or less nothing moves
         int minWidth = 3000;      // at this width or less nothing moves
+        int gridLines = 1000;     // the least height of the grid, a few lines
     };
     static Units twips() { return Units{}; }
     // The same gaps in pixels at the given resolution.
@@ -41,7 +42,11 @@ public:
     };
 
     // nullopt when the panel is too small: everything stays where it is.
+    // When the two groups would meet, the left group moves up a row.
     static std::optional<SelectionPanelGeometry> compute(const Input& input, const Units& units);
+    // The least inner size at which every button shows whole: the wider
+    // group on one row, the buttons on two rows under a grid of a few lines.
+    static QSize minimumSize(const Input& input, const Units& units);
 };
 
 } // namespace zd::desk

@@ -24,8 +24,14 @@ frmFieldChooser::frmFieldChooser(const LanguageTexts& texts, const FormLook& loo
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(wndFieldChooser);
     FormTranslator::SetFormLangString(this, texts, look);
-    WindowPlacement(QString::fromLatin1(Program::kTitle))
-        .restore(this, QStringLiteral("FieldChooser"), WindowPlacement::kFieldChooser);
+    // Without a kept place the main window puts it beside its list.
+    const WindowPlacement placement(QString::fromLatin1(Program::kTitle));
+    if (placement.stored(QStringLiteral("FieldChooser"))) {
+        placement.restore(this, QStringLiteral("FieldChooser"), WindowPlacement::kFieldChooser);
+        WindowPlacement::fitOnScreen(this);
+    } else {
+        resize(WindowPlacement::kFieldChooser.width / 15, WindowPlacement::kFieldChooser.height / 15);
+    }
     connect(wndFieldChooser, &QListWidget::itemChanged, this, &frmFieldChooser::onItemChanged);
 }
 

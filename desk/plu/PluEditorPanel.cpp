@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -96,6 +97,15 @@ QDateEdit* dateBox(QWidget* parent, const char* name)
     return box;
 }
 
+// Pages share their pane with the list: rows stand close together.
+template <typename L>
+L* compact(L* layout, int margin = 6)
+{
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(4);
+    return layout;
+}
+
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* w = new QWidget(parent);
@@ -139,7 +149,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
     QWidget* item = named(new QWidget(this), "fraItemPage");
     m_pages[ItemPage] = item;
     {
-        auto* g = new QGridLayout(item);
+        auto* g = compact(new QGridLayout(item));
         txtPluNo = numberBox(item, "txtPluNo", 6, 0, 0, 999999, NumberBox::Display::Integer, true);
         combMGlist = list(item, "combMGlist");
         txtItemCode = numberBox(item, "txtItemCode", 5, 0, 0, 99999999, NumberBox::Display::AsTyped, true);
@@ -183,14 +193,16 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         g->addWidget(lblTare, r, 2);
         g->addWidget(row(item, {txtTare, lblGram}), r, 3);
         ++r;
+        g->addWidget(row(item, {chkWeighed, chkPriceBase, chkUPriceOvd}), r, 0, 1, 4);
+        ++r;
+        // Shown only where the weight-or-quantity quota is switched on.
         g->addWidget(lblWeightQTYQuota, r, 0);
         g->addWidget(row(item, {txtWeightQTYQuota, lblWeightUnit}), r, 1);
-        g->addWidget(row(item, {chkWeighed, chkPriceBase, chkUPriceOvd}), r, 2, 1, 2);
         ++r;
 
         auto* dates = named(new QGroupBox(QStringLiteral("Date and Time"), item), "fraDateandTime");
         {
-            auto* d = new QGridLayout(dates);
+            auto* d = compact(new QGridLayout(dates), 4);
             txtUsedByDate = numberBox(dates, "txtUsedByDate", 6, 0, 0, 999999, NumberBox::Display::Integer, true);
             txtPackedDate = numberBox(dates, "txtPackedDate", 6, 0, 0, 999999, NumberBox::Display::Integer, true);
             txtSellByDate = numberBox(dates, "txtSellByDate", 6, 0, 0, 999999, NumberBox::Display::Integer, true);
@@ -225,7 +237,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
 
         auto* texts = named(new QGroupBox(QString(), item), "fraIngrSpmsgPlc");
         {
-            auto* t = new QGridLayout(texts);
+            auto* t = compact(new QGridLayout(texts), 4);
             txtIngredient = textBox(texts, "txtIngredient");
             cmdIngredientEdit = button(texts, "cmdIngredientEdit", "...");
             txtSpecialMessage = textBox(texts, "txtSpecialMessage");
@@ -246,7 +258,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
 
         fraTraceability = named(new QGroupBox(QStringLiteral("Traceability"), item), "fraTraceability");
         {
-            auto* t = new QGridLayout(fraTraceability);
+            auto* t = compact(new QGridLayout(fraTraceability), 4);
             cboTraceability = list(fraTraceability, "cboTraceability");
             txtTraceabilityLink = numberBox(fraTraceability, "txtTraceabilityLink", 5, 0, -99999, 99999,
                                             NumberBox::Display::Integer, true);
@@ -269,15 +281,18 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
     QWidget* labelPage = named(new QWidget(this), "fraLabelPage");
     m_pages[LabelPage] = labelPage;
     {
-        auto* g = new QVBoxLayout(labelPage);
+        auto* g = compact(new QVBoxLayout(labelPage));
         auto* bar = named(new QGroupBox(QStringLiteral("Barcode"), labelPage), "fraBarcode");
-        auto* b = new QGridLayout(bar);
+        auto* b = compact(new QGridLayout(bar), 4);
         optEANBarcode = named(new QRadioButton(QStringLiteral("EAN"), bar), "optEANBarcode");
         optITFBarcode = named(new QRadioButton(QStringLiteral("ITF"), bar), "optITFBarcode");
         cboBarcodeFormat = list(bar, "cboBarcodeFormat");
         cboBarcodeFlag = list(bar, "cboBarcodeFlag");
         txtFlagCode1 = numberBox(bar, "txtFlagCode1", 1, 0, 0, 9, NumberBox::Display::Integer, false);
         txtFlagCode2 = numberBox(bar, "txtFlagCode2", 1, 0, 0, 9, NumberBox::Display::Integer, false);
+        // One digit each.
+        for (NumberBox* flag : {txtFlagCode1, txtFlagCode2})
+            flag->setMaximumWidth(flag->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
         chkBarcodeAddOn = check(bar, "chkBarcodeAddOn", "Add-on");
         chkBarcodeAddOn->hide();
         cboMultiBarcode = list(bar, "cboMultiBarcode");
@@ -286,7 +301,9 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         b->addWidget(label(bar, "lblBarcodeFormat", "Format"), 1, 0);
         b->addWidget(cboBarcodeFormat, 1, 1, 1, 3);
         b->addWidget(label(bar, "lblFlagCode", "Flag"), 2, 0);
-        b->addWidget(row(bar, {txtFlagCode1, txtFlagCode2}), 2, 1);
+        QWidget* flags = row(bar, {txtFlagCode1, txtFlagCode2});
+        static_cast<QBoxLayout*>(flags->layout())->addStretch();
+        b->addWidget(flags, 2, 1);
         b->addWidget(chkBarcodeAddOn, 2, 2);
         b->addWidget(label(bar, "lblBarcodeFlag", "Barcode flag"), 3, 0);
         b->addWidget(cboBarcodeFlag, 3, 1, 1, 3);
@@ -295,7 +312,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         g->addWidget(bar);
 
         auto* multi = named(new QGroupBox(QString(), labelPage), "fraMultiBarcode");
-        auto* m = new QGridLayout(multi);
+        auto* m = compact(new QGridLayout(multi), 4);
         txtMultiBarcode1 = textBox(multi, "txtMultiBarcode1");
         txtMultiBarcode2 = textBox(multi, "txtMultiBarcode2");
         txtMultiBarcode1Exp = textBox(multi, "txtMultiBarcode1Exp");
@@ -312,13 +329,14 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         g->addWidget(multi);
 
         auto* formats = named(new QGroupBox(QStringLiteral("Label format"), labelPage), "fraLabformat");
-        auto* f = new QGridLayout(formats);
+        auto* f = compact(new QGridLayout(formats), 4);
         cbo1stTagcraft = list(formats, "cbo1stTagcraft");
         cbo2ndTagcraft = list(formats, "cbo2ndTagcraft");
         f->addWidget(label(formats, "lbl1stTagcraft", "First label"), 0, 0);
         f->addWidget(cbo1stTagcraft, 0, 1);
         f->addWidget(label(formats, "lbl2ndTagcraft", "Second label"), 1, 0);
         f->addWidget(cbo2ndTagcraft, 1, 1);
+        f->setColumnStretch(1, 1);
         g->addWidget(formats);
         g->addStretch();
     }
@@ -327,7 +345,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
     QWidget* discount = named(new QWidget(this), "fraDiscountPage");
     m_pages[DiscountPage] = discount;
     {
-        auto* g = new QGridLayout(discount);
+        auto* g = compact(new QGridLayout(discount));
         chkUseDiscount = check(discount, "chkUseDiscount", "Use discount");
         cboDiscountType = list(discount, "cboDiscountType");
         cboMarkdownType = list(discount, "cboMarkdownType");
@@ -349,19 +367,19 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         g->addWidget(label(discount, "lblMarkdownType", "Markdown"), 2, 0);
         g->addWidget(cboMarkdownType, 2, 1);
         auto* first = named(new QGroupBox(QStringLiteral("First limit"), discount), "fraDisc1stLimit");
-        auto* fl = new QGridLayout(first);
+        auto* fl = compact(new QGridLayout(first), 4);
         fl->addWidget(label(first, "lbl1stLimitForDiscount", "Limit"), 0, 0);
         fl->addWidget(txt1stLimitForDiscount, 0, 1);
         fl->addWidget(label(first, "lblDiscountWithin1stLimit", "Discount"), 1, 0);
         fl->addWidget(txtDiscountWithin1stLimit, 1, 1);
         auto* second = named(new QGroupBox(QStringLiteral("Second limit"), discount), "fraDisc2ndLimit");
-        auto* sl = new QGridLayout(second);
+        auto* sl = compact(new QGridLayout(second), 4);
         sl->addWidget(label(second, "lbl2ndLimitForDiscount", "Limit"), 0, 0);
         sl->addWidget(txt2ndLimitForDiscount, 0, 1);
         sl->addWidget(label(second, "lblDiscountWithin2ndLimit", "Discount"), 1, 0);
         sl->addWidget(txtDiscountWithin2ndLimit, 1, 1);
         auto* when = named(new QGroupBox(QStringLiteral("Period"), discount), "fraDiscDateTime");
-        auto* wl = new QGridLayout(when);
+        auto* wl = compact(new QGridLayout(when), 4);
         wl->addWidget(label(when, "lblDiscountStart", "Start"), 0, 0);
         wl->addWidget(txtDiscountStartDate, 0, 1);
         wl->addWidget(txtDiscountStartTime, 0, 2);
@@ -378,9 +396,9 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
     QWidget* imageText = named(new QWidget(this), "fraImageTextPage");
     m_pages[ImageTextPage] = imageText;
     {
-        auto* g = new QHBoxLayout(imageText);
+        auto* g = compact(new QHBoxLayout(imageText));
         auto* images = named(new QGroupBox(QStringLiteral("Images"), imageText), "fraImageNoSelect");
-        auto* il = new QGridLayout(images);
+        auto* il = compact(new QGridLayout(images), 4);
         static const char* const imageNames[10] = {"txtImage1", "txtImage2", "txtImage3", "txtImage4", "txtImage5",
                                                    "txtImage6", "txtImage7", "txtImage8", "txtImage9", "txtImage10"};
         for (int i = 0; i < 10; ++i) {
@@ -389,7 +407,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
             il->addWidget(txtImage[static_cast<size_t>(i)], i, 1);
         }
         auto* texts = named(new QGroupBox(QStringLiteral("Texts"), imageText), "fraTxtNoselect");
-        auto* tl = new QGridLayout(texts);
+        auto* tl = compact(new QGridLayout(texts), 4);
         static const char* const textNames[5] = {"txtText1", "txtText2", "txtText3", "txtText4", "txtText5"};
         for (int i = 0; i < 5; ++i) {
             txtText[static_cast<size_t>(i)] = textBox(texts, textNames[i], 0, true);
@@ -405,7 +423,7 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
     QWidget* other = named(new QWidget(this), "fraOtherPage");
     m_pages[OtherPage] = other;
     {
-        auto* g = new QGridLayout(other);
+        auto* g = compact(new QGridLayout(other));
         txt2ndPrice = textBox(other, "txt2ndPrice", 8, true);
         txt2ndQuantity = textBox(other, "txt2ndQuantity", 4, true);
         cbo2ndQuantitySymbol = list(other, "cbo2ndQuantitySymbol");
@@ -445,6 +463,22 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
 
     for (QLineEdit* box : {txtPluName, txtIngredient, txtSpecialMessage, txtPlace})
         SelectOnFocus::install(box);
+    // The "..." buttons beside a text stay small; the text gets the room.
+    for (QPushButton* b : {cmdNameEdit, cmdIngredientEdit, cmdSpecialMessageEdit, cmdPlaceNoSelect, cmdPlaceNoEdit}) {
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+        b->setMinimumWidth(b->maximumWidth());
+    }
+
+    // A page that needs more room than its pane gives scrolls inside the
+    // strip, so the pane (and the window) can be smaller than the page.
+    for (int p = 0; p < PageCount; ++p) {
+        auto* host = new QScrollArea(this);
+        host->setObjectName(m_pages[p]->objectName() + QStringLiteral("Scroll"));
+        host->setFrameShape(QFrame::NoFrame);
+        host->setWidgetResizable(true);
+        host->setWidget(m_pages[p]);
+        m_hosts[p] = host;
+    }
 
     setPages({true, true, true, true, true},
              {QStringLiteral("Item"), QStringLiteral("Label"), QStringLiteral("Discount"),
@@ -456,10 +490,9 @@ void PluEditorPanel::setPages(const std::array<bool, PageCount>& shown, const st
     while (tabs->count() > 0)
         tabs->removeTab(0);
     for (int p = 0; p < PageCount; ++p) {
-        m_pages[p]->setParent(this);
-        m_pages[p]->hide();
+        m_hosts[p]->hide();
         if (shown[static_cast<size_t>(p)])
-            tabs->addTab(m_pages[p], captions[static_cast<size_t>(p)]);
+            tabs->addTab(m_hosts[p], captions[static_cast<size_t>(p)]);
     }
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
@@ -468,14 +501,18 @@ void PluEditorPanel::setPages(const std::array<bool, PageCount>& shown, const st
 QList<QWidget*> PluEditorPanel::shownPages() const
 {
     QList<QWidget*> out;
-    for (int i = 0; i < tabs->count(); ++i)
-        out << tabs->widget(i);
+    for (int i = 0; i < tabs->count(); ++i) {
+        for (int p = 0; p < PageCount; ++p) {
+            if (tabs->widget(i) == m_hosts[p])
+                out << m_pages[p];
+        }
+    }
     return out;
 }
 
 void PluEditorPanel::showPage(Page p)
 {
-    const int index = tabs->indexOf(m_pages[p]);
+    const int index = tabs->indexOf(m_hosts[p]);
     if (index >= 0)
         tabs->setCurrentIndex(index);
 }

@@ -31,7 +31,8 @@ public:
     // Shows the pages whose flag is set, in their fixed order, with these captions.
     void setPages(const std::array<bool, PageCount>& shown, const std::array<QString, PageCount>& captions);
     QWidget* page(Page p) const { return m_pages[p]; }
-    // The pages in the strip now, in order.
+    // The page frames in the strip now, in order; each sits in a scroll area
+    // that the strip holds.
     QList<QWidget*> shownPages() const;
     void showPage(Page p);
 
@@ -142,6 +143,7 @@ public:
 
 private:
     std::array<QWidget*, PageCount> m_pages{};
+    std::array<QWidget*, PageCount> m_hosts{};
 };
 
 } // namespace zd::desk

@@ -14,6 +14,7 @@
 #include "exchange/records/PluRecordBuilder.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -123,6 +124,8 @@ void PluWorkspace::Impl::buildWidgets(QWidget* parent)
     grid->setSortingEnabled(false);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setSectionsMovable(true);
+    // Rows as high as their text, so that the list shows many of them.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
     page = named(new QWidget(parent), "fraPage");
     {
@@ -135,9 +138,22 @@ void PluWorkspace::Impl::buildWidgets(QWidget* parent)
         txtPageCount->setReadOnly(true);
         cmdNext = button(page, "cmdNext", ">");
         cmdLastPage = button(page, "cmdLastPage", ">|");
+        // The pager stands under the narrow store tree: its buttons are as
+        // wide as their arrows and its boxes hold a page number of six digits.
+        l->setContentsMargins(2, 2, 2, 2);
+        l->setSpacing(2);
+        const QFontMetrics metrics(page->font());
+        for (QPushButton* b : {cmdFirstPage, cmdPrevious, cmdNext, cmdLastPage})
+            b->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral(">|")) + 14);
+        for (QLineEdit* box : {txtPageNo, txtPageCount})
+            box->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000")) + 8);
         for (QWidget* w : std::initializer_list<QWidget*>{cmdFirstPage, cmdPrevious, txtPageNo, txtPageCount, cmdNext,
-                                                          cmdLastPage})
+                                                          cmdLastPage}) {
+            w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             l->addWidget(w);
+        }
+        // Its pane keeps the height of the one row; the tree takes the rest.
+        page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
     queryFrame = named(new QWidget(parent), "fraQuery");
@@ -160,11 +176,15 @@ void PluWorkspace::Impl::buildWidgets(QWidget* parent)
             {"lblQueryByEANData", "Barcode Data", txtQueryByEANData, "cmdQueryByEANData", Query::EanData},
             {"lblQueryByPLUName", "Name", txtQueryByPLUName, "cmdQueryByName", Query::Name},
         };
+        // Every box shows a whole EAN-13 barcode.
+        const int boxWidth = QFontMetrics(queryFrame->font()).horizontalAdvance(QStringLiteral("0000000000000")) + 16;
         int r = 0;
         for (const auto& row : rows) {
             g->addWidget(named(new QLabel(QString::fromLatin1(row.caption), queryFrame), row.label), r, 0);
+            row.box->setMinimumWidth(boxWidth);
             g->addWidget(row.box, r, 1);
             QPushButton* b = button(queryFrame, row.button, "Query");
+            b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 20);
             g->addWidget(b, r, 2);
             const Query which = row.query;
             QObject::connect(b, &QPushButton::clicked, q, [this, which] { runQuery(which); });

@@ -19,6 +19,7 @@
 #include "desk/store/StoreTreeView.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/inifile.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -333,6 +334,71 @@ TEST_F(EndToEndFreshRootTest, TheReadmeStepsPutANewPluOnTheSimulatedScale)
     EXPECT_NE(frames.back().describe().find("write file 25 record 00000001 ("), std::string::npos)
         << frames.back().describe();
 }
+
+// The README's steps on the screens shops have: at each size the window
+// takes exactly that size, and at every step each button shows whole inside
+// its pane, none overlapping another, no text cut.
+struct ScreenCase {
+    QSize size;
+    int scale;  // each case its own simulated scale, as the cases run side by side
+};
+
+class EndToEndScreenSizeTest : public EndToEndFreshRootTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    void ExpectLaidOut(const char* step)
+    {
+        Settle();
+        EXPECT_EQ(window->width(), GetParam().size.width()) << step;
+        EXPECT_EQ(window->height(), GetParam().size.height()) << step;
+        EXPECT_EQ(test::layoutFaults(window), QStringList()) << step;
+    }
+};
+
+TEST_P(EndToEndScreenSizeTest, TheReadmeStepsFitTheScreen)
+{
+    const QSize size = GetParam().size;
+    const int scale = GetParam().scale;
+    window->showNormal();
+    window->resize(size);
+    ExpectLaidOut("opened");
+    // The list keeps a good part of the height for itself.
+    EXPECT_GE(PluGrid()->height(), size.height() / 4);
+
+    const int sect = AddSection(QStringLiteral("Counter"), {1});
+    AddScale(scale, sect);
+    StartScales({scale});
+    PressNode(QStringLiteral("MG1"));
+    QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
+    ExpectLaidOut("new PLU");
+    for (int page = 0; page < Editor().tabs->count(); ++page) {
+        Editor().tabs->setCurrentIndex(page);
+        ExpectLaidOut(qPrintable(Editor().tabs->tabText(page)));
+    }
+    Editor().tabs->setCurrentIndex(0);
+    TypeInto(Editor().txtPluNo, QStringLiteral("1"));
+    TypeInto(Editor().txtPluName, QStringLiteral("Apple"));
+    TypeInto(Editor().txtPrice, QStringLiteral("2.50"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    ASSERT_EQ(PluNumbers(), (QList<int>{1})) << Shown();
+    ExpectLaidOut("saved");
+
+    QTest::mouseClick(Editor().cmdUploadPLU, Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 1);
+    EXPECT_EQ(OnScale(scale), Records({Record(1)})) << Shown();
+    ExpectLaidOut("uploaded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndToEndScreenSizeTest,
+                         ::testing::Values(ScreenCase{QSize(1024, 768), 246}, ScreenCase{QSize(1366, 768), 247}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.size.width()) + "x" +
+                                    std::to_string(info.param.size.height());
+                         });
 
 } // namespace
 } // namespace zd::desk::e2e

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -538,6 +539,39 @@ TEST_F(MainWindowTest, TheFieldChooserShowsAndHidesGridColumns)
     EXPECT_FALSE(program().fieldTable.at(cost).visible);
 }
 
+TEST_F(MainWindowTest, TheFieldChooserStartsBesideTheListAndComesBackWhereTheUserPutIt)
+{
+    MainWindow& w = openWindow();
+    QApplication::processEvents();
+    frmFieldChooser* chooser = w.fieldChooser();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->isVisible());
+    const QRect placed = chooser->frameGeometry();
+    auto global = [](const QWidget* x) { return QRect(x->mapToGlobal(QPoint(0, 0)), x->size()); };
+    EXPECT_FALSE(placed.intersects(global(w.pane(cmd::PaneStore)))) << "covers the tree";
+    EXPECT_FALSE(placed.intersects(global(w.menuBar()))) << "covers the menus";
+    EXPECT_TRUE(global(w.pluWorkspace()->pluGrid()).contains(placed)) << "not beside the list";
+
+    chooser->move(300, 120);
+    chooser->resize(210, 250);
+    const QRect moved = chooser->geometry();
+    MainWindow& again = reopenWindow();
+    QApplication::processEvents();
+    ASSERT_NE(again.fieldChooser(), nullptr);
+    EXPECT_EQ(again.fieldChooser()->geometry(), moved);
+}
+
+TEST_F(MainWindowTest, TheFirstStartOpensOnTheScreensFreeArea)
+{
+    MainWindow& w = openWindow();
+    const QRect free = w.screen()->availableGeometry();
+    // The screen or the least size the window needs, whichever is larger.
+    EXPECT_EQ(w.width(), std::max(free.width(), w.minimumSizeHint().width()));
+    EXPECT_EQ(w.height(), std::max(free.height(), w.minimumSizeHint().height()));
+    EXPECT_LE(w.minimumSizeHint().width(), 1024);
+    EXPECT_LE(w.minimumSizeHint().height(), 768 - 80);
+}
+
 // ------------------------------------------------------------------ selection panel
 
 struct PanelCase {
@@ -580,6 +614,31 @@ TEST(MainWindowSelectionPanelLayout, ASmallPanelKeepsItsLayout)
             b = QSize(1000, 375);
         EXPECT_EQ(SelectionPanelLayout::compute(in, SelectionPanelLayout::twips()).has_value(), c.moves) << c.name;
     }
+}
+
+TEST(MainWindowSelectionPanelLayout, APanelTooNarrowForBothGroupsPutsTheLeftGroupARowHigher)
+{
+    SelectionPanelLayout::Input in;
+    in.inner = QSize(5000, 2500);
+    in.panelOuterWidth = 5000;
+    for (QSize& b : in.buttons)
+        b = QSize(1000, 375);
+    const auto g = SelectionPanelLayout::compute(in, SelectionPanelLayout::twips());
+    ASSERT_TRUE(g.has_value());
+    const QRect buttons[6] = {g->add, g->remove, g->removeAll, g->sendByScale, g->sendByDept, g->delByScale};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), in.inner).contains(buttons[i])) << i;
+        for (int j = i + 1; j < 6; ++j)
+            EXPECT_FALSE(buttons[i].intersects(buttons[j])) << i << " " << j;
+    }
+    EXPECT_EQ(g->sendByScale.top(), 1975);
+    EXPECT_EQ(g->add.top(), 1975 - 375 - 150);
+    EXPECT_EQ(g->add.left(), 200);
+    EXPECT_LT(g->grid.bottom(), g->add.top());
+    // The least size holds the wider group and both rows under a few lines.
+    const QSize least = SelectionPanelLayout::minimumSize(in, SelectionPanelLayout::twips());
+    EXPECT_EQ(least.width(), 4 * 200 + 3 * 1000);
+    EXPECT_EQ(least.height(), 1000 + 600 + 375 + 150);
 }
 
 TEST_F(MainWindowTest, TheSelectionPanelLaysItsButtonsOutOnResize)

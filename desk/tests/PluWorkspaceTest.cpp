@@ -69,6 +69,11 @@ protected:
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(box, &out);
     }
+    // A click on the box of a check box, which may stand in a wider cell.
+    static void clickBox(QCheckBox* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->fontMetrics().height() / 2 + 2, box->height() / 2));
+    }
     static int code(QComboBox* combo) { return PluEditorState::leadingCode(combo->currentText()); }
     QStringList shownMessages()
     {
@@ -236,8 +241,11 @@ TEST_F(PluWorkspaceTest, ASaveFromTheEditorLandsInTheDatabaseWithItsScaleRecord)
     typeInto(p->txtItemCode, "4711");
     typeInto(p->txtPrice, "12,5");
     typeInto(p->txtPluName, "Apple");
-    QTest::mouseClick(p->chkWeighed, Qt::LeftButton);
-    QTest::mouseClick(p->chkUseDiscount, Qt::LeftButton);
+    clickBox(p->chkWeighed);
+    // A click reaches the check box on its page, as the user sees it.
+    p->showPage(PluEditorPanel::DiscountPage);
+    QCoreApplication::sendPostedEvents();
+    clickBox(p->chkUseDiscount);
     ASSERT_TRUE(p->txtDiscountEndDate->isEnabled());
     PluEditorPanel::setDate(p->txtDiscountEndDate, QDate(2030, 1, 31));
     typeInto(p->txt2ndPrice, "2,75");
