@@ -1,0 +1,198 @@
+#include "conversion/library/ZoltPLUConvert.h"
+
+#if ZOLTMORPH_WITH_SCRIPTS
+#include "conversion/morph/ConversionScripts.h"
+#endif
+#include "conversion/morph/ConvertContext.h"
+#include "conversion/morph/MainGroupRebuild.h"
+#include "conversion/morph/TextAndFonts.h"
+#include "conversion/morph/frmConvertStatus.h"
+#include "exchange/link/KVZTCP.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace zd::morph {
+namespace {
+
+constexpr bool kBackground = ZOLTMORPH_BACKGROUND != 0;
+
+thread_local ImportSummary t_lastImport;
+thread_local TraceSummary t_lastTrace;
+
+ConvertContext& context()
+{
+    ConvertContext& c = ConvertContext::current();
+    c.setBackground(kBackground);
+    return c;
+}
+
+// The standard build's progress window, when asked for and a window can be
+// shown at all; the background build never shows one.
+std::unique_ptr<frmConvertStatus> progressWindow(bool show)
+{
+    if (kBackground || !show || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    auto window = std::make_unique<frmConvertStatus>();
+    window->show();
+    return window;
+}
+
+ImportArgs argsOf(const QString& source, qint16 linkMG, bool show, bool deleteSource, bool fullData)
+{
+    ImportArgs args;
+    args.source = source;
+    args.linkMG = linkMG;
+    args.showStatForm = show;
+    args.deleteSource = deleteSource;
+    args.fullData = fullData;
+    return args;
+}
+
+} // namespace
+
+ZoltPLUConvert::ZoltPLUConvert() = default;
+
+bool ZoltPLUConvert::ConvertTXTfile(const QString& I_SourceFileName, qint16 LinkMG, bool ShowStatForm,
+                                    bool bolDeleteScrFile, bool bolFullDataFile)
+{
+    if (!QFileInfo(I_SourceFileName).isFile()) {
+        t_lastImport = ImportSummary{};
+        return false; // nothing else happens: no window, no log, no connection
+    }
+    ConvertContext& c = context();
+    const std::unique_ptr<frmConvertStatus> window = progressWindow(ShowStatForm);
+    PluImport::Hooks hooks;
+    hooks.progress = window.get();
+    hooks.createPLUData = [] {
+        // The exchange library of the same build: ZoltlinkBGD beside ZoltmorphBGD.
+        zoltlink::KVZTCP link;
+        link.CreatePLUData(QStringLiteral("UPDATE"));
+    };
+#if ZOLTMORPH_WITH_SCRIPTS
+    if (kBackground) {
+        hooks.scripts = [&c](const FieldLayout& layout, int* failures) {
+            return ConversionScripts::load(c.ScriptFolder(), layout,
+                                           [&c](const QString& line) { c.Do_Log(line); }, failures);
+        };
+    }
+#endif
+    t_lastImport = PluImport::ConvertTXTfile(
+        c, argsOf(I_SourceFileName, LinkMG, ShowStatForm, bolDeleteScrFile, bolFullDataFile), hooks);
+    return t_lastImport.ok;
+}
+
+bool ZoltPLUConvert::ReBuildMG()
+{
+    ConvertContext& c = context();
+    // Outside an import the call opens the connection for itself.
+    const bool ownConnection = !c.mainDb().isOpen();
+    if (ownConnection) {
+        c.GetDefualtSettingValues();
+        if (!c.OpenDBConn(true))
+            return false;
+    }
+    QString error;
+    const bool ok = MainGroupRebuild::ReBuildMG(c.mainDb(), &error);
+    if (!ok)
+        c.ShowError(QStringLiteral("ReBuildMG()"), error);
+    if (ownConnection)
+        c.OpenDBConn(false);
+    return ok;
+}
+
+QString ZoltPLUConvert::FormatTextAndFonts(const QString& sTxtValue, qint16 iMaxLength, const QString& sDefaultFonts)
+{
+    return TextAndFonts::FormatTextAndFonts(sTxtValue, iMaxLength, sDefaultFonts);
+}
+
+qint16 ZoltPLUConvert::CheckOutDept()
+{
+    return 0;
+}
+
+QVariant ZoltPLUConvert::RebulidDept()
+{
+    return QVariant();
+}
+
+QVariant ZoltPLUConvert::AnalyseFixedData()
+{
+    return QVariant();
+}
+
+QVariant ZoltPLUConvert::AnalyseDivisionFlagData()
+{
+    return QVariant();
+}
+
+QString ZoltPLUConvert::CreateEANData(qint16 I_BarCodeFormat, const QString& I_BarCodeType, qint16 I_BarFlag,
+                                      qint16 PLU_Flag1, qint16 PLU_Flag2, const QString& I_ItemCode)
+{
+    ConvertContext& c = context();
+    QString error;
+    const std::optional<QString> data =
+        c.barInfo().CreateEANData(I_BarCodeFormat, I_BarCodeType, I_BarFlag, PLU_Flag1, PLU_Flag2, I_ItemCode, &error);
+    if (!data) {
+        c.ShowError(QStringLiteral("CreateEANData()"), error);
+        return QString();
+    }
+    return *data;
+}
+
+bool ZoltPLUConvert::ReadDBBarInfo()
+{
+    ConvertContext& c = context();
+    const bool ownConnection = !c.mainDb().isOpen();
+    if (ownConnection) {
+        c.GetDefualtSettingValues();
+        if (!c.OpenDBConn(true)) {
+            c.barInfo().clear();
+            return false;
+        }
+    }
+    c.barInfo().ReadDBBarInfo(c.mainDb());
+    if (ownConnection)
+        c.OpenDBConn(false);
+    return false;
+}
+
+bool ZoltPLUConvert::ConvertTracefile(const QString& I_SourceFileName, qint16 LinkMG, bool ShowStatForm,
+                                      bool bolDeleteScrFile, bool bolFullDataFile)
+{
+    if (!QFileInfo(I_SourceFileName).isFile()) {
+        t_lastTrace = TraceSummary{};
+        return false;
+    }
+    ConvertContext& c = context();
+    const std::unique_ptr<frmConvertStatus> window = progressWindow(ShowStatForm);
+    t_lastTrace = TraceRun::ConvertTracefile(
+        c, argsOf(I_SourceFileName, LinkMG, ShowStatForm, bolDeleteScrFile, bolFullDataFile), window.get());
+    return t_lastTrace.ok;
+}
+
+#if ZOLTMORPH_BACKGROUND
+QVariant ZoltPLUConvert::DelLegacyTrace()
+{
+    return QVariant(TraceRun::DelLegacyTrace(context()));
+}
+#else
+qint32 ZoltPLUConvert::DelLegacyTrace()
+{
+    return TraceRun::DelLegacyTrace(context());
+}
+#endif
+
+ImportSummary ZoltPLUConvert::LastImport()
+{
+    return t_lastImport;
+}
+
+TraceSummary ZoltPLUConvert::LastTraceImport()
+{
+    return t_lastTrace;
+}
+
+} // namespace zd::morph

@@ -1,0 +1,93 @@
+#include "conversion/morph/HostValues.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace zd::morph {
+
+std::optional<double> HostValues::number(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<HostDateTime> HostValues::dateTime(const QString& text)
+{
+    static const QRegularExpression full(QStringLiteral(
+        R"(^\s*(?:(\d{4})([-/.])(\d{1,2})\2(\d{1,2}))?(?:(?:^|\s+|T)(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = full.match(text);
+    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(5) == 0))
+        return std::nullopt;
+    HostDateTime out;
+    if (m.capturedLength(1) > 0) {
+        out.date = QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (!out.date.isValid())
+            return std::nullopt;
+    }
+    out.time = QTime(0, 0);
+    if (m.capturedLength(5) > 0) {
+        out.time = QTime(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
+        if (!out.time.isValid())
+            return std::nullopt;
+        out.hasTime = true;
+    }
+    return out;
+}
+
+std::optional<QDateTime> HostValues::date(const QString& text)
+{
+    const std::optional<HostDateTime> value = dateTime(text);
+    if (!value || !value->date.isValid())
+        return std::nullopt;
+    return QDateTime(value->date, value->time);
+}
+
+QString HostValues::numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString out = QString::number(value, 'g', 15);
+    out.replace(QStringLiteral("e+"), QStringLiteral("E+"));
+    out.replace(QStringLiteral("e-"), QStringLiteral("E-"));
+    return out;
+}
+
+QString HostValues::zeroPadded(const QString& text, int figures)
+{
+    if (figures <= 0)
+        return text;
+    const QString t = text.trimmed();
+    bool digitsOnly = !t.isEmpty();
+    for (QChar c : t)
+        digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+    if (digitsOnly) {
+        // Exact for codes of any length: the figures without leading zeros,
+        // padded again.
+        qsizetype first = 0;
+        while (first + 1 < t.size() && t[first] == u'0')
+            ++first;
+        return t.mid(first).rightJustified(figures, u'0');
+    }
+    const std::optional<double> value = number(t);
+    if (!value)
+        return text;
+    const double rounded = std::round(*value);
+    const QString padded = QString::number(std::fabs(rounded), 'f', 0).rightJustified(figures, u'0');
+    return rounded < 0 ? u'-' + padded : padded;
+}
+
+QString HostValues::dateText(const QDateTime& value)
+{
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace zd::morph

@@ -1,0 +1,62 @@
+#pragma once
+// ConvertTXTfile: one import of a host PLU file into PLU. The settings,
+// descriptor and layout are read once; the lines are read in the file's
+// layout (HostPluFile), each turned into a PLU row (PluRowConverter) and
+// written (PluRowWriter), all in one transaction together with the missing
+// departments and main groups; the resume pointer then moves past the lines
+// written, and the exchange library rebuilds the scale records of the rows.
+//
+// The run fails (false, nothing written, pointer unchanged) when the
+// database, the descriptor or the layout cannot be used or the database
+// fails while rows are written; a line whose values do not fit is left out
+// and named in the error log.
+#include "conversion/morph/PluRowConverter.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace zd::morph {
+
+class ConvertContext;
+class ProgressSink;
+
+struct ImportArgs {
+    QString source;             // I_SourceFileName
+    qint16 linkMG = 997;        // LinkMG: main group of PLUs whose main group is 0
+    bool showStatForm = true;   // ShowStatForm
+    bool deleteSource = false;  // bolDeleteScrFile
+    bool fullData = false;      // bolFullDataFile
+};
+
+struct ImportSummary {
+    bool ok = false;            // the method's result
+    int lines = 0;              // lines processed
+    int inserted = 0;
+    int updated = 0;
+    int notWritten = 0;         // PLU number outside 1 to 999999
+    int refused = 0;            // a value that does not fit its column
+    qint32 total = 0;           // as the progress window counts
+    qint32 pointer = 0;         // the resume pointer after the run
+    bool incompleteLeft = false; // a last line without CR LF waits for the next run
+    int scriptFailures = 0;
+};
+
+class PluImport {
+public:
+    struct Hooks {
+        ProgressSink* progress = nullptr;       // the shown progress window, or none
+        std::function<void()> createPLUData;    // the exchange library's CreatePLUData("UPDATE")
+        // The background build's conversion scripts, loaded once per run for
+        // the layout's items; counts failing calls into *failures.
+        std::function<PluRowConverter::ScriptHook(const FieldLayout&, int* failures)> scripts;
+    };
+
+    static ImportSummary ConvertTXTfile(ConvertContext& context, const ImportArgs& args, const Hooks& hooks);
+
+    // The names of the layout columns that the descriptor file lists (its
+    // sixth column), or nullopt with the reason when it cannot be read.
+    static std::optional<QStringList> descriptorColumns(const QString& path, QString* error);
+};
+
+} // namespace zd::morph

@@ -1,0 +1,250 @@
+#include "conversion/morph/PluRowWriter.h"
+
+#include "common/SqlHelpers.h"
+#include "common/TextNumbers.h"
+#include "conversion/morph/HostValues.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zd::morph {
+namespace {
+
+using Kind = schema::ColumnKind;
+
+const char* const kTextColumns[] = {"PLU_IngreFonts", "PLU_Ingredient", "PLU_SPMFonts", "PLU_SPMessage"};
+
+bool isOneOf(const QString& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names) {
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QVariant> numberFor(Kind kind, const QString& text, QString* why)
+{
+    QString t = text;
+    t.replace(u',', u'.');
+    const std::optional<double> number = HostValues::number(t);
+    if (!number) {
+        *why = QStringLiteral("\"%1\" is not a number").arg(text);
+        return std::nullopt;
+    }
+    switch (kind) {
+    case Kind::Integer: {
+        const double rounded = std::nearbyint(*number);
+        if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max()) {
+            *why = QStringLiteral("%1 is too large for a whole-number column").arg(text);
+            return std::nullopt;
+        }
+        return QVariant(static_cast<qint64>(rounded));
+    }
+    case Kind::Real:
+        return QVariant(*number);
+    case Kind::Bool:
+        return QVariant(*number != 0 ? 1 : 0);
+    case Kind::Text:
+        return QVariant(HostValues::numberText(*number));
+    case Kind::Date:
+    case Kind::Time:
+        break;
+    }
+    *why = QStringLiteral("the number %1 cannot go into a date or time column").arg(text);
+    return std::nullopt;
+}
+
+std::optional<QVariant> dateFor(Kind kind, const QString& text, QString* why)
+{
+    const std::optional<HostDateTime> value = HostValues::dateTime(text);
+    if (!value) {
+        *why = QStringLiteral("\"%1\" is not a date").arg(text);
+        return std::nullopt;
+    }
+    switch (kind) {
+    case Kind::Time:
+        return QVariant(value->time.toString(QStringLiteral("HH:mm:ss")));
+    case Kind::Date:
+    case Kind::Text:
+        if (!value->date.isValid())
+            break;
+        return QVariant(HostValues::dateText(QDateTime(value->date, value->time)));
+    case Kind::Integer:
+    case Kind::Real:
+    case Kind::Bool:
+        *why = QStringLiteral("the date %1 cannot go into a number column").arg(text);
+        return std::nullopt;
+    }
+    *why = QStringLiteral("\"%1\" is not a date").arg(text);
+    return std::nullopt;
+}
+
+} // namespace
+
+PluRowWriter::PluRowWriter(db::Database& db) : m_db(db) {}
+
+std::optional<QVariant> PluRowWriter::columnValue(Kind kind, const QString& dataType, const QString& text, QString* why)
+{
+    const QString type = dataType.trimmed().toUpper();
+    if (type == u"DATE")
+        return dateFor(kind, text, why);
+    if (type == u"TXT") {
+        // A text stands as it is in a text column; elsewhere it must read as
+        // what the column holds.
+        if (kind == Kind::Text)
+            return QVariant(text);
+        if (kind == Kind::Date || kind == Kind::Time)
+            return dateFor(kind, text, why);
+        return numberFor(kind, text, why);
+    }
+    return numberFor(kind, text, why);
+}
+
+bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
+{
+    m_columns.clear();
+    const schema::Table* plu = schema::findTable(QStringLiteral("PLU"));
+    const auto& items = layout.items();
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const FieldItem& item = items[static_cast<size_t>(i)];
+        if (!item.FieldInDBtable || !item.used)
+            continue;
+        const QString wanted = item.ItemInDBName.trimmed();
+        if (isOneOf(wanted, {kTextColumns[0], kTextColumns[1], kTextColumns[2], kTextColumns[3]}))
+            continue;
+        // The record and the change mark are the import's own.
+        if (isOneOf(wanted, {"KVZBinData", "Print_Status"}))
+            continue;
+        const QString name = m_db.checkedColumn(QStringLiteral("PLU"), wanted);
+        const schema::Column* def = plu ? plu->column(name) : nullptr;
+        if (name.isEmpty() || !def) {
+            *error = QStringLiteral("The layout item \"%1\" names \"%2\", which is not a column of PLU.")
+                         .arg(item.ItemName, item.ItemInDBName);
+            return false;
+        }
+        auto same = std::find_if(m_columns.begin(), m_columns.end(), [&](const Column& c) { return c.name == name; });
+        if (same != m_columns.end()) {
+            same->item = i; // the later item of a column gives its value
+            continue;
+        }
+        Column c;
+        c.name = name;
+        c.kind = def->kind;
+        c.item = i;
+        c.key = name.compare(QLatin1String("PLU_No"), Qt::CaseInsensitive) == 0;
+        c.price = name.compare(QLatin1String("PLU_UPrice"), Qt::CaseInsensitive) == 0;
+        m_columns.push_back(c);
+    }
+    // An inserted row always carries its number, also when the layout does
+    // not write it as a column.
+    if (std::none_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.key; })) {
+        Column key;
+        key.name = QStringLiteral("PLU_No");
+        key.kind = Kind::Integer;
+        key.key = true;
+        m_columns.insert(m_columns.begin(), key);
+    }
+    const FieldItem* ingredient = layout.item(QStringLiteral("PLU_INGREDIENT"));
+    const FieldItem* specialMessage = layout.item(QStringLiteral("PLU_SPMESSAGE"));
+    m_ingredient = ingredient && ingredient->used;
+    m_specialMessage = specialMessage && specialMessage->used;
+
+    QStringList insertColumns;
+    QStringList updateSets;
+    for (const Column& c : m_columns) {
+        insertColumns << SqlHelpers::quoteName(c.name);
+        if (!c.key)
+            updateSets << SqlHelpers::quoteName(c.name) + QStringLiteral(" = ?");
+    }
+    insertColumns << QStringLiteral("KVZBinData") << QStringLiteral("Print_Status") << QStringLiteral("PLU_IngreFonts")
+                  << QStringLiteral("PLU_Ingredient") << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
+    updateSets << QStringLiteral("KVZBinData = ''");
+    if (m_ingredient)
+        updateSets << QStringLiteral("PLU_IngreFonts = ?") << QStringLiteral("PLU_Ingredient = ?");
+    if (m_specialMessage)
+        updateSets << QStringLiteral("PLU_SPMFonts = ?") << QStringLiteral("PLU_SPMessage = ?");
+    QStringList marks;
+    for (qsizetype i = 0; i < insertColumns.size(); ++i)
+        marks << QStringLiteral("?");
+
+    m_select = m_db.prepare(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = ?"));
+    m_insert = m_db.prepare(QStringLiteral("INSERT INTO PLU (%1) VALUES (%2)").arg(insertColumns.join(u','), marks.join(u',')));
+    m_update = m_db.prepare(QStringLiteral("UPDATE PLU SET %1 WHERE PLU_No = ?").arg(updateSets.join(QStringLiteral(", "))));
+    if (!m_select.isValid() || !m_insert.isValid() || !m_update.isValid()) {
+        *error = m_db.lastError();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariantList> PluRowWriter::values(const FieldLayout& layout, const PluRow& row, bool update,
+                                                 const QVariant& storedPrice, QString* why) const
+{
+    QVariantList out;
+    const auto& items = layout.items();
+    for (const Column& c : m_columns) {
+        if (c.key) {
+            if (!update)
+                out << QVariant(static_cast<qint64>(row.pluNo));
+            continue;
+        }
+        const FieldItem& item = items[static_cast<size_t>(c.item)];
+        // A missing or zero price never replaces a stored one.
+        if (update && c.price && TextNumbers::leadingNumber(item.Value) == 0) {
+            out << storedPrice;
+            continue;
+        }
+        QString reason;
+        const std::optional<QVariant> value = columnValue(c.kind, item.DataTypeInFile, item.Value, &reason);
+        if (!value) {
+            *why = QStringLiteral("%1 (%2): %3").arg(c.name, item.ItemName, reason);
+            return std::nullopt;
+        }
+        out << *value;
+    }
+    if (!update) {
+        out << QString() << 1;
+        out << (m_ingredient ? row.texts.ingreFonts : QString()) << (m_ingredient ? row.texts.ingreText : QString());
+        out << (m_specialMessage ? row.texts.spmFonts : QString())
+            << (m_specialMessage ? row.texts.spmText : QString());
+        return out;
+    }
+    if (m_ingredient)
+        out << row.texts.ingreFonts << row.texts.ingreText;
+    if (m_specialMessage)
+        out << row.texts.spmFonts << row.texts.spmText;
+    out << QVariant(static_cast<qint64>(row.pluNo));
+    return out;
+}
+
+PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout, const PluRow& row, QString* why)
+{
+    if (row.pluNo < 1 || row.pluNo > kHighestPlu) {
+        *why = QStringLiteral("the PLU number %1 is not from 1 to %2").arg(row.pluNo).arg(kHighestPlu);
+        return Outcome::NotWritten;
+    }
+    if (!m_select.bind({static_cast<qint64>(row.pluNo)})) {
+        *why = m_db.lastError();
+        return Outcome::Failed;
+    }
+    const bool exists = m_select.step();
+    const bool failed = m_select.failed();
+    const QVariant storedPrice = exists ? m_select.column(0) : QVariant();
+    m_select.reset();
+    if (failed) {
+        *why = m_db.lastError();
+        return Outcome::Failed;
+    }
+    const std::optional<QVariantList> params = values(layout, row, exists, storedPrice, why);
+    if (!params)
+        return Outcome::Refused;
+    db::Statement& st = exists ? m_update : m_insert;
+    if (!st.exec(*params)) {
+        *why = m_db.lastError();
+        return Outcome::Failed;
+    }
+    return exists ? Outcome::Updated : Outcome::Inserted;
+}
+
+} // namespace zd::morph

@@ -1,0 +1,69 @@
+#pragma once
+// WritePLUTextFields: writes one converted PLU row into the table PLU. A new
+// PLU number is inserted, a known one updated; either way its scale record
+// (KVZBinData) is emptied, so that the rebuild at the end of the import
+// builds it anew.
+//
+// The columns are the layout's items that are used and marked as PLU
+// columns (the four text columns excepted: they come from the row's text
+// buffers). Each name is checked against the table once per import, and the
+// statements are prepared once; every value is bound.
+#include "common/Schema.h"
+#include "conversion/morph/FieldLayout.h"
+#include "conversion/morph/PluRowConverter.h"
+#include "platform/db.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zd::morph {
+
+class PluRowWriter {
+public:
+    enum class Outcome {
+        Inserted,
+        Updated,
+        NotWritten, // PLU number outside 1 to 999999
+        Refused,    // a value does not fit its column: the row is left out
+        Failed,     // the database failed
+    };
+
+    static constexpr qint32 kHighestPlu = 999999;
+
+    explicit PluRowWriter(db::Database& db);
+
+    // Works out the columns from the layout; false with the reason when an
+    // item names a column PLU does not have.
+    bool prepare(const FieldLayout& layout, QString* error);
+
+    Outcome WritePLUTextFields(const FieldLayout& layout, const PluRow& row, QString* why);
+
+    // The value bound for one item's text in a column of that kind; nullopt
+    // (with the reason) when the text does not fit.
+    static std::optional<QVariant> columnValue(schema::ColumnKind kind, const QString& dataType, const QString& text,
+                                               QString* why);
+
+private:
+    struct Column {
+        QString name;               // as the schema spells it
+        schema::ColumnKind kind = schema::ColumnKind::Text;
+        int item = -1;              // the layout item that gives the value; -1: the PLU number
+        bool key = false;           // PLU_No
+        bool price = false;         // PLU_UPrice
+    };
+
+    std::optional<QVariantList> values(const FieldLayout& layout, const PluRow& row, bool update,
+                                       const QVariant& storedPrice, QString* why) const;
+
+    db::Database& m_db;
+    std::vector<Column> m_columns;
+    bool m_ingredient = false;
+    bool m_specialMessage = false;
+    db::Statement m_select;
+    db::Statement m_insert;
+    db::Statement m_update;
+};
+
+} // namespace zd::morph

@@ -1,0 +1,311 @@
+// Host PLU files imported through the standard build: delimited and
+// fixed-width files into PLU, departments and main groups made, scale
+// records built by the data-exchange library; failures that leave the
+// database as it was.
+#include "conversion/library/ZoltPLUConvert.h"
+#include "conversion/morph/ConvertContext.h"
+#include "conversion/morph/ConvertProgress.h"
+#include "conversion/tests/MorphFixture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace morphtest;
+using zd::morph::ConvertContext;
+using zd::morph::ImportArgs;
+using zd::morph::PluImport;
+using zd::morph::ZoltPLUConvert;
+
+// Records every window that shows itself while it is installed.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            names << watched->objectName();
+        return false;
+    }
+};
+
+class Import : public MorphTest {
+protected:
+    void SetUp() override
+    {
+        MorphTest::SetUp();
+        SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_CommFonts", "UNFIXED", 0, "TXT", true, "1"),
+                   Item("PLU_Commodity", "FIXED", 2), Item("PLU_UPrice", "PRICE", 3, "NUM", true, "0"),
+                   Item("PLU_MG", "FIXED", 4, "NUM", true, "0"), Item("PLU_UPDate", "FIXED", 0, "DATE"),
+                   Item("PLU_UPTime", "FIXED", 0, "TXT"),
+                   // Label and barcode follow the main group, so that the record builds.
+                   Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
+                   Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
+        // The shop's store, whose barcode and label defaults new groups follow.
+        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
+                            "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
+        SetKey("Global", "TXTFileType", QStringLiteral("1"));
+        SetKey("Global", "DivisionFlag", QStringLiteral("59"));
+        SetKey("Global", "StartLineNo", QStringLiteral("1"));
+        SetKey("Global", "RebuildDept", QStringLiteral("1"));
+        SetKey("PLUFILE_25H", "MaxCommodityLegth", QStringLiteral("20"));
+        SetKey("PLUFILE_25H", "PriceDemicalNum", QStringLiteral("2"));
+        SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("FALSE"));
+    }
+
+    QString ShopFile()
+    {
+        return HostFile(QStringLiteral("plu.txt"), QStringLiteral("No;Name;Price;Group\r\n"
+                                                                  "101;Apples;249;12\r\n"
+                                                                  "102;Pears 'Conference';399;12\r\n"
+                                                                  "1103;Bread;150;0\r\n"));
+    }
+};
+
+TEST_F(Import, ADelimitedFileBecomesPlusWithTheirScaleRecords)
+{
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 3);
+    EXPECT_EQ(PluText(102, "PLU_Commodity"), QStringLiteral("Pears \u2019Conference\u2019"));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 101")).toDouble(), 2.49);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PLU_MG FROM PLU WHERE PLU_No = 1103")).toInt(), 997);
+    EXPECT_EQ(PluText(101, "PLU_UPDate"), QStringLiteral("2024-05-02"));
+    EXPECT_EQ(PluText(101, "PLU_UPTime"), QStringLiteral("10:30:00"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Print_Status FROM PLU WHERE PLU_No = 101")).toInt(), 1);
+    // Main groups 12 and 997 with their departments.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No IN (12, 997)")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DP_No IN (12, 99)")), 2);
+    // The data-exchange library built every record.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE KVZBinData IS NULL OR KVZBinData = ''")), 0);
+    EXPECT_TRUE(PluText(101, "KVZBinData").startsWith(QStringLiteral("00000101")));
+    const auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.inserted, 3);
+    EXPECT_EQ(summary.total, 3);
+    // The standard build keeps no resume pointer and no start-of-import log.
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("bin/log/PLUUPD_Update_2024-05-02.log"))));
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+}
+
+TEST_F(Import, ASecondImportUpdatesAndRebuildsOnlyWhatChanged)
+{
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    const QString pears = PluText(102, "KVZBinData");
+    const QString update = HostFile(QStringLiteral("update.txt"), QStringLiteral("No;Name;Price;Group\r\n101;Apples red;0;12\r\n"));
+    ASSERT_TRUE(convert.ConvertTXTfile(update, 997, false, true));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 3);
+    EXPECT_EQ(PluText(101, "PLU_Commodity"), QStringLiteral("Apples red"));
+    // A zero price keeps the stored one.
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 101")).toDouble(), 2.49);
+    EXPECT_EQ(PluText(102, "KVZBinData"), pears);
+    EXPECT_FALSE(PluText(101, "KVZBinData").isEmpty());
+    EXPECT_FALSE(QFile::exists(update)); // bolDeleteScrFile
+}
+
+TEST_F(Import, AFixedWidthFile)
+{
+    SetLayout({Fixed(Item("PLU_No", "FIXED", 0, "NUM"), 1, 6), Fixed(Item("PLU_Commodity", "FIXED"), 7, 12),
+               Fixed(Item("PLU_UPrice", "PRICE", 0, "NUM", true, "0"), 19, 6),
+               Item("PLU_MG", "FIXED", 0, "NUM", true, "0")});
+    SetKey("Global", "TXTFileType", QStringLiteral("0"));
+    const QString file = HostFile(QStringLiteral("fixed.txt"), QStringLiteral("000201Cheese      001250\r\n"
+                                                                              "\r\n"
+                                                                              "000202Ham         000899\r\n"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 5, false));
+    EXPECT_EQ(PluText(201, "PLU_Commodity"), QStringLiteral("Cheese"));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 202")).toDouble(), 8.99);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PLU_MG FROM PLU WHERE PLU_No = 202")).toInt(), 5);
+    EXPECT_EQ(ZoltPLUConvert::LastImport().total, 4);
+}
+
+TEST_F(Import, AMissingFileChangesNothing)
+{
+    QFile ini(ConvertIni());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    ShownWindows shown;
+    ZoltPLUConvert convert;
+    EXPECT_FALSE(convert.ConvertTXTfile(root.file(QStringLiteral("CSV/none.txt"))));
+    EXPECT_FALSE(convert.ConvertTracefile(root.file(QStringLiteral("CSV/none.txt"))));
+    EXPECT_TRUE(shown.names.isEmpty());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
+    EXPECT_TRUE(QDir(root.binDir()).entryList({QStringLiteral("ConvertDLL*")}).isEmpty());
+}
+
+TEST_F(Import, AnUnusableDescriptorOrLayoutFailsTheRunAndWritesNothing)
+{
+    const QString file = ShopFile();
+    ZoltPLUConvert convert;
+    QFile::remove(root.file(QStringLiteral("desc/CONVERT_FORMAT_FILE.dsc")));
+    EXPECT_FALSE(convert.ConvertTXTfile(file, 997, false));
+    EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
+    EXPECT_TRUE(zd::MessageBoxes::history().last().title.startsWith(QStringLiteral("ReadKVZFixedDescFile(")));
+
+    QFile dsc(root.file(QStringLiteral("desc/CONVERT_FORMAT_FILE.dsc")));
+    ASSERT_TRUE(dsc.open(QIODevice::WriteOnly));
+    dsc.write("ID, 0, NUM, 0, , ID, NUM, 1, 40\r\nNAME, 0, TXT, 0, , NoSuchColumn, TXT, 1, 40\r\n");
+    dsc.close();
+    EXPECT_FALSE(convert.ConvertTXTfile(file, 997, false));
+    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("LoadFieldItems()"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 0);
+    // The error log of the standard build lies beside the library.
+    EXPECT_TRUE(LogText(root.binDir(), QStringLiteral("ConvertDLL_Error2024-05-02.log")).contains(QStringLiteral("NoSuchColumn")));
+}
+
+TEST_F(Import, AMissingDatabaseFailsTheRun)
+{
+    db.close();
+    ASSERT_TRUE(QFile::remove(root.mainDb()));
+    ZoltPLUConvert convert;
+    EXPECT_FALSE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    EXPECT_FALSE(QFile::exists(root.mainDb()));
+    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("OpenDBConn(True)"));
+}
+
+TEST_F(Import, AFullDataFileEmptiesThePluTableFirstWhenAsked)
+{
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Commodity) VALUES (9, 'Old')"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false, false, true));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 9")), 1);
+    SetKey("Global", "ClearDataWhenStartImport", QStringLiteral("1"));
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false, false, true));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 9")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 3);
+    // Not a full-data file: nothing is emptied.
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Commodity) VALUES (9, 'Old')"));
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 9")), 1);
+}
+
+TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
+{
+    SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("TRUE"));
+    const QString file = HostFile(QStringLiteral("bad.txt"), QStringLiteral("header\r\n"
+                                                                            "1;Good;1.5;3\r\n"
+                                                                            "2;Bad;cheap;3\r\n"
+                                                                            "1234567;Too big;1;3\r\n"
+                                                                            "3;Good too;2;3\r\n"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 2);
+    const auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.refused, 1);
+    EXPECT_EQ(summary.notWritten, 1);
+    const QString errors = LogText(root.binDir(), QStringLiteral("ConvertDLL_Error2024-05-02.log"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 2 of"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("1234567")));
+    // One box for the whole run, not one per line.
+    EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
+}
+
+TEST_F(Import, TheProgressWindowShowsTheRowLoop)
+{
+    ShownWindows shown;
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, true));
+    EXPECT_EQ(shown.names, QStringList({"frmConvertStatus"}));
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->objectName() == u"frmConvertStatus"; }));
+    shown.names.clear();
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    EXPECT_TRUE(shown.names.isEmpty());
+}
+
+// What the window is given: the three lines of the row loop from the
+// library's texts, then the texts of the record build.
+class RecordingSink : public zd::morph::ProgressSink {
+public:
+    void setText(const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+TEST_F(Import, TheProgressTexts)
+{
+    ConvertContext& c = ConvertContext::current();
+    c.setBackground(false);
+    RecordingSink sink;
+    PluImport::Hooks hooks;
+    hooks.progress = &sink;
+    ImportArgs args;
+    args.source = ShopFile();
+    ASSERT_TRUE(PluImport::ConvertTXTfile(c, args, hooks).ok);
+    ASSERT_EQ(sink.texts.size(), 3);
+    EXPECT_EQ(sink.texts[0], QStringLiteral("Total lines: 3\r\nCurrent line: 3\r\nProgress: 100 %"));
+    EXPECT_EQ(sink.texts[1], QStringLiteral("Building the scale records..."));
+    EXPECT_EQ(sink.texts[2], QStringLiteral("The scale records are built."));
+    sink.texts.clear();
+    args.showStatForm = false;
+    ASSERT_TRUE(PluImport::ConvertTXTfile(c, args, hooks).ok);
+    EXPECT_TRUE(sink.texts.isEmpty());
+}
+
+TEST_F(Import, ATraceFileWithItsDigests)
+{
+    const QString file = HostFile(QStringLiteral("trace.txt"), QStringLiteral("12,2024-05-01,345\r\n"
+                                                                              "13,2024-04-29,LOT-B\r\n"
+                                                                              "x,2024-05-01,bad\r\n"
+                                                                              "14,2024-05-03,LOT-C\r\n"));
+    SetKey("Global", "DivisionFlag", QStringLiteral("44"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTracefile(file, 997, false, true));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MD5DATA FROM TRACEABILITY WHERE TRACEABILITY_NO = 12")).toString(),
+              QStringLiteral("1034111132D525A3BF63AF4EDFD54D55"));
+    // Three days old is too old; tomorrow is taken.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY WHERE TRACEABILITY_NO = 14")), 1);
+    const auto summary = ZoltPLUConvert::LastTraceImport();
+    EXPECT_EQ(summary.tooOld, 1);
+    EXPECT_EQ(summary.skipped, 1);
+    EXPECT_FALSE(QFile::exists(file));
+    // DelLegacyTrace with a one-day window removes the row of 1 May.
+    SetKey("Global", "iTraceDelDay", QStringLiteral("1"));
+    const qint32 removed = convert.DelLegacyTrace();
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY")), 1);
+}
+
+TEST_F(Import, ATraceFileWithoutRecordsIsAnError)
+{
+    const QString file = HostFile(QStringLiteral("trace.txt"), QStringLiteral("   \r\nnothing here\r\n"));
+    ZoltPLUConvert convert;
+    EXPECT_FALSE(convert.ConvertTracefile(file, 997, false, true));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("ConvertTracefile"));
+}
+
+TEST_F(Import, TheSmallMembers)
+{
+    ZoltPLUConvert convert;
+    EXPECT_EQ(convert.CheckOutDept(), 0);
+    EXPECT_FALSE(convert.RebulidDept().isValid());
+    EXPECT_FALSE(convert.AnalyseFixedData().isValid());
+    EXPECT_FALSE(convert.AnalyseDivisionFlagData().isValid());
+    EXPECT_EQ(convert.FormatTextAndFonts(QStringLiteral("ABCDEF"), 5, QStringLiteral("3")), QStringLiteral("3,3\tABCDE\rF"));
+    // Outside an import the barcode and main-group members open the database themselves.
+    Exec(QStringLiteral("INSERT INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, DigitalNum, IsUsed) "
+                        "VALUES (20, 'EAN', 5, '10', 13, 1)"));
+    EXPECT_FALSE(convert.ReadDBBarInfo());
+    EXPECT_EQ(convert.CreateEANData(20, QStringLiteral("EAN"), 1, 2, 5, QStringLiteral("123")),
+              QStringLiteral("20001230000001"));
+    EXPECT_EQ(convert.CreateEANData(21, QStringLiteral("EAN"), 1, 2, 5, QStringLiteral("123")), QString());
+    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("CreateEANData()"));
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG) VALUES (1, 44)"));
+    EXPECT_TRUE(convert.ReBuildMG());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No = 44")), 1);
+}
+
+} // namespace

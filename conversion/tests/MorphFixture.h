@@ -1,0 +1,158 @@
+// A test root for the conversion library: its own layout rows, settings,
+// host files in the root's "CSV" folder, and helpers to read what an import
+// wrote.
+#pragma once
+
+#include "common/MessageBoxes.h"
+#include "conversion/morph/FieldLayout.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/db.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace morphtest {
+
+using zd::morph::FieldItem;
+
+// A layout item with what most tests leave at its default.
+inline FieldItem Item(const char* name, const char* kind, int column = 0, const char* type = "TXT",
+                      bool inTable = true, const char* defValue = "")
+{
+    FieldItem item;
+    item.ItemName = QString::fromLatin1(name);
+    item.ItemInDBName = QString::fromLatin1(name);
+    item.FieldsType = QString::fromLatin1(kind);
+    item.DivisionFlag = static_cast<qint16>(column);
+    item.DataTypeInFile = QString::fromLatin1(type);
+    item.FieldInDBtable = inTable;
+    item.used = true;
+    item.DefValue = QString::fromUtf8(defValue);
+    item.FileNo = 37;
+    return item;
+}
+
+// The same item at a place of a fixed-width line.
+inline FieldItem Fixed(FieldItem item, int start, int length)
+{
+    item.DivisionFlag = 0;
+    item.FixedPosValue = static_cast<qint16>(start);
+    item.FixedPosLen = static_cast<qint16>(length);
+    return item;
+}
+
+inline FieldItem Unused(FieldItem item)
+{
+    item.used = false;
+    return item;
+}
+
+class MorphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zd::test::ensureApp();
+        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
+        zd::MessageBoxes::clearHistory();
+        ASSERT_TRUE(root.ok());
+        ASSERT_TRUE(db.open(root.mainDb()));
+        zd::Clock::setFixed(QDateTime(QDate(2024, 5, 2), QTime(10, 30, 0)));
+    }
+
+    void TearDown() override
+    {
+        zd::Clock::reset();
+        db.close();
+    }
+
+    void Exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(db.exec(sql, params)) << db.lastError().toStdString() << " in " << sql.toStdString();
+    }
+
+    QVariant Scalar(const QString& sql, const QVariantList& params = {})
+    {
+        return db.scalar(sql, params);
+    }
+
+    int Count(const QString& sql, const QVariantList& params = {})
+    {
+        return db.scalar(sql, params, -1).toInt();
+    }
+
+    // Replaces the delivered layout by these items, in this order.
+    void SetLayout(const std::vector<FieldItem>& items)
+    {
+        Exec(QStringLiteral("DELETE FROM CONVERT_FILE_FORMAT"));
+        int id = 0;
+        for (const FieldItem& i : items) {
+            Exec(QStringLiteral("INSERT INTO CONVERT_FILE_FORMAT (ID, ItemName, Used, ItemInDBName, Desc, FileNo, "
+                                "FieldInDBtable, DataTypeInFile, DivisionFlag, FixedPosValue, FixedPosLen, "
+                                "TransMeanUsed, TransMeanFlag, FieldsType, DefValue, LineNo, Display) "
+                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,0,'',?,?,?,1)"),
+                 {++id, i.ItemName, i.used ? 1 : 0, i.ItemInDBName, i.desc, i.FileNo, i.FieldInDBtable ? 1 : 0,
+                  i.DataTypeInFile, i.DivisionFlag, i.FixedPosValue, i.FixedPosLen, i.FieldsType, i.DefValue, id});
+        }
+    }
+
+    QString ConvertIni() const { return root.file(QStringLiteral("ConvertFMT.ini")); }
+
+    void SetKey(const char* section, const char* key, const QString& value)
+    {
+        ASSERT_TRUE(zd::ini::writeString(ConvertIni(), QString::fromLatin1(section), QString::fromLatin1(key), value));
+    }
+
+    QString Key(const char* section, const char* key)
+    {
+        return zd::ini::readString(ConvertIni(), QString::fromLatin1(section), QString::fromLatin1(key),
+                                   QStringLiteral("<missing>"));
+    }
+
+    // Writes a host file in the ANSI code page; returns its path.
+    QString HostFile(const QString& name, const QString& text)
+    {
+        const QString path = root.file(QStringLiteral("CSV/") + name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(zd::codepage::toAnsi(text));
+        return path;
+    }
+
+    void AppendTo(const QString& path, const QString& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(zd::codepage::toAnsi(text));
+    }
+
+    // The daily log file of a folder and prefix for the fixed day, or "".
+    QString LogText(const QString& folder, const QString& fileName)
+    {
+        QFile f(QDir(folder).filePath(fileName));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = f.readAll();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    }
+
+    QString PluText(int plu, const char* column)
+    {
+        return Scalar(QStringLiteral("SELECT %1 FROM PLU WHERE PLU_No = ?").arg(QString::fromLatin1(column)), {plu})
+            .toString();
+    }
+
+    zd::test::TempRoot root;
+    zd::db::Database db;
+};
+
+} // namespace morphtest

@@ -1,0 +1,159 @@
+// Writing converted rows into PLU: insert or update, the PLU number range,
+// the kept price, and every value bound in the form of its column.
+#include "conversion/morph/PluRowWriter.h"
+#include "conversion/tests/MorphFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace morphtest;
+using zd::morph::FieldLayout;
+using zd::morph::PluRow;
+using zd::morph::PluRowWriter;
+using Kind = zd::schema::ColumnKind;
+
+class Writer : public MorphTest {
+protected:
+    void Prepare(std::vector<FieldItem> items)
+    {
+        layout.setItems(std::move(items));
+        QString error;
+        ASSERT_TRUE(writer.prepare(layout, &error)) << error.toStdString();
+    }
+    PluRowWriter::Outcome Write(qint32 plu, std::initializer_list<const char*> values, QString* why = nullptr)
+    {
+        auto it = values.begin();
+        for (FieldItem& item : layout.items())
+            item.Value = it != values.end() ? QString::fromUtf8(*it++) : QString();
+        PluRow row;
+        row.pluNo = plu;
+        row.texts.ingreFonts = QStringLiteral("3,3");
+        row.texts.ingreText = QStringLiteral("milk\rsalt");
+        QString reason;
+        return writer.WritePLUTextFields(layout, row, why ? why : &reason);
+    }
+    FieldLayout layout;
+    PluRowWriter writer{db};
+};
+
+TEST_F(Writer, ThePluNumberMustBeFromOneTo999999)
+{
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2)});
+    EXPECT_EQ(Write(1234567, {"1234567", "Big"}), PluRowWriter::Outcome::NotWritten);
+    EXPECT_EQ(Write(0, {"", "None"}), PluRowWriter::Outcome::NotWritten);
+    EXPECT_EQ(Write(123456, {"123456", "Last"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 1);
+}
+
+TEST_F(Writer, AnInsertMarksTheRowAndAnUpdateKeepsAStoredPrice)
+{
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_UPrice", "PRICE", 2, "NUM"), Item("PLU_Commodity", "FIXED", 3),
+             Item("PLU_IngreFonts", "UNFIXED", 0), Item("PLU_Ingredient", "UNFIXED", 4)});
+    EXPECT_EQ(Write(5, {"5", "0", "Pears"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 5")).toDouble(), 0.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Print_Status FROM PLU WHERE PLU_No = 5")).toInt(), 1);
+    EXPECT_EQ(PluText(5, "PLU_Ingredient"), QStringLiteral("milk\rsalt"));
+    EXPECT_EQ(PluText(5, "PLU_IngreFonts"), QStringLiteral("3,3"));
+
+    Exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = 4.25, KVZBinData = 'ABCD', Print_Status = 0 WHERE PLU_No = 5"));
+    EXPECT_EQ(Write(5, {"5", "", "Green pears"}), PluRowWriter::Outcome::Updated);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 5")).toDouble(), 4.25);
+    EXPECT_EQ(PluText(5, "PLU_Commodity"), QStringLiteral("Green pears"));
+    EXPECT_EQ(PluText(5, "KVZBinData"), QString());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Print_Status FROM PLU WHERE PLU_No = 5")).toInt(), 0);
+    EXPECT_EQ(Write(5, {"5", "3.5", "Green pears"}), PluRowWriter::Outcome::Updated);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 5")).toDouble(), 3.5);
+}
+
+TEST_F(Writer, UnusedTextLinesKeepTheStoredTexts)
+{
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Unused(Item("PLU_Ingredient", "UNFIXED", 2))});
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Ingredient) VALUES (8, 'stored')"));
+    EXPECT_EQ(Write(8, {"8"}), PluRowWriter::Outcome::Updated);
+    EXPECT_EQ(PluText(8, "PLU_Ingredient"), QStringLiteral("stored"));
+    EXPECT_EQ(Write(9, {"9"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(PluText(9, "PLU_Ingredient"), QString());
+}
+
+TEST_F(Writer, QuotesAndSqlInValuesAreStoredAsTheyAre)
+{
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2)});
+    const char* text = "O'Brien's'); DELETE FROM PLU; --";
+    EXPECT_EQ(Write(3, {"3", text}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(PluText(3, "PLU_Commodity"), QString::fromUtf8(text));
+}
+
+TEST_F(Writer, AValueThatDoesNotFitLeavesTheRowOut)
+{
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Tare", "UNFIXED", 2, "NUM"),
+             Item("PLU_UPDate", "FIXED", 3, "DATE")});
+    QString why;
+    EXPECT_EQ(Write(4, {"4", "heavy", "2024-05-01"}, &why), PluRowWriter::Outcome::Refused);
+    EXPECT_TRUE(why.contains(QStringLiteral("PLU_Tare"))) << why.toStdString();
+    EXPECT_EQ(Write(4, {"4", "1.5", "tomorrow"}, &why), PluRowWriter::Outcome::Refused);
+    EXPECT_TRUE(why.contains(QStringLiteral("PLU_UPDate"))) << why.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 0);
+    EXPECT_EQ(Write(4, {"4", "1.5", "2024-05-01"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(PluText(4, "PLU_UPDate"), QStringLiteral("2024-05-01"));
+}
+
+TEST_F(Writer, ALayoutColumnThatPluDoesNotHaveStopsTheImport)
+{
+    layout.setItems({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Colour", "UNFIXED", 2)});
+    QString error;
+    EXPECT_FALSE(writer.prepare(layout, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("PLU_Colour")));
+    // Items that are not PLU columns, or not used, are no columns at all.
+    layout.setItems({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_BARTYPE", "UNFIXED", 2, "TXT", false),
+                     Unused(Item("PLU_Colour", "UNFIXED", 3))});
+    EXPECT_TRUE(writer.prepare(layout, &error)) << error.toStdString();
+}
+
+TEST_F(Writer, AnInsertCarriesItsNumberWhenTheLayoutDoesNotWriteIt)
+{
+    Prepare({Item("PLU_NO", "FIXED", 1, "NUM", false), Item("PLU_Commodity", "FIXED", 2)});
+    EXPECT_EQ(Write(77, {"77", "Figs"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(PluText(77, "PLU_Commodity"), QStringLiteral("Figs"));
+}
+
+TEST(ColumnValue, EveryTypeInEveryColumnKind)
+{
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* type;
+        const char* text;
+        QVariant value; // invalid: refused
+    } cases[] = {
+        {"text in a text column", Kind::Text, "TXT", " as is ", QStringLiteral(" as is ")},
+        {"number text in a whole-number column", Kind::Integer, "TXT", "12", QVariant(qint64(12))},
+        {"word in a whole-number column", Kind::Integer, "TXT", "twelve", QVariant()},
+        {"number rounded half to even", Kind::Integer, "NUM", "2.5", QVariant(qint64(2))},
+        {"decimal comma", Kind::Real, "NUM", "2,75", QVariant(2.75)},
+        {"empty number", Kind::Real, "NUM", "", QVariant()},
+        {"number too large", Kind::Integer, "NUM", "1e12", QVariant()},
+        {"flag", Kind::Bool, "NUM", "1", QVariant(1)},
+        {"flag off", Kind::Bool, "NUM", "0", QVariant(0)},
+        {"number in a text column", Kind::Text, "NUM", "00123", QStringLiteral("123")},
+        {"other type reads as a number", Kind::Real, "PRICE", "1.5", QVariant(1.5)},
+        {"date", Kind::Date, "DATE", "2024/5/1", QStringLiteral("2024-05-01")},
+        {"date and time", Kind::Date, "DATE", "2024-05-01 08:30", QStringLiteral("2024-05-01 08:30:00")},
+        {"not a date", Kind::Date, "DATE", "May", QVariant()},
+        {"time as text", Kind::Time, "TXT", "10:30:15", QStringLiteral("10:30:15")},
+        {"date in a number column", Kind::Integer, "DATE", "2024-05-01", QVariant()},
+    };
+    for (const Case& c : cases) {
+        QString why;
+        const auto value = PluRowWriter::columnValue(c.kind, QString::fromLatin1(c.type), QString::fromLatin1(c.text), &why);
+        if (!c.value.isValid()) {
+            EXPECT_FALSE(value.has_value()) << c.name;
+            EXPECT_FALSE(why.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(value.has_value()) << c.name << ": " << why.toStdString();
+        EXPECT_EQ(*value, c.value) << c.name;
+    }
+}
+
+} // namespace
