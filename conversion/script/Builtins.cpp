@@ -377,6 +377,16 @@ Value fnCDbl(BuiltinHost&, Args a)
     return Value::number(a[0].toDouble());
 }
 
+// Currency keeps four decimals; the value stays a Double here, as the
+// interpreter has no Currency subtype.
+Value fnCCur(BuiltinHost&, Args a)
+{
+    const double d = a[0].toDouble();
+    if (std::fabs(d) > 922337203685477.0)
+        throw ScriptError::make(errc::Overflow);
+    return Value::number(NumberText::round(d, 4));
+}
+
 Value fnCByte(BuiltinHost&, Args a)
 {
     const qint32 v = a[0].toLong();
@@ -1000,6 +1010,7 @@ constexpr BuiltinDef kBuiltins[] = {
     {"CDbl", 1, 1, fnCDbl},
     {"CSng", 1, 1, fnCDbl},
     {"CByte", 1, 1, fnCByte},
+    {"CCur", 1, 1, fnCCur},
     {"CBool", 1, 1, fnCBool},
     {"CDate", 1, 1, fnCDate},
     {"Int", 1, 1, wholePart<true>},

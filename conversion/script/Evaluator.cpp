@@ -11,6 +11,10 @@ namespace {
 // call, before "Out of stack space".
 constexpr quintptr kMaxStack = 1024 * 1024;
 constexpr int kMaxCallDepth = 5000;
+// A trapped error costs as much as a few thousand plain steps take time, so
+// it is charged more: a loop of failing statements under On Error Resume
+// Next ends as soon as any other endless loop.
+constexpr qint64 kTrappedErrorSteps = 16;
 
 quintptr stackHere()
 {
@@ -149,6 +153,7 @@ Evaluator::Flow Evaluator::run(const Block& block)
             if (!m_frame->resumeNext)
                 throw;
             m_err.record(e);
+            charge(kTrappedErrorSteps);
             continue;
         }
         if (flow != Flow::Normal)
@@ -218,6 +223,7 @@ bool Evaluator::test(const Expr& condition)
         if (e.line == 0)
             e.line = condition.line;
         m_err.record(e);
+        charge(kTrappedErrorSteps);
         return true;
     }
 }
@@ -503,16 +509,16 @@ Value Evaluator::invoke(const Procedure& p, const std::vector<ExprPtr>& args)
 Value Evaluator::invokeBuiltin(const BuiltinDef& def, const std::vector<ExprPtr>& argExprs)
 {
     const int count = int(argExprs.size());
-    const QString name = QString::fromLatin1(def.name);
+    auto name = [&def] { return QString::fromLatin1(def.name); };
     if (count < def.minArgs || (def.maxArgs >= 0 && count > def.maxArgs))
-        throw ScriptError::make(errc::WrongArgumentCount, name);
+        throw ScriptError::make(errc::WrongArgumentCount, name());
     QVarLengthArray<Value, 6> args(count);
     for (int i = 0; i < count; ++i) {
         if (argExprs[size_t(i)]) {
             args[i] = eval(*argExprs[size_t(i)]);
             chargeFor(args[i]);
         } else if (i < def.minArgs) {
-            throw ScriptError::make(errc::WrongArgumentCount, name);
+            throw ScriptError::make(errc::WrongArgumentCount, name());
         } else {
             args[i] = Value::missing();
         }
@@ -523,7 +529,7 @@ Value Evaluator::invokeBuiltin(const BuiltinDef& def, const std::vector<ExprPtr>
         return r;
     } catch (ScriptError& e) {
         if (e.detail.isEmpty())
-            e.detail = name;
+            e.detail = name();
         throw;
     }
 }

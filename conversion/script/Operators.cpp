@@ -179,6 +179,15 @@ Value arithmetic(Op op, const Value& a, const Value& b)
     }
 }
 
+// Refused before the text is built, so that a script doubling a text
+// cannot take the memory first.
+Value joined(const QString& a, const QString& b)
+{
+    if (a.size() + b.size() > kMaxStringLength)
+        throw ScriptError::make(errc::OutOfStringSpace);
+    return Value::string(a + b);
+}
+
 int sign(qint64 v)
 {
     return v < 0 ? -1 : v > 0 ? 1 : 0;
@@ -231,9 +240,7 @@ Value Operators::binary(Op op, const Value& a, const Value& b)
     case Op::Concat:
         if (a.isNull() && b.isNull())
             return Value::null();
-        if (a.isString() && !b.isObject() && !b.isArray())
-            return Value::string(a.rawString() + b.joinText());
-        return Value::string(a.joinText() + b.joinText());
+        return joined(a.joinText(), b.joinText());
     case Op::And:
     case Op::Or:
     case Op::Xor:
@@ -244,7 +251,7 @@ Value Operators::binary(Op op, const Value& a, const Value& b)
         if (a.isNull() || b.isNull())
             return Value::null();
         if (a.isString() && (b.isString() || b.isEmpty()))
-            return Value::string(a.rawString() + b.rawString());
+            return joined(a.rawString(), b.rawString());
         if (a.isEmpty() && b.isString())
             return b;
         if (a.isObject() || b.isObject())

@@ -210,6 +210,8 @@ private:
             return;
         case ExprKind::Unary:
             walk(static_cast<UnaryExpr*>(e)->operand.get());
+            // -LIMIT is as much a constant as LIMIT.
+            e->literal = static_cast<UnaryExpr*>(e)->operand->literal;
             return;
         case ExprKind::Binary:
             walk(static_cast<BinaryExpr*>(e)->left.get());

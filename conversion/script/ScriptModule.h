@@ -36,6 +36,7 @@ public:
     // with "Line N: ..." in *error, on a run-time error the script does not
     // trap or when the call spends its step budget.
     bool call(const QString& name, const QVariantList& args, QVariant* result, QString* error);
+    // Whether the script defines a Function or Sub of that name (any case).
     bool hasFunction(const QString& name) const;
     void setStepBudget(qint64 steps);
     void setLogSink(std::function<void(const QString&)> sink);

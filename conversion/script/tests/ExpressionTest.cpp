@@ -180,6 +180,7 @@ TEST_F(ExpressionTest, ConversionsReadTextWithoutTheLocale)
         {"CLng(2147483648)", "!6"},
         {"CByte(255)", "Byte:255"},
         {"CByte(256)", "!6"},
+        {R"(CCur("12.34565"))", "Double:12.3456"},
         {"CStr(True)", "String:True"},
         {"CStr(12.5)", "String:12.5"},
         {"CStr(Null)", "!94"},

@@ -94,6 +94,20 @@ Function Test()
   ReDim Preserve m(2, 3)
 End Function
 )vbs", {}, "!9"},
+        {"ReDim in a procedure resizes the global array", R"vbs(
+Dim list()
+Sub Grow()
+  ReDim Preserve list(2)
+  list(2) = "c"
+End Sub
+Function Test()
+  ReDim list(0)
+  list(0) = "a"
+  Grow
+  Test = Join(list, "-")
+End Function
+)vbs", {}, "a--c"},
+        {"ReDim declares under Option Explicit", "Option Explicit\nFunction Test()\n  ReDim a(1)\n  a(1) = 2\n  Test = a(1)\nEnd Function", {}, "2"},
         {"a fixed array cannot be resized", "Function Test()\n  Dim a(2)\n  ReDim a(3)\nEnd Function", {}, "!10"},
         {"two dimensions", R"vbs(
 Function Test()
@@ -205,6 +219,20 @@ Function Test()
   Test = total
 End Function
 )vbs", {}, "6"},
+        {"an array passed ByRef is filled by the callee", R"vbs(
+Sub Fill(a)
+  a(0) = "x"
+End Sub
+Sub FillCopy(ByVal a)
+  a(1) = "y"
+End Sub
+Function Test()
+  Dim arr(1)
+  Fill arr
+  FillCopy arr
+  Test = arr(0) & "|" & arr(1)
+End Function
+)vbs", {}, "x|"},
         {"recursion", R"vbs(
 Function Fact(n)
   If n <= 1 Then
@@ -494,6 +522,15 @@ Function Test()
   Test = trace & " " & Err.Number
 End Function
 )vbs", {}, "careful went on 11"},
+        {"top-level code may trap errors too", R"vbs(
+On Error Resume Next
+Dim failed
+failed = CInt("x")
+failed = Err.Number
+Function Test()
+  Test = failed & " " & Err.Number
+End Function
+)vbs", {}, "13 0"},
         {"a failing condition goes into the body", R"vbs(
 Function Test()
   On Error Resume Next
