@@ -5,6 +5,7 @@
 // lines should spend well under a second in the script.
 // Usage: bench_script [values] [runs]
 #include "conversion/script/ScriptModule.h"
+#include "conversion/script/tests/SampleScripts.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -17,49 +18,6 @@
 namespace {
 
 constexpr double kGoalCallsPerSecond = 100000;
-
-const char* const kPrice = R"vbs(
-Function Convert(text, default)
-  Dim s
-  s = Trim(text)
-  If s = "" Then
-    Convert = default
-    Exit Function
-  End If
-  s = Replace(s, ".", "")
-  s = Replace(s, ",", ".")
-  If Not IsNumeric(s) Then
-    Convert = default
-  Else
-    Convert = FormatNumber(CDbl(s), 2, True, False, False)
-  End If
-End Function
-)vbs";
-
-const char* const kDate = R"vbs(
-Function Convert(text, default)
-  Dim parts, d
-  parts = Split(text, ".")
-  If UBound(parts) <> 2 Then
-    Convert = default
-    Exit Function
-  End If
-  d = DateSerial(CInt(parts(2)), CInt(parts(1)), CInt(parts(0)))
-  Convert = Year(d) & "-" & Right("0" & Month(d), 2) & "-" & Right("0" & Day(d), 2)
-End Function
-)vbs";
-
-const char* const kCode = R"vbs(
-Function Convert(text, default)
-  Dim i, c, digits
-  For i = 1 To Len(text)
-    c = Mid(text, i, 1)
-    If c >= "0" And c <= "9" Then digits = digits & c
-  Next
-  If digits = "" Then digits = default
-  Convert = Right(String(6, "0") & digits, 6)
-End Function
-)vbs";
 
 struct Job {
     const char* name;
@@ -107,9 +65,9 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     std::mt19937 random(7);
     std::vector<Job> jobs = {
-        {"price \"1.234,56\" -> \"1234.56\"", kPrice, prices(n, random)},
-        {"date \"31.01.24\" -> \"2024-01-31\"", kDate, dates(n, random)},
-        {"code \"A-457\" -> \"000457\"", kCode, codes(n, random)},
+        {"price \"1.234,56\" -> \"1234.56\"", zd::script::samples::kPrice, prices(n, random)},
+        {"date \"31.01.24\" -> \"2024-01-31\"", zd::script::samples::kDate, dates(n, random)},
+        {"code \"A-457\" -> \"000457\"", zd::script::samples::kCode, codes(n, random)},
     };
     bool met = true;
     for (const Job& job : jobs) {

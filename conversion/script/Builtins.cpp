@@ -538,24 +538,10 @@ Value fnIsNumeric(BuiltinHost&, Args a)
     }
 }
 
-Value fnIsEmpty(BuiltinHost&, Args a)
+template <bool (Value::*Is)() const>
+Value kindTest(BuiltinHost&, Args a)
 {
-    return Value::boolean(a[0].isEmpty());
-}
-
-Value fnIsNull(BuiltinHost&, Args a)
-{
-    return Value::boolean(a[0].isNull());
-}
-
-Value fnIsArray(BuiltinHost&, Args a)
-{
-    return Value::boolean(a[0].isArray());
-}
-
-Value fnIsObject(BuiltinHost&, Args a)
-{
-    return Value::boolean(a[0].isObject());
+    return Value::boolean((a[0].*Is)());
 }
 
 Value fnIsDate(BuiltinHost&, Args a)
@@ -1028,10 +1014,10 @@ constexpr BuiltinDef kBuiltins[] = {
     {"Cos", 1, 1, math<cosOf>},
     {"Tan", 1, 1, math<tanOf>},
     {"IsNumeric", 1, 1, fnIsNumeric},
-    {"IsEmpty", 1, 1, fnIsEmpty},
-    {"IsNull", 1, 1, fnIsNull},
-    {"IsArray", 1, 1, fnIsArray},
-    {"IsObject", 1, 1, fnIsObject},
+    {"IsEmpty", 1, 1, kindTest<&Value::isEmpty>},
+    {"IsNull", 1, 1, kindTest<&Value::isNull>},
+    {"IsArray", 1, 1, kindTest<&Value::isArray>},
+    {"IsObject", 1, 1, kindTest<&Value::isObject>},
     {"IsDate", 1, 1, fnIsDate},
     {"VarType", 1, 1, fnVarType},
     {"TypeName", 1, 1, fnTypeName},

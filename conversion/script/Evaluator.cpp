@@ -148,12 +148,8 @@ Evaluator::Flow Evaluator::run(const Block& block)
         try {
             flow = exec(*s);
         } catch (ScriptError& e) {
-            if (e.line == 0)
-                e.line = s->line;
-            if (!m_frame->resumeNext)
+            if (!trapped(e, s->line))
                 throw;
-            m_err.record(e);
-            charge(kTrappedErrorSteps);
             continue;
         }
         if (flow != Flow::Normal)
@@ -218,14 +214,30 @@ bool Evaluator::test(const Expr& condition)
     try {
         return eval(condition).condition();
     } catch (ScriptError& e) {
-        if (!m_frame->resumeNext)
+        if (!trapped(e, condition.line))
             throw;
-        if (e.line == 0)
-            e.line = condition.line;
-        m_err.record(e);
-        charge(kTrappedErrorSteps);
         return true;
     }
+}
+
+bool Evaluator::trapped(ScriptError& e, int line)
+{
+    if (e.line == 0)
+        e.line = line;
+    if (!m_frame->resumeNext)
+        return false;
+    m_err.record(e);
+    charge(kTrappedErrorSteps);
+    return true;
+}
+
+bool Evaluator::turn(const Block& body, Flow leaves, Flow* flow)
+{
+    const Flow f = run(body);
+    if (f == Flow::Normal)
+        return true;
+    *flow = f == leaves ? Flow::Normal : f;
+    return false;
 }
 
 Evaluator::Flow Evaluator::execFor(const ForStmt& f)
@@ -241,10 +253,8 @@ Evaluator::Flow Evaluator::execFor(const ForStmt& f)
         const std::optional<int> c = Operators::order(*var, to, false, false);
         if (!c || (up ? *c > 0 : *c < 0))
             break;
-        const Flow flow = run(f.body);
-        if (flow == Flow::ExitFor)
-            break;
-        if (flow != Flow::Normal)
+        Flow flow = Flow::Normal;
+        if (!turn(f.body, Flow::ExitFor, &flow))
             return flow;
         *var = Operators::binary(Op::Add, *var, by);
     }
@@ -261,10 +271,8 @@ Evaluator::Flow Evaluator::execForEach(const ForEachStmt& f)
     for (const Value& item : items->items) {
         step();
         *storage(*f.var) = item;
-        const Flow flow = run(f.body);
-        if (flow == Flow::ExitFor)
-            break;
-        if (flow != Flow::Normal)
+        Flow flow = Flow::Normal;
+        if (!turn(f.body, Flow::ExitFor, &flow))
             return flow;
     }
     return Flow::Normal;
@@ -278,10 +286,9 @@ Evaluator::Flow Evaluator::execDo(const DoStmt& d)
             break;
         if (d.test == DoStmt::UntilBefore && test(*d.condition))
             break;
-        const Flow flow = run(d.body);
-        if (flow == Flow::ExitDo && !d.wend)
-            break;
-        if (flow != Flow::Normal)
+        // Exit Do passes through While ... Wend to the Do around it.
+        Flow flow = Flow::Normal;
+        if (!turn(d.body, d.wend ? Flow::Normal : Flow::ExitDo, &flow))
             return flow;
         if (d.test == DoStmt::WhileAfter && !test(*d.condition))
             break;

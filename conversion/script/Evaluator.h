@@ -5,6 +5,7 @@
 // script does. Recursion is bounded by the stack it uses.
 #include "conversion/script/Builtins.h"
 #include "conversion/script/ErrObject.h"
+#include "conversion/script/ScriptError.h"
 #include "conversion/script/SyntaxTree.h"
 
 #include <functional>
@@ -50,6 +51,11 @@ private:
     void execDim(const DimStmt& s);
     void execErase(const EraseStmt& s);
     bool test(const Expr& condition);
+    // With On Error Resume Next, records the error in Err and says so.
+    bool trapped(ScriptError& e, int line);
+    // One turn of a loop's body; false when the loop ends, *flow then being
+    // what the loop statement returns (`leaves` is its own Exit).
+    bool turn(const Block& body, Flow leaves, Flow* flow);
 
     Value eval(const Expr& e);
     Value evalName(const NameExpr& n);

@@ -1,6 +1,7 @@
 #include "conversion/script/Lexer.h"
 
 #include "conversion/script/DateText.h"
+#include "conversion/script/NumberText.h"
 #include "conversion/script/ScriptError.h"
 
 #include <QHash>
@@ -252,14 +253,7 @@ private:
         quint64 v = 0;
         int digits = 0;
         while (m_i < m_s.size()) {
-            const char16_t u = m_s[m_i].unicode();
-            int value = -1;
-            if (u >= u'0' && u <= u'9')
-                value = u - u'0';
-            else if (u >= u'a' && u <= u'f')
-                value = u - u'a' + 10;
-            else if (u >= u'A' && u <= u'F')
-                value = u - u'A' + 10;
+            const int value = NumberText::digitValue(m_s[m_i]);
             if (value < 0 || value >= base)
                 break;
             v = v * base + value;

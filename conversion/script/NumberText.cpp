@@ -13,18 +13,6 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 bool isDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -45,7 +33,7 @@ bool parseRadix(QStringView text, double* out)
         return false;
     quint64 v = 0;
     for (; i < text.size(); ++i) {
-        const int d = digitValue(text[i]);
+        const int d = NumberText::digitValue(text[i]);
         if (d < 0 || d >= base)
             return false;
         v = v * base + d;
@@ -78,6 +66,18 @@ void decimalDigits(double value, std::vector<int>* digits, int* point)
 }
 
 } // namespace
+
+int NumberText::digitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
 
 bool NumberText::parse(QStringView text, double* out)
 {

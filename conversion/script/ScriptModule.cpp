@@ -82,33 +82,44 @@ QString located(int line, const QString& message)
 
 } // namespace
 
+// Runs work; false, with the error and its line in *error, when it fails.
+template <typename Work>
+bool guarded(Work work, QString* error)
+{
+    QString message;
+    try {
+        work();
+        return true;
+    } catch (const CompileError& e) {
+        message = located(e.line, e.message);
+    } catch (const ScriptError& e) {
+        message = located(e.line, e.message());
+    } catch (const ScriptAbort& e) {
+        message = located(e.line, e.message);
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("Out of memory");
+    }
+    if (error)
+        *error = message;
+    return false;
+}
+
 ScriptModule::ScriptModule() = default;
 ScriptModule::~ScriptModule() = default;
 
 std::unique_ptr<ScriptModule> ScriptModule::compile(const QString& source, QString* error)
 {
     std::unique_ptr<ScriptModule> module(new ScriptModule);
-    try {
-        module->m_module = Parser::parse(source);
-        Resolver::resolve(*module->m_module);
-        module->m_evaluator = std::make_unique<Evaluator>(*module->m_module);
-        module->m_evaluator->setStepBudget(kDefaultStepBudget);
-        module->m_evaluator->runGlobalCode();
-        return module;
-    } catch (const CompileError& e) {
-        if (error)
-            *error = located(e.line, e.message);
-    } catch (const ScriptError& e) {
-        if (error)
-            *error = located(e.line, e.message());
-    } catch (const ScriptAbort& e) {
-        if (error)
-            *error = located(e.line, e.message);
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = QStringLiteral("Out of memory");
-    }
-    return nullptr;
+    const bool ok = guarded(
+        [&] {
+            module->m_module = Parser::parse(source);
+            Resolver::resolve(*module->m_module);
+            module->m_evaluator = std::make_unique<Evaluator>(*module->m_module);
+            module->m_evaluator->setStepBudget(kDefaultStepBudget);
+            module->m_evaluator->runGlobalCode();
+        },
+        error);
+    return ok ? std::move(module) : nullptr;
 }
 
 bool ScriptModule::call(const QString& name, const QVariantList& args, QVariant* result, QString* error)
@@ -119,26 +130,17 @@ bool ScriptModule::call(const QString& name, const QVariantList& args, QVariant*
             *error = QStringLiteral("The script has no procedure '%1'").arg(name);
         return false;
     }
-    try {
-        std::vector<Value> values;
-        values.reserve(size_t(args.size()));
-        for (const QVariant& a : args)
-            values.push_back(fromVariant(a));
-        const Value r = m_evaluator->call(*procedure, std::move(values));
-        if (result)
-            *result = toVariant(r);
-        return true;
-    } catch (const ScriptError& e) {
-        if (error)
-            *error = located(e.line, e.message());
-    } catch (const ScriptAbort& e) {
-        if (error)
-            *error = located(e.line, e.message);
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = QStringLiteral("Out of memory");
-    }
-    return false;
+    return guarded(
+        [&] {
+            std::vector<Value> values;
+            values.reserve(size_t(args.size()));
+            for (const QVariant& a : args)
+                values.push_back(fromVariant(a));
+            const Value r = m_evaluator->call(*procedure, std::move(values));
+            if (result)
+                *result = toVariant(r);
+        },
+        error);
 }
 
 bool ScriptModule::hasFunction(const QString& name) const

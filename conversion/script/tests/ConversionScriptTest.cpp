@@ -1,5 +1,6 @@
 // Conversion scripts as a shop writes them: Convert(text, default) returns
 // the field text for one target column.
+#include "SampleScripts.h"
 #include "ScriptRunner.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +30,7 @@ void check(const char* script, const std::vector<Row>& rows)
 
 TEST(ConversionScriptTest, PriceWithADecimalCommaToHundredths)
 {
-    check(R"vbs(
-' Host prices come as "1.234,56": thousands dots, decimal comma.
-Function Convert(text, default)
-  Dim s
-  s = Trim(text)
-  If s = "" Then
-    Convert = default
-    Exit Function
-  End If
-  s = Replace(s, ".", "")
-  s = Replace(s, ",", ".")
-  If Not IsNumeric(s) Then
-    Convert = default
-  Else
-    Convert = FormatNumber(CDbl(s), 2, True, False, False)
-  End If
-End Function
-)vbs",
+    check(samples::kPrice,
           {
               {"12,5", "0.00", "12.50"},
               {"1.234,56", "0.00", "1234.56"},
@@ -77,18 +61,7 @@ End Function
 
 TEST(ConversionScriptTest, DayMonthYearDateToIso)
 {
-    check(R"vbs(
-Function Convert(text, default)
-  Dim parts, d
-  parts = Split(text, ".")
-  If UBound(parts) <> 2 Then
-    Convert = default
-    Exit Function
-  End If
-  d = DateSerial(CInt(parts(2)), CInt(parts(1)), CInt(parts(0)))
-  Convert = Year(d) & "-" & Right("0" & Month(d), 2) & "-" & Right("0" & Day(d), 2)
-End Function
-)vbs",
+    check(samples::kDate,
           {
               {"31.01.24", "", "2024-01-31"},
               {"1.2.99", "", "1999-02-01"},
@@ -117,18 +90,7 @@ End Function
 
 TEST(ConversionScriptTest, CodePaddedWithZeros)
 {
-    check(R"vbs(
-Const WIDTH = 6
-Function Convert(text, default)
-  Dim i, c, digits
-  For i = 1 To Len(text)
-    c = Mid(text, i, 1)
-    If c >= "0" And c <= "9" Then digits = digits & c
-  Next
-  If digits = "" Then digits = default
-  Convert = Right(String(WIDTH, "0") & digits, WIDTH)
-End Function
-)vbs",
+    check(samples::kCode,
           {
               {"123", "0", "000123"},
               {"A-45/7", "0", "000457"},
