@@ -42,6 +42,7 @@ QString MainSettings::boolText(bool value)
 MainSettings MainSettings::read(const QString& iniPath)
 {
     MainSettings s;
+    s.unreadable = ini::readProblem(iniPath).value_or(QString());
     s.language = normalizeLanguage(get(iniPath, "Setting", "Language"));
     s.useMainGroup = get(iniPath, "Setting", "UseMainGroup") != QLatin1String("False");
     s.showFieldChooser = get(iniPath, "Setting", "ShowFieldChooser") != QLatin1String("False");
@@ -88,10 +89,11 @@ bool MainSettings::applyAnsiCodePage(ErrorReporter& reporter) const
 bool MainSettings::writeKey(const QString& iniPath, const QString& section, const QString& key,
                             const QString& value, ErrorReporter& reporter)
 {
-    if (ini::writeString(iniPath, section, key, value))
+    QString error;
+    if (ini::writeString(iniPath, section, key, value, &error))
         return true;
     reporter.report(QStringLiteral("WriteINI (") + section + QStringLiteral(", ") + key + QLatin1Char(')'),
-                    QStringLiteral("The settings file %1 cannot be written.").arg(iniPath));
+                    QStringLiteral("The settings file %1 was not changed: %2").arg(iniPath, error));
     return false;
 }
 

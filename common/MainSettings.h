@@ -27,6 +27,10 @@ struct MainSettings {
     // Section KVZTCP
     bool doLog = false;
 
+    // Why the file exists but could not be read; empty when it was read or is
+    // missing. Every key then has its default.
+    QString unreadable;
+
     static constexpr int kDefaultPageSize = 50;
     static constexpr int kSmallestPageSizeStored = 10;
 

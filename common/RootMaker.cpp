@@ -10,8 +10,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <limits>
+#include <sys/types.h>
 
 namespace zd {
 
@@ -347,9 +353,46 @@ bool RootMaker::make()
         return fail(QStringLiteral("no root folder given"));
     if (!QFileInfo(m_share).isDir())
         return fail(QStringLiteral("the share folder %1 does not exist").arg(m_share));
-    if (!makeFolders() || !prepareDatabases() || !prepareIniFiles() || !prepareDescFiles())
+    if (!makeFolders())
+        return false;
+    removeStaleTemporaries();
+    if (!prepareDatabases() || !prepareIniFiles() || !prepareDescFiles())
         return false;
     return commit();
+}
+
+void RootMaker::removeStaleTemporaries()
+{
+    // "<target>.new-<pid>", with the -wal, -shm and -journal files of a
+    // database, as tempNameFor names them.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.new-([0-9]+)(-wal|-shm|-journal)?$"));
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto stale = [self](qint64 pid) {
+        // A run killed half-way left them; one still running keeps its own.
+        if (pid == self)
+            return true;
+        return pid <= 0 || pid > std::numeric_limits<pid_t>::max()
+            || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    };
+    const QString descDir = target(m_root, QString::fromLatin1(paths::kDescDir));
+    const struct {
+        QString dir;
+        bool withSubfolders;
+    } places[] = {
+        {m_root, false},
+        {target(m_root, QString::fromLatin1(paths::kDatabaseDir)), false},
+        {descDir, true},
+    };
+    for (const auto& place : places) {
+        QDirIterator it(place.dir, QDir::Files | QDir::Hidden | QDir::System,
+                        place.withSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QRegularExpressionMatch match = temporary.match(it.fileName());
+            if (match.hasMatch() && stale(match.captured(1).toLongLong()) && QFile::remove(file))
+                m_actions << QStringLiteral("removed %1, left by an earlier run").arg(file);
+        }
+    }
 }
 
 bool RootMaker::makeFolders()

@@ -80,6 +80,8 @@ private:
     };
 
     bool makeFolders();
+    // Removes what a run killed half-way left behind under temporary names.
+    void removeStaleTemporaries();
     bool prepareDatabases();
     bool prepareIniFiles();
     bool prepareDescFiles();

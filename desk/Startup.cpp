@@ -89,6 +89,13 @@ bool Startup::InitApplication()
     p.imageCommands = imageCommandList();
 
     p.settings = MainSettings::read(p.settingsPath);
+    // Said once, here: the program goes on with the defaults, and nothing is
+    // written back into a file it could not read.
+    if (!p.settings.unreadable.isEmpty()) {
+        p.reporter.report(QStringLiteral("ReadINI (") + p.settingsPath + QLatin1Char(')'),
+                          QStringLiteral("The settings cannot be read (%1); the defaults are used.")
+                              .arg(p.settings.unreadable));
+    }
     p.settings.applyAnsiCodePage(p.reporter);
 
     if (!p.connections.InitDBConnection(true))

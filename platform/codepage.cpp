@@ -165,6 +165,17 @@ QByteArray toAnsi(const QString& text)
     return out;
 }
 
+bool canEncode(const QString& text)
+{
+    std::lock_guard guard(g_lock);
+    const Table& t = current();
+    for (QChar c : text) {
+        if (!t.fromUnicode.contains(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
 QString fromAnsi(const QByteArray& bytes)
 {
     std::lock_guard guard(g_lock);

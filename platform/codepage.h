@@ -17,6 +17,9 @@ bool setAnsiCodePage(const QString& name);
 QString ansiCodePage();
 
 QByteArray toAnsi(const QString& text);
+// True when every character of the text has a code in the ANSI code page,
+// so that toAnsi writes no "?" in its place.
+bool canEncode(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
 
 // The ANSI code of one character, as Visual Basic's Asc gave it: the byte of

@@ -2,8 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QTime>
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zd::db {
 
@@ -277,10 +282,35 @@ void Database::setError(const QString& context)
     m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context;
 }
 
+namespace {
+
+// Takes the group's and others' rights from the database and its -wal and
+// -shm files where this user may; SQLite makes new -wal and -shm files with
+// the database's own mode.
+void keepToOwner(const QString& path)
+{
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        const QByteArray name = QFile::encodeName(file);
+        struct stat info {};
+        if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0
+            && info.st_uid == ::geteuid())
+            ::chmod(name.constData(), info.st_mode & 0700);
+    }
+}
+
+} // namespace
+
 bool Database::open(const QString& path, bool create)
 {
     close();
     m_path = path;
+    if (create) {
+        // Made empty and owner-only before SQLite writes a byte into it.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    keepToOwner(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
@@ -303,6 +333,7 @@ bool Database::open(const QString& path, bool create)
         m_lastError = err + QStringLiteral(" (%1)").arg(path);
         return false;
     }
+    keepToOwner(path);
     return true;
 }
 

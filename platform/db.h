@@ -106,7 +106,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the file, creating it when create is true. Other programs of the
-    // suite may hold the same file open: writers wait for each other.
+    // suite may hold the same file open: writers wait for each other. The
+    // databases hold password hashes and the scales' passwords, so a file
+    // made here and its -wal and -shm files are its owner's only from their
+    // first byte, and an older one that others could read is made so.
     bool open(const QString& path, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }

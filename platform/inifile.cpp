@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -198,10 +199,50 @@ int readInt(const QString& file, const QString& section, const QString& key, int
     return static_cast<int>(negative ? -value : value);
 }
 
-bool writeString(const QString& file, const QString& section, const QString& key,
-                 const QString& value)
+std::optional<QString> readProblem(const QString& file)
 {
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder").arg(file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(file, f.errorString());
+    return std::nullopt;
+}
+
+bool writeString(const QString& file, const QString& section, const QString& key,
+                 const QString& value, QString* error)
+{
+    auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const auto hasLineBreak = [](const QString& text) {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    };
+    // A line break would start a line of its own, a key or a section that
+    // nobody wrote; the other characters would end the name early.
+    if (hasLineBreak(section) || section.contains(QLatin1Char(']')))
+        return refuse(QStringLiteral("The section name \"%1\" holds a line break or \"]\".").arg(section));
+    if (hasLineBreak(key) || key.contains(QLatin1Char('=')) || key.contains(QLatin1Char('[')))
+        return refuse(QStringLiteral("The key name \"%1\" holds a line break, \"=\" or \"[\".").arg(key));
+    if (hasLineBreak(value))
+        return refuse(QStringLiteral("The value of %1 holds a line break.").arg(key));
+    if (const std::optional<QString> problem = readProblem(file))
+        return refuse(*problem);
+
     Lines f = load(file);
+    if (!f.utf16) {
+        for (const QString* part : {&section, &key, &value}) {
+            if (!codepage::canEncode(*part)) {
+                return refuse(QStringLiteral("\"%1\" holds a character that the code page %2 has no code for.")
+                                  .arg(*part, codepage::ansiCodePage()));
+            }
+        }
+    }
     const QString newLine = key.trimmed() + '=' + value;
     int header = findSection(f, section);
     if (header < 0) {
@@ -209,19 +250,18 @@ bool writeString(const QString& file, const QString& section, const QString& key
             f.lines.push_back(QString());
         f.lines.push_back('[' + section.trimmed() + ']');
         f.lines.push_back(newLine);
-        return save(file, f);
-    }
-    const int line = findKey(f, header, key);
-    if (line >= 0) {
+    } else if (const int line = findKey(f, header, key); line >= 0) {
         f.lines[line] = newLine;
-        return save(file, f);
+    } else {
+        // A new key goes after the last non-blank line of its section.
+        int insertAt = sectionEnd(f, header);
+        while (insertAt > header + 1 && f.lines[insertAt - 1].trimmed().isEmpty())
+            --insertAt;
+        f.lines.insert(f.lines.begin() + insertAt, newLine);
     }
-    // A new key goes after the last non-blank line of its section.
-    int insertAt = sectionEnd(f, header);
-    while (insertAt > header + 1 && f.lines[insertAt - 1].trimmed().isEmpty())
-        --insertAt;
-    f.lines.insert(f.lines.begin() + insertAt, newLine);
-    return save(file, f);
+    if (!save(file, f))
+        return refuse(QStringLiteral("%1 cannot be written.").arg(file));
+    return true;
 }
 
 bool deleteKey(const QString& file, const QString& section, const QString& key)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace zd::ini {
 
 // A missing file, section or key gives def. bufferSize is the caller's buffer
@@ -18,10 +20,18 @@ QString readString(const QString& file, const QString& section, const QString& k
 // not start with one; def when the key is missing.
 int readInt(const QString& file, const QString& section, const QString& key, int def);
 
-// Creates the file and the section when missing. Returns false when the file
-// cannot be written; the old file then stays as it was.
+// Why a file that exists cannot be read (a folder, no permission...), or
+// nothing when it can be read or does not exist.
+std::optional<QString> readProblem(const QString& file);
+
+// Creates the file and the section when missing. Returns false, with the
+// reason in *error, when the file cannot be written, or cannot be read first
+// (writing it would drop every other line), or when what is written could
+// not be read back as written: a line break in any part, "=" or "[" in the
+// key, "]" in the section, or a character the file's code page lacks. The
+// old file then stays as it was.
 bool writeString(const QString& file, const QString& section, const QString& key,
-                 const QString& value);
+                 const QString& value, QString* error = nullptr);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 bool deleteSection(const QString& file, const QString& section);
 

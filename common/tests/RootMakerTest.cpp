@@ -283,6 +283,43 @@ TEST_F(RootMakerRerun, FreshReplacesDataAndSettingsButNotPrograms)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
+// A run killed half-way (kill -9) leaves its temporary files, one of them
+// with the administrator's password hash; the next run removes them unless
+// their run is still going.
+TEST_F(RootMakerRerun, TemporariesOfAKilledRunAreRemoved)
+{
+    const QString dead = QStringLiteral(".new-99999999");  // beyond any process number
+    const QStringList stale = {
+        rootFile("Database/Users.mdb" + dead),         rootFile("Database/Users.mdb" + dead + "-wal"),
+        rootFile("Database/ZOLTDESK.mdb" + dead + "-shm"), rootFile("Database/language.mdb" + dead + "-journal"),
+        rootFile("Zoltdesk.INI" + dead),               rootFile("desc/RZ/PLU_TOTAL.Dsc" + dead),
+    };
+    for (const QString& file : stale)
+        ASSERT_TRUE(writeFile(file, "left\n")) << file.toStdString();
+    // Process 1 runs as long as the machine: its run is not over.
+    const QString running = rootFile(QStringLiteral("Database/Users.mdb.new-1"));
+    ASSERT_TRUE(writeFile(running, "busy\n"));
+    const QString kept = rootFile(QStringLiteral("CSV/export.new-99999999"));  // not a folder of the run
+    ASSERT_TRUE(writeFile(kept, "mine\n"));
+
+    ASSERT_TRUE(make(false));
+    for (const QString& file : stale)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(plu42(), 1);
+}
+
+TEST_F(RootMakerFixture, TheDatabasesAreTheOwnersOnly)
+{
+    ASSERT_TRUE(make(true));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    for (const char* file : {"ZOLTDESK.mdb", "language.mdb", "Users.mdb"}) {
+        const QString path = rootFile(QStringLiteral("Database/") + QString::fromLatin1(file));
+        EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions()) << file;
+    }
+}
+
 TEST_F(RootMakerRerun, AnotherSpellingOfAFileIsThatFile)
 {
     const QString db = rootFile(QStringLiteral("Database/language.mdb"));

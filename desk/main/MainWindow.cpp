@@ -461,6 +461,9 @@ void MainWindow::showNodePopup(QTreeWidgetItem* selected, const QPoint& globalPo
 void MainWindow::SaveWindowState()
 {
     WindowPlacement(QString::fromLatin1(Program::kTitle)).save(this, QStringLiteral("Main"));
+    // A settings file that could not be read was reported at the start.
+    if (!m_program.settings.unreadable.isEmpty())
+        return;
     const QString& ini = m_program.settingsPath;
     // A grid that never got its columns keeps the layout saved before.
     const QString grid = GridLayout::layoutText(pluGridHeader());

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -215,6 +216,26 @@ TEST_F(StartupTest, AFailingStepEndsTheStartAfterItsReport)
         const QStringList lines = logLines(root.binDir() + "/log/Zoltdesk_2024-03-31.log");
         EXPECT_EQ(lines.filter("logged in").size(), 0) << c.what;
     }
+}
+
+// A settings file that cannot be read is said once, at the start; the
+// program runs on the defaults and writes nothing into it when it ends.
+TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedOnceAtTheStart)
+{
+    ASSERT_TRUE(QFile::remove(m_root.mainIni()));
+    ASSERT_TRUE(QDir().mkdir(m_root.mainIni()));
+    auto startup = start("admin");
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(startup->program().settings.language, "English");
+    auto shown = MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1) << shownBoxes();
+    EXPECT_EQ(shown[0].title, "ReadINI (" + m_root.mainIni() + ")");
+    EXPECT_TRUE(shown[0].text.contains("defaults")) << shown[0].text.toStdString();
+
+    ASSERT_NE(startup->mainWindow(), nullptr);
+    startup->mainWindow()->close();
+    EXPECT_EQ(MessageBoxes::history().size(), 1) << shownBoxes();
+    EXPECT_TRUE(QFileInfo(m_root.mainIni()).isDir());
 }
 
 TEST_F(StartupTest, TheLibrarysLoginDialogStartsTheProgram)

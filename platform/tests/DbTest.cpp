@@ -1,6 +1,8 @@
 #include "platform/db.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,4 +110,38 @@ TEST(Db, OpeningAFileThatIsNotADatabaseFails)
     Database db;
     EXPECT_FALSE(db.open(dir.filePath("bad.mdb")));
     EXPECT_FALSE(db.open(dir.filePath("missing.mdb")));
+}
+
+namespace {
+QFile::Permissions others()
+{
+    return QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+        | QFile::ExeOther;
+}
+} // namespace
+
+// The databases hold password hashes: a new one and its -wal and -shm files
+// are the owner's only while they are written, and an older one that others
+// could read is closed to them when it is opened.
+TEST(DbPermissions, DatabasesAndTheirLogsAreTheOwnersOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.mdb");
+    Database db;
+    ASSERT_TRUE(db.open(path, true)) << db.lastError().toStdString();
+    ASSERT_TRUE(db.exec("CREATE TABLE T (A INTEGER)"));
+    ASSERT_TRUE(db.exec("INSERT INTO T VALUES (1)"));
+    for (const QString& file : {path, path + "-wal", path + "-shm"}) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others(), QFile::Permissions()) << file.toStdString();
+    }
+    db.close();
+
+    const QString old = dir.filePath("old.mdb");
+    ASSERT_TRUE(QFile::copy(path, old));
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(db.open(old));
+    EXPECT_EQ(QFile::permissions(old) & others(), QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(old) & QFile::ReadOwner);
+    EXPECT_EQ(QFile::permissions(old + "-shm") & others(), QFile::Permissions());
 }

@@ -1,8 +1,13 @@
 #include "platform/inifile.h"
+#include "tests/support/child/ChildProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace zd;
 
@@ -74,4 +79,96 @@ TEST(IniFile, WriteCreatesAMissingFileAndKeepsAnsiBytes)
     EXPECT_EQ(readFile(path), QByteArray("[Setting]\r\nName=Caf\xE9\r\n"));
     EXPECT_EQ(ini::readString(path, "Setting", "Name"), QString::fromUtf8("Caf\xC3\xA9"));
     EXPECT_FALSE(ini::writeString(dir.filePath("no/such/dir/x.ini"), "S", "K", "V"));
+}
+
+// Each of these would be written as something else than it is: a line break
+// starts a key or a section of its own ("English\r\n[KVZTCP]\r\nDoLog=True"
+// would switch logging on), "=" or "[" ends a key early, "]" a section.
+TEST(IniFile, WriteRefusesWhatCannotBeReadBack)
+{
+    struct Case { const char* what; QString section; QString key; QString value; };
+    const Case cases[] = {
+        {"value with CR LF", "Setting", "Language", "English\r\n[KVZTCP]\r\nDoLog=True"},
+        {"value with LF", "Setting", "Language", "English\nDoLog=True"},
+        {"value with CR", "Setting", "Language", "English\rx"},
+        {"key with =", "Setting", "a=b", "1"},
+        {"key with [", "Setting", "[KVZTCP", "1"},
+        {"key with LF", "Setting", "a\nb", "1"},
+        {"section with ]", "Set]ting", "Language", "1"},
+        {"section with CR LF", "Setting]\r\n[KVZTCP", "DoLog", "True"},
+        {"character outside the code page", "Setting", "Name", QString::fromUtf8("\xD0\x96")},
+        {"key outside the code page", "Setting", QString::fromUtf8("\xE6\x97\xA5"), "1"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QByteArray before = "[Setting]\r\nLanguage=Chinese\r\n[KVZTCP]\r\nDoLog=False\r\n";
+        const QString path = writeFile(dir, before);
+        QString error;
+        EXPECT_FALSE(ini::writeString(path, c.section, c.key, c.value, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_EQ(readFile(path), before) << c.what;
+        EXPECT_EQ(ini::readString(path, "KVZTCP", "DoLog"), "False") << c.what;
+    }
+}
+
+TEST(IniFile, AUnicodeFileTakesWhatAnAnsiFileCannot)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 14));
+    const QString zhe = QString::fromUtf8("\xD0\x96");
+    ASSERT_TRUE(ini::writeString(path, "S", "Name", zhe));
+    EXPECT_EQ(ini::readString(path, "S", "Name"), zhe);
+    // A character with a code in windows-1252 goes into an ANSI file as that code.
+    const QString ansi = writeFile(dir, "[S]\r\n");
+    ASSERT_TRUE(ini::writeString(ansi, "S", "Price", QString::fromUtf8("\xE2\x82\xAC" "5")));
+    EXPECT_EQ(readFile(ansi), QByteArray("[S]\r\nPrice=\x80" "5\r\n"));
+}
+
+// Writing a key rewrites the whole file: one that cannot be read first would
+// lose every other line.
+TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("folder.ini");
+    QString error;
+    EXPECT_FALSE(ini::writeString(dir.filePath("folder.ini"), "S", "K", "V", &error));
+    EXPECT_TRUE(error.contains("folder")) << error.toStdString();
+    EXPECT_TRUE(ini::readProblem(dir.filePath("folder.ini")).has_value());
+    EXPECT_FALSE(ini::readProblem(dir.filePath("missing.ini")).has_value());
+
+    const QByteArray before = "[Setting]\r\nLanguage=Chinese\r\nStoreID=7\r\n";
+    const QString path = writeFile(dir, before);
+    EXPECT_FALSE(ini::readProblem(path).has_value());
+    // Writable but not readable; root reads anything, so an ordinary user
+    // makes the attempt there.
+    auto attempt = [&]() -> std::string {
+        if (!ini::readProblem(path))
+            return "the file counts as readable; ";
+        if (ini::writeString(path, "Setting", "Language", "English"))
+            return "the write succeeded; ";
+        return "";
+    };
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+    if (geteuid() != 0) {
+        EXPECT_EQ(attempt(), "");
+    } else {
+        test::ChildOptions options;
+        options.asNobody = true;
+        options.prepare = [&] {
+            for (const QString& p : {dir.path(), path}) {
+                if (::chown(QFile::encodeName(p).constData(), 65534, 65534) != 0)
+                    return 1;
+            }
+            return 0;
+        };
+        const test::ChildResult run = test::RunInChild(options, [&] {
+            const std::string faults = attempt();
+            std::fputs(faults.c_str(), stdout);
+            return faults.empty() ? 0 : 1;
+        });
+        ASSERT_FALSE(run.skipped) << run.out;
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(readFile(path), before);
 }
