@@ -39,6 +39,8 @@ frmRestoreSetting::frmRestoreSetting(const QString& programFolder, ErrorReporter
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter in the list is OK; Esc is Cancel.
+    cmdOK->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -2,6 +2,7 @@
 
 #include "KitSession.h"
 
+#include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 
 #include <QDialog>
@@ -90,6 +91,7 @@ void FormSupport::layOutEditor(QDialog* editor, QLabel* captionBar, QFormLayout*
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     QObject::connect(cancel, &QPushButton::clicked, editor, &QDialog::reject);
+    FocusOrder::byLayout(editor);
 }
 
 void FormSupport::restoreGeometry(QWidget* form, const QString& prefix)

@@ -5,6 +5,7 @@
 #include "ScaleAddress.h"
 #include "ScaleProbes.h"
 
+#include "common/FocusOrder.h"
 #include "common/MessageBoxes.h"
 
 #include <QAction>
@@ -120,6 +121,7 @@ void frmScaleSelect::buildWindow()
     layout->addLayout(lists, 1);
     layout->addLayout(legend);
     layout->addLayout(buttons);
+    FocusOrder::byLayout(this);
 
     m_mnuPopup = new QMenu(this);
     m_mnuPopup->setObjectName(QStringLiteral("mnuPopup"));

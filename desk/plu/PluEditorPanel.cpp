@@ -1,5 +1,6 @@
 #include "desk/plu/PluEditorPanel.h"
 
+#include "common/FocusOrder.h"
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/SelectOnFocus.h"
 
@@ -476,6 +477,8 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         host->setObjectName(m_pages[p]->objectName() + QStringLiteral("Scroll"));
         host->setFrameShape(QFrame::NoFrame);
         host->setWidgetResizable(true);
+        // Tab goes to the fields; the area still scrolls the focused one into view.
+        host->setFocusPolicy(Qt::NoFocus);
         host->setWidget(m_pages[p]);
         m_hosts[p] = host;
     }
@@ -496,6 +499,8 @@ void PluEditorPanel::setPages(const std::array<bool, PageCount>& shown, const st
     }
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
+    // Tab reads the strip, then the page row by row, then the buttons.
+    FocusOrder::byLayout(this);
 }
 
 QList<QWidget*> PluEditorPanel::shownPages() const

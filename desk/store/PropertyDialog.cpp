@@ -2,6 +2,7 @@
 
 #include "common/ComboHelpers.h"
 #include "common/DbConnections.h"
+#include "common/FocusOrder.h"
 #include "common/LanguageTexts.h"
 #include "common/MessageBoxes.h"
 
@@ -118,6 +119,7 @@ PropertyDialog::PropertyDialog(PropertyLevel level, PropertyContext context, int
     top->addLayout(form);
     top->addWidget(fraDefaultFormat);
     top->addLayout(buttons);
+    FocusOrder::byLayout(this);
 
     connect(optEANBarcode, &QRadioButton::toggled, this, [this](bool on) {
         if (on)

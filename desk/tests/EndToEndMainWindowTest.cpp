@@ -19,6 +19,7 @@
 #include "desk/store/StoreTreeView.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/inifile.h"
+#include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -378,6 +380,12 @@ TEST_P(EndToEndScreenSizeTest, TheReadmeStepsFitTheScreen)
     for (int page = 0; page < Editor().tabs->count(); ++page) {
         Editor().tabs->setCurrentIndex(page);
         ExpectLaidOut(qPrintable(Editor().tabs->tabText(page)));
+        // Tab reads each page row by row, left to right.
+        EXPECT_EQ(test::tabOrderBreak(&Editor()).toStdString(), "") << Editor().tabs->tabText(page).toStdString();
+        const QList<QWidget*> stops = test::tabStops(&Editor());
+        ASSERT_GE(stops.size(), 3);
+        EXPECT_EQ(stops.first(), Editor().tabs->tabBar());
+        EXPECT_EQ(stops.last(), Editor().cmdSavePLU);
     }
     Editor().tabs->setCurrentIndex(0);
     TypeInto(Editor().txtPluNo, QStringLiteral("1"));

@@ -11,7 +11,10 @@
 #include "desk/store/frmMainGroupProperty.h"
 #include "desk/store/frmStoreProperty.h"
 
+#include "tests/support/FocusChain.h"
+
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -305,6 +308,37 @@ TEST_F(PropertyDialogTest, AValidNewGroupIsSavedAndThePropertiesRebuilt)
     EXPECT_EQ(count("SELECT COUNT(*) FROM MG WHERE MG_No = 3 AND DP_No = 2 AND Flag1 = 4 AND BarFormat = 1 AND "
                     "Bar_Type = 'EAN'"),
               1);
+}
+
+TEST_F(PropertyDialogTest, TabReadsTheDialogRowByRowEnterIsOkAndEscCancels)
+{
+    frmMainGroupProperty d(context());
+    d.m_bAddNew = true;
+    d.m_iDeptID = 2;
+    d.load();
+    d.show();
+    choose(d, 0, "EAN");   // both flag codes shown
+    const QList<QWidget*> stops = zd::test::tabStops(&d);
+    ASSERT_GE(stops.size(), 4);
+    EXPECT_EQ(stops.first(), d.numberBox());
+    EXPECT_EQ(stops.mid(stops.size() - 2), (QList<QWidget*>{d.okButton(), d.cancelButton()}));
+    EXPECT_EQ(zd::test::tabOrderBreak(&d).toStdString(), "");
+
+    QTest::keyClick(d.nameBox(), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.m_bCancel);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MG WHERE MG_No = 3"), 1);
+
+    const int groups = count("SELECT COUNT(*) FROM MG");
+    frmMainGroupProperty other(context());
+    other.m_bAddNew = true;
+    other.m_iDeptID = 2;
+    other.load();
+    other.show();
+    QTest::keyClick(other.nameBox(), Qt::Key_Escape);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_TRUE(other.m_bCancel);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MG"), groups);
 }
 
 TEST_F(PropertyDialogTest, RefusedNumbersKeepTheDialogOpenWithItsMessage)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 #include <QLocale>
 #include <QPushButton>
 
@@ -149,4 +150,22 @@ TEST_F(RestoreSettingDialogTest, CancelAndAFailedCopyLeaveCancelSet)
     EXPECT_TRUE(failing->m_bCancel);
     EXPECT_GE(m_reporter.reportCount(), 1);
     EXPECT_TRUE(m_reporter.lastSource().startsWith("CopyFiles (")) << m_reporter.lastSource().toStdString();
+}
+
+TEST_F(RestoreSettingDialogTest, EnterInTheListIsOkAndEscIsCancel)
+{
+    addBackup("2024-03-31", "31st");
+    auto dialog = makeDialog();
+    list(dialog.get())->setCurrentRow(0);
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    QTest::keyClick(list(dialog.get()), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->m_bCancel);
+    EXPECT_EQ(readFile(m_program + "/a.ini"), "31st");
+
+    auto cancelled = makeDialog();
+    list(cancelled.get())->setCurrentRow(0);
+    QTest::keyClick(list(cancelled.get()), Qt::Key_Escape);
+    EXPECT_FALSE(cancelled->isVisible());
+    EXPECT_TRUE(cancelled->m_bCancel);
 }

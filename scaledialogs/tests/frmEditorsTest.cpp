@@ -8,6 +8,7 @@
 #include "scaledialogs/frmSectionEdit.h"
 
 #include "common/MessageBoxes.h"
+#include "tests/support/FocusChain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -174,6 +175,25 @@ TEST_F(frmScaleEditTest, EnterSavesAlsoInTheDescriptionShiftEnterBreaksTheLineAn
     EXPECT_TRUE(GetScaleByIP(session(), QStringLiteral("192.168.1.31")).isEmpty());
 }
 
+// Tab reads the editor top down, and Enter in any box is OK.
+TEST_F(frmScaleEditTest, TabFollowsTheFieldsAndEnterInABoxSaves)
+{
+    frmScaleEdit form(session());
+    openAdd(form);
+    const QList<QWidget*> order = {form.txtNo(), form.txtIP(), form.cboScaleModal(), form.cboScaleSection(),
+                                   form.cboPDMLayout(), form.txtDesc(), form.chkUsed(), form.cmdOK(),
+                                   form.cmdCancel()};
+    EXPECT_EQ(zd::test::tabStops(&form), order);
+    EXPECT_EQ(zd::test::tabOrderBreak(&form).toStdString(), "");
+
+    type(form.txtNo(), QStringLiteral("32"));
+    type(form.txtIP(), QStringLiteral("192.168.1.32"));
+    QTest::keyClick(form.txtNo(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.m_bCancel);
+    EXPECT_EQ(GetScaleByIP(session(), QStringLiteral("192.168.1.32")).SC_No, QStringLiteral("32"));
+}
+
 TEST_F(frmScaleEditTest, AnEmptyListIsReportedAndTheEditorStaysOpen)
 {
     exec(QStringLiteral("delete from PDM_DESC"));
@@ -265,6 +285,32 @@ TEST_F(frmSectionEditTest, AddingWritesTheSectionAndItsDepartments)
     EXPECT_EQ(scalar(QStringLiteral("select SECT_Desc from SCALE_SECT where SECT_No=3")).toString(),
               QStringLiteral("Today's catch"));
     EXPECT_EQ(deptLinks(3), std::vector<int>{20});
+}
+
+TEST_F(frmSectionEditTest, TabFollowsTheFieldsEnterSavesAndEscCancels)
+{
+    frmSectionEdit form(session());
+    form.m_bAddNew = true;
+    form.load();
+    form.show();
+    const QList<QWidget*> order = {form.txtName(), form.txtDesc(), form.lstDept(), form.cmdOK(), form.cmdCancel()};
+    EXPECT_EQ(zd::test::tabStops(&form), order);
+    EXPECT_EQ(zd::test::tabOrderBreak(&form).toStdString(), "");
+    QTest::keyClicks(form.txtName(), QStringLiteral("Fish"));
+    QTest::keyClick(form.txtName(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.m_bCancel);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from SCALE_SECT where SECT_Name='Fish'")).toInt(), 1);
+
+    frmSectionEdit other(session());
+    other.m_bAddNew = true;
+    other.load();
+    other.show();
+    QTest::keyClicks(other.txtName(), QStringLiteral("Meat"));
+    QTest::keyClick(other.txtName(), Qt::Key_Escape);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_TRUE(other.m_bCancel);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from SCALE_SECT where SECT_Name='Meat'")).toInt(), 0);
 }
 
 TEST_F(frmSectionEditTest, EditingShowsTheSectionAndRewritesChangedLinks)

@@ -6,6 +6,7 @@
 #include "scaledialogs/frmScaleSelect.h"
 
 #include "common/MessageBoxes.h"
+#include "tests/support/FocusChain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +188,23 @@ TEST_F(frmScaleSelectTest, OkWithoutACheckedScaleTellsTheUserAndStaysOpen)
     EXPECT_EQ(listChecks(form), (std::vector<bool>{true, false, true}));
 
     QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.m_bCancel);
+}
+
+TEST_F(frmScaleSelectTest, TabGoesFromTheTreeToTheListToTheButtonsAndEscCancels)
+{
+    frmScaleSelect form(session());
+    form.m_iDeptID = -1;
+    form.m_strScales = QStringLiteral("caller's value");
+    ASSERT_TRUE(form.load());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    waitForProbes(form);
+    const QList<QWidget*> order = {form.wndStore(), form.lvwScale(), form.cmdOK(), form.cmdCancel()};
+    EXPECT_EQ(zd::test::tabStops(&form), order);
+    EXPECT_EQ(zd::test::tabOrderBreak(&form).toStdString(), "");
+    QTest::keyClick(form.lvwScale(), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.m_bCancel);
 }
