@@ -69,6 +69,39 @@ QString GridLayout::layoutText(const QHeaderView* header)
     return QString::fromLatin1(header->saveState().toBase64());
 }
 
+void GridLayout::followLayout(QHeaderView* leader, QHeaderView* follower)
+{
+    if (!leader || !follower)
+        return;
+    // A hidden column reports its new size before it counts as hidden, and a
+    // drag reports many sizes: the follower takes the layout once the
+    // leader's change is complete, later in the same turn of the event loop.
+    auto queued = std::make_shared<bool>(false);
+    QPointer<QHeaderView> from(leader);
+    auto follow = [from, follower, queued] {
+        if (*queued)
+            return;
+        *queued = true;
+        QMetaObject::invokeMethod(
+            follower,
+            [from, follower, queued] {
+                *queued = false;
+                if (!from || from->count() == 0 || from->count() != follower->count())
+                    return;
+                const bool shown = follower->isSortIndicatorShown();
+                const int section = follower->sortIndicatorSection();
+                const Qt::SortOrder order = follower->sortIndicatorOrder();
+                restore(follower, layoutText(from));
+                follower->setSortIndicator(section, order);
+                follower->setSortIndicatorShown(shown);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(leader, &QHeaderView::sectionMoved, follower, follow);
+    QObject::connect(leader, &QHeaderView::sectionResized, follower, follow);
+    QObject::connect(leader, &QHeaderView::sectionCountChanged, follower, follow);
+}
+
 bool GridLayout::restore(QHeaderView* header, const QString& layoutText)
 {
     const auto decoded = QByteArray::fromBase64Encoding(layoutText.trimmed().toLatin1(),

@@ -32,6 +32,11 @@ public:
 
     // Applies a layout text now; false when it does not read back.
     static bool restore(QHeaderView* header, const QString& layoutText);
+
+    // From now on the follower's columns are moved, hidden and sized as the
+    // leader's whenever the leader's change (the selection grid follows the
+    // PLU list). The follower keeps its own sort indicator.
+    static void followLayout(QHeaderView* leader, QHeaderView* follower);
 };
 
 } // namespace zd::desk

@@ -338,6 +338,7 @@ void MainWindow::LoadGridLayouts()
     GridLayout::LoadGridLayout(pluGridHeader(), m_program.fieldTable, layout, true);
     GridLayout::buildColumns(picFrameSelect->model(), m_program.fieldTable);
     GridLayout::LoadGridLayout(picFrameSelect->grid()->horizontalHeader(), m_program.fieldTable, layout, false);
+    GridLayout::followLayout(pluGridHeader(), picFrameSelect->grid()->horizontalHeader());
 }
 
 void MainWindow::CreateDockingPanes()

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -241,7 +242,7 @@ void PluEditor::ResetItemsmith()
         box->setChecked(false);
     p->txtIngredient->clear();
     p->txtSpecialMessage->clear();
-    p->txtPlace->setText(QStringLiteral("0"));
+    p->txtPlace->setPlainText(QStringLiteral("0"));
     ComboHelpers::SelectComboByCode(p->cboTraceability, 0);
     p->txtTraceabilityLink->setValue(0);
     const QDateTime now = Clock::now();
@@ -640,7 +641,7 @@ void PluEditor::LoadPLUFields()
     p->txtSellByTime->setTime(timeOfText(s.value(PluPos::SBTime)));
     p->txtIngredient->setText(s.firstLine(PluText::Ingredient));
     p->txtSpecialMessage->setText(s.firstLine(PluText::SpecialMessage));
-    p->txtPlace->setText(PluEditorState::numberTextOf(s.value(PluPos::PlaceNo)));
+    p->txtPlace->setPlainText(PluEditorState::numberTextOf(s.value(PluPos::PlaceNo)));
     ComboHelpers::SelectComboByCode(p->cboTraceability, wholeOf(s.value(PluPos::Traceability)));
     p->txtTraceabilityLink->setValue(numberOf(s.value(PluPos::TraceabilityL)));
     ComboHelpers::SelectComboByCodeOrNone(p->cbo1stTagcraft, wholeOf(s.value(PluPos::LBFormat1)));
@@ -708,7 +709,7 @@ void PluEditor::collectInto(PluEditorState& s) const
     s.setValue(PluPos::PAKTime, p->txtPackedTime->time().toString(QStringLiteral("HH:mm:ss")));
     s.setValue(PluPos::SBDate, PluEditorState::numberTextOf(p->txtSellByDate->text()));
     s.setValue(PluPos::SBTime, p->txtSellByTime->time().toString(QStringLiteral("HH:mm:ss")));
-    s.setValue(PluPos::PlaceNo, p->txtPlace->text());
+    s.setValue(PluPos::PlaceNo, p->txtPlace->toPlainText());
     s.setValue(PluPos::LBFormat1, QString::number(PluEditorState::leadingCode(p->cbo1stTagcraft->currentText())));
     s.setValue(PluPos::LBFormat2, QString::number(PluEditorState::secondLabelValue(p->cbo2ndTagcraft->currentText())));
     const int formatRow = PluEditorState::leadingCode(p->cboBarcodeFormat->currentText());

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -243,7 +244,9 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
             cmdIngredientEdit = button(texts, "cmdIngredientEdit", "...");
             txtSpecialMessage = textBox(texts, "txtSpecialMessage");
             cmdSpecialMessageEdit = button(texts, "cmdSpecialMessageEdit", "...");
-            txtPlace = textBox(texts, "txtPlace");
+            txtPlace = named(new QPlainTextEdit(texts), "txtPlace");
+            txtPlace->setTabChangesFocus(true);
+            txtPlace->setFixedHeight(txtIngredient->sizeHint().height() * 2);
             txtPlace->hide();
             cmdPlaceNoSelect = button(texts, "cmdPlaceNoSelect", "...");
             cmdPlaceNoEdit = button(texts, "cmdPlaceNoEdit", "...");
@@ -462,8 +465,9 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         g->setRowStretch(r, 1);
     }
 
-    for (QLineEdit* box : {txtPluName, txtIngredient, txtSpecialMessage, txtPlace})
+    for (QLineEdit* box : {txtPluName, txtIngredient, txtSpecialMessage})
         SelectOnFocus::install(box);
+    SelectOnFocus::install(txtPlace);
     // The "..." buttons beside a text stay small; the text gets the room.
     for (QPushButton* b : {cmdNameEdit, cmdIngredientEdit, cmdSpecialMessageEdit, cmdPlaceNoSelect, cmdPlaceNoEdit}) {
         b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -79,7 +80,7 @@ public:
     QPushButton* cmdIngredientEdit = nullptr;
     QLineEdit* txtSpecialMessage = nullptr;
     QPushButton* cmdSpecialMessageEdit = nullptr;
-    QLineEdit* txtPlace = nullptr;
+    QPlainTextEdit* txtPlace = nullptr;  // multi-line
     QPushButton* cmdPlaceNoSelect = nullptr;
     QPushButton* cmdPlaceNoEdit = nullptr;
     QGroupBox* fraTraceability = nullptr;

@@ -2,11 +2,17 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace zd::desk {
 
 void SelectOnFocus::install(QLineEdit* box)
+{
+    box->installEventFilter(new SelectOnFocus(box));
+}
+
+void SelectOnFocus::install(QPlainTextEdit* box)
 {
     box->installEventFilter(new SelectOnFocus(box));
 }
@@ -17,6 +23,8 @@ bool SelectOnFocus::eventFilter(QObject* watched, QEvent* event)
         // After the focus change itself, which places the caret.
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(watched))
+            QTimer::singleShot(0, text, [text] { text->selectAll(); });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace zd::desk {
 
@@ -12,6 +13,7 @@ class SelectOnFocus : public QObject {
 public:
     // The filter lives as long as the box.
     static void install(QLineEdit* box);
+    static void install(QPlainTextEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

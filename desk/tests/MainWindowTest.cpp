@@ -342,6 +342,48 @@ TEST_F(MainWindowTest, TheGridsColumnLayoutIsSavedAndRestoredWithItsFields)
     EXPECT_EQ(header2->sortIndicatorSection(), -1);
 }
 
+// Moving, hiding or resizing a column of the PLU list does the same in the
+// selection grid, which keeps its own (empty) sort indicator.
+TEST_F(MainWindowTest, TheSelectionGridFollowsTheColumnLayoutOfThePluList)
+{
+    MainWindow& w = openWindow();
+    QHeaderView* list = qobject_cast<QTableView*>(w.pluWorkspace()->pluGrid())->horizontalHeader();
+    QHeaderView* selection = w.selectionPanel()->grid()->horizontalHeader();
+    ASSERT_EQ(list->count(), 79);
+    ASSERT_EQ(selection->count(), 79);
+    auto same = [&](const char* what) {
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_EQ(selection->visualIndex(i), list->visualIndex(i)) << what << ", column " << i;
+            EXPECT_EQ(selection->isSectionHidden(i), list->isSectionHidden(i)) << what << ", column " << i;
+            if (!list->isSectionHidden(i))
+                EXPECT_EQ(selection->sectionSize(i), list->sectionSize(i)) << what << ", column " << i;
+        }
+    };
+    int column = 3;
+    while (column < list->count() && list->isSectionHidden(column))
+        ++column;
+    ASSERT_LT(column, list->count()) << "a shown column to change";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a column moved", [&] { list->moveSection(list->visualIndex(2), 0); }},
+        {"a column resized", [&] { list->resizeSection(column, 173); }},
+        {"a column hidden", [&] { list->setSectionHidden(column, true); }},
+        {"a column shown again", [&] { list->setSectionHidden(column, false); }},
+        {"a sort chosen in the list", [&] { list->setSortIndicator(2, Qt::DescendingOrder); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        QApplication::processEvents();
+        same(step.what);
+    }
+    EXPECT_EQ(selection->sectionSize(column), 173);
+    EXPECT_EQ(selection->visualIndex(2), 0);
+    EXPECT_NE(selection->sortIndicatorSection(), 2);
+}
+
 TEST_F(MainWindowTest, ExitSavesPlacementAndLayoutsThenCloses)
 {
     MainWindow& w = openWindow();

@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -292,6 +293,11 @@ TEST_F(PluWorkspaceTest, ASaveKeepsWhatTheEditorHasNoControlFor)
             {"PLU_PlaceNo", 4}, {"PLU_2NDQTY", 2}, {"Stat2B_TRBT", 1}, {"PLU_BarFormat", 3},
             {"PLU_EANData", "20012300000003"}, {"PLU_ItemCode", "123"}});
     ASSERT_TRUE(ws().OpenPLU(20));
+    // The place box is a multi-line box, not shown until a window asks for it.
+    auto* place = panel()->findChild<QPlainTextEdit*>("txtPlace");
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(place->isHidden());
+    EXPECT_EQ(place->toPlainText(), "4");
     QTest::mouseClick(panel()->cmdSavePLU, Qt::LeftButton);
     auto row = mainDb().query("select PLU_Scroll, PLU_1stTare, PLU_CPLUPreset, PLU_Nutrition, PLU_PlaceNo, "
                               "PLU_2NDQTY, Stat2B_TRBT, PLU_MG from PLU where PLU_No=20");
