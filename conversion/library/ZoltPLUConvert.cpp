@@ -1,8 +1,6 @@
 #include "conversion/library/ZoltPLUConvert.h"
 
-#if ZOLTMORPH_WITH_SCRIPTS
 #include "conversion/morph/ConversionScripts.h"
-#endif
 #include "conversion/morph/ConvertContext.h"
 #include "conversion/morph/MainGroupRebuild.h"
 #include "conversion/morph/TextAndFonts.h"
@@ -71,14 +69,12 @@ bool ZoltPLUConvert::ConvertTXTfile(const QString& I_SourceFileName, qint16 Link
         zoltlink::KVZTCP link;
         link.CreatePLUData(QStringLiteral("UPDATE"));
     };
-#if ZOLTMORPH_WITH_SCRIPTS
     if (kBackground) {
         hooks.scripts = [&c](const FieldLayout& layout, int* failures) {
             return ConversionScripts::load(c.ScriptFolder(), layout,
                                            [&c](const QString& line) { c.Do_Log(line); }, failures);
         };
     }
-#endif
     t_lastImport = PluImport::ConvertTXTfile(
         c, argsOf(I_SourceFileName, LinkMG, ShowStatForm, bolDeleteScrFile, bolFullDataFile), hooks);
     return t_lastImport.ok;

@@ -39,26 +39,18 @@ QString ConversionScripts::ReadFileText(const QString& path)
 
 QString ConversionScripts::resultText(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return HostValues::numberText(value.toDouble());
-    case QMetaType::QDateTime: {
+    // Dates are written year first, as the rest of the import reads them;
+    // everything else as the script language's own CStr writes it.
+    if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime when = value.toDateTime();
         // A time alone sits on the script language's day zero.
         if (when.date() == QDate(1899, 12, 30))
             return when.time().toString(QStringLiteral("HH:mm:ss"));
         return HostValues::dateText(when);
     }
-    case QMetaType::QDate:
+    if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return value.toString();
-    }
+    return script::ScriptModule::toText(value);
 }
 
 PluRowConverter::ScriptHook ConversionScripts::load(const QString& scriptFolder, const FieldLayout& layout, Log log,

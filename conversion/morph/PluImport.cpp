@@ -1,12 +1,12 @@
 #include "conversion/morph/PluImport.h"
 
 #include "conversion/morph/ConvertContext.h"
+#include "conversion/morph/ConvertFormatDescriptor.h"
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/HostPluFile.h"
 #include "conversion/morph/MainGroupRebuild.h"
 #include "conversion/morph/PluRowWriter.h"
 #include "conversion/morph/TimedYield.h"
-#include "exchange/records/DescriptorReader.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
@@ -43,15 +43,12 @@ bool readText(const QString& path, QString* text, QString* error)
 
 std::optional<QStringList> PluImport::descriptorColumns(const QString& path, QString* error)
 {
-    records::KVZDescTable table;
-    if (const auto failure = records::DescriptorReader::ReadKVZFixedDescFile(path, table)) {
-        *error = failure->description;
+    std::vector<ConvertFormatColumn> rows;
+    if (const std::optional<QString> failure = ConvertFormatDescriptor::read(path, &rows)) {
+        *error = *failure;
         return std::nullopt;
     }
-    QStringList columns;
-    for (const records::KVZDesc& row : table)
-        columns << row.DBColumn;
-    return columns;
+    return ConvertFormatDescriptor::columns(rows);
 }
 
 ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& args, const Hooks& hooks)

@@ -95,6 +95,17 @@ TEST_F(Import, ADelimitedFileBecomesPlusWithTheirScaleRecords)
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 }
 
+TEST_F(Import, TheStandardBuildRunsNoConversionScripts)
+{
+    QFile script(root.file(QStringLiteral("bin/Script/PLU_Commodity.vbs")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("Function Convert(text, def)\r\n    Convert = UCase(text)\r\nEnd Function\r\n");
+    script.close();
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    EXPECT_EQ(PluText(101, "PLU_Commodity"), QStringLiteral("Apples"));
+}
+
 TEST_F(Import, ASecondImportUpdatesAndRebuildsOnlyWhatChanged)
 {
     ZoltPLUConvert convert;
