@@ -13,6 +13,7 @@
 #include "desk/main/GridLayout.h"
 #include "desk/main/MainWindowRules.h"
 #include "desk/main/SelectionPanel.h"
+#include "desk/receive/MainWindowReceiving.h"
 #include "desk/send/MainWindowSending.h"
 #include "desk/main/frmFieldChooser.h"
 #include "desk/plu/PluEditorPanel.h"
@@ -182,6 +183,7 @@ void MainWindow::Load()
     });
     runStep("LibraryObjects", [&] { m_objects.create(m_program.reporter); });
     runStep("Sending", [&] { MainWindowSending::attach(*this); });
+    runStep("Receiving", [&] { MainWindowReceiving::attach(*this); });
     runStep("EnableTraceability", [&] {
         const QString value = IniValues::GetFromINI(QStringLiteral("Setting"), QStringLiteral("EnableTraceability"),
                                                     m_program.settingsPath, 5120);

@@ -108,6 +108,10 @@ public:
     void SendPLUByScale();      // 140
     void DelAllPLUByScale();    // 141
     void SyncPLUPCToScale();    // 631
+    // Received PLUs and PLU files.
+    void ReceivePLU();          // 143
+    void ImportPLUCsv();        // 630
+    void ImportPLUDat();        // 633
 
     // Saves the placement, the grid's column layout, the pane layout and
     // whether the field chooser is open. Runs once per way out.

@@ -58,6 +58,9 @@ void MainWindow::registerCommands()
     on(cmd::SendPLUByScale, &MainWindow::SendPLUByScale);
     on(cmd::DelAllPLUByScale, &MainWindow::DelAllPLUByScale);
     on(cmd::SyncPLUPCToScale, &MainWindow::SyncPLUPCToScale);
+    on(cmd::ReceivePLU, &MainWindow::ReceivePLU);
+    on(cmd::ImportPLUCsv, &MainWindow::ImportPLUCsv);
+    on(cmd::ImportPLUDat, &MainWindow::ImportPLUDat);
 }
 
 PropertyContext MainWindow::propertyContext()

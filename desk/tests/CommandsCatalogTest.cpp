@@ -174,11 +174,11 @@ TEST(CommandsDispatchTable, EveryCommandIdHasItsRowAndItsBuiltState)
         {113, true},  {114, true},  {115, true},  {116, true},  {117, true},  {118, true},  {119, true},
         {120, true},  {121, true},  {122, true},  {123, true},  {125, true},  {126, true},  {127, true},
         {128, true},  {129, true},  {130, true},  {132, true},  {133, true},  {134, true},  {139, true},
-        {140, true},  {141, true},  {143, false}, {145, false}, {146, false}, {147, false}, {148, false},
+        {140, true},  {141, true},  {143, true},  {145, false}, {146, false}, {147, false}, {148, false},
         {149, false}, {150, false}, {151, false}, {152, false}, {153, false}, {154, false}, {155, false},
         {156, false}, {157, false}, {158, false}, {159, false}, {160, false}, {161, false}, {162, false},
-        {163, false}, {164, false}, {165, false}, {166, false}, {363, false}, {629, true},  {630, false},
-        {631, true},  {632, false}, {633, false}, {634, false},
+        {163, false}, {164, false}, {165, false}, {166, false}, {363, false}, {629, true},  {630, true}, 
+        {631, true},  {632, false}, {633, true},  {634, false},
     };
     ASSERT_EQ(CommandCatalog::commands().size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {
@@ -326,7 +326,7 @@ TEST(CommandsStateChecks, ChecksFollowPanesStatusBarChooserAndTheStartLanguage)
 TEST(CommandsStateBuildTime, PendingCommandsStayDisabledAndTheOthersFollowTheRights)
 {
     EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::About, false, true));
-    EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::ReceivePLU, true, true));
+    EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::ToolConfig, true, true));
     EXPECT_TRUE(CommandState::buildTimeEnabled(cmd::Refresh, true, true));
     EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::Refresh, true, false));
     EXPECT_TRUE(CommandState::buildTimeEnabled(cmd::Exit, false, false));

@@ -189,11 +189,11 @@ TEST_F(MainWindowTest, WithoutMainGroupsTheTreeAndMenusLeaveThemOut)
 TEST_F(MainWindowTest, CommandsThatTheSuiteCannotRunYetArePresentButDisabled)
 {
     MainWindow& w = openWindow();
-    for (int id : {108, 143, 166, 363, 630, 633, 634}) {
+    for (int id : {108, 166, 363, 634}) {
         ASSERT_NE(w.commandAction(id), nullptr) << id;
         EXPECT_FALSE(w.commandAction(id)->isEnabled()) << id;
     }
-    for (int id : {109, 110, 111, 123, 125, 126, 127, 132, 629, 139, 140, 141, 631})
+    for (int id : {109, 110, 111, 123, 125, 126, 127, 132, 629, 139, 140, 141, 143, 631, 633})
         EXPECT_TRUE(w.commandAction(id)->isEnabled()) << id;
 }
 

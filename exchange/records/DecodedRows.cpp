@@ -92,7 +92,19 @@ void DecodedRows::addPluRecord(const KVZDescTable& table, const KVZStatusTable& 
     add(QStringLiteral("PLU_UPTime"), now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
+DecodedRows::Row DecodedRows::take()
+{
+    Row row{m_names, m_values};
+    clear();
+    return row;
+}
+
 bool DecodedRows::insert(QString* error)
+{
+    return insert(Row{m_names, m_values}, error);
+}
+
+bool DecodedRows::insert(const Row& row, QString* error)
 {
     if (!valid()) {
         if (error)
@@ -101,13 +113,13 @@ bool DecodedRows::insert(QString* error)
     }
     QStringList quoted;
     QStringList marks;
-    for (const QString& name : m_names) {
+    for (const QString& name : row.names) {
         quoted << SqlHelpers::quoteName(name);
         marks << QStringLiteral("?");
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(SqlHelpers::quoteName(m_table), quoted.join(u','), marks.join(u','));
-    if (m_db.exec(sql, m_values))
+    if (m_db.exec(sql, row.values))
         return true;
     if (error)
         *error = m_db.lastError();

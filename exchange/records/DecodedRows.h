@@ -47,6 +47,15 @@ public:
     // INSERT of the row; false with the database's reason in *error.
     bool insert(QString* error);
 
+    // The row built so far, to be inserted later (a file read whole before
+    // anything is written); take() starts a new row.
+    struct Row {
+        QStringList names;
+        QVariantList values;
+    };
+    Row take();
+    bool insert(const Row& row, QString* error);
+
     // Columns left out since this object was made, as the descriptor wrote them.
     const QStringList& unknownColumns() const { return m_unknown; }
     bool has(const QString& column) const;

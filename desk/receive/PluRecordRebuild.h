@@ -1,0 +1,18 @@
+#pragma once
+// The main program's build of the PLUs' scale records after PLUs were
+// written outside the editor (imports, received PLUs applied or copied):
+// the code-page settings of the program and the root's descriptor files.
+#include <QString>
+
+namespace zd::desk {
+
+struct Program;
+
+class PluRecordRebuild {
+public:
+    // sCreateRange "ALL" every PLU, "UPDATE" those whose record is empty.
+    // True when the run stored its records.
+    static bool CreatePLUData(Program& program, const QString& sCreateRange);
+};
+
+} // namespace zd::desk

@@ -1,0 +1,47 @@
+#pragma once
+// Applying received PLUs (RC_PLU) to the master table PLU, the two ways the
+// received-PLU window offers:
+//  - ImportRecScalePLUToPLUtbl: the marked rows of every scale give PLU
+//    their unit price and use-by date; a received PLU missing from PLU is
+//    added whole; a PLU marked on two scales is a conflict and is left as it
+//    is, both its marks too.
+//  - UpdateReceivedPLUToPLU: whole rows of one scale, by the import type
+//    (0 replace PLU by them, 1 add the new numbers, 2 update and add).
+// Each is one transaction: an error leaves PLU and the marks as they were.
+// The PLUs written get their scale records rebuilt, and the departments and
+// main groups they need are made.
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace zd::desk {
+
+struct Program;
+
+class ReceivedPluApply {
+public:
+    explicit ReceivedPluApply(Program& program);
+
+    struct Outcome {
+        bool ok = false;
+        int written = 0;            // PLUs updated or added
+        int added = 0;              // of them, PLUs that PLU did not hold
+        QList<qint64> conflicts;    // PLUs marked on more than one scale
+        QString error;              // why nothing was changed
+    };
+
+    // step(n, count) after each PLU; the event loop may run in it.
+    using Step = std::function<void(int, int)>;
+
+    Outcome ImportRecScalePLUToPLUtbl(const Step& step = {});
+    // ok is false, with no error, when the scale has no received rows.
+    Outcome UpdateReceivedPLUToPLU(int importType, const QString& scale, const Step& step = {});
+
+private:
+    void rebuildRecords(Outcome& outcome);
+
+    Program& m_program;
+};
+
+} // namespace zd::desk

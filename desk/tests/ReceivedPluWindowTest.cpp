@@ -1,0 +1,229 @@
+// The received-PLU window as the user works it: opened by command 143, the
+// list paged with its two row colours, filtered, read from scales, the
+// marked rows applied, exported, printed and closed; and the main window's
+// two PLU file imports (630, 633).
+#include "MainWindowFixture.h"
+
+#include "common/PluPageModel.h"
+#include "desk/main/CommandIds.h"
+#include "desk/receive/MainWindowReceiving.h"
+#include "desk/send/ScalePicker.h"
+#include "exchange/link/KVZTCP.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace zd::desk::mwtest {
+namespace {
+
+class Picker : public ScalePicker {
+public:
+    QStringList answer;
+    std::vector<bool> multi;
+    QStringList PickScales(std::optional<int> deptId, bool multiSelect) override
+    {
+        EXPECT_EQ(deptId, std::optional<int>(-1));
+        multi.push_back(multiSelect);
+        return answer;
+    }
+};
+
+class ReceivedWindow : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        setIni(QStringLiteral("Setting"), QStringLiteral("PLUPageSize"), QStringLiteral("2"));
+        startProgram();
+        db::Database& db = mainDb();
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used, SC_Dest, SC_MODEL_ID) "
+                                           "VALUES ('1', 1, '192.168.0.12', 1, 'Counter', 1), "
+                                           "('2', 1, '192.168.0.13', 1, 'Back', 1)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (10, 1, 'Cheese')")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_LBFormat1, PLU_BarFormat, "
+                                           "PLU_EANData) VALUES (3, 10, 1, 1, 1, '21000000000001')")));
+        // Five received rows; PLU 3 differs from the master (marked).
+        for (int plu = 1; plu <= 5; ++plu) {
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO RC_PLU (SC_IP, PLU_No, PLU_MG, PLU_UPrice, PLU_LBFormat1, "
+                                               "PLU_BarFormat, PLU_EANData, PLU_Compare) VALUES (?, ?, 10, ?, 1, 1, "
+                                               "'21000000000001', ?)"),
+                                {plu <= 3 ? QStringLiteral("192.168.0.12") : QStringLiteral("192.168.0.13"), plu,
+                                 plu * 1.5, plu == 3 ? 1 : 0}));
+        }
+        MainWindow& w = openWindow();
+        receiving = MainWindowReceiving::find(w);
+        ASSERT_NE(receiving, nullptr);
+        receiving->picker = &picker;
+        receiving->readPlus = [this](const QString& list, bool clear) { reads.emplace_back(list, clear); };
+        receiving->startProgram = [this](const QString& path) {
+            started << path;
+            return false;
+        };
+        w.Execute(cmd::ReceivePLU);
+        form = receiving->receivedWindow();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->isVisible());
+    }
+
+    QPushButton* button(const char* name) { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void click(const char* name)
+    {
+        QPushButton* b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QList<qint64> shownPlus()
+    {
+        QList<qint64> out;
+        for (int r = 0; r < form->gridModel().recordCount(); ++r)
+            out << form->gridModel().pluNoAt(r);
+        return out;
+    }
+
+    Picker picker;
+    MainWindowReceiving* receiving = nullptr;
+    frmReceivePLUData* form = nullptr;
+    std::vector<std::pair<QString, bool>> reads;
+    QStringList started;
+};
+
+TEST_F(ReceivedWindow, PagesThroughTheRowsWithTheirColours)
+{
+    EXPECT_FALSE(form->isModal());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Received PLUs"));
+    EXPECT_EQ(form->pageNo(), 1);
+    EXPECT_EQ(form->pageCount(), 3);
+    EXPECT_EQ(shownPlus(), (QList<qint64>{1, 2}));
+    // Every second row of a page light blue.
+    EXPECT_FALSE(form->gridModel().recordColor(0).isValid());
+    EXPECT_EQ(form->gridModel().recordColor(1), PluPageModel::oddRowColor());
+
+    click("cmdNext");
+    EXPECT_EQ(form->pageNo(), 2);
+    EXPECT_EQ(shownPlus(), (QList<qint64>{3, 4}));
+    // The marked PLU light yellow, wherever it stands.
+    EXPECT_EQ(form->gridModel().recordColor(0), PluPageModel::comparedRowColor());
+    EXPECT_TRUE(button("cmdPrevious")->isEnabled());
+    click("cmdLastPage");
+    EXPECT_EQ(form->pageNo(), 3);
+    EXPECT_FALSE(button("cmdNext")->isEnabled());
+    click("cmdFirstPage");
+    EXPECT_EQ(form->pageNo(), 1);
+    EXPECT_FALSE(button("cmdPrevious")->isEnabled());
+}
+
+TEST_F(ReceivedWindow, FiltersByScaleAndMainGroup)
+{
+    EXPECT_EQ(form->scaleFilter()->count(), 3);
+    EXPECT_EQ(form->mainGroupFilter()->itemText(1), QStringLiteral("10: Cheese"));
+    form->scaleFilter()->setCurrentIndex(2);
+    click("cmdSelectReset");
+    EXPECT_EQ(shownPlus(), (QList<qint64>{4, 5}));
+    EXPECT_EQ(form->pageCount(), 1);
+    // Enter in the filters runs Reset.
+    form->scaleFilter()->setCurrentIndex(1);
+    form->scaleFilter()->setFocus();
+    QTest::keyClick(form->scaleFilter(), Qt::Key_Return);
+    EXPECT_EQ(shownPlus(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(form->pageCount(), 2);
+}
+
+TEST_F(ReceivedWindow, ReceiveReadsThePickedScalesAndAsksWhetherToClear)
+{
+    picker.answer = {QStringLiteral("192.168.0.12"), QStringLiteral("192.168.0.13")};
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    click("cmdReceivePLU");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].first, QStringLiteral("192.168.0.12,2012\r\n192.168.0.13,2013\r\n"));
+    EXPECT_TRUE(reads[0].second);
+    EXPECT_EQ(picker.multi, std::vector<bool>{true});
+
+    // Cancelling the picker reads nothing.
+    picker.answer.clear();
+    MessageBoxes::setPresetAnswer(QMessageBox::No);
+    click("cmdReceivePLU");
+    EXPECT_EQ(reads.size(), 1u);
+}
+
+TEST_F(ReceivedWindow, ImportAppliesTheMarkedRows)
+{
+    click("cmdImport");
+    EXPECT_DOUBLE_EQ(mainDb().scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 3")).toDouble(), 4.5);
+    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT SUM(PLU_Compare) FROM RC_PLU")).toInt(), 0);
+}
+
+TEST_F(ReceivedWindow, ExportWritesTheChosenScalesRows)
+{
+    picker.answer = {QStringLiteral("192.168.0.13")};
+    const QString file = m_root.file(QStringLiteral("export.csv"));
+    QString proposed;
+    receiving->saveFileName = [&](const QString& p) {
+        proposed = p;
+        return file;
+    };
+    // The window asks its side for the dialog when it is made.
+    form->close();
+    m_window->Execute(cmd::ReceivePLU);
+    form = receiving->receivedWindow();
+    click("cmdExportCSV");
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("PLU192.168.0.13_")));
+    EXPECT_EQ(picker.multi, std::vector<bool>{false});
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll().count('\n'), 3);
+}
+
+TEST_F(ReceivedWindow, PrintAndExit)
+{
+    click("cmdPrint");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started[0].endsWith(QStringLiteral("/bin/Itemlister")));
+    EXPECT_TRUE(lastMessage().contains(u"Itemlister"));
+    click("cmdExit");
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ReceivedWindow, TheMainWindowsFileImports)
+{
+    const QString csv = m_root.file(QStringLiteral("plus.csv"));
+    QFile out(csv);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("PLU_No,PLU_MG,PLU_UPrice,PLU_LBFormat1,PLU_BarFormat,PLU_EANData\r\n"
+              "7,10,7.5,1,1,'21000000000001'\r\n");
+    out.close();
+    QStringList filters;
+    receiving->openFileName = [&](const QString& filter) {
+        filters << filter;
+        return csv;
+    };
+    m_window->Execute(cmd::ImportPLUCsv);
+    // Import type 0 (the default): the file's PLUs replace the others.
+    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("7"));
+
+    zoltlink::KVZTCP().CreatePLUData(QStringLiteral("ALL"));
+    QString record = mainDb().scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 7")).toString();
+    const QString dat = m_root.file(QStringLiteral("plus.dat"));
+    QFile datFile(dat);
+    ASSERT_TRUE(datFile.open(QIODevice::WriteOnly));
+    datFile.write(record.replace(QStringLiteral("00000007"), QStringLiteral("00000008")).toLatin1() + "\n");
+    datFile.close();
+    receiving->openFileName = [&](const QString& filter) {
+        filters << filter;
+        return dat;
+    };
+    m_window->Execute(cmd::ImportPLUDat);
+    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("8"));
+    EXPECT_EQ(filters, QStringList({"CSV (*.csv)|*.csv", "dat (*.dat)|*.dat|All File (*.*)|*.*"}));
+
+    // A cancelled dialog imports nothing.
+    receiving->openFileName = [](const QString&) { return QString(); };
+    m_window->Execute(cmd::ImportPLUDat);
+    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("8"));
+}
+
+} // namespace
+} // namespace zd::desk::mwtest
