@@ -2,10 +2,10 @@
 
 #include "conversion/morph/ConversionScripts.h"
 #include "conversion/morph/ConvertContext.h"
-#include "conversion/morph/MainGroupRebuild.h"
 #include "conversion/morph/TextAndFonts.h"
 #include "conversion/morph/frmConvertStatus.h"
 #include "exchange/link/KVZTCP.h"
+#include "exchange/records/MainGroupRows.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -91,7 +91,7 @@ bool ZoltPLUConvert::ReBuildMG()
             return false;
     }
     QString error;
-    const bool ok = MainGroupRebuild::ReBuildMG(c.mainDb(), &error);
+    const bool ok = records::MainGroupRows::ReBuildMG(c.mainDb(), &error);
     if (!ok)
         c.ShowError(QStringLiteral("ReBuildMG()"), error);
     if (ownConnection)

@@ -1,6 +1,5 @@
 #include "conversion/morph/ConvertContext.h"
 
-#include "common/SqlHelpers.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -85,27 +84,21 @@ void ConvertContext::GetDefualtSettingValues()
                                        });
 }
 
+bool ConvertContext::openDatabase(db::Database& db, const char* fileName, const QString& source)
+{
+    const QString path = paths::join(paths::resolveCaseInsensitive(m_rootFolder, QString::fromLatin1(paths::kDatabaseDir)),
+                                     QString::fromLatin1(fileName));
+    // An existing file only: a missing database is an error, not a new file.
+    if (db.open(path, false))
+        return true;
+    ShowError(source, db.lastError());
+    return false;
+}
+
 bool ConvertContext::OpenDBConn(bool open)
 {
     m_mainDb.close();
-    if (!open)
-        return true;
-    const QString path = paths::join(paths::resolveCaseInsensitive(m_rootFolder, QString::fromLatin1(paths::kDatabaseDir)),
-                                     QString::fromLatin1(paths::kMainDb));
-    // An existing file only: a missing database is an error, not a new file.
-    if (!m_mainDb.open(path, false)) {
-        ShowError(QStringLiteral("OpenDBConn(True)"), m_mainDb.lastError());
-        return false;
-    }
-    return true;
-}
-
-std::optional<db::Recordset> ConvertContext::GetDBData(const QString& sql, const QVariantList& params)
-{
-    auto rows = m_mainDb.query(sql, params);
-    if (!rows)
-        ShowError(QStringLiteral("GetDBData(%1)").arg(SqlHelpers::displayText(sql, params)), m_mainDb.lastError());
-    return rows;
+    return !open || openDatabase(m_mainDb, paths::kMainDb, QStringLiteral("OpenDBConn(True)"));
 }
 
 bool ConvertContext::OpenLngDBConn(bool open)
@@ -114,12 +107,8 @@ bool ConvertContext::OpenLngDBConn(bool open)
     m_languageDb.close();
     if (!open)
         return true;
-    const QString path = paths::join(paths::resolveCaseInsensitive(m_rootFolder, QString::fromLatin1(paths::kDatabaseDir)),
-                                     QString::fromLatin1(paths::kLanguageDb));
-    if (!m_languageDb.open(path, false)) {
-        ShowError(QStringLiteral("OpenLngDBConn(True)"), m_languageDb.lastError());
+    if (!openDatabase(m_languageDb, paths::kLanguageDb, QStringLiteral("OpenLngDBConn(True)")))
         return false;
-    }
     m_texts = std::make_unique<LanguageTexts>(m_languageDb, LanguageTexts::componentName(libraryName(), true),
                                               m_settings.Language);
     return true;

@@ -18,7 +18,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace zd::morph {
 
@@ -47,9 +46,6 @@ public:
 
     bool OpenDBConn(bool open);
     db::Database& mainDb() { return m_mainDb; }
-    // Runs a statement on the main connection; a failure is reported with
-    // the statement as its source and gives nothing.
-    std::optional<db::Recordset> GetDBData(const QString& sql, const QVariantList& params = {});
 
     bool OpenLngDBConn(bool open);
     // The text of form.key in the chosen language; empty when the row is
@@ -74,6 +70,7 @@ public:
 private:
     ConvertContext();
     void placeLogs();
+    bool openDatabase(db::Database& db, const char* fileName, const QString& source);
 
     bool m_background = false;
     QString m_programFolder;

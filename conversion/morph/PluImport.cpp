@@ -4,9 +4,9 @@
 #include "conversion/morph/ConvertFormatDescriptor.h"
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/HostPluFile.h"
-#include "conversion/morph/MainGroupRebuild.h"
 #include "conversion/morph/PluRowWriter.h"
 #include "conversion/morph/TimedYield.h"
+#include "exchange/records/MainGroupRows.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
@@ -194,7 +194,7 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         }
     }
 
-    if (settings.RebuildDept && !MainGroupRebuild::ReBuildMG(db, &error))
+    if (settings.RebuildDept && !records::MainGroupRows::ReBuildMG(db, &error))
         c.ShowError(QStringLiteral("ReBuildMG()"), error);
     if (!tx.commit()) {
         c.ShowError(kSource, db.lastError());

@@ -48,16 +48,14 @@ protected:
                    // Label and barcode follow the main group, so that the record builds.
                    Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
                    Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
-        // The shop's store, whose barcode and label defaults new groups follow.
-        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
-                            "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
-        SetKey("Global", "TXTFileType", QStringLiteral("1"));
-        SetKey("Global", "DivisionFlag", QStringLiteral("59"));
-        SetKey("Global", "StartLineNo", QStringLiteral("1"));
-        SetKey("Global", "RebuildDept", QStringLiteral("1"));
-        SetKey("PLUFILE_25H", "MaxCommodityLegth", QStringLiteral("20"));
-        SetKey("PLUFILE_25H", "PriceDemicalNum", QStringLiteral("2"));
-        SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("FALSE"));
+        AddStore();
+        SetKeys({{"Global", "TXTFileType", "1"},
+                 {"Global", "DivisionFlag", "59"},
+                 {"Global", "StartLineNo", "1"},
+                 {"Global", "RebuildDept", "1"},
+                 {"PLUFILE_25H", "MaxCommodityLegth", "20"},
+                 {"PLUFILE_25H", "PriceDemicalNum", "2"},
+                 {"PLUFILE_25H", "PriceDemical", "FALSE"}});
     }
 
     QString ShopFile()

@@ -112,6 +112,25 @@ protected:
         ASSERT_TRUE(zd::ini::writeString(ConvertIni(), QString::fromLatin1(section), QString::fromLatin1(key), value));
     }
 
+    struct KeyValue {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    void SetKeys(std::initializer_list<KeyValue> keys)
+    {
+        for (const KeyValue& k : keys)
+            SetKey(k.section, k.key, QString::fromLatin1(k.value));
+    }
+
+    // The shop's store, whose barcode and label defaults new departments and
+    // main groups follow, so that imported PLUs build their scale records.
+    void AddStore()
+    {
+        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
+                            "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
+    }
+
     QString Key(const char* section, const char* key)
     {
         return zd::ini::readString(ConvertIni(), QString::fromLatin1(section), QString::fromLatin1(key),

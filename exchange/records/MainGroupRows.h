@@ -18,7 +18,8 @@ public:
 
     // For every main group the PLUs use: a group without an MG row gets one
     // ("MG" and its number) under DepartmentFor; a department missing for a
-    // group gets a DEPT row ("Dept" and its number). The caller's transaction,
+    // group gets a DEPT row ("Dept" and its number) in the shop's store. New
+    // rows follow the level above (BarFormat -1). The caller's transaction,
     // if any, holds the changes. False with the reason on a database error.
     static bool ReBuildMG(db::Database& db, QString* error = nullptr);
 };

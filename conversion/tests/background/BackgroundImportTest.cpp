@@ -19,18 +19,17 @@ protected:
     void SetUp() override
     {
         MorphTest::SetUp();
-        Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
-                            "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
+        AddStore();
         SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
                    Item("PLU_MG", "FIXED", 0, "NUM", true, "0"), Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
                    Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
-        SetKey("Global", "TXTFileType", QStringLiteral("1"));
-        SetKey("Global", "DivisionFlag", QStringLiteral("124"));
-        SetKey("Global", "StartLineNo", QStringLiteral("0"));
-        SetKey("Global", "RebuildDept", QStringLiteral("1"));
-        SetKey("Global", "FileLineFlagUsed", QStringLiteral("1"));
-        SetKey("Global", "FileLineFlag", QStringLiteral("0"));
-        SetKey("PLUFILE_25H", "MaxCommodityLegth", QStringLiteral("20"));
+        SetKeys({{"Global", "TXTFileType", "1"},
+                 {"Global", "DivisionFlag", "124"},
+                 {"Global", "StartLineNo", "0"},
+                 {"Global", "RebuildDept", "1"},
+                 {"Global", "FileLineFlagUsed", "1"},
+                 {"Global", "FileLineFlag", "0"},
+                 {"PLUFILE_25H", "MaxCommodityLegth", "20"}});
     }
 
     static QString Lines(int from, int to)
@@ -69,6 +68,21 @@ TEST_F(Background, AnUpdateFileIsImportedOnceLineByLine)
     EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("13"));
     // Every imported PLU has its scale record from the background exchange library.
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE KVZBinData = '' OR KVZBinData IS NULL")), 0);
+}
+
+TEST_F(Background, AFileWithoutDataKeepsThePointerAndStillRebuildsRecords)
+{
+    SetKey("Global", "FileLineFlag", QStringLiteral("4"));
+    SetKey("Global", "StartLineNo", QStringLiteral("1"));
+    // A PLU waiting for its record from an earlier change.
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_LBFormat1, PLU_BarFormat, KVZBinData) VALUES (5, 1, -1, -1, '')"));
+    Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No) VALUES (1, 'D', 1)"));
+    Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (1, 1, 'G')"));
+    const QString file = HostFile(QStringLiteral("blank.txt"), QStringLiteral("header\r\n   \r\n\r\n"));
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false, true, false));
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
+    EXPECT_FALSE(PluText(5, "KVZBinData").isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(Background, AFullDataFileStartsFromItsFirstLine)

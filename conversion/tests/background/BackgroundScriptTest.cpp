@@ -22,12 +22,12 @@ protected:
         SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2), Item("PLU_UPrice", "PRICE", 3, "NUM", true, "0"),
                    Item("PLU_ItemCode", "UNFIXED", 4), Item("PLU_Nutrition", "UNFIXED", 5, "TXT", true, "none"),
                    Item("PLU_MG", "FIXED", 0, "NUM", true, "7")});
-        SetKey("Global", "TXTFileType", QStringLiteral("1"));
-        SetKey("Global", "DivisionFlag", QStringLiteral("59"));
-        SetKey("Global", "StartLineNo", QStringLiteral("0"));
-        SetKey("Global", "FileLineFlagUsed", QStringLiteral("0"));
-        SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("TRUE"));
-        SetKey("PLUFILE_25H", "MaxCommodityLegth", QStringLiteral("40"));
+        SetKeys({{"Global", "TXTFileType", "1"},
+                 {"Global", "DivisionFlag", "59"},
+                 {"Global", "StartLineNo", "0"},
+                 {"Global", "FileLineFlagUsed", "0"},
+                 {"PLUFILE_25H", "PriceDemical", "TRUE"},
+                 {"PLUFILE_25H", "MaxCommodityLegth", "40"}});
     }
 
     void Script(const char* name, const char* text)

@@ -1,5 +1,6 @@
-// The departments and main groups that imported PLUs need.
-#include "conversion/morph/MainGroupRebuild.h"
+// The departments and main groups that imported PLUs need, as the import
+// has them made.
+#include "exchange/records/MainGroupRows.h"
 #include "conversion/tests/MorphFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,7 @@
 namespace {
 
 using namespace morphtest;
-using zd::morph::MainGroupRebuild;
-
-TEST(MainGroupRebuild, TheDepartmentOfANewMainGroup)
-{
-    EXPECT_EQ(MainGroupRebuild::departmentOf(7), 7);
-    EXPECT_EQ(MainGroupRebuild::departmentOf(99), 99);
-    EXPECT_EQ(MainGroupRebuild::departmentOf(100), 10);
-    EXPECT_EQ(MainGroupRebuild::departmentOf(1234), 12);
-    EXPECT_EQ(MainGroupRebuild::departmentOf(997), 99);
-}
+using zd::records::MainGroupRows;
 
 class Rebuild : public MorphTest {};
 
@@ -27,7 +19,7 @@ TEST_F(Rebuild, MissingGroupsAndDepartmentsAreCreated)
     Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (50, 5, 'Fruit'), (60, 6, 'Lost')"));
     Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG) VALUES (1, 50), (2, 60), (3, 1234), (4, 1234), (5, 7), (6, NULL)"));
     QString error;
-    ASSERT_TRUE(MainGroupRebuild::ReBuildMG(db, &error)) << error.toStdString();
+    ASSERT_TRUE(MainGroupRows::ReBuildMG(db, &error)) << error.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT DP_Name FROM DEPT WHERE DP_No = 6")).toString(), QStringLiteral("Dept6"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT MG_Name || '/' || DP_No FROM MG WHERE MG_No = 1234")).toString(),
               QStringLiteral("MG1234/12"));
@@ -37,7 +29,7 @@ TEST_F(Rebuild, MissingGroupsAndDepartmentsAreCreated)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DEPT")), 4);  // 5, 6, 12, 7
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MG")), 4);    // 50, 60, 1234, 7
     // A second run finds nothing to do.
-    ASSERT_TRUE(MainGroupRebuild::ReBuildMG(db, &error));
+    ASSERT_TRUE(MainGroupRows::ReBuildMG(db, &error));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MG")), 4);
 }
 
