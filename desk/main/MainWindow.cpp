@@ -304,6 +304,10 @@ CommandStateInput MainWindow::stateInput() const
 
 void MainWindow::UpdateCommandStates()
 {
+    // A window that is closing has given up its connections; the rights
+    // cannot be read and nothing is left to enable.
+    if (m_leaving)
+        return;
     const CommandStateInput in = stateInput();
     Program& p = m_program;
     const CommandState::Permission permitted = [&p](const QString& key) {

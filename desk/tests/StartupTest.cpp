@@ -218,6 +218,17 @@ TEST_F(StartupTest, AFailingStepEndsTheStartAfterItsReport)
     }
 }
 
+// The window gives up its connections as it closes; nothing may ask them
+// for rights afterwards.
+TEST_F(StartupTest, ClosingTheMainWindowShowsNoBox)
+{
+    auto startup = start("admin");
+    ASSERT_TRUE(m_started);
+    ASSERT_NE(startup->mainWindow(), nullptr);
+    startup->mainWindow()->close();
+    EXPECT_TRUE(MessageBoxes::history().isEmpty()) << shownBoxes();
+}
+
 // A settings file that cannot be read is said once, at the start; the
 // program runs on the defaults and writes nothing into it when it ends.
 TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedOnceAtTheStart)

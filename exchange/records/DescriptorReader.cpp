@@ -146,8 +146,9 @@ std::optional<RecordError> DescriptorReader::parseFields(const QString& text, co
                                            .arg(len ? cols[3] : cols[1])};
         }
         // A type no codec knows would be built as nothing, shifting every
-        // later field of every record.
-        if (FieldCodec::kindOf(cols[2]) == FieldKind::Unknown) {
+        // later field of every record. A row of no width occupies nothing
+        // whatever its type (layout descriptors name column types there).
+        if (*len != 0 && FieldCodec::kindOf(cols[2]) == FieldKind::Unknown) {
             return RecordError{source, QStringLiteral("Line %1: the field %2 has the type \"%3\", which is no field type.")
                                            .arg(numbers[i]).arg(cols[0], cols[2])};
         }

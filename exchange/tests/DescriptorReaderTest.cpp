@@ -53,6 +53,8 @@ const FieldCase kFieldCases[] = {
      "PLU_NO, 4, BCD, 0, , PLU_No, NUM\r\nPLU_PRICE, 4, BDC_PRICE, 0, , PLU_UPrice, NUM\r\nX, 1, HEX, 0, , X, NUM\r\n",
      1, true, "1:FieldName=PLU_NO"},
     {"an empty field type stops the reading", false, "A, 4, , 0, , A, NUM\r\n", 0, true, nullptr},
+    {"a row of no width may have any type", false, "ID, 0, NUM, 0, , ID, NUM\r\nDESC, 0, TXT, 0, , Desc, TXT\r\n",
+     2, false, "2:FieldType=TXT"},
     {"field types are known without regard to case", false, "A, 4, bcd_price, 0, , A, NUM\r\nB, 4, Bin, 0, , B, NUM\r\n",
      2, false, "2:FieldType=Bin"},
     {"a PLU field named twice stops the reading", true,
