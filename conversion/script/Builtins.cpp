@@ -921,7 +921,8 @@ qint32 dimension(Args a)
 
 Value fnUBound(BuiltinHost&, Args a)
 {
-    return Value::longValue(a[0].arrayData()->upper[dimension(a) - 1]);
+    const qint32 dim = dimension(a);
+    return Value::longValue(a[0].arrayData()->upper[size_t(dim) - 1]);
 }
 
 Value fnLBound(BuiltinHost&, Args a)

@@ -209,7 +209,8 @@ QString NumberText::fixed(double value, int decimals, bool halfEven)
 
 double NumberText::round(double value, int decimals)
 {
-    if (!std::isfinite(value) || value == 0)
+    // Past 15 significant digits there is nothing left to round.
+    if (!std::isfinite(value) || value == 0 || decimals > 330)
         return value;
     const std::string text = fixed(value, decimals, true).toStdString();
     double v = 0;

@@ -88,7 +88,11 @@ private:
     bool atStatementEnd() const
     {
         const Tok k = cur().kind;
-        return k == Tok::Newline || k == Tok::Colon || k == Tok::End || (m_singleLine > 0 && isKw(Kw::Else));
+        if (k == Tok::Newline || k == Tok::Colon || k == Tok::End)
+            return true;
+        // A one-line If ends its statements at Else, and may end with End If.
+        return m_singleLine > 0
+            && (isKw(Kw::Else) || (isKw(Kw::End) && peek().kind == Tok::Keyword && peek().keyword == Kw::If));
     }
 
     void endStatement()
@@ -338,7 +342,7 @@ private:
         IfStmt::Branch first;
         first.condition = parseExpr();
         expectKw(Kw::Then, "Then");
-        if (cur().kind == Tok::Newline || cur().kind == Tok::Colon || cur().kind == Tok::End) {
+        if (blockIf()) {
             first.body = parseBlock({Kw::ElseIf, Kw::Else, Kw::End});
             s->branches.push_back(std::move(first));
             for (;;) {
@@ -375,6 +379,19 @@ private:
                 m_p += 2;
         }
         out.push_back(std::move(s));
+    }
+
+    // After Then: a block If when nothing but colons follows on the line;
+    // otherwise a one-line If ("If a Then: b", "If a Then b : End If").
+    bool blockIf() const
+    {
+        for (size_t k = m_p; k < m_t.size(); ++k) {
+            if (m_t[k].kind == Tok::Newline || m_t[k].kind == Tok::End)
+                return true;
+            if (m_t[k].kind != Tok::Colon)
+                return false;
+        }
+        return true;
     }
 
     void parseInline(Block& block)

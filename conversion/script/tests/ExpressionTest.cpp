@@ -220,6 +220,7 @@ TEST_F(ExpressionTest, NumberFunctionsRoundAsVBScriptDoes)
         {"Round(12.345, 2)", "Double:12.34"},
         {"Round(12.3451, 2)", "Double:12.35"},
         {"Round(5)", "Integer:5"},
+        {"Round(1.25, 2000000000)", "Double:1.25"},
         {"Round(1.5, -1)", "!5"},
         {"Abs(-3)", "Integer:3"},
         {"Abs(-2.5)", "Double:2.5"},

@@ -322,6 +322,9 @@ Function Test(a, b)
   If a Then If b Then Test = "both" Else Test = "a only"
 End Function
 )vbs", {true, false}, "a only"},
+        {"one-line If closed by End If", "Function Test(x)\n  Test = 0\n  If x Then Test = 1 End If\n  If x Then : Test = Test + 1 : End If\nEnd Function", {true}, "2"},
+        {"one-line If after a colon", "Function Test(x)\n  Test = 0\n  If x Then: Test = 5\nEnd Function", {true}, "5"},
+        {"block If after a colon", "Function Test(x)\n  Test = 0\n  If x Then:\n    Test = 6\n  End If\nEnd Function", {true}, "6"},
         {"Null condition is false", "Function Test()\n  If Null Then Test = 1 Else Test = 2\nEnd Function", {}, "2"},
         {"text condition", "Function Test()\n  If \"True\" Then Test = 1 Else Test = 2\nEnd Function", {}, "1"},
         {"a condition that is not a truth value", "Function Test()\n  If \"maybe\" Then Test = 1\nEnd Function", {}, "!13"},
