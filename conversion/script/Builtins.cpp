@@ -59,24 +59,16 @@ Value fnLen(BuiltinHost&, Args a)
     return Value::longValue(qint32(a[0].toText().size()));
 }
 
-Value fnLeft(BuiltinHost&, Args a)
+template <bool FromLeft>
+Value edge(BuiltinHost&, Args a)
 {
     if (a[0].isNull())
         return Value::null();
     const qint32 n = a[1].toLong();
     if (n < 0)
         invalid();
-    return Value::string(a[0].toText().left(n));
-}
-
-Value fnRight(BuiltinHost&, Args a)
-{
-    if (a[0].isNull())
-        return Value::null();
-    const qint32 n = a[1].toLong();
-    if (n < 0)
-        invalid();
-    return Value::string(a[0].toText().right(n));
+    const QString s = a[0].toText();
+    return Value::string(FromLeft ? s.left(n) : s.right(n));
 }
 
 Value fnMid(BuiltinHost&, Args a)
@@ -969,8 +961,8 @@ constexpr char kLoadPicture[] = "LoadPicture";
 
 constexpr BuiltinDef kBuiltins[] = {
     {"Len", 1, 1, fnLen},
-    {"Left", 2, 2, fnLeft},
-    {"Right", 2, 2, fnRight},
+    {"Left", 2, 2, edge<true>},
+    {"Right", 2, 2, edge<false>},
     {"Mid", 2, 3, fnMid},
     {"InStr", 2, 4, fnInStr},
     {"InStrRev", 2, 4, fnInStrRev},
