@@ -157,7 +157,7 @@ void frmReceivePLUData::buildWidgets()
         buttons->addWidget(b);
 
     auto* lower = new QHBoxLayout;
-    lower->addWidget(fraSelectRecvPLU, 3);
+    lower->addWidget(fraSelectRecvPLU);
     lower->addWidget(fraPage, 0, Qt::AlignTop);
     lower->addStretch(1);
 
