@@ -4,7 +4,7 @@
 #include "desk/Program.h"
 #include "desk/receive/PluRecordRebuild.h"
 #include "exchange/records/DecodedRows.h"
-#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/PluDescriptors.h"
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsvImport.h"
 #include "exchange/records/RecordDecoder.h"
@@ -20,27 +20,6 @@
 namespace zd::desk {
 namespace {
 
-struct PluDescriptors {
-    records::PluStatusBytes status;
-    records::KVZDescTable desc;
-    records::KVZDescIndex index;
-};
-
-std::optional<PluDescriptors> readDescriptors(const QString& root, QString* error)
-{
-    PluDescriptors d;
-    auto failure = records::DescriptorReader::ReadKVZStatFile(
-        records::DescriptorReader::descPath(root, QStringLiteral("PLU_STATUS.dsc")), d.status.items);
-    if (!failure)
-        failure = records::DescriptorReader::ReadKVZPLUDescFile(
-            records::DescriptorReader::descPath(root, QStringLiteral("PLU.dsc")), d.status.items, d.desc, d.index);
-    if (failure) {
-        *error = failure->source + QStringLiteral(": ") + failure->description;
-        return std::nullopt;
-    }
-    return d;
-}
-
 std::optional<QString> readText(const QString& fileName, QString* error)
 {
     QFile file(fileName);
@@ -55,6 +34,19 @@ std::optional<QString> readText(const QString& fileName, QString* error)
 
 PluFileImport::PluFileImport(Program& program) : m_program(program) {}
 
+bool PluFileImport::load(const QString& fileName, records::PluDescriptors& descriptors, QString& text,
+                         Outcome& outcome) const
+{
+    if (const auto failure = descriptors.read(m_program.rootFolder)) {
+        outcome.error = failure->source + QStringLiteral(": ") + failure->description;
+        return false;
+    }
+    const std::optional<QString> read = readText(fileName, &outcome.error);
+    if (read)
+        text = *read;
+    return read.has_value();
+}
+
 QStringList PluFileImport::RecordLines(const QString& text)
 {
     QStringList lines = text.split(u'\n');
@@ -68,11 +60,9 @@ QStringList PluFileImport::RecordLines(const QString& text)
 PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, int importType, const Step& step)
 {
     Outcome outcome;
-    std::optional<PluDescriptors> d = readDescriptors(m_program.rootFolder, &outcome.error);
-    if (!d)
-        return outcome;
-    const std::optional<QString> text = readText(fileName, &outcome.error);
-    if (!text)
+    records::PluDescriptors d;
+    QString text;
+    if (!load(fileName, d, text, outcome))
         return outcome;
 
     db::Database& db = m_program.connections.main();
@@ -86,19 +76,19 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
     records::DecodedRows rows(db, QStringLiteral("PLU"));
 
     // Every record decoded before anything is written.
-    const QStringList lines = RecordLines(*text);
+    const QStringList lines = RecordLines(text);
     std::vector<std::pair<int, records::DecodedRows::Row>> plus;
     for (int i = 0; i < lines.size(); ++i) {
         const QString record = lines[i].trimmed();
         if (record.isEmpty() || !records::RecordDecoder::IsStorablePlu(record))
             continue;
-        const records::RecordDecoder::Outcome decoded = decoder.AnalyseKVZPLU(record, d->desc, d->status);
+        const records::RecordDecoder::Outcome decoded = decoder.AnalyseKVZPLU(record, d.desc, d.status);
         if (!decoded.readable) {
             outcome.problems << QStringLiteral("Line %1 is no scale record and was passed over.").arg(i + 1);
             continue;
         }
         rows.clear();
-        rows.addPluRecord(d->desc, d->status.items, record);
+        rows.addPluRecord(d.desc, d.status.items, record);
         plus.emplace_back(i + 1, rows.take());
         if (i % 100 == 0)
             QCoreApplication::processEvents();
@@ -136,14 +126,12 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
 PluFileImport::Outcome PluFileImport::ImportPLUDataFromCSV(const QString& fileName, int importType, const Step& step)
 {
     Outcome outcome;
-    std::optional<PluDescriptors> d = readDescriptors(m_program.rootFolder, &outcome.error);
-    if (!d)
+    records::PluDescriptors d;
+    QString text;
+    if (!load(fileName, d, text, outcome))
         return outcome;
-    const std::optional<QString> text = readText(fileName, &outcome.error);
-    if (!text)
-        return outcome;
-    records::PluCsvImport import(m_program.connections.main(), d->desc);
-    if (!import.parse(*text, &outcome.error) || !import.write(importType, step, &outcome.error))
+    records::PluCsvImport import(m_program.connections.main(), d.desc);
+    if (!import.parse(text, &outcome.error) || !import.write(importType, step, &outcome.error))
         return outcome;
     outcome.stored = import.recordCount();
     outcome.ok = true;

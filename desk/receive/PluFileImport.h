@@ -14,6 +14,10 @@
 
 #include <functional>
 
+namespace zd::records {
+struct PluDescriptors;
+}
+
 namespace zd::desk {
 
 struct Program;
@@ -38,6 +42,8 @@ public:
     static QStringList RecordLines(const QString& text);
 
 private:
+    bool load(const QString& fileName, records::PluDescriptors& descriptors, QString& text, Outcome& outcome) const;
+
     Program& m_program;
 };
 

@@ -3,7 +3,7 @@
 #include "common/SqlHelpers.h"
 #include "desk/Program.h"
 #include "desk/receive/PluRecordRebuild.h"
-#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/PluDescriptors.h"
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
@@ -65,10 +65,18 @@ QVariant copyValue(const records::KVZDesc& row, const QVariant& value)
 
 ReceivedPluApply::ReceivedPluApply(Program& program) : m_program(program) {}
 
-void ReceivedPluApply::rebuildRecords(Outcome& outcome)
+void ReceivedPluApply::finish(db::Transaction& transaction, Outcome& outcome)
 {
+    db::Database& db = m_program.connections.main();
+    QString why;
+    if (!records::MainGroupRows::ReBuildMG(db, &why) || !transaction.commit()) {
+        outcome.error = why.isEmpty() ? db.lastError() : why;
+        outcome.written = outcome.added = 0;
+        return;
+    }
+    outcome.ok = true;
     // The records of the PLUs written were emptied: "UPDATE" builds them.
-    if (!PluRecordRebuild::CreatePLUData(m_program, QStringLiteral("UPDATE")))
+    if (outcome.written > 0 && !PluRecordRebuild::CreatePLUData(m_program, QStringLiteral("UPDATE")))
         outcome.error = QStringLiteral("The PLUs were written, but their scale records could not all be built.");
 }
 
@@ -125,15 +133,7 @@ ReceivedPluApply::Outcome ReceivedPluApply::ImportRecScalePLUToPLUtbl(const Step
         if (step)
             step(n, count);
     }
-    QString why;
-    if (!records::MainGroupRows::ReBuildMG(db, &why) || !transaction.commit()) {
-        outcome.error = why.isEmpty() ? db.lastError() : why;
-        outcome.written = outcome.added = 0;
-        return outcome;
-    }
-    outcome.ok = true;
-    if (outcome.written > 0)
-        rebuildRecords(outcome);
+    finish(transaction, outcome);
     return outcome;
 }
 
@@ -146,18 +146,12 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
         return outcome;
     }
     db::Database& db = m_program.connections.main();
-    records::KVZStatusTable status;
-    records::KVZDescTable desc;
-    records::KVZDescIndex index;
-    auto error = records::DescriptorReader::ReadKVZStatFile(
-        records::DescriptorReader::descPath(m_program.rootFolder, QStringLiteral("PLU_STATUS.dsc")), status);
-    if (!error)
-        error = records::DescriptorReader::ReadKVZPLUDescFile(
-            records::DescriptorReader::descPath(m_program.rootFolder, QStringLiteral("PLU.dsc")), status, desc, index);
-    if (error) {
+    records::PluDescriptors plu;
+    if (const auto error = plu.read(m_program.rootFolder)) {
         outcome.error = error->source + QStringLiteral(": ") + error->description;
         return outcome;
     }
+    const records::KVZDescTable& desc = plu.desc;
     // The descriptor's columns that both tables have, with their rows.
     QStringList columns;
     std::vector<const records::KVZDesc*> rows;
@@ -241,14 +235,7 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
         outcome.error = db.lastError();
         return outcome;
     }
-    QString why;
-    if (!records::MainGroupRows::ReBuildMG(db, &why) || !transaction.commit()) {
-        outcome.error = why.isEmpty() ? db.lastError() : why;
-        outcome.written = outcome.added = 0;
-        return outcome;
-    }
-    outcome.ok = true;
-    rebuildRecords(outcome);
+    finish(transaction, outcome);
     return outcome;
 }
 

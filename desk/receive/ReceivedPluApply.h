@@ -15,6 +15,10 @@
 
 #include <functional>
 
+namespace zd::db {
+class Transaction;
+}
+
 namespace zd::desk {
 
 struct Program;
@@ -39,7 +43,9 @@ public:
     Outcome UpdateReceivedPLUToPLU(int importType, const QString& scale, const Step& step = {});
 
 private:
-    void rebuildRecords(Outcome& outcome);
+    // Makes the main groups the PLUs need, commits, and builds the records
+    // of the PLUs written; on a failure nothing counts as written.
+    void finish(db::Transaction& transaction, Outcome& outcome);
 
     Program& m_program;
 };

@@ -4,7 +4,7 @@
 #include "common/SqlHelpers.h"
 #include "common/TextNumbers.h"
 #include "desk/Program.h"
-#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/PluDescriptors.h"
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/PluCsv.h"
 #include "platform/db.h"
@@ -68,20 +68,13 @@ std::optional<QStringList> ReceivedPluExport::ColumnList(QString* error)
         }
         return columns;
     }
-    records::KVZStatusTable status;
-    records::KVZDescTable desc;
-    records::KVZDescIndex index;
-    auto failure = records::DescriptorReader::ReadKVZStatFile(
-        records::DescriptorReader::descPath(m_program.rootFolder, QStringLiteral("PLU_STATUS.dsc")), status);
-    if (!failure)
-        failure = records::DescriptorReader::ReadKVZPLUDescFile(
-            records::DescriptorReader::descPath(m_program.rootFolder, QStringLiteral("PLU.dsc")), status, desc, index);
-    if (failure) {
+    records::PluDescriptors plu;
+    if (const auto failure = plu.read(m_program.rootFolder)) {
         if (error)
             *error = failure->source + QStringLiteral(": ") + failure->description;
         return std::nullopt;
     }
-    return records::PluCsv::ColumnList(db, table, desc);
+    return records::PluCsv::ColumnList(db, table, plu.desc);
 }
 
 ReceivedPluExport::Outcome ReceivedPluExport::ExportReceivedPLUToCSV(const QString& scale, const QString& file,

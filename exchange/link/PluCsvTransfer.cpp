@@ -5,7 +5,7 @@
 #include "common/SqlHelpers.h"
 #include "common/frmStatusprocess.h"
 #include "exchange/link/Exchange.h"
-#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/PluDescriptors.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
 #include "exchange/records/PluRecordBuilder.h"
@@ -86,17 +86,13 @@ public:
     // The PLU descriptor, read after the status descriptor it needs.
     bool descriptor(records::KVZDescTable& desc)
     {
-        records::KVZStatusTable status;
-        records::KVZDescIndex index;
-        const QString root = m_context.RootFolder();
-        auto error = records::DescriptorReader::ReadKVZStatFile(
-            records::DescriptorReader::descPath(root, QStringLiteral("PLU_STATUS.dsc")), status);
-        if (!error)
-            error = records::DescriptorReader::ReadKVZPLUDescFile(
-                records::DescriptorReader::descPath(root, QStringLiteral("PLU.dsc")), status, desc, index);
-        if (error)
+        records::PluDescriptors plu;
+        if (const auto error = plu.read(m_context.RootFolder())) {
             error->reportTo(m_context.reporter());
-        return !error;
+            return false;
+        }
+        desc = std::move(plu.desc);
+        return true;
     }
 
     void report(const QString& description) { m_context.ShowError(m_source, description); }

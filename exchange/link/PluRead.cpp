@@ -3,7 +3,7 @@
 #include "exchange/link/Exchange.h"
 #include "exchange/link/ScaleRead.h"
 #include "exchange/records/DecodedRows.h"
-#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/PluDescriptors.h"
 #include "exchange/records/RecordDecoder.h"
 #include "platform/db.h"
 
@@ -105,19 +105,14 @@ void PluRead::DownloadKVZPLUFile(LinkContext& context, const QString& scaleList,
     if (!ScaleRead::RDFKVZFile(exchange, scaleList, fileNo))
         return;
 
-    records::PluStatusBytes status;
-    records::KVZDescTable desc;
-    records::KVZDescIndex index;
-    const QString root = context.RootFolder();
-    auto error = records::DescriptorReader::ReadKVZStatFile(
-        records::DescriptorReader::descPath(root, QStringLiteral("PLU_STATUS.dsc")), status.items);
-    if (!error)
-        error = records::DescriptorReader::ReadKVZPLUDescFile(
-            records::DescriptorReader::descPath(root, QStringLiteral("PLU.dsc")), status.items, desc, index);
-    if (error) {
+    records::PluDescriptors plu;
+    if (const auto error = plu.read(context.RootFolder())) {
         error->reportTo(context.reporter());
         return;
     }
+    records::PluStatusBytes& status = plu.status;
+    records::KVZDescTable& desc = plu.desc;
+    const records::KVZDescIndex& index = plu.index;
     const int numberRow = index.value(QStringLiteral("PLU_NO"), 0) - 1;
     const QString numberColumn =
         numberRow < 0 ? QString() : context.mainDb().checkedColumn(kReceived, desc[numberRow].DBColumn);
