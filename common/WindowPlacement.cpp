@@ -1,6 +1,8 @@
 #include "common/WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
@@ -122,6 +124,17 @@ void WindowPlacement::centreOver(QWidget* dialog, const QWidget* opener, const Q
     const QRect r = centredOver(frame, size, availableFor(opener, frame.center()));
     dialog->resize(r.size());
     dialog->move(r.topLeft());
+}
+
+QWidget* WindowPlacement::openerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    }
+    return nullptr;
 }
 
 } // namespace zd

@@ -49,6 +49,9 @@ public:
     // when no opener is given) at least at the size given, within the
     // screen; a dialog without either stays where it is.
     static void centreOver(QWidget* dialog, const QWidget* opener = nullptr, const QSize& atLeast = QSize());
+    // The window a dialog without a parent opens over: the active window,
+    // else the program's main window; nullptr when none shows.
+    static QWidget* openerWindow();
 
 private:
     QString m_title;

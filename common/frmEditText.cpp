@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace zd {
 
 namespace {
@@ -104,6 +106,9 @@ frmEditText::frmEditText(Setup setup, QWidget* parent)
         FormTranslator::SetFormLangString(this, *m_setup.texts, m_setup.look);
 
     addRowWidgets();
+    // Big enough for its columns, centred over the window that opens it.
+    resize(size().expandedTo(minimumSizeHint()));
+    WindowPlacement::centreOver(this);
     layoutRows();
 }
 
@@ -277,6 +282,10 @@ void frmEditText::layoutRows()
         return;
     m_cancel->move(w - m_cancel->width() - px(mm(10)), px(kButtonTop));
     m_ok->move(m_cancel->x() - m_ok->width() - px(mm(5)), px(kButtonTop));
+    // The titles and the font lists never cut their texts: the designed
+    // widths grow to the translated titles and the longest font name.
+    m_lineTitle->resize(std::max(px(kLineTitleWidth), m_lineTitle->sizeHint().width() + px(60)), m_lineTitle->height());
+    m_fontTitle->resize(fontColumnWidth(), m_fontTitle->height());
     m_fontTitle->move(w - m_fontTitle->width() - px(mm(5)), m_fontTitle->y());
     m_contentsTitle->setGeometry(m_lineTitle->x() + m_lineTitle->width() + px(100), m_contentsTitle->y(),
                                  w - m_lineTitle->width() - m_fontTitle->width() - px(500), m_contentsTitle->height());
@@ -290,6 +299,24 @@ void frmEditText::layoutRows()
         row.text->setGeometry(m_contentsTitle->x(), textTop, m_contentsTitle->width(), px(kTextHeight));
         row.font->setGeometry(m_fontTitle->x(), textTop, m_fontTitle->width(), px(kFontListHeight));
     }
+}
+
+int frmEditText::fontColumnWidth() const
+{
+    int width = std::max(px(kFontTitleWidth), m_fontTitle->sizeHint().width());
+    if (!m_widgets.empty())
+        width = std::max(width, m_widgets.front().font->sizeHint().width());
+    return width;
+}
+
+QSize frmEditText::minimumSizeHint() const
+{
+    // Line numbers, a contents box that holds a line of text, the font list.
+    const int contents = fontMetrics().horizontalAdvance(QLatin1Char('W')) * 20;
+    const int width = std::max(px(kLineTitleWidth), m_lineTitle->sizeHint().width() + px(60)) + contents +
+                      fontColumnWidth() + px(500) + px(mm(5));
+    const int buttons = m_ok->width() + m_cancel->width() + px(mm(15));
+    return QSize(std::max({width, buttons, px(mm(90))}), px(kLineTop) + px(mm(20)));
 }
 
 void frmEditText::resizeEvent(QResizeEvent* event)

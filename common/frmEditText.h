@@ -62,6 +62,8 @@ public:
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
@@ -81,6 +83,7 @@ private:
     void layoutRows();
     int rowOf(QObject* widget) const;
     int px(double twips) const;
+    int fontColumnWidth() const;
     static double mm(double millimetres) { return millimetres * 1440.0 / 25.4; }
 
     Setup m_setup;

@@ -4,6 +4,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/WindowPlacement.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -103,6 +104,16 @@ void FormSupport::restoreGeometry(QWidget* form, const QString& prefix)
     const int height = settings.value(key(prefix, "Height"), 6500).toInt() / kTwipsPerPixel;
     form->move(left, top);
     form->resize(width, height);
+}
+
+void FormSupport::fitAndCentre(QWidget* form)
+{
+    form->resize(form->size().expandedTo(form->sizeHint()));
+    const QWidget* opener = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    if (opener && opener->isVisible())
+        WindowPlacement::centreOver(form, opener);
+    else
+        WindowPlacement::fitOnScreen(form);
 }
 
 void FormSupport::saveGeometry(QWidget* form, const QString& prefix)

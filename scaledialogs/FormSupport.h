@@ -40,6 +40,9 @@ public:
     // Window position and size in twips under "Settings/<prefix>Left" and so
     // on, as the Windows suite kept them; defaults 1000 and 6500 twips.
     static void restoreGeometry(QWidget* form, const QString& prefix);
+    // Once filled: at least as large as its contents ask, centred over the
+    // window that opened it (or kept on the screen where it was).
+    static void fitAndCentre(QWidget* form);
     static void saveGeometry(QWidget* form, const QString& prefix);
 };
 

@@ -163,6 +163,7 @@ bool frmScaleConfig::load()
     if (!BuildScaleTree())
         return false;
     updateCommands();
+    FormSupport::fitAndCentre(this);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -196,6 +197,18 @@ bool frmScaleSelect::load()
     m_bCancel = true;
     refreshList();
     refreshGrid();
+    // Section names, scale numbers, addresses and models show whole.
+    m_wndStore->resizeColumnToContents(0);
+    m_wndStore->setMinimumWidth(m_wndStore->columnWidth(0) + 2 * m_wndStore->frameWidth() +
+                                m_wndStore->verticalScrollBar()->sizeHint().width());
+    int listWidth = 2 * m_lvwScale->frameWidth() + m_lvwScale->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_lvwScale->columnCount(); ++c) {
+        m_lvwScale->resizeColumnToContents(c);
+        m_lvwScale->setColumnWidth(c, m_lvwScale->columnWidth(c) + m_lvwScale->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 2);
+        listWidth += m_lvwScale->columnWidth(c);
+    }
+    m_lvwScale->setMinimumWidth(listWidth);
+    FormSupport::fitAndCentre(this);
     startProbes();
     return true;
 }

@@ -70,7 +70,8 @@ protected:
 
     // Runs EditText; act gets the open window (and must close it). shown
     // tells whether a window came up at all.
-    QString edit(const QString& input, std::function<void(frmEditText&)> act, bool* shown = nullptr)
+    QString edit(const QString& input, std::function<void(frmEditText&)> act, bool* shown = nullptr,
+                 QWidget* opener = nullptr)
     {
         bool seen = false;
         // The timer dies with this call: when no window comes up it must not
@@ -87,7 +88,7 @@ protected:
                 window->reject();
         });
         probe.start(0);
-        const QString out = TextEditor::EditText(input, m_context);
+        const QString out = TextEditor::EditText(input, m_context, opener);
         if (shown)
             *shown = seen;
         return out;
@@ -211,4 +212,28 @@ TEST_F(TextEditorWindowTest, KeepsItsPlacementAndItsButtonsInANarrowWindow)
     settings.beginGroup("Settings");
     EXPECT_TRUE(settings.contains("EditTextWidth"));
     EXPECT_GT(settings.value("EditTextWidth").toString().toDouble(), 6500.0);
+}
+
+TEST_F(TextEditorWindowTest, OpensCentredOverItsOpenerShowingItsTitlesAndFontNames)
+{
+    // Long font names and a long title, as a translation may have them.
+    ASSERT_TRUE(m_db.QueryZoltDB("update FONTS set Font_Name = 'Condensed bold 12 x 24 dots' where Font_Code = 5")
+                    .has_value());
+    QWidget opener;
+    opener.move(40, 30);
+    opener.resize(700, 520);
+    opener.show();
+    edit("A\r\n5", [&](frmEditText& w) {
+        QCoreApplication::processEvents();
+        const QRect shown = w.frameGeometry();
+        EXPECT_LE((shown.center() - opener.frameGeometry().center()).manhattanLength(), 8);
+        auto* title = w.findChild<QLabel*>("lblLineNumberTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+        auto* fonts = w.findChild<QComboBox*>("cboFont_0");
+        ASSERT_NE(fonts, nullptr);
+        EXPECT_GE(fonts->width(), fonts->sizeHint().width());
+        EXPECT_EQ(fonts->currentText(), "Condensed bold 12 x 24 dots");
+        w.reject();
+    }, nullptr, &opener);
 }

@@ -536,6 +536,9 @@ void MainWindow::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(
         this,
         [this] {
+            // A window closed before it got here keeps what it had.
+            if (m_leaving || !isVisible())
+                return;
             m_panes->applyDefaultSizes(listHeightWanted());
             QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
             placeFieldChooser();

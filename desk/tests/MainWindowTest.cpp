@@ -18,6 +18,7 @@
 #include "desk/store/StoreTreeView.h"
 #include "platform/clock.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -612,6 +613,31 @@ TEST_F(MainWindowTest, TheFirstStartOpensOnTheScreensFreeArea)
     EXPECT_EQ(w.height(), std::max(free.height(), w.minimumSizeHint().height()));
     EXPECT_LE(w.minimumSizeHint().width(), 1024);
     EXPECT_LE(w.minimumSizeHint().height(), 768 - 80);
+}
+
+TEST_F(MainWindowTest, TheStorePropertiesAndTheScaleConfigurationOpenCentredOverTheWindow)
+{
+    MainWindow& w = openWindow();
+    w.move(0, 0);
+    QApplication::processEvents();
+    const QPoint centre = w.frameGeometry().center();
+    struct Case {
+        const char* name;
+        int command;
+    };
+    for (const Case& c : {Case{"frmStoreProperty", cmd::StoreProperty}, Case{"frmScaleConfig", cmd::ScaleConfig}}) {
+        w.storeTree()->selectNode(w.storeTree()->storeNode());
+        QPoint shown;
+        bool seen = false;
+        zd::test::whenModal<QDialog>([&](QDialog* d) {
+            seen = d->objectName() == QLatin1String(c.name);
+            shown = d->frameGeometry().center();
+            d->reject();
+        });
+        w.Execute(c.command);
+        EXPECT_TRUE(seen) << c.name;
+        EXPECT_LE((shown - centre).manhattanLength(), 8) << c.name;
+    }
 }
 
 // ------------------------------------------------------------------ selection panel

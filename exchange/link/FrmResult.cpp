@@ -1,6 +1,7 @@
 #include "exchange/link/FrmResult.h"
 
 #include "common/FormTranslator.h"
+#include "common/WindowPlacement.h"
 #include "exchange/link/LinkContext.h"
 #include "platform/paths.h"
 
@@ -9,9 +10,15 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zd::zoltlink {
 
@@ -74,16 +81,16 @@ constexpr int px(int twips)
     return twips / 15;
 }
 
-QTableView* makeGrid(QWidget* parent, QAbstractTableModel* model, int left, int top, int width, int height)
+QTableView* makeGrid(QWidget* parent, QAbstractTableModel* model)
 {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
-    grid->setGeometry(px(left), px(top), px(width), px(height));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setDefaultSectionSize(100);
+    // The outcome takes what the other columns leave.
+    grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 } // namespace
@@ -94,25 +101,39 @@ FrmResult::FrmResult(LinkContext& context) : QDialog(nullptr), m_context(context
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(8985), px(7410));
 
     m_statusTitle = new QLabel(this);
-    m_statusTitle->setGeometry(0, 0, px(8895), px(615));
     auto* kvzInfo = new QLabel(this);
     kvzInfo->setObjectName(QStringLiteral("lblKVZInfo"));
-    kvzInfo->setGeometry(px(120), px(720), px(4695), px(255));
     m_model = new ViewTableModel(this);
-    m_grid = makeGrid(this, m_model, 120, 1200, 8655, 2295);
+    m_grid = makeGrid(this, m_model);
     m_grid->setObjectName(QStringLiteral("wndReportControl"));
 
     m_ftpStatusTitle = new QLabel(this);
-    m_ftpStatusTitle->setGeometry(px(120), px(3600), px(8775), px(615));
     auto* ftpInfo = new QLabel(this);
     ftpInfo->setObjectName(QStringLiteral("lblFTPInfo"));
-    ftpInfo->setGeometry(px(120), px(4320), px(4575), px(255));
     m_ftpModel = new ViewTableModel(this);
-    m_ftpGrid = makeGrid(this, m_ftpModel, 120, 4800, 8655, 2415);
+    m_ftpGrid = makeGrid(this, m_ftpModel);
     m_ftpGrid->setObjectName(QStringLiteral("wndFTPReportControl"));
+
+    // Enabled once the exchange has ended, when the window may close.
+    m_cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose->setDefault(true);
+    m_cmdClose->setEnabled(false);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_statusTitle);
+    layout->addWidget(kvzInfo);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_ftpStatusTitle);
+    layout->addWidget(ftpInfo);
+    layout->addWidget(m_ftpGrid, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdClose);
+    layout->addLayout(buttons);
 
     loadTexts();
 
@@ -127,20 +148,61 @@ FrmResult::FrmResult(LinkContext& context) : QDialog(nullptr), m_context(context
     m_ftpStatusTitle->setFont(titleFont);
     m_statusTitle->setText(m_texts.dicOptScale.value(m_context.ExchangeState));
 
+    // At least the designed client area, and as wide as every column needs.
+    fitColumns(m_grid);
+    fitColumns(m_ftpGrid);
+    const int columns = std::max(columnsWidth(m_grid), columnsWidth(m_ftpGrid));
+    const QMargins m = layout->contentsMargins();
+    resize(std::max(px(8985), columns + m.left() + m.right()), std::max(px(7410), sizeHint().height()));
+
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FrmResult::refresh);
     m_timer->start();
 }
 
+void FrmResult::fitColumns(QTableView* grid)
+{
+    // Each column as wide as its caption or the widest text it can hold: a
+    // dotted address, a six-figure count, the longest outcome text.
+    const QFontMetrics fm(grid->font());
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    QString longestOutcome;
+    for (const QString& text : m_texts.dicError)
+        longestOutcome = text.size() > longestOutcome.size() ? text : longestOutcome;
+    const QString samples[] = {QStringLiteral("0000"),   QStringLiteral("255.255.255.255"), QStringLiteral("00"),
+                               QStringLiteral("000000"), QStringLiteral("000000"),          QStringLiteral("1000 %"),
+                               longestOutcome};
+    const int padding = 2 * fm.horizontalAdvance(QLatin1Char('0')) + 8;
+    for (int i = 0; i < grid->model()->columnCount() && i < 7; ++i) {
+        const int caption = header.horizontalAdvance(grid->model()->headerData(i, Qt::Horizontal).toString());
+        grid->setColumnWidth(i, std::max(caption, fm.horizontalAdvance(samples[i])) + padding);
+    }
+}
+
+int FrmResult::columnsWidth(const QTableView* grid)
+{
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < grid->model()->columnCount(); ++i) {
+        if (!grid->isColumnHidden(i))
+            width += grid->columnWidth(i);
+    }
+    return width;
+}
+
 FrmResult::~FrmResult() = default;
 
 FrmResult* FrmResult::ShowFor(LinkContext& context, quint64 exchangeId)
 {
-    if (!context.resultWindow)
+    const bool fresh = !context.resultWindow;
+    // The window that starts the exchange, before this one takes the focus.
+    QWidget* opener = WindowPlacement::openerWindow();
+    if (fresh)
         context.resultWindow = new FrmResult(context);
     FrmResult* window = context.resultWindow;
     window->restartFor(exchangeId);
+    if (fresh)
+        WindowPlacement::centreOver(window, opener);
     window->show();
     window->raise();
     return window;
@@ -149,6 +211,7 @@ FrmResult* FrmResult::ShowFor(LinkContext& context, quint64 exchangeId)
 void FrmResult::restartFor(quint64 exchangeId)
 {
     m_owner = exchangeId;
+    m_cmdClose->setEnabled(false);
     // A window kept open from an earlier exchange follows the new one.
     if (!m_timer->isActive())
         m_timer->start();
@@ -254,6 +317,7 @@ void FrmResult::refresh()
 
     if (m_context.ExchangeState == PhaseFinished)
         m_timer->stop();
+    m_cmdClose->setEnabled(m_context.ExchangeFinished);
 }
 
 void FrmResult::closeEvent(QCloseEvent* event)

@@ -4,12 +4,14 @@
 // "status" file while it runs, from its "result" file once it has ended, and
 // from "resultrz7700" once the FTP part is done. It refuses to close while
 // the exchange that shows it runs; when it closes it ends the driver of that
-// exchange if one still runs, and no other.
+// exchange if one still runs, and no other. Its Close button is enabled once
+// the exchange has ended.
 #include "exchange/link/ResultRows.h"
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QTableView;
 class QTimer;
 
@@ -49,6 +51,8 @@ protected:
 private:
     void loadTexts();
     void buildColumns(QTableView* grid, const QString& form, bool hideRecords);
+    void fitColumns(QTableView* grid);
+    static int columnsWidth(const QTableView* grid);
     void restartFor(quint64 exchangeId);
 
     LinkContext& m_context;
@@ -61,6 +65,7 @@ private:
     ViewTableModel* m_model = nullptr;
     ViewTableModel* m_ftpModel = nullptr;
     QTimer* m_timer = nullptr;
+    QPushButton* m_cmdClose = nullptr;
 };
 
 } // namespace zd::zoltlink

@@ -205,7 +205,11 @@ ViewTable ResultRows::ChkScaleProcessResult(const QString& path, const ScaleTarg
         ViewRow row = baseRow(fields, target);
         const qint64 records = field(fields, 5).trimmed().toLongLong();
         row[4] = field(fields, 5);
-        row[5] = Percentage(records, recordTotal(target));
+        // A delete counts nothing: done with nothing to count is all of it.
+        bool known = false;
+        const bool done = field(fields, 3).trimmed().toInt(&known) == 0 && known;
+        const bool nothingToCount = records == 0 && (!target || target->RecordCount == 0);
+        row[5] = done && nothingToCount ? Percentage(1, 1) : Percentage(records, recordTotal(target));
         row[6] = resultText(fields, 3, texts);
         return row;
     });

@@ -4,6 +4,10 @@
 
 #include "exchange/link/ResultRows.h"
 
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -80,6 +84,27 @@ TEST_F(ResultRowsTest, FinalRowsFromResult)
     EXPECT_TRUE(ResultRows::ChkScaleProcessResult(dir.filePath(QStringLiteral("missing")), targets, texts).empty());
 }
 
+TEST_F(ResultRowsTest, ADeleteDoneWithNothingToCountIsWhole)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* progress;
+    };
+    const Case cases[] = {
+        {"delete done", "192.168.1.21:25:0:2021:0\r\n", "100 %"},
+        {"delete failed", "192.168.1.21:25:-5:2021:0\r\n", "0 %"},
+        {"no outcome", "192.168.1.21:25::2021:0\r\n", "0 %"},
+        {"records of a scale without a total", "192.168.1.21:25:0:2021:3\r\n", "300 %"},
+        {"nothing sent of a total", "192.168.1.20:25:0:2020:0\r\n", "0 %"},
+    };
+    for (const Case& c : cases) {
+        const auto rows = ResultRows::ChkScaleProcessResult(Write(c.line), targets, texts);
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_EQ(rows[0][5], QString::fromLatin1(c.progress)) << c.name;
+    }
+}
+
 TEST_F(ResultRowsTest, FtpRowsFromTheirOutcomeFile)
 {
     ScaleTargetTable ftp;
@@ -121,6 +146,12 @@ protected:
         exchange();
         timer.stop();
     }
+    static QPushButton* CloseButton(QWidget* window)
+    {
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+        EXPECT_NE(button, nullptr);
+        return button;
+    }
     void SlowScale(int n, int delayMs)
     {
         scalesim::Misbehaviour slow;
@@ -143,11 +174,13 @@ TEST_F(ResultWindowTest, ShowsLiveRowsThenFinalRowsAndRefusesToCloseMeanwhile)
 
     std::vector<ViewRow> live;
     bool closedWhileRunning = false;
+    bool closeEnabledWhileRunning = false;
     WhileRunning([&] { link.WRFPLU(List({Line(80, keys), Line(81, {"1"})})); },
                  [&] {
                      auto* window = Window();
                      if (!window || LinkContext::current().driver().DriverDone() || !window->isVisible())
                          return;
+                     closeEnabledWhileRunning = closeEnabledWhileRunning || CloseButton(window)->isEnabled();
                      window->close();
                      QCoreApplication::processEvents();
                      closedWhileRunning = closedWhileRunning || !Window() || !Window()->isVisible();
@@ -159,6 +192,7 @@ TEST_F(ResultWindowTest, ShowsLiveRowsThenFinalRowsAndRefusesToCloseMeanwhile)
                  });
 
     EXPECT_FALSE(closedWhileRunning);
+    EXPECT_FALSE(closeEnabledWhileRunning);
     ASSERT_FALSE(live.empty());
     EXPECT_EQ(live.back()[0], QStringLiteral("80"));
     EXPECT_EQ(live.back()[3], QStringLiteral("30"));
@@ -182,6 +216,42 @@ TEST_F(ResultWindowTest, ShowsLiveRowsThenFinalRowsAndRefusesToCloseMeanwhile)
     EXPECT_EQ(grid->model()->index(1, 6).data().toString(), QStringLiteral("No connection"));
 
     window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_F(ResultWindowTest, OpensOverItsOpenerWithEveryColumnInSightAndClosesByItsButton)
+{
+    StartScales({85});
+    AddScale(85);
+    AddScale(86); // nothing listens there: the longest outcome texts
+    AddPlu(1, 0, PluRecord(1));
+    QMainWindow opener;
+    opener.move(30, 20);
+    opener.resize(760, 560);
+    opener.show();
+    link.WRFPLU(List({Line(85, {"1"}), Line(86, {"1"})}));
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LE((window->frameGeometry().center() - opener.frameGeometry().center()).manhattanLength(), 8);
+    for (const char* name : {"wndReportControl", "wndFTPReportControl"}) {
+        auto* grid = window->findChild<QTableView*>(QString::fromLatin1(name));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << name << ": a column lies beyond";
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << name;
+        // The outcome column holds its texts whole.
+        const int outcome = grid->columnWidth(6);
+        grid->resizeColumnToContents(6);
+        EXPECT_LE(grid->columnWidth(6), outcome) << name;
+    }
+    EXPECT_EQ(window->driverRows().at(1)[6], QStringLiteral("No connection"));
+
+    QPushButton* close = CloseButton(window);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(close->isEnabled());
+    close->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window(), nullptr);
 }

@@ -209,6 +209,42 @@ TEST_F(frmScaleSelectTest, TabGoesFromTheTreeToTheListToTheButtonsAndEscCancels)
     EXPECT_TRUE(form.m_bCancel);
 }
 
+TEST_F(frmScaleSelectTest, OpensCentredOverItsOpenerWithEveryNameAndColumnWhole)
+{
+    exec(QStringLiteral("update SCALE_SECT set SECT_Name='Fresh fish and seafood counter' where SECT_No=1"));
+    exec(QStringLiteral("update SCALE set SC_No='Counter scale 1' where SC_IP='192.168.1.11'"));
+    QWidget opener;
+    opener.move(40, 30);
+    opener.resize(700, 520);
+    opener.show();
+    frmScaleSelect form(session(), &opener);
+    form.m_iDeptID = -1;
+    ASSERT_TRUE(form.load());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    waitForProbes(form);
+    EXPECT_LE((form.frameGeometry().center() - opener.frameGeometry().center()).manhattanLength(), 8);
+    // A column shows its texts whole when fitting it to them makes it no wider.
+    auto fits = [](QTreeWidget* view, int c) {
+        const int shown = view->columnWidth(c);
+        view->resizeColumnToContents(c);
+        const int needed = view->columnWidth(c);
+        view->setColumnWidth(c, shown);
+        return needed <= shown;
+    };
+    QTreeWidget* tree = form.wndStore();
+    EXPECT_TRUE(fits(tree, 0)) << "the section names are cut";
+    EXPECT_LE(tree->columnWidth(0), tree->viewport()->width()) << "the section names lie beyond the tree";
+    QTreeWidget* list = form.lvwScale();
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        EXPECT_TRUE(fits(list, c)) << "column " << c << " is cut";
+        columns += list->columnWidth(c);
+    }
+    EXPECT_LE(columns, list->viewport()->width()) << "a column lies beyond the list";
+    form.reject();
+}
+
 TEST_F(frmScaleSelectTest, AStoredTextThatIsNoAddressIsNeverProbed)
 {
     addScale(QStringLiteral("7"), QStringLiteral("192.168.1.300"), 2, true);
