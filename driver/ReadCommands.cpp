@@ -94,6 +94,11 @@ private:
     std::chrono::steady_clock::time_point end_;
 };
 
+void LogOverdue(CDoLog* log)
+{
+    KVZ_LOG(log, "record not complete within %lld ms", static_cast<long long>(RecordDeadline().count()));
+}
+
 // "yyyy-mm-dd hhmmssmmm" of now, local time.
 std::string LocalStampWithMillis()
 {
@@ -182,7 +187,7 @@ int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const 
             for (;;) {
                 const std::optional<std::chrono::milliseconds> wait = clock.NextWait();
                 if (!wait) {
-                    KVZ_LOG(log, "record not complete within %lld ms", static_cast<long long>(RecordDeadline().count()));
+                    LogOverdue(log);
                     return 0;
                 }
                 const int got = socket.Receive(at, capacity, *wait);
@@ -272,8 +277,8 @@ int ReadFileThread(const DriverContext& context, const ScaleEntry& entry, CountS
 int ReceiveUpTo(CWinSocket& socket, CDoLog* log, const RecordClock& clock, std::vector<std::uint8_t>& buffer,
                 int& have, int wanted)
 {
-    auto overdue = [&] {
-        KVZ_LOG(log, "record not complete within %lld ms", static_cast<long long>(RecordDeadline().count()));
+    auto overdue = [log] {
+        LogOverdue(log);
         return kReadFailed;
     };
     while (have < wanted) {

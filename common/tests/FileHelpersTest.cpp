@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 using namespace zd;
 
@@ -130,29 +128,11 @@ TEST_F(FileHelpersTest, DelDirectoryReportsWhatItCannotDelete)
             faults += "the read-only folder lost its file; ";
         return faults;
     };
-    if (geteuid() != 0) {
-        EXPECT_EQ(attempt(), "");
-    } else {
-        // Root deletes inside a read-only folder, so a child does it as an
-        // ordinary user that owns the tree.
-        test::ChildOptions options;
-        options.asNobody = true;
-        options.prepare = [this] {
-            const QString paths[] = {m_dir.path(), at("t"), at("t/a.txt"), at("t/locked"), at("t/locked/b.txt")};
-            for (const QString& path : paths) {
-                if (::lchown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
-                    return 1;
-            }
-            return 0;
-        };
-        const test::ChildResult run = test::RunInChild(options, [&] {
-            const std::string faults = attempt();
-            std::fputs(faults.c_str(), stdout);
-            return faults.empty() ? 0 : 1;
-        });
-        ASSERT_FALSE(run.skipped) << run.out;
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-    }
+    // Root deletes inside a read-only folder.
+    std::vector<std::string> owned;
+    for (const QString& path : {m_dir.path(), at("t"), at("t/a.txt"), at("t/locked"), at("t/locked/b.txt")})
+        owned.push_back(QFile::encodeName(path).toStdString());
+    EXPECT_EQ(test::AttemptAsOrdinaryUser(owned, attempt), "");
     QFile::setPermissions(at("t/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -54,6 +54,19 @@ protected:
         return b.CreatePLUData(range, no);
     }
 
+    // Replaces every "from" in a descriptor file of the root.
+    void editDescriptor(const char* name, const QByteArray& from, const QByteArray& to)
+    {
+        QFile file(zd::paths::join(r.root.path(), QStringLiteral("desc/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains(from)) << name;
+        text.replace(from, to);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
     // The record's length field: bytes 5 and 6.
     static int lengthField(const QString& record) { return record.mid(8, 4).toInt(nullptr, 16); }
 
@@ -107,16 +120,7 @@ TEST_F(PluRecords, ConditionalFieldLeavesNoBytesWhenItsStatusIsClear)
 
 TEST_F(PluRecords, StatusItemWithoutColumnIsSentSetAndReported)
 {
-    const QString path = zd::paths::join(r.root.path(), QStringLiteral("desc/PLU_STATUS.dsc"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
-    ASSERT_TRUE(text.contains("Stat1_Bit16, 0, , 0"));
-    text.replace("Stat1_Bit16, 0, , 0", "Stat1_NotAColumn, 1, , 0");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    file.close();
+    editDescriptor("PLU_STATUS.dsc", "Stat1_Bit16, 0, , 0", "Stat1_NotAColumn, 1, , 0");
     addPlu(1);
     ASSERT_TRUE(build().ok());
     EXPECT_EQ(r.record(1).mid(14, 2), QStringLiteral("FC"));
@@ -294,16 +298,7 @@ TEST_F(PluRecords, MissingDescriptorStoresNothing)
 TEST_F(PluRecords, DescriptorWithAnUnknownFieldTypeStoresNothing)
 {
     addPlu(1, {{"KVZBinData", "00AB"}});
-    const QString path = zd::paths::join(r.root.path(), QStringLiteral("desc/PLU.dsc"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
-    ASSERT_TRUE(text.contains("BCD_PRICE"));
-    text.replace("BCD_PRICE", "BDC_PRICE");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), text.size());
-    file.close();
+    editDescriptor("PLU.dsc", "BCD_PRICE", "BDC_PRICE");
 
     const auto summary = build();
     EXPECT_FALSE(summary.completed);

@@ -6,9 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <unistd.h>
-
 using namespace zd;
 
 namespace {
@@ -139,8 +136,7 @@ TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver)
     const QByteArray before = "[Setting]\r\nLanguage=Chinese\r\nStoreID=7\r\n";
     const QString path = writeFile(dir, before);
     EXPECT_FALSE(ini::readProblem(path).has_value());
-    // Writable but not readable; root reads anything, so an ordinary user
-    // makes the attempt there.
+    // Writable but not readable.
     auto attempt = [&]() -> std::string {
         if (!ini::readProblem(path))
             return "the file counts as readable; ";
@@ -149,26 +145,10 @@ TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver)
         return "";
     };
     ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
-    if (geteuid() != 0) {
-        EXPECT_EQ(attempt(), "");
-    } else {
-        test::ChildOptions options;
-        options.asNobody = true;
-        options.prepare = [&] {
-            for (const QString& p : {dir.path(), path}) {
-                if (::chown(QFile::encodeName(p).constData(), 65534, 65534) != 0)
-                    return 1;
-            }
-            return 0;
-        };
-        const test::ChildResult run = test::RunInChild(options, [&] {
-            const std::string faults = attempt();
-            std::fputs(faults.c_str(), stdout);
-            return faults.empty() ? 0 : 1;
-        });
-        ASSERT_FALSE(run.skipped) << run.out;
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-    }
+    EXPECT_EQ(test::AttemptAsOrdinaryUser({QFile::encodeName(dir.path()).toStdString(),
+                                           QFile::encodeName(path).toStdString()},
+                                          attempt),
+              "");
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readFile(path), before);
 }

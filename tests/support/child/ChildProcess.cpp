@@ -154,6 +154,31 @@ ChildResult RunProgram(const ChildOptions& options, const std::vector<std::strin
     });
 }
 
+std::string AttemptAsOrdinaryUser(const std::vector<std::string>& owned, const std::function<std::string()>& attempt)
+{
+    if (::geteuid() != 0)
+        return attempt();
+    ChildOptions options;
+    options.asNobody = true;
+    options.prepare = [&owned] {
+        for (const std::string& path : owned) {
+            if (::lchown(path.c_str(), 65534, 65534) != 0)
+                return 1;
+        }
+        return 0;
+    };
+    const ChildResult run = RunInChild(options, [&attempt] {
+        const std::string faults = attempt();
+        std::fputs(faults.c_str(), stdout);
+        return faults.empty() ? 0 : 1;
+    });
+    if (run.skipped)
+        return "not tried as an ordinary user: " + run.out;
+    if (run.status != 0 && run.out.empty())
+        return "the attempt as an ordinary user ended with status " + std::to_string(run.status) + ": " + run.err;
+    return run.out;
+}
+
 int RunTool(const std::vector<std::string>& argv)
 {
     std::fflush(nullptr);

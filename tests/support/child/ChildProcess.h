@@ -30,6 +30,14 @@ struct ChildResult {
 ChildResult RunInChild(const ChildOptions& options, const std::function<int()>& body);
 ChildResult RunProgram(const ChildOptions& options, const std::vector<std::string>& argv);
 
+// Root passes every permission check, so what permissions refuse must be
+// tried by someone else: as root, the attempt runs in a child as an ordinary
+// user (uid and gid 65534) that owns the given paths (links themselves, not
+// what they name); otherwise it runs here. The attempt returns its faults,
+// "" for none; what comes back are those faults, or why the child could not
+// make the attempt.
+std::string AttemptAsOrdinaryUser(const std::vector<std::string>& owned, const std::function<std::string()>& attempt);
+
 // Runs a tool such as ip(8) from the child, its output going to the child's
 // own output. The exit status, or 127 when the tool cannot be started.
 int RunTool(const std::vector<std::string>& argv);
