@@ -15,16 +15,22 @@ void showCritical(KitSession& session, const QString& key)
                        QMessageBox::Critical);
 }
 
-// The stored form of a new or changed address, or nothing after the
-// user has been told why it cannot be used.
-std::optional<QString> usableNewAddress(KitSession& session, const QString& typed)
+// The stored form of the address a scale is given, or nothing after the
+// user has been told why it cannot be used. The scale stored under
+// ownAddress (the one being edited; empty when adding) is left out of the
+// uniqueness look-up, so that it never collides with itself.
+std::optional<QString> usableAddress(KitSession& session, const QString& typed, const QString& ownAddress)
 {
     const std::optional<QString> address = CheckScaleAddress(typed);
     if (!address) {
         showCritical(session, QStringLiteral("msgInvalidScaleIP"));
         return std::nullopt;
     }
-    if (!GetScaleByIP(session, *address).isEmpty()) {
+    auto rs = session.QueryZoltDB(QStringLiteral("select count(*) from SCALE where SC_IP=? and SC_IP<>?"),
+                                  {*address, ownAddress});
+    if (!rs)
+        return std::nullopt;
+    if (rs->value(0).toLongLong() > 0) {
         showCritical(session, QStringLiteral("msgScaleAlreadyExist"));
         return std::nullopt;
     }
@@ -50,10 +56,12 @@ ScaleRecord GetScaleByIP(KitSession& session, const QString& ip)
 {
     ScaleRecord record;
     // Addresses are stored in their plain form, so the look-up takes that
-    // form too ("127.0.0.084" finds 127.0.0.84); a text that is no address
-    // is looked up as it stands.
+    // form too ("127.0.0.084" finds 127.0.0.84); a row stored in the very
+    // spelling asked for (one written before addresses were kept plain) is
+    // found first. A text that is no address is looked up as it stands.
     const std::optional<QString> plain = CheckScaleAddress(ip);
-    auto rs = session.QueryZoltDB(QStringLiteral("Select * from SCALE where SC_IP=?"), {plain.value_or(ip)});
+    auto rs = session.QueryZoltDB(QStringLiteral("Select * from SCALE where SC_IP=? or SC_IP=? order by SC_IP=? desc"),
+                                  {ip, plain.value_or(ip), ip});
     if (!rs || rs->eof())
         return record;
     // A null field keeps its empty value.
@@ -69,33 +77,52 @@ ScaleRecord GetScaleByIP(KitSession& session, const QString& ip)
 
 bool AddNewScale(KitSession& session, const ScaleRecord& record)
 {
-    const std::optional<QString> address = usableNewAddress(session, record.SC_IP);
+    const std::optional<QString> address = usableAddress(session, record.SC_IP, QString());
     if (!address)
         return false;
-    auto rs = session.QueryZoltDB(
+    auto rs = session.QueryQuietly(
         QStringLiteral("insert into scale(SC_No,SECT_No,SC_IP,SC_Used,SC_Dest,SC_MODEL_ID,SC_PDM_Layout) "
                        "values(?,?,?,?,?,?,?)"),
         rowValues(record, *address));
-    return rs.has_value() && session.mainDb().changes() == 1;
+    if (!rs) {
+        session.reporter().report(QStringLiteral("AddNewScale ") + record.SC_IP, session.mainDb().lastError());
+        return false;
+    }
+    return session.mainDb().changes() == 1;
 }
 
 bool UpdateScale(KitSession& session, const ScaleRecord& oldRecord, const ScaleRecord& newRecord)
 {
-    QString address = newRecord.SC_IP;
-    if (newRecord.SC_IP != oldRecord.SC_IP) {
-        const std::optional<QString> checked = usableNewAddress(session, newRecord.SC_IP);
+    // The scale's own address typed in another spelling ("127.0.0.061", a
+    // blank at the end) is no new address: it is stored plain and needs no
+    // look-up. A stored address that is no address at all stays as it is
+    // while it is not changed.
+    const std::optional<QString> typed = CheckScaleAddress(newRecord.SC_IP);
+    QString address;
+    if (typed && typed == CheckScaleAddress(oldRecord.SC_IP)) {
+        address = *typed;
+    } else if (newRecord.SC_IP == oldRecord.SC_IP) {
+        address = newRecord.SC_IP;
+    } else {
+        const std::optional<QString> checked = usableAddress(session, newRecord.SC_IP, oldRecord.SC_IP);
         if (!checked)
             return false;
         address = *checked;
     }
     QVariantList values = rowValues(newRecord, address);
     values << oldRecord.SC_IP;
-    auto rs = session.QueryZoltDB(
+    auto rs = session.QueryQuietly(
         QStringLiteral("update scale set SC_No=?,SECT_No=?,SC_IP=?,SC_Used=?,SC_Dest=?,"
                        "SC_MODEL_ID=?,SC_PDM_Layout=? where SC_IP=?"),
         values);
+    if (!rs) {
+        session.reporter().report(
+            QStringLiteral("UpdateScale(") + newRecord.SC_IP + QStringLiteral(", ") + oldRecord.SC_IP + u')',
+            session.mainDb().lastError());
+        return false;
+    }
     // A scale that another user deleted meanwhile is not updated either.
-    return rs.has_value() && session.mainDb().changes() > 0;
+    return session.mainDb().changes() > 0;
 }
 
 QString GetScaleModelName(KitSession& session, int modelId)

@@ -16,12 +16,15 @@ ScaleRecord GetScaleByIP(KitSession& session, const QString& ip);
 
 // Inserts the scale. Refuses (with a message, nothing written) an address
 // that is not a dotted IPv4 address or that another scale has. The address
-// is stored without leading zeros. True only when the row was inserted.
+// is stored without leading zeros. True only when the row was inserted; a
+// database failure is reported under "AddNewScale <address>".
 bool AddNewScale(KitSession& session, const ScaleRecord& record);
 
 // Writes the new record over the scale of the old address. A changed
-// address is checked as in AddNewScale; an unchanged one is not looked up.
-// True only when the row was updated.
+// address is checked as in AddNewScale, against the other scales; the same
+// address in another spelling is no change and is not looked up. True only
+// when the row was updated; a database failure is reported under
+// "UpdateScale(<new address>, <old address>)".
 bool UpdateScale(KitSession& session, const ScaleRecord& oldRecord, const ScaleRecord& newRecord);
 
 // Empty texts when there is no such row.

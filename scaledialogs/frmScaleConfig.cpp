@@ -8,6 +8,7 @@
 #include "common/MessageBoxes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -28,6 +31,16 @@ namespace {
 const char* const kForm = "frmScaleConfig";
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kStoreImage = 1;
+constexpr int kSectionImage = 2;
+constexpr int kScaleImage = 3;
+
+void setImage(QTreeWidgetItem* node, int image)
+{
+    node->setData(0, kImageRole, image);
+    node->setIcon(0, frmScaleConfig::sectionImage(image));
+}
 // What a drag of a scale node carries: its address. Drops of anything else
 // are refused.
 const char* const kScaleMime = "application/x-kitlib-scale";
@@ -50,6 +63,24 @@ public:
     }
 
 protected:
+    // The right button leaves the selection alone: the pop-up's commands
+    // act on the selected node, whatever node the pop-up was opened over.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mouseReleaseEvent(event);
+    }
     void startDrag(Qt::DropActions) override
     {
         if (m_form->startScaleDrag()) {
@@ -176,15 +207,18 @@ bool frmScaleConfig::BuildScaleTree()
     m_treSection->clear();
     auto* store = new QTreeWidgetItem(m_treSection, {content->storeName});
     store->setData(0, kKeyRole, ScaleTree::storeKey());
+    setImage(store, kStoreImage);
     store->setFlags(store->flags() & ~Qt::ItemIsDragEnabled);
     for (const ScaleTree::SectionNode& section : content->sections) {
         auto* sectNode = new QTreeWidgetItem(store, {section.SECT_Name});
         sectNode->setData(0, kKeyRole, ScaleTree::sectionKey(section.SECT_No));
         sectNode->setData(0, kTagRole, section.SECT_No);
+        setImage(sectNode, kSectionImage);
         for (const ScaleTree::ScaleNode& scale : section.scales) {
             auto* scaleNode = new QTreeWidgetItem(sectNode, {scale.SC_Dest});
             scaleNode->setData(0, kKeyRole, ScaleTree::scaleKey(scale.SC_IP));
             scaleNode->setData(0, kTagRole, scale.SC_IP);
+            setImage(scaleNode, kScaleImage);
         }
         sectNode->setExpanded(true);
     }
@@ -195,6 +229,24 @@ bool frmScaleConfig::BuildScaleTree()
 QString frmScaleConfig::nodeKey(const QTreeWidgetItem* node)
 {
     return node ? node->data(0, kKeyRole).toString() : QString();
+}
+
+int frmScaleConfig::nodeImage(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kImageRole).toInt() : 0;
+}
+
+QIcon frmScaleConfig::sectionImage(int image)
+{
+    QStyle* style = QApplication::style();
+    if (!style)
+        return {};
+    switch (image) {
+    case kStoreImage: return style->standardIcon(QStyle::SP_ComputerIcon);
+    case kSectionImage: return style->standardIcon(QStyle::SP_DirIcon);
+    case kScaleImage: return style->standardIcon(QStyle::SP_DriveNetIcon);
+    default: return {};
+    }
 }
 
 QString frmScaleConfig::nodeTag(const QTreeWidgetItem* node)

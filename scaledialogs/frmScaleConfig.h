@@ -16,6 +16,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeWidget;
+class QIcon;
 class QTreeWidgetItem;
 
 namespace zd::kitlib {
@@ -40,6 +41,9 @@ public:
     QTreeWidgetItem* findNode(const QString& key) const;
     static QString nodeKey(const QTreeWidgetItem* node);
     static QString nodeTag(const QTreeWidgetItem* node);
+    // The node's image in imlSection: 1 the store, 2 a section, 3 a scale.
+    static int nodeImage(const QTreeWidgetItem* node);
+    static QIcon sectionImage(int image);
 
     // Runs a command on the tree's selected node, when it is enabled for it.
     void runCommand(int id);

@@ -4,6 +4,8 @@
 #include "KitSession.h"
 #include "ScaleFunctions.h"
 
+#include "common/MessageBoxes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -123,10 +125,19 @@ void frmScaleEdit::load()
 
 void frmScaleEdit::save()
 {
-    for (QComboBox* list : {m_cboScaleModal, m_cboScaleSection, m_cboPDMLayout}) {
+    // An empty list (no section made yet, say) is the user's to mend: the
+    // message says what to choose, and the editor stays open.
+    const std::pair<QComboBox*, const char*> lists[] = {
+        {m_cboScaleModal, "msgNoScaleModel"},
+        {m_cboScaleSection, "msgNoScaleSection"},
+        {m_cboPDMLayout, "msgNoPDMLayout"},
+    };
+    for (const auto& [list, key] : lists) {
         if (list->currentIndex() < 0) {
-            m_session.reporter().report(QStringLiteral("frmScaleEdit.cmdOK_Click "),
-                                        QStringLiteral("No entry selected in ") + list->objectName());
+            MessageBoxes::show(this, QString::fromLatin1(KitSession::kComponent),
+                               m_session.GetLangString(QString::fromLatin1(kForm), QString::fromLatin1(key)),
+                               QMessageBox::Ok, QMessageBox::Warning);
+            list->setFocus();
             return;
         }
     }

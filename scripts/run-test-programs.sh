@@ -15,7 +15,9 @@ run_one() {
         echo "whole run passed: $name"
     else
         echo "whole run FAILED: $name (exit $?)"
-        tail -n 60 "$logs/$name.log"
+        # The failed checks and how the run ended, without the platform's chatter.
+        grep -E -A6 "Failure$|^\[  FAILED  \]" "$logs/$name.log" | head -n 80
+        grep -v "This plugin does not support" "$logs/$name.log" | tail -n 5
         return 1
     fi
 }

@@ -4,6 +4,7 @@
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/SelectOnFocus.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -498,13 +500,28 @@ void PluEditorPanel::setPages(const std::array<bool, PageCount>& shown, const st
         tabs->removeTab(0);
     for (int p = 0; p < PageCount; ++p) {
         m_hosts[p]->hide();
-        if (shown[static_cast<size_t>(p)])
-            tabs->addTab(m_hosts[p], captions[static_cast<size_t>(p)]);
+        if (shown[static_cast<size_t>(p)]) {
+            const int position = tabs->addTab(m_hosts[p], captions[static_cast<size_t>(p)]);
+            tabs->setTabIcon(position, pageImage(position));
+        }
     }
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
     // Tab reads the strip, then the page row by row, then the buttons.
     FocusOrder::byLayout(this);
+}
+
+QIcon PluEditorPanel::pageImage(int position)
+{
+    QStyle* style = QApplication::style();
+    if (!style)
+        return {};
+    static const QStyle::StandardPixmap images[PageCount] = {
+        QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
+        QStyle::SP_DesktopIcon, QStyle::SP_FileDialogContentsView};
+    if (position < 0 || position >= PageCount)
+        return {};
+    return style->standardIcon(images[position]);
 }
 
 QList<QWidget*> PluEditorPanel::shownPages() const

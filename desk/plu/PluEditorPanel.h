@@ -20,6 +20,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimeEdit;
 class QGroupBox;
+class QIcon;
 
 namespace zd::desk {
 
@@ -29,9 +30,13 @@ public:
     explicit PluEditorPanel(QWidget* parent = nullptr);
 
     enum Page { ItemPage, LabelPage, DiscountPage, ImageTextPage, OtherPage, PageCount };
-    // Shows the pages whose flag is set, in their fixed order, with these captions.
+    // Shows the pages whose flag is set, in their fixed order, with these
+    // captions; each takes the strip's image of its position (imlPLU), so a
+    // page's image depends on which pages come before it.
     void setPages(const std::array<bool, PageCount>& shown, const std::array<QString, PageCount>& captions);
     QWidget* page(Page p) const { return m_pages[p]; }
+    // The strip's image list, by position.
+    static QIcon pageImage(int position);
     // The page frames in the strip now, in order; each sits in a scroll area
     // that the strip holds.
     QList<QWidget*> shownPages() const;

@@ -12,6 +12,7 @@
 #include "desk/main/SelectionPanel.h"
 #include "desk/main/SelectionPanelLayout.h"
 #include "desk/main/frmFieldChooser.h"
+#include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/send/MainWindowSending.h"
 #include "desk/send/ScaleSending.h"
@@ -769,6 +770,8 @@ protected:
         m_window->show();
         return tabs;
     }
+    static QImage image(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
+    static QImage image(QTabWidget* tabs, int position) { return image(tabs->tabIcon(position)); }
     static QStringList captions(QTabWidget* tabs)
     {
         QStringList out;
@@ -783,6 +786,11 @@ TEST_F(MainWindowPagesTest, AllFivePagesInTheirOrder)
     QTabWidget* tabs = openWithPages();
     EXPECT_EQ(captions(tabs), (QStringList{"&Item", "&Label", "&Discount", "&Text && Image", "&Other"}));
     EXPECT_EQ(tabs->currentIndex(), 0);
+    for (int p = 0; p < tabs->count(); ++p) {
+        EXPECT_FALSE(tabs->tabIcon(p).isNull()) << p;
+        EXPECT_EQ(image(tabs, p), image(PluEditorPanel::pageImage(p))) << p;
+    }
+    EXPECT_NE(image(tabs, 0), image(tabs, 1));
 }
 
 TEST_F(MainWindowPagesTest, OnlyTheLabelPage)
@@ -792,6 +800,8 @@ TEST_F(MainWindowPagesTest, OnlyTheLabelPage)
     setIni("Setting", "OtherPageVisible", "2");
     QTabWidget* tabs = openWithPages();
     EXPECT_EQ(captions(tabs), QStringList{"&Label"});
+    // The only page takes the strip's first image, not an image of its own.
+    EXPECT_EQ(image(tabs, 0), image(PluEditorPanel::pageImage(0)));
 }
 
 TEST_F(MainWindowPagesTest, CtrlTabCyclesThePagesAndAltPicksOneByItsLetter)

@@ -137,6 +137,52 @@ TEST_F(ScaleFunctionsTest, FailedStatementsGiveFalse)
     exec(QStringLiteral("create trigger refuse_scale before insert on SCALE begin select raise(abort, 'refused'); end"));
     EXPECT_FALSE(AddNewScale(session(), deli(QStringLiteral("192.168.1.51"))));
     EXPECT_EQ(count(QStringLiteral("SCALE")), 1);
+    EXPECT_EQ(session().reporter().lastSource(), QStringLiteral("AddNewScale 192.168.1.51"));
+    EXPECT_TRUE(session().reporter().lastDescription().contains(QStringLiteral("refused")));
+    exec(QStringLiteral("create trigger keep_scale before update on SCALE begin select raise(abort, 'kept'); end"));
+    EXPECT_FALSE(UpdateScale(session(), deli(), deli(QStringLiteral("192.168.1.60"))));
+    EXPECT_EQ(session().reporter().lastSource(), QStringLiteral("UpdateScale(192.168.1.60, 192.168.1.112)"));
+    EXPECT_TRUE(session().reporter().lastDescription().contains(QStringLiteral("kept")));
+    EXPECT_EQ(GetScaleByIP(session(), deli().SC_IP), deli());
+}
+
+// The edited scale's own address, typed in another spelling, is no new
+// address: nothing is refused and the plain form is stored.
+TEST_F(ScaleFunctionsTest, UpdateAcceptsTheScalesOwnAddressInAnySpelling)
+{
+    ASSERT_TRUE(AddNewScale(session(), deli(QStringLiteral("127.0.0.61"))));
+    ASSERT_TRUE(AddNewScale(session(), deli(QStringLiteral("127.0.0.62"))));
+    // A row written before addresses were stored plain.
+    exec(QStringLiteral("insert into SCALE(SC_No,SECT_No,SC_IP,SC_Used) values('7',3,'127.0.0.063',1)"));
+    MessageBoxes::clearHistory();
+    struct Case {
+        const char* what;
+        const char* stored;
+        const char* typed;
+        bool saved;
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {"leading zero", "127.0.0.61", "127.0.0.061", true, "127.0.0.61"},
+        {"blank at the end", "127.0.0.61", "127.0.0.61 ", true, "127.0.0.61"},
+        {"a stored spelling with zeros", "127.0.0.063", "127.0.0.63", true, "127.0.0.63"},
+        {"another scale's address in another spelling", "127.0.0.61", "127.0.0.062", false, "127.0.0.61"},
+    };
+    for (const Case& c : cases) {
+        ScaleRecord before = GetScaleByIP(session(), QString::fromLatin1(c.stored));
+        ASSERT_FALSE(before.isEmpty()) << c.what;
+        before.SC_IP = QString::fromLatin1(c.stored);
+        ScaleRecord edited = before;
+        edited.SC_IP = QString::fromLatin1(c.typed);
+        edited.SC_Dest = QString::fromLatin1(c.what);
+        MessageBoxes::clearHistory();
+        EXPECT_EQ(UpdateScale(session(), before, edited), c.saved) << c.what;
+        EXPECT_EQ(MessageBoxes::history().size(), c.saved ? 0 : 1) << c.what;
+        EXPECT_EQ(count(QStringLiteral("SCALE")), 3) << c.what;
+        const ScaleRecord after = GetScaleByIP(session(), QString::fromLatin1(c.storedAfter));
+        EXPECT_EQ(after.SC_IP.toStdString(), c.storedAfter) << c.what;
+        EXPECT_EQ(after.SC_Dest == edited.SC_Dest, c.saved) << c.what;
+    }
 }
 
 TEST_F(ScaleFunctionsTest, NamesOfModelSectionAndLayout)

@@ -8,7 +8,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <vector>
+
+#include <unistd.h>
 
 namespace zd::kitlib::test {
 namespace {
@@ -68,21 +73,38 @@ TEST_F(ScaleProbesTest, AProbeThatCannotStartNeverReports)
     EXPECT_EQ(outcomes.reports, 0);
 }
 
+// Whether this process may send ICMP echo requests: as root (raw
+// sockets), or through ping sockets for a group in the kernel's range.
+bool mayPing()
+{
+    if (::geteuid() == 0)
+        return true;
+    std::ifstream range("/proc/sys/net/ipv4/ping_group_range");
+    long long low = 1;
+    long long high = 0;
+    if (!(range >> low >> high))
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+    const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    groups.resize(static_cast<size_t>(std::max(0, count)));
+    groups.push_back(::getegid());
+    return std::any_of(groups.begin(), groups.end(), [&](gid_t g) { return g >= low && g <= high; });
+}
+
 TEST_F(ScaleProbesTest, TheRealProgramAnswersForThisMachine)
 {
-    // The built reachability test against the loopback address. Without
-    // ICMP rights it ends with a failure code, which the picker shows as no
-    // answer, so only the outcome's arrival is certain.
+    // The built reachability test against the loopback address, which
+    // always answers an echo request.
     const QString real = QStringLiteral(ZD_BIN_DIR "/Echoprobe");
-    if (!QFile::exists(real))
-        GTEST_SKIP() << "Echoprobe is not built";
+    ASSERT_TRUE(QFile::exists(real)) << "Echoprobe is built with the tests";
+    if (!mayPing())
+        GTEST_SKIP() << "this user may send no ICMP echo request (not root, group outside ping_group_range)";
     ScaleProbes probes;
     probes.setProgram(real);
     Outcomes outcomes(probes);
     probes.start(4, QStringLiteral("127.0.0.1"));
     outcomes.waitForAll(probes);
-    ASSERT_EQ(outcomes.results.size(), 1u);
-    EXPECT_EQ(outcomes.results.begin()->first, 4);
+    EXPECT_EQ(outcomes.results, (std::map<int, bool>{{4, true}})) << "loopback answered";
 }
 
 } // namespace

@@ -194,17 +194,59 @@ TEST_F(frmScaleEditTest, TabFollowsTheFieldsAndEnterInABoxSaves)
     EXPECT_EQ(GetScaleByIP(session(), QStringLiteral("192.168.1.32")).SC_No, QStringLiteral("32"));
 }
 
-TEST_F(frmScaleEditTest, AnEmptyListIsReportedAndTheEditorStaysOpen)
+// An empty list is the user's to mend: a message from the language table
+// says what to choose (no control names), the editor stays open and
+// nothing is written or reported as a failure.
+TEST_F(frmScaleEditTest, AnEmptyListIsExplainedAndTheEditorStaysOpen)
 {
-    exec(QStringLiteral("delete from PDM_DESC"));
+    struct Case {
+        const char* table;
+        const char* message;
+    };
+    // The lists are checked in window order; each case empties one more,
+    // the earlier one in that order.
+    const Case cases[] = {
+        {"PDM_DESC", "Choose the preset key layout. When the list is empty, the database holds no preset key "
+                     "layouts."},
+        {"SCALE_SECT", "Choose the section of the scale. When the list is empty, add a section first in the "
+                       "scale configuration."},
+        {"SCALE_MODEL", "Choose the scale model. When the list is empty, the database holds no scale models."},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(c.table)));
+        const int reports = session().reporter().reportCount();
+        MessageBoxes::clearHistory();
+        frmScaleEdit form(session());
+        openAdd(form);
+        type(form.txtIP(), QStringLiteral("192.168.1.40"));
+        QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible()) << c.table;
+        EXPECT_TRUE(form.m_bCancel) << c.table;
+        ASSERT_EQ(MessageBoxes::history().size(), 1) << c.table;
+        EXPECT_EQ(MessageBoxes::history().last().text.toStdString(), c.message);
+        EXPECT_EQ(session().reporter().reportCount(), reports) << c.table;
+        EXPECT_TRUE(GetScaleByIP(session(), QStringLiteral("192.168.1.40")).isEmpty()) << c.table;
+        form.close();
+    }
+}
+
+// The scale's own address typed in another spelling saves; it is stored plain.
+TEST_F(frmScaleEditTest, TheScalesOwnAddressInAnotherSpellingSaves)
+{
     frmScaleEdit form(session());
-    openAdd(form);
-    type(form.txtIP(), QStringLiteral("192.168.1.40"));
+    form.m_bAddNew = false;
+    form.m_strIP = QStringLiteral("192.168.1.13");
+    form.load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    MessageBoxes::clearHistory();
+    type(form.txtIP(), QStringLiteral("192.168.001.013 "));
+    type(form.txtNo(), QStringLiteral("33"));
     QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.m_bCancel);
-    EXPECT_EQ(session().reporter().lastSource(), QStringLiteral("frmScaleEdit.cmdOK_Click "));
-    EXPECT_EQ(count(QStringLiteral("SCALE")), 4);
+    EXPECT_FALSE(form.m_bCancel);
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select SC_No from SCALE where SC_IP='192.168.1.13'")).toString(),
+              QStringLiteral("33"));
 }
 
 TEST_F(frmScaleEditTest, AForbiddenControlIsDisabledForThatUserOnly)

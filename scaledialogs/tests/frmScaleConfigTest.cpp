@@ -89,6 +89,48 @@ protected:
         QApplication::sendEvent(viewport, &drop);
     }
 
+    // What the pop-up of a right click showed; the pop-up is closed again.
+    struct PopupSeen {
+        bool shown = false;
+        QStringList entries;
+        QList<bool> enabled;
+        int separators = 0;
+    };
+    PopupSeen rightClick(QTreeWidgetItem* target)
+    {
+        QTreeWidget* tree = m_form->treSection();
+        const QPoint pos = target ? tree->visualItemRect(target).center()
+                                  : QPoint(5, tree->viewport()->height() - 5);
+        PopupSeen seen;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            look.stop();
+            seen.shown = true;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) {
+                    ++seen.separators;
+                    continue;
+                }
+                seen.entries << action->objectName();
+                seen.enabled << action->isEnabled();
+            }
+            menu->close();
+        });
+        look.start();
+        // Through the window, as the platform delivers a click: the window
+        // turns the right button into the context-menu request.
+        QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          tree->viewport()->mapTo(m_form.get(), pos));
+        // A pop-up that runs returns only once it was closed above; give one
+        // that is on its way the chance to come up.
+        QCoreApplication::processEvents();
+        return seen;
+    }
+
     std::unique_ptr<frmScaleConfig> m_form;
     QTreeWidgetItem* m_highlightAtDrop = nullptr;
 };
@@ -104,6 +146,18 @@ TEST_F(frmScaleConfigTest, TheTreeShowsStoreSectionsAndScales)
               (QStringList{QStringLiteral("Scale192.168.1.13"), QStringLiteral("Scale192.168.1.14")}));
     EXPECT_EQ(scaleNode("192.168.1.14")->text(0), QStringLiteral("Scale 4"));
     EXPECT_TRUE(node(QStringLiteral("Sect1"))->isExpanded());
+    // Each kind of node has its image: store 1, section 2, scale 3.
+    struct Image {
+        QTreeWidgetItem* node;
+        int image;
+    };
+    for (const Image& i : {Image{root, 1}, Image{node(QStringLiteral("Sect2")), 2},
+                           Image{scaleNode("192.168.1.14"), 3}}) {
+        EXPECT_EQ(frmScaleConfig::nodeImage(i.node), i.image);
+        EXPECT_FALSE(i.node->icon(0).isNull()) << i.image;
+        EXPECT_EQ(i.node->icon(0).pixmap(16).toImage(), frmScaleConfig::sectionImage(i.image).pixmap(16).toImage());
+    }
+    EXPECT_NE(root->icon(0).pixmap(16).toImage(), scaleNode("192.168.1.14")->icon(0).pixmap(16).toImage());
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("Scale Configuration"));
     EXPECT_EQ(m_form->commandAction(ScaleTree::mnuScaleDel)->text(), QStringLiteral("Delete Scale"));
     QStringList menus;
@@ -124,20 +178,16 @@ TEST_F(frmScaleConfigTest, CommandsFollowTheSelectedNodeAlsoInThePopupMenu)
     // A right click over a scale while a section is selected shows the scale
     // commands, disabled.
     select(node(QStringLiteral("Sect1")));
-    std::unique_ptr<QMenu> menu = m_form->buildPopupMenu(scaleNode("192.168.1.11"));
-    ASSERT_TRUE(menu);
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
-            continue;
-        entries << action->objectName();
-        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    }
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("mnuScaleDel"), QStringLiteral("mnuScaleProperty")}));
-    EXPECT_FALSE(m_form->buildPopupMenu(nullptr));
-    std::unique_ptr<QMenu> sectionMenu = m_form->buildPopupMenu(node(QStringLiteral("Sect1")));
-    EXPECT_EQ(sectionMenu->actions().size(), 5);   // four commands and the group line
-    EXPECT_TRUE(sectionMenu->actions().at(1)->isEnabled());
+    const PopupSeen overScale = rightClick(scaleNode("192.168.1.11"));
+    ASSERT_TRUE(overScale.shown);
+    EXPECT_EQ(overScale.entries, (QStringList{QStringLiteral("mnuScaleDel"), QStringLiteral("mnuScaleProperty")}));
+    EXPECT_EQ(overScale.enabled, (QList<bool>{false, false}));
+    EXPECT_FALSE(rightClick(nullptr).shown) << "no pop-up over empty space";
+    const PopupSeen overSection = rightClick(node(QStringLiteral("Sect1")));
+    ASSERT_TRUE(overSection.shown);
+    EXPECT_EQ(overSection.entries.size(), 4);
+    EXPECT_EQ(overSection.separators, 1);
+    EXPECT_TRUE(overSection.enabled.value(0));
 }
 
 TEST_F(frmScaleConfigTest, DeletingASectionAsksAndTakesItsScalesAlong)
