@@ -356,7 +356,9 @@ bool RootMaker::make()
     if (!makeFolders())
         return false;
     removeStaleTemporaries();
-    if (!prepareDatabases() || !prepareIniFiles() || !prepareDescFiles())
+    if (!prepareDatabases() || !prepareIniFiles() ||
+        !prepareSharedFiles(QStringLiteral("desc"), QString::fromLatin1(paths::kDescDir)) ||
+        !prepareSharedFiles(QStringLiteral("bin"), QString::fromLatin1(paths::kBinDir)))
         return false;
     return commit();
 }
@@ -382,6 +384,7 @@ void RootMaker::removeStaleTemporaries()
         {m_root, false},
         {target(m_root, QString::fromLatin1(paths::kDatabaseDir)), false},
         {descDir, true},
+        {target(m_root, QString::fromLatin1(paths::kBinDir)), false},
     };
     for (const auto& place : places) {
         QDirIterator it(place.dir, QDir::Files | QDir::Hidden | QDir::System,
@@ -501,17 +504,20 @@ bool RootMaker::prepareIniFiles()
     return true;
 }
 
-bool RootMaker::prepareDescFiles()
+// The descriptor files go to the root's "desc" folder; the data files that
+// programs read from their own folder (the label designer's field lists) to
+// its "bin" folder.
+bool RootMaker::prepareSharedFiles(const QString& shareFolder, const QString& rootFolder)
 {
-    const QString source = QDir(m_share).filePath(QStringLiteral("desc"));
+    const QString source = QDir(m_share).filePath(shareFolder);
     if (!QFileInfo(source).isDir())
         return true; // nothing shipped yet
-    const QString descDir = target(m_root, QString::fromLatin1(paths::kDescDir));
+    const QString targetDir = target(m_root, rootFolder);
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
         const QString relative = QDir(source).relativeFilePath(from);
-        QString dir = descDir;
+        QString dir = targetDir;
         const QStringList pieces = relative.split(u'/');
         for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
             dir = target(dir, pieces[i]);

@@ -1,7 +1,8 @@
 #pragma once
 // Makes a root folder the suite can run in: the settings files, the three
 // databases with every table, the language texts, the delivered rows and the
-// administrator, the record descriptor files and the working folders.
+// administrator, the record descriptor files, the data files of the program
+// folder and the working folders.
 //
 // Everything new is first written under a temporary name beside its target
 // and put in place only when all of it was made, so a failed run leaves the
@@ -84,7 +85,7 @@ private:
     void removeStaleTemporaries();
     bool prepareDatabases();
     bool prepareIniFiles();
-    bool prepareDescFiles();
+    bool prepareSharedFiles(const QString& shareFolder, const QString& rootFolder);
     bool commit();
     void discard();
     bool fail(const QString& message);

@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(writeFile(m_share + QStringLiteral("/lang/test.tsv"), kGoodTexts));
         ASSERT_TRUE(writeFile(m_share + QStringLiteral("/desc/PLU.dsc"), "; PLU record\nPLU_No,1\n"));
         ASSERT_TRUE(writeFile(m_share + QStringLiteral("/desc/RZ/PLU_TOTAL.Dsc"), "; report\n"));
+        ASSERT_TRUE(writeFile(m_share + QStringLiteral("/bin/Fields.English.dsc"), "Group\nName,B1\n"));
     }
 
     bool make(bool fresh, QString* error = nullptr)
@@ -108,10 +109,11 @@ TEST_F(RootMakerFixture, NewRootHasEveryFolderAndFile)
         EXPECT_TRUE(QFileInfo(rootFile(QString::fromLatin1(f))).isDir()) << f;
     const char* files[] = {"Zoltdesk.INI", "RZ.ini", "Scale.ini", "Database/ZOLTDESK.mdb",
                            "Database/language.mdb", "Database/Users.mdb", "desc/PLU.dsc",
-                           "desc/RZ/PLU_TOTAL.Dsc"};
+                           "desc/RZ/PLU_TOTAL.Dsc", "bin/Fields.English.dsc"};
     for (const char* f : files)
         EXPECT_TRUE(QFileInfo(rootFile(QString::fromLatin1(f))).isFile()) << f;
     EXPECT_EQ(readFile(rootFile(QStringLiteral("desc/PLU.dsc"))), QByteArray("; PLU record\nPLU_No,1\n"));
+    EXPECT_EQ(readFile(rootFile(QStringLiteral("bin/Fields.English.dsc"))), QByteArray("Group\nName,B1\n"));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
@@ -240,6 +242,7 @@ protected:
                                      QStringLiteral("PLUPageSize"), QStringLiteral("20")));
         ASSERT_TRUE(writeFile(rootFile(QStringLiteral("desc/PLU.dsc")), "edited\n"));
         ASSERT_TRUE(writeFile(rootFile(QStringLiteral("bin/KVZ")), "program\n"));
+        ASSERT_TRUE(writeFile(rootFile(QStringLiteral("bin/Fields.English.dsc")), "edited\n"));
     }
     int plu42() { return count(QStringLiteral("ZOLTDESK.mdb"), QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No=42")); }
     QString pageSize()
@@ -255,6 +258,7 @@ TEST_F(RootMakerRerun, WithoutFreshKeepsWhatExists)
     EXPECT_EQ(plu42(), 1);
     EXPECT_EQ(pageSize(), QStringLiteral("20"));
     EXPECT_EQ(readFile(rootFile(QStringLiteral("desc/PLU.dsc"))), QByteArray("edited\n"));
+    EXPECT_EQ(readFile(rootFile(QStringLiteral("bin/Fields.English.dsc"))), QByteArray("edited\n"));
     EXPECT_EQ(count(QStringLiteral("Users.mdb"), QStringLiteral("SELECT COUNT(*) FROM Users")), 1);
 }
 
@@ -279,6 +283,7 @@ TEST_F(RootMakerRerun, FreshReplacesDataAndSettingsButNotPrograms)
     EXPECT_EQ(pageSize(), QStringLiteral("50"));
     EXPECT_EQ(readFile(rootFile(QStringLiteral("desc/PLU.dsc"))), QByteArray("; PLU record\nPLU_No,1\n"));
     EXPECT_EQ(readFile(rootFile(QStringLiteral("bin/KVZ"))), QByteArray("program\n"));
+    EXPECT_EQ(readFile(rootFile(QStringLiteral("bin/Fields.English.dsc"))), QByteArray("Group\nName,B1\n"));
     EXPECT_EQ(count(QStringLiteral("Users.mdb"), QStringLiteral("SELECT COUNT(*) FROM Users")), 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
