@@ -294,8 +294,10 @@ void FrmResult::refresh()
     const QString phaseText = m_texts.dicOptScale.value(m_context.ExchangeState);
 
     if (!m_context.ftpTargets().isEmpty() && m_context.FTPFinished) {
-        ViewTable rows = ResultRows::ChkFTPProcessResult(paths::join(folder, QStringLiteral("resultrz7700")),
-                                                         m_context.ftpTargets(), m_texts);
+        const QString path = paths::join(folder, QStringLiteral("resultrz7700"));
+        QString countError;
+        ViewTable rows = ResultRows::ChkFTPProcessResult(path, m_context.ftpTargets(), m_texts, &countError);
+        reportCountError(ResultRows::ftpCountErrorSource(path), countError);
         if (!rows.empty()) {
             buildColumns(m_ftpGrid, QStringLiteral("wndFTPReportControl"), true);
             m_ftpStatusTitle->setText(phaseText + QStringLiteral(": ") + m_texts.kvzFileName.value(rows[0][2]));
@@ -304,11 +306,12 @@ void FrmResult::refresh()
     }
 
     if (!m_context.targets().isEmpty()) {
-        ViewTable rows = m_context.driver().DriverDone()
-                             ? ResultRows::ChkScaleProcessResult(paths::join(folder, QStringLiteral("result")),
-                                                                 m_context.targets(), m_texts)
-                             : ResultRows::ChkScaleProcessStatus(paths::join(folder, QStringLiteral("status")),
-                                                                 m_context.targets(), m_texts);
+        const bool done = m_context.driver().DriverDone();
+        const QString path = paths::join(folder, done ? QStringLiteral("result") : QStringLiteral("status"));
+        QString countError;
+        ViewTable rows = done ? ResultRows::ChkScaleProcessResult(path, m_context.targets(), m_texts, &countError)
+                              : ResultRows::ChkScaleProcessStatus(path, m_context.targets(), m_texts, &countError);
+        reportCountError(ResultRows::countErrorSource(path), countError);
         if (!rows.empty()) {
             m_statusTitle->setText(phaseText + QStringLiteral(": ") + m_texts.kvzFileName.value(rows[0][2]));
             m_model->setRows(std::move(rows));
@@ -318,6 +321,15 @@ void FrmResult::refresh()
     if (m_context.ExchangeState == PhaseFinished)
         m_timer->stop();
     m_cmdClose->setEnabled(m_context.ExchangeFinished);
+}
+
+void FrmResult::reportCountError(const QString& source, const QString& error)
+{
+    // The window refreshes every second: one report per file and reason.
+    if (error.isEmpty() || m_reportedCounts.contains(source + error))
+        return;
+    m_reportedCounts.insert(source + error);
+    m_context.reporter().report(source, error);
 }
 
 void FrmResult::closeEvent(QCloseEvent* event)

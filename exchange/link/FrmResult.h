@@ -9,6 +9,7 @@
 #include "exchange/link/ResultRows.h"
 
 #include <QDialog>
+#include <QSet>
 
 class QLabel;
 class QPushButton;
@@ -54,6 +55,7 @@ private:
     void fitColumns(QTableView* grid);
     static int columnsWidth(const QTableView* grid);
     void restartFor(quint64 exchangeId);
+    void reportCountError(const QString& source, const QString& error);
 
     LinkContext& m_context;
     quint64 m_owner = 0;
@@ -66,6 +68,7 @@ private:
     ViewTableModel* m_ftpModel = nullptr;
     QTimer* m_timer = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    QSet<QString> m_reportedCounts;  // count failures already reported
 };
 
 } // namespace zd::zoltlink

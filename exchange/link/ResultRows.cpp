@@ -10,13 +10,14 @@ namespace {
 
 // The file's lines without blank ones; a file being rewritten may be cut
 // short, which only costs this refresh a row.
-QStringList usefulLines(const QString& path, bool* exists = nullptr)
+QStringList usefulLines(const QString& path, QString* unreadable = nullptr)
 {
     QFile file(path);
-    if (exists)
-        *exists = file.exists();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (unreadable && file.exists())
+            *unreadable = QStringLiteral("The file cannot be read: ") + file.errorString();
         return {};
+    }
     QString text = codepage::fromAnsi(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList out;
@@ -61,9 +62,11 @@ ViewRow baseRow(const QStringList& fields, const ScaleTarget* target)
 // One row per scale: a result file names a scale on one line or more in a
 // run, and the first of them stands for it; rowOf builds it from the fields.
 template <class RowOf>
-ViewTable firstLinePerScale(const QString& path, RowOf rowOf)
+ViewTable firstLinePerScale(const QString& path, const ScaleTargetTable& targets, QString* countError, RowOf rowOf)
 {
     ViewTable rows;
+    if (ResultRows::GetStatusScaleCount(path, targets, countError) == 0)
+        return rows;
     QString previous;
     for (const QString& line : usefulLines(path)) {
         const QStringList fields = line.split(QLatin1Char(':'));
@@ -155,26 +158,49 @@ QString ResultRows::Percentage(qint64 records, qint64 total)
     return QString::number(percent) + QStringLiteral(" %");
 }
 
-int ResultRows::GetStatusScaleCount(const QString& path)
+int ResultRows::GetStatusScaleCount(const QString& path, const ScaleTargetTable& targets, QString* error)
 {
+    QString why;
     int count = 0;
     QString previous;
     bool first = true;
-    for (const QString& line : usefulLines(path)) {
+    for (const QString& line : usefulLines(path, &why)) {
         const QString address = line.section(QLatin1Char(':'), 0, 0);
         if (!first && address == previous)
             continue;
         first = false;
         previous = address;
+        if (!targets.findByAddress(address)) {
+            why = QStringLiteral("The file names the address %1, which is not among the scales of this exchange.")
+                      .arg(address);
+            break;
+        }
         ++count;
+    }
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return 0;
     }
     return count;
 }
 
+QString ResultRows::countErrorSource(const QString& path)
+{
+    return QStringLiteral("GetStatusScaleCount (") + path + u')';
+}
+
+QString ResultRows::ftpCountErrorSource(const QString& path)
+{
+    return QStringLiteral("GetStatusFTPScaleCount (") + path + u')';
+}
+
 ViewTable ResultRows::ChkScaleProcessStatus(const QString& path, const ScaleTargetTable& targets,
-                                            const MessageDictionaries& texts)
+                                            const MessageDictionaries& texts, QString* countError)
 {
     ViewTable rows;
+    if (GetStatusScaleCount(path, targets, countError) == 0)
+        return rows;
     QString previous;
     qint64 running = 0;
     for (const QString& line : usefulLines(path)) {
@@ -198,9 +224,9 @@ ViewTable ResultRows::ChkScaleProcessStatus(const QString& path, const ScaleTarg
 }
 
 ViewTable ResultRows::ChkScaleProcessResult(const QString& path, const ScaleTargetTable& targets,
-                                            const MessageDictionaries& texts)
+                                            const MessageDictionaries& texts, QString* countError)
 {
-    return firstLinePerScale(path, [&](const QStringList& fields) {
+    return firstLinePerScale(path, targets, countError, [&](const QStringList& fields) {
         const ScaleTarget* target = targetOf(targets, field(fields, 1), field(fields, 4));
         ViewRow row = baseRow(fields, target);
         const qint64 records = field(fields, 5).trimmed().toLongLong();
@@ -216,9 +242,9 @@ ViewTable ResultRows::ChkScaleProcessResult(const QString& path, const ScaleTarg
 }
 
 ViewTable ResultRows::ChkFTPProcessResult(const QString& path, const ScaleTargetTable& ftpTargets,
-                                          const MessageDictionaries& texts)
+                                          const MessageDictionaries& texts, QString* countError)
 {
-    return firstLinePerScale(path, [&](const QStringList& fields) {
+    return firstLinePerScale(path, ftpTargets, countError, [&](const QStringList& fields) {
         ViewRow row = baseRow(fields, ftpTargets.findByAddress(field(fields, 1)));
         row[4] = QStringLiteral("0");
         row[6] = resultText(fields, 4, texts);

@@ -50,21 +50,29 @@ public:
     // the list (named in *error).
     static std::vector<ColumnDef> ParseColumns(const QString& text, QString* error = nullptr);
 
+    // The readers give no row when the file cannot be counted
+    // (GetStatusScaleCount); the reason is then in *countError.
+    //
     // Live rows from "status" (address:file:records:port); consecutive lines
     // of one address form one row whose records are summed.
     static ViewTable ChkScaleProcessStatus(const QString& path, const ScaleTargetTable& targets,
-                                           const MessageDictionaries& texts);
+                                           const MessageDictionaries& texts, QString* countError = nullptr);
     // Final rows from "result" (address:file:exit code:port:records); a
     // line of the same address as the line before is passed over.
     static ViewTable ChkScaleProcessResult(const QString& path, const ScaleTargetTable& targets,
-                                           const MessageDictionaries& texts);
+                                           const MessageDictionaries& texts, QString* countError = nullptr);
     // FTP rows from "resultrz7700" (address:file::outcome).
     static ViewTable ChkFTPProcessResult(const QString& path, const ScaleTargetTable& ftpTargets,
-                                         const MessageDictionaries& texts);
+                                         const MessageDictionaries& texts, QString* countError = nullptr);
 
     // Rows a status or result file gives: lines not blank whose address
-    // differs from the line before. 0 for a missing file.
-    static int GetStatusScaleCount(const QString& path);
+    // differs from the line before. 0 for a missing file; 0 with the reason
+    // in *error for a file that cannot be read or that names an address the
+    // targets lack. The window reports the reason under
+    // countErrorSource(path) (FTP: ftpCountErrorSource).
+    static int GetStatusScaleCount(const QString& path, const ScaleTargetTable& targets, QString* error = nullptr);
+    static QString countErrorSource(const QString& path);
+    static QString ftpCountErrorSource(const QString& path);
 
     // "50 %" for 50 of 100; rounds down.
     static QString Percentage(qint64 records, qint64 total);

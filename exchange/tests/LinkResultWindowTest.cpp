@@ -80,8 +80,47 @@ TEST_F(ResultRowsTest, FinalRowsFromResult)
     // Each row takes its outcome from its own line, not from a position.
     EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "1", "0", "0 %", "No connection"}));
     EXPECT_EQ(rows[1], Row({"20", "192.168.1.20", "25", "200", "200", "100 %", "Done"}));
-    EXPECT_EQ(ResultRows::GetStatusScaleCount(dir.filePath(QStringLiteral("file"))), 2);
+    EXPECT_EQ(ResultRows::GetStatusScaleCount(dir.filePath(QStringLiteral("file")), targets), 2);
     EXPECT_TRUE(ResultRows::ChkScaleProcessResult(dir.filePath(QStringLiteral("missing")), targets, texts).empty());
+}
+
+// A file that cannot be counted gives no rows and says why; a missing file
+// is no failure, only nothing to show yet.
+TEST_F(ResultRowsTest, AFileThatCannotBeCountedGivesNoRowsAndItsReason)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> file;
+        const char* reason;  // the start of it; "" for none
+    };
+    const Case cases[] = {
+        {"an address the exchange does not have", [&] { return Write("192.168.1.20:25:0:2020:200\r\n"
+                                                                     "192.168.1.99:25:0:2099:1\r\n"); },
+         "The file names the address 192.168.1.99"},
+        {"a file that cannot be read", [&] {
+             QDir(dir.path()).mkpath(QStringLiteral("folder"));
+             return dir.filePath(QStringLiteral("folder"));
+         },
+         "The file cannot be read"},
+        {"a missing file", [&] { return dir.filePath(QStringLiteral("missing")); }, ""},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.file();
+        QString error;
+        EXPECT_EQ(ResultRows::GetStatusScaleCount(path, targets, &error), 0) << c.what;
+        if (*c.reason != 0)
+            EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.reason))) << c.what << ": " << error.toStdString();
+        else
+            EXPECT_TRUE(error.isEmpty()) << c.what << ": " << error.toStdString();
+        for (auto reader : {&ResultRows::ChkScaleProcessResult, &ResultRows::ChkScaleProcessStatus}) {
+            QString readerError;
+            EXPECT_TRUE(reader(path, targets, texts, &readerError).empty()) << c.what;
+            EXPECT_EQ(readerError, error) << c.what;
+        }
+    }
+    EXPECT_EQ(ResultRows::countErrorSource(QStringLiteral("/x/result")), QStringLiteral("GetStatusScaleCount (/x/result)"));
+    EXPECT_EQ(ResultRows::ftpCountErrorSource(QStringLiteral("/x/resultrz7700")),
+              QStringLiteral("GetStatusFTPScaleCount (/x/resultrz7700)"));
 }
 
 TEST_F(ResultRowsTest, ADeleteDoneWithNothingToCountIsWhole)
@@ -218,6 +257,37 @@ TEST_F(ResultWindowTest, ShowsLiveRowsThenFinalRowsAndRefusesToCloseMeanwhile)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window(), nullptr);
+}
+
+// A result file the window cannot count is reported once under the
+// counting source and its path; the rows shown stay as they were.
+TEST_F(ResultWindowTest, ACountingFailureIsReportedOnceAndLeavesTheRows)
+{
+    StartScales({87});
+    AddScale(87);
+    AddPlu(1, 0, PluRecord(1));
+    link.WRFPLU(List({Line(87, {"1"})}));
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->driverRows().size(), 1u);
+    const ViewRow shown = window->driverRows()[0];
+
+    LinkContext& context = LinkContext::current();
+    const QString result = context.LibraryFolder() + QStringLiteral("/result");
+    QFile file(result);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("127.0.0.199:25:0:2199:1\r\n");
+    file.close();
+    const int reports = context.reporter().reportCount();
+    window->refresh();
+    window->refresh();
+    EXPECT_EQ(context.reporter().reportCount(), reports + 1);
+    EXPECT_EQ(context.reporter().lastSource(), QStringLiteral("GetStatusScaleCount (") + result + u')');
+    EXPECT_TRUE(context.reporter().lastDescription().contains(QStringLiteral("127.0.0.199")));
+    ASSERT_EQ(window->driverRows().size(), 1u);
+    EXPECT_EQ(window->driverRows()[0], shown);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ResultWindowTest, OpensOverItsOpenerWithEveryColumnInSightAndClosesByItsButton)
