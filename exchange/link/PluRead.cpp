@@ -36,7 +36,8 @@ public:
             fail(scale, QStringLiteral("its old rows could not be deleted: %1").arg(m_db.lastError()));
             return;
         }
-        const QString replace = QStringLiteral("DELETE FROM RC_PLU WHERE SC_IP = ? AND \"%1\" = ?").arg(m_numberColumn);
+        db::Statement replace =
+            m_db.prepare(QStringLiteral("DELETE FROM RC_PLU WHERE SC_IP = ? AND \"%1\" = ?").arg(m_numberColumn));
         int stored = 0;
         for (qsizetype i = 0; i < records.size(); ++i) {
             const QString& record = records[i];
@@ -56,7 +57,7 @@ public:
             m_rows.add(QStringLiteral("SC_IP"), target.SC_IP);
             m_rows.addPluRecord(m_desc, m_status.items, record);
             QString error;
-            if (!m_db.exec(replace, {target.SC_IP, number}))
+            if (!replace.exec({target.SC_IP, number}))
                 error = m_db.lastError();
             else
                 m_rows.insert(&error);
@@ -66,7 +67,8 @@ public:
                                 .arg(number.toString(), error));
                 return;
             }
-            ++stored;
+            if (++stored % 10 == 0)
+                YieldToEvents();
         }
         if (!transaction.commit()) {
             fail(scale, QStringLiteral("its rows could not be committed: %1").arg(m_db.lastError()));
@@ -125,8 +127,10 @@ void PluRead::DownloadKVZPLUFile(LinkContext& context, const QString& scaleList,
 
     records::DecodedRows rows(context.mainDb(), kReceived);
     const records::FieldCodec codec(context.codec(), ScaleRead::DecodeSettings(context));
+    // The event loop gets its turn every ten records (in run), not after
+    // every field: a hundred thousand PLUs would otherwise spend their time
+    // there.
     records::RecordDecoder decoder(codec);
-    decoder.setYield(YieldToEvents);
     PluImport import(exchange, rows, decoder, desc, status, numberColumn);
     for (const ScaleTarget& target : exchange.targets().rows()) {
         if (const std::optional<QStringList> records = ScaleRead::ScaleRecords(exchange, target, fileNo))

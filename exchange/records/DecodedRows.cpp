@@ -119,7 +119,10 @@ bool DecodedRows::insert(const Row& row, QString* error)
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(SqlHelpers::quoteName(m_table), quoted.join(u','), marks.join(u','));
-    if (m_db.exec(sql, row.values))
+    std::shared_ptr<db::Statement>& statement = m_inserts[sql];
+    if (!statement)
+        statement = std::make_shared<db::Statement>(m_db.prepare(sql));
+    if (statement->isValid() && statement->exec(row.values))
         return true;
     if (error)
         *error = m_db.lastError();

@@ -14,8 +14,11 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 namespace zd::db {
 class Database;
+class Statement;
 }
 
 namespace zd::records {
@@ -67,6 +70,9 @@ private:
     QStringList m_names;
     QVariantList m_values;
     QStringList m_unknown;
+    // Prepared inserts by their statement text: most rows of a file have
+    // the same columns.
+    QHash<QString, std::shared_ptr<db::Statement>> m_inserts;
 };
 
 } // namespace zd::records

@@ -253,8 +253,6 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
                     row.FieldValue = ean != u"0" ? ean.mid(2, 6) : QStringLiteral("000000");
             }
         }
-        if (m_yield)
-            m_yield();
     }
     if (rest.left() > 0)
         outcome.problems << QStringLiteral("%1 hex figures follow the record's last field").arg(rest.left());

@@ -15,7 +15,6 @@
 
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 namespace zd::records {
@@ -31,9 +30,6 @@ struct DecodedColumn {
 class RecordDecoder {
 public:
     explicit RecordDecoder(const FieldCodec& codec);
-
-    // Lets the host's event loop run after each PLU field.
-    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
 
     struct Outcome {
         // Empty when the record was whole and every field decoded.
@@ -69,7 +65,6 @@ public:
 
 private:
     const FieldCodec& m_codec;
-    std::function<void()> m_yield;
 };
 
 } // namespace zd::records
