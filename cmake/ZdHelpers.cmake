@@ -7,7 +7,11 @@ function(zd_add_gtest name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
+  # Every test runs in a network namespace of its own where the machine
+  # allows it, so simulated scales of tests side by side never collide.
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin
+    CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/own-network)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     ZD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -5,13 +5,16 @@
 set -uo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
+# Each program in a network namespace of its own, like under CTest.
+OWN_NETWORK="$(cd "$(dirname "$0")/.." && pwd)/tests/support/own-network"
+export OWN_NETWORK
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 run_one() {
     local program=$1 logs=$2
     local name
     name=$(basename "$program")
-    if timeout 900 "$program" --gtest_brief=1 >"$logs/$name.log" 2>&1; then
+    if timeout 900 "$OWN_NETWORK" "$program" --gtest_brief=1 >"$logs/$name.log" 2>&1; then
         echo "whole run passed: $name"
     else
         echo "whole run FAILED: $name (exit $?)"
