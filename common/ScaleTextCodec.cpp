@@ -12,13 +12,18 @@ constexpr int kModeCyrillic = 1;
 constexpr int kModeIranSystem = 2;
 constexpr int kModeArabic = 3;
 
+void MapUpperHalf(char* begin, char* end, const CodePageTable& table)
+{
+    for (char* b = begin; b != end; ++b) {
+        const auto code = static_cast<unsigned char>(*b);
+        if (code >= 128)
+            *b = static_cast<char>(table[code - 128]);
+    }
+}
+
 void MapUpperHalf(QByteArray& bytes, const CodePageTable& table)
 {
-    for (char& b : bytes) {
-        const auto code = static_cast<unsigned char>(b);
-        if (code >= 128)
-            b = static_cast<char>(table[code - 128]);
-    }
+    MapUpperHalf(bytes.data(), bytes.data() + bytes.size(), table);
 }
 
 void SetError(QString* error, const QString& text)
@@ -101,6 +106,19 @@ std::optional<QByteArray> ScaleTextCodec::TextToScaleBytes(const QString& text, 
     else if (Converts() && m_langeCodepageToConvert == kModeCyrillic)
         MapUpperHalf(bytes, m_tables.AnsiToScaleTable1);
     return bytes;
+}
+
+bool ScaleTextCodec::writeScaleBytes(char* out, QStringView text) const
+{
+    if (Converts() && (m_langeCodepageToConvert == kModeIranSystem || m_langeCodepageToConvert == kModeArabic))
+        return false;
+    if (!codepage::writeSingleBytes(out, text))
+        return false;
+    if (Converts() && m_langeCodepageToConvert == kModeCentralEurope)
+        MapUpperHalf(out, out + text.size(), m_tables.AnsiToScaleTable0);
+    else if (Converts() && m_langeCodepageToConvert == kModeCyrillic)
+        MapUpperHalf(out, out + text.size(), m_tables.AnsiToScaleTable1);
+    return true;
 }
 
 std::optional<QString> ScaleTextCodec::ScaleBytesToText(const QByteArray& bytes, QString* error) const

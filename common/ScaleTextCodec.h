@@ -56,6 +56,11 @@ public:
     // Text bound for a scale -> the scale's bytes. Fails (with a reason in
     // *error) only when the converter of the selected mode is not loaded.
     std::optional<QByteArray> TextToScaleBytes(const QString& text, QString* error = nullptr) const;
+    // The same bytes written to out, one per UTF-16 unit of the text, where
+    // each character takes one byte; false for the shaping modes and for a
+    // character of a double-byte code page, whose bytes only
+    // TextToScaleBytes gives.
+    bool writeScaleBytes(char* out, QStringView text) const;
     // Bytes read from a scale -> text; fails like TextToScaleBytes.
     std::optional<QString> ScaleBytesToText(const QByteArray& bytes, QString* error = nullptr) const;
 

@@ -49,6 +49,9 @@ struct Table {
     bool multiByte = false;
     std::unique_ptr<Converter> decoder; // code page -> UTF-16LE
     std::unique_ptr<Converter> encoder; // UTF-16LE -> code page
+    // Characters 00-7F are their own codes, as in every Windows code page:
+    // they need no look-up.
+    bool asciiIsItself = false;
 };
 
 // Decodes each byte on its own. A byte that the code page leaves undefined
@@ -87,6 +90,9 @@ bool buildTable(const QString& name, Table& table)
         if (!table.lead[b])
             table.fromUnicode.insert(table.toUnicode[b], static_cast<unsigned char>(b));
     }
+    table.asciiIsItself = true;
+    for (char16_t c = 0; c < 128; ++c)
+        table.asciiIsItself = table.asciiIsItself && table.fromUnicode.value(c, 0xFF) == c;
     if (table.multiByte) {
         const QByteArray codePage = name.toLatin1();
         table.decoder = std::make_unique<Converter>("UTF-16LE", codePage.constData());
@@ -163,6 +169,27 @@ QByteArray toAnsi(const QString& text)
         }
     }
     return out;
+}
+
+bool writeSingleBytes(char* out, QStringView text)
+{
+    std::lock_guard guard(g_lock);
+    const Table& t = current();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 128 && t.asciiIsItself) {
+            *out++ = static_cast<char>(u);
+            continue;
+        }
+        auto it = t.fromUnicode.constFind(u);
+        if (it != t.fromUnicode.cend())
+            *out++ = static_cast<char>(it.value());
+        else if (t.multiByte)
+            return false;
+        else
+            *out++ = '?';
+    }
+    return true;
 }
 
 bool canEncode(const QString& text)

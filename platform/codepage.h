@@ -17,6 +17,10 @@ bool setAnsiCodePage(const QString& name);
 QString ansiCodePage();
 
 QByteArray toAnsi(const QString& text);
+// The text's ANSI bytes as toAnsi gives them, one per UTF-16 unit, written to
+// out; false (with out partly written) when a character of a double-byte code
+// page takes more than one byte, which only toAnsi writes.
+bool writeSingleBytes(char* out, QStringView text);
 // True when every character of the text has a code in the ANSI code page,
 // so that toAnsi writes no "?" in its place.
 bool canEncode(const QString& text);

@@ -270,6 +270,115 @@ QVariant Statement::column(int index) const
     return m_stmt ? readColumn(m_stmt, index) : QVariant();
 }
 
+Statement::Kind Statement::columnKind(int index) const
+{
+    if (!m_stmt)
+        return Kind::Null;
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER: return Kind::Integer;
+    case SQLITE_FLOAT: return Kind::Real;
+    case SQLITE_TEXT: return Kind::Text;
+    case SQLITE_BLOB: return Kind::Blob;
+    default: return Kind::Null;
+    }
+}
+
+qint64 Statement::columnInt64(int index) const
+{
+    return m_stmt ? sqlite3_column_int64(m_stmt, index) : 0;
+}
+
+double Statement::columnDouble(int index) const
+{
+    return m_stmt ? sqlite3_column_double(m_stmt, index) : 0.0;
+}
+
+QString Statement::columnText(int index) const
+{
+    if (!m_stmt || sqlite3_column_type(m_stmt, index) == SQLITE_NULL)
+        return QString();
+    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, index));
+    return QString::fromUtf16(data, sqlite3_column_bytes16(m_stmt, index) / 2);
+}
+
+QByteArrayView Statement::columnUtf8(int index) const
+{
+    if (!m_stmt)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, index)) : QByteArrayView();
+}
+
+Statement::Value Statement::value(int index) const
+{
+    Value v;
+    if (!m_stmt)
+        return v;
+    // The column's value object is read on this connection's own thread
+    // only, which is all that SQLite asks of it.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, index);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        v.kind = Kind::Integer;
+        v.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = Kind::Real;
+        v.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        v.kind = sqlite3_value_type(value) == SQLITE_TEXT ? Kind::Text : Kind::Blob;
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        v.utf8 = data ? QByteArrayView(data, sqlite3_value_bytes(value)) : QByteArrayView();
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+bool Statement::bindInt64(int index1, qint64 value)
+{
+    if (!m_stmt)
+        return false;
+    if (sqlite3_bind_int64(m_stmt, index1, value) != SQLITE_OK) {
+        m_failed = true;
+        m_db->setError(QStringLiteral("bind"));
+        return false;
+    }
+    return true;
+}
+
+bool Statement::bindUtf8(int index1, QByteArrayView utf8, Copy copy)
+{
+    if (!m_stmt)
+        return false;
+    // An empty view still binds the empty text, never Null.
+    static const char empty = 0;
+    const char* data = utf8.data() ? utf8.data() : &empty;
+    if (sqlite3_bind_text64(m_stmt, index1, data, static_cast<sqlite3_uint64>(utf8.size()),
+                            copy == Copy::Yes ? SQLITE_TRANSIENT : SQLITE_STATIC, SQLITE_UTF8)
+        != SQLITE_OK) {
+        m_failed = true;
+        m_db->setError(QStringLiteral("bind"));
+        return false;
+    }
+    return true;
+}
+
+bool Statement::run()
+{
+    if (!m_stmt || m_failed)
+        return false;
+    while (step()) {
+    }
+    const bool ok = !m_failed;
+    sqlite3_reset(m_stmt);
+    return ok;
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::~Database()
@@ -311,7 +420,9 @@ bool Database::open(const QString& path, bool create)
             ::close(fd);
     }
     keepToOwner(path);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // A connection belongs to the thread that uses it (the suite shares none
+    // between threads), so SQLite need not lock it on every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
@@ -344,6 +455,20 @@ void Database::close()
         m_db = nullptr;
     }
     m_savepointDepth = 0;
+    m_columns.clear();
+}
+
+void Database::forgetColumnsIfSchemaChange(const QByteArray& sql)
+{
+    if (m_columns.isEmpty())
+        return;
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n'))
+        ++i;
+    const QByteArrayView word = QByteArrayView(sql).sliced(i, qMin<qsizetype>(5, sql.size() - i));
+    if (word.compare("CREAT", Qt::CaseInsensitive) == 0 || word.compare("ALTER", Qt::CaseInsensitive) == 0
+        || word.compare("DROP ", Qt::CaseInsensitive) == 0)
+        m_columns.clear();
 }
 
 Statement Database::prepare(const QString& sql)
@@ -354,6 +479,7 @@ Statement Database::prepare(const QString& sql)
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
+    forgetColumnsIfSchemaChange(utf8);
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
         setError(QStringLiteral("prepare"));
         sqlite3_finalize(stmt);
@@ -376,6 +502,8 @@ bool Database::execScript(const QString& sql)
         m_lastError = QStringLiteral("database is not open");
         return false;
     }
+    // A script may change any table.
+    m_columns.clear();
     char* err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         m_lastError = QString::fromUtf8(err ? err : "error");
@@ -416,6 +544,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params, const 
     return st.column(0);
 }
 
+bool Database::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
 qint64 Database::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
@@ -434,24 +567,61 @@ bool Database::tableExists(const QString& table)
                .toLongLong() > 0;
 }
 
-QStringList Database::columns(const QString& table)
+QStringList Database::readColumns(const QString& table)
 {
+    ++m_columnReads;
     QStringList out;
     auto rs = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     if (!rs)
         return out;
     for (const auto& row : rs->rows())
         out << row.value(0).toString();
+    // A table that is not there yet is looked up again next time.
+    if (!out.isEmpty())
+        m_columns.insert(table.toUpper(), out);
     return out;
+}
+
+QStringList Database::columns(const QString& table)
+{
+    const auto it = m_columns.constFind(table.toUpper());
+    return it != m_columns.constEnd() ? *it : readColumns(table);
 }
 
 QString Database::checkedColumn(const QString& table, const QString& column)
 {
-    for (const QString& c : columns(table)) {
-        if (c.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
-            return c;
+    const QString wanted = column.trimmed();
+    const auto find = [&wanted](const QStringList& names) {
+        for (const QString& c : names) {
+            if (c.compare(wanted, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return QString();
+    };
+    const auto it = m_columns.constFind(table.toUpper());
+    if (it != m_columns.constEnd()) {
+        const QString found = find(*it);
+        if (!found.isEmpty())
+            return found;
     }
-    return {};
+    // Not among the kept names: the table may have gained the column since.
+    return find(readColumns(table));
+}
+
+Database::ChangeStamp Database::changeStamp()
+{
+    ChangeStamp stamp;
+    if (!m_db)
+        return stamp;
+    // data_version sees the commits of other connections, the change count
+    // those of this one.
+    bool ok = false;
+    const qint64 version = scalar(QStringLiteral("PRAGMA data_version")).toLongLong(&ok);
+    if (!ok)
+        return stamp;
+    stamp.dataVersion = version;
+    stamp.ownChanges = sqlite3_total_changes64(m_db);
+    return stamp;
 }
 
 // ---------------------------------------------------------------- Transaction

@@ -3,6 +3,8 @@
 // per file, statements with "?" parameters and bound values (never spliced),
 // transactions that roll back unless committed, and a client-side recordset
 // that holds all its rows and pages through them.
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -90,6 +92,38 @@ public:
     QString columnName(int index) const;
     QVariant column(int index) const;
 
+    // Typed reads of the current row for hot paths, without a QVariant.
+    // SQLite converts between the kinds as its own rules say (a text column
+    // read as a number gives its leading number).
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind columnKind(int index) const;
+    bool isNull(int index) const { return columnKind(index) == Kind::Null; }
+    qint64 columnInt64(int index) const;
+    double columnDouble(int index) const;
+    QString columnText(int index) const;
+    // The UTF-8 bytes of a text value; valid until the next step or reset.
+    QByteArrayView columnUtf8(int index) const;
+    // A column's kind and value in one call: a number, or the UTF-8 bytes of
+    // a text or blob (valid until the next step or reset).
+    struct Value {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView utf8;
+    };
+    Value value(int index) const;
+
+    // Typed binds for hot paths; indexes count from 1. A bind after step()
+    // needs reset() first.
+    bool bindInt64(int index1, qint64 value);
+    // With Copy::No the bytes are not copied: they must stay as they are
+    // until the statement is rebound, reset or run again.
+    enum class Copy { Yes, No };
+    bool bindUtf8(int index1, QByteArrayView utf8, Copy copy = Copy::Yes);
+    // Runs the bound statement to its end and resets it, keeping the bound
+    // values; false on an error.
+    bool run();
+
 private:
     friend class Database;
     Statement(Database* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
@@ -98,6 +132,8 @@ private:
     bool m_failed = false;
 };
 
+// One connection to one file. A connection is used by one thread at a time;
+// a thread of its own opens its own connection.
 class Database {
 public:
     Database() = default;
@@ -123,16 +159,35 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {}, const QVariant& def = {});
     Statement prepare(const QString& sql);
 
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
     qint64 lastInsertRowId() const;
     int changes() const;
     const QString& lastError() const { return m_lastError; }
 
     bool tableExists(const QString& table);
     // Column names of a table as the schema spells them; empty when no such table.
+    // A table's columns are read once per connection and kept: a statement of
+    // this connection that changes the schema forgets them, and a name that
+    // is not among them is looked up again, so a column another program added
+    // is found.
     QStringList columns(const QString& table);
     // The name of the table's column as the schema spells it, or empty when
     // the table has no such column (names are compared without regard to case).
     QString checkedColumn(const QString& table, const QString& column);
+    // How often the table's columns were read from the schema (for tests).
+    int columnReads() const { return m_columnReads; }
+
+    // Changes whenever the file's rows may have changed, through this
+    // connection or another: lets a caller keep a result while the stamp
+    // stays the same.
+    struct ChangeStamp {
+        qint64 ownChanges = -1;
+        qint64 dataVersion = -1;
+        bool operator==(const ChangeStamp&) const = default;
+        bool isValid() const { return ownChanges >= 0 && dataVersion >= 0; }
+    };
+    ChangeStamp changeStamp();
 
     sqlite3* handle() const { return m_db; }
 
@@ -140,7 +195,11 @@ private:
     friend class Statement;
     friend class Transaction;
     void setError(const QString& context);
+    QStringList readColumns(const QString& table);
+    void forgetColumnsIfSchemaChange(const QByteArray& sql);
     sqlite3* m_db = nullptr;
+    QHash<QString, QStringList> m_columns; // by table name in upper case
+    int m_columnReads = 0;
     QString m_path;
     QString m_lastError;
     int m_savepointDepth = 0;

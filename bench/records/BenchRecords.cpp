@@ -1,7 +1,10 @@
 // Builds the scale records of 100,000 generated PLUs (texts of two lines,
 // an ingredient and a special message, a discount on every fifth PLU, half
 // of them following their main group's barcode format) with CreatePLUData
-// "ALL" and prints the records per second. Usage: bench_records [PLUs] [runs]
+// "ALL", and beside it stores the same records into the same rows with a
+// plain SQLite update in one transaction: the write that any build must do.
+// Each is repeated; the build rate is held against the update rate of the
+// same run. Usage: bench_records [PLUs] [runs]
 #include "common/ErrorReporter.h"
 #include "common/RootMaker.h"
 #include "common/ScaleTextCodec.h"
@@ -10,11 +13,17 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
+#include "bench/support/Figures.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +71,46 @@ bool fill(zd::db::Database& db, int plus)
     return tx.commit();
 }
 
+struct StoredRecord {
+    int pluNo;
+    std::string record;
+};
+
+std::vector<StoredRecord> storedRecords(zd::db::Database& db)
+{
+    std::vector<StoredRecord> out;
+    zd::db::Statement rows = db.prepare(QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU ORDER BY PLU_No"));
+    while (rows.step())
+        out.push_back({static_cast<int>(rows.columnInt64(0)), rows.columnUtf8(1).toByteArray().toStdString()});
+    return out;
+}
+
+// The same rows and values as the build's write, through SQLite's own calls:
+// one transaction, one prepared update, text bound without a copy.
+double plainUpdateSeconds(sqlite3* db, const std::vector<StoredRecord>& records)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE PLU SET KVZBinData=?, PLU_UPDate=?, PLU_UPTime=? WHERE PLU_No=?", -1, &update,
+                       nullptr);
+    for (const StoredRecord& r : records) {
+        sqlite3_bind_text(update, 1, r.record.data(), static_cast<int>(r.record.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 2, "2024-12-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(update, 3, "08:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_int(update, 4, r.pluNo);
+        if (sqlite3_step(update) != SQLITE_DONE) {
+            std::fprintf(stderr, "plain update failed: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,16 +143,35 @@ int main(int argc, char** argv)
     zd::ErrorReporter::Options options;
     options.showBox = false;
     zd::ErrorReporter reporter(options);
+    std::vector<double> buildRates;
+    std::vector<double> updateRates;
+    std::vector<double> ratios;
+    bool complete = true;
     for (int run = 1; run <= runs; ++run) {
         zd::records::PluRecordBuilder builder(db, text, reporter, dir.path());
         timer.restart();
         const auto summary = builder.CreatePLUData(QStringLiteral("ALL"));
         const double seconds = timer.nsecsElapsed() / 1e9;
-        std::printf("run %d: CreatePLUData(\"ALL\") stored %d records (%d refused) in %.3f s: %.0f records/s\n", run,
-                    summary.stored, summary.refused, seconds, summary.stored / seconds);
-        if (!summary.completed || summary.refused > 0)
-            std::printf("  last report: %s: %s\n", qPrintable(reporter.lastSource()),
-                        qPrintable(reporter.lastDescription()));
+        if (!summary.completed || summary.refused > 0) {
+            complete = false;
+            std::printf("  run %d: %d refused; last report: %s: %s\n", run, summary.refused,
+                        qPrintable(reporter.lastSource()), qPrintable(reporter.lastDescription()));
+        }
+        const std::vector<StoredRecord> records = storedRecords(db);
+        const double update = plainUpdateSeconds(db.handle(), records);
+        const double buildRate = summary.stored / seconds;
+        const double updateRate = records.size() / update;
+        buildRates.push_back(buildRate);
+        updateRates.push_back(updateRate);
+        ratios.push_back(buildRate / updateRate);
+        std::printf("run %d: CreatePLUData(\"ALL\") %d records in %.3f s (%.0f/s); plain update of the same rows "
+                    "%.3f s (%.0f/s); ratio %.2f\n",
+                    run, summary.stored, seconds, buildRate, update, updateRate, buildRate / updateRate);
     }
-    return 0;
+    const bench::Figures ratio = bench::figuresOf(ratios);
+    std::printf("\nmin / median / max over %d runs\n", runs);
+    std::printf("%-44s %s records/s\n", "CreatePLUData(\"ALL\")", bench::spread(bench::figuresOf(buildRates), "%.0f").c_str());
+    std::printf("%-44s %s rows/s\n", "plain SQLite update of the same rows", bench::spread(bench::figuresOf(updateRates), "%.0f").c_str());
+    bench::printAgainstGoal("build rate / update rate", ratio, "", "%.2f", "at least 0.60", ratio.median >= 0.6);
+    return complete ? 0 : 1;
 }

@@ -2,13 +2,15 @@
 
 #include "exchange/records/DescriptorReader.h"
 #include "exchange/records/FixedRecordBuilder.h"
+#include "exchange/records/RowValues.h"
 #include "platform/db.h"
 
 namespace zd::records {
 
 std::optional<RecordError> DiscountBlocks::CreateDiscountData(db::Database& db, const FieldCodec& codec,
                                                               const QString& descPath,
-                                                              const std::function<void()>& yield)
+                                                              const std::function<void()>& yield,
+                                                              const Scope& scope)
 {
     m_table.clear();
     m_index.clear();
@@ -19,8 +21,11 @@ std::optional<RecordError> DiscountBlocks::CreateDiscountData(db::Database& db, 
     if (std::optional<RecordError> error = DescriptorReader::ReadKVZFixedDescFile(descPath, desc))
         return error;
 
-    db::Statement rows = db.prepare(QStringLiteral("SELECT * FROM DISCOUNT ORDER BY PLU_No"));
-    if (!rows.isValid())
+    const QString where = scope.pluCondition.isEmpty()
+        ? QString()
+        : QStringLiteral(" WHERE PLU_No IN (SELECT PLU_No FROM PLU WHERE ") + scope.pluCondition + u')';
+    db::Statement rows = db.prepare(QStringLiteral("SELECT * FROM DISCOUNT") + where + QStringLiteral(" ORDER BY PLU_No"));
+    if (!rows.isValid() || !rows.bind(scope.params))
         return RecordError{source, db.lastError()};
     QStringList columns;
     for (int i = 0; i < rows.columnCount(); ++i)
@@ -39,16 +44,17 @@ std::optional<RecordError> DiscountBlocks::CreateDiscountData(db::Database& db, 
     if (!plan)
         return RecordError{source, planError.description};
 
-    const auto value = [&rows](int column) { return rows.column(column); };
+    RowValues values;
     int count = 0;
     QString wrongLength;
     while (rows.step()) {
+        values.read(rows);
         Entry entry;
-        entry.PLUNo = static_cast<qint32>(rows.column(pluColumn).toLongLong());
+        entry.PLUNo = static_cast<qint32>(values.integer(pluColumn));
         QString why;
-        const std::optional<QString> block = builder.build(*plan, value, false, &why);
+        std::optional<QByteArray> block = builder.build(*plan, values, false, &why);
         if (block) {
-            entry.block = *block;
+            entry.block = std::move(*block);
             if (entry.block.size() != kBlockHexLength && wrongLength.isEmpty())
                 wrongLength = QString::number(entry.block.size() / 2);
         } else {

@@ -22,17 +22,27 @@ public:
 
     struct Entry {
         qint32 PLUNo = 0;
-        QString block; // hex, without a length field; empty when it failed
+        QByteArray block; // hex digits, without a length field; empty when it failed
         QString error; // why the block could not be built
     };
 
+    // The DISCOUNT rows a run needs: all of them, or those of the PLUs a
+    // condition on PLU selects (a text without "where", values bound to its
+    // "?"), so that a run for one PLU reads that PLU's row alone.
+    struct Scope {
+        QString pluCondition; // empty: every row
+        QVariantList params;
+    };
+
     // Reads the descriptor at descPath and builds the block of every DISCOUNT
-    // row in PLU number order. Fails (and leaves the table empty) when the
-    // descriptor cannot be read or names a column DISCOUNT lacks, or when the
-    // selection fails. A row whose values do not fit keeps its error.
+    // row of the scope in PLU number order. Fails (and leaves the table
+    // empty) when the descriptor cannot be read or names a column DISCOUNT
+    // lacks, or when the selection fails. A row whose values do not fit keeps
+    // its error.
     std::optional<RecordError> CreateDiscountData(db::Database& db, const FieldCodec& codec,
                                                   const QString& descPath,
-                                                  const std::function<void()>& yield = {});
+                                                  const std::function<void()>& yield = {},
+                                                  const Scope& scope = {});
 
     const Entry* find(qint32 pluNo) const;
     const std::vector<Entry>& DiscountTable() const { return m_table; }

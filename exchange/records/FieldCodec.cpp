@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <charconv>
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 
@@ -186,19 +189,21 @@ bool fail(QString* why, const QString& reason)
 }
 
 // A whole number as zero-padded decimal figures of exactly `digits` places.
-bool appendFigures(QString& out, const QString& figures, int digits, const QString& value, QString* why)
+bool appendFigures(HexWriter& out, const QString& figures, int digits, QStringView value, QString* why)
 {
     const QString f = withoutLeadingZeros(figures.isEmpty() ? QStringLiteral("0") : figures);
     if (f.size() > digits) {
         return fail(why, QStringLiteral("The value %1 needs %2 figures; the field holds %3.")
                              .arg(value).arg(f.size()).arg(digits));
     }
-    out.append(QString(digits - f.size(), u'0'));
-    out.append(f);
+    out.fill(digits - f.size(), '0');
+    char* p = out.grow(f.size());
+    for (const QChar c : f)
+        *p++ = static_cast<char>(c.unicode());
     return true;
 }
 
-bool appendHexNumber(QString& out, qint64 value, int width, const QString& text, QString* why)
+bool appendHexNumber(HexWriter& out, qint64 value, int width, QStringView text, QString* why)
 {
     const int digits = 2 * width;
     if (width <= 0)
@@ -214,55 +219,57 @@ bool appendHexNumber(QString& out, qint64 value, int width, const QString& text,
             value += qint64(1) << (8 * width);
     }
     const quint64 bits = static_cast<quint64>(value);
-    const qsizetype start = out.size();
-    out.resize(start + digits);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + start;
+    char* p = out.grow(digits);
     for (int i = 0; i < digits; ++i) {
         const int shift = 4 * (digits - 1 - i);
-        p[i] = shift < 64 ? static_cast<char16_t>(kHexDigits[(bits >> shift) & 0xF]) : (value < 0 ? u'F' : u'0');
+        p[i] = shift < 64 ? kHexDigits[(bits >> shift) & 0xF] : (value < 0 ? 'F' : '0');
     }
     return true;
 }
 
 // Zero-padded figures of exactly `digits` places from a buffer of figures
 // without leading zeros.
-bool appendFigureBuffer(QString& out, const char16_t* figures, int count, int digits, const QString& value,
-                        QString* why)
+bool appendFigureBuffer(HexWriter& out, const char* figures, int count, int digits, QStringView value, QString* why)
 {
     if (count > digits) {
         return fail(why, QStringLiteral("The value %1 needs %2 figures; the field holds %3.")
                              .arg(value).arg(count).arg(digits));
     }
-    const qsizetype start = out.size();
-    out.resize(start + digits);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + start;
-    for (int i = 0; i < digits - count; ++i)
-        p[i] = u'0';
-    for (int i = 0; i < count; ++i)
-        p[digits - count + i] = figures[i];
+    char* p = out.grow(digits);
+    std::memset(p, '0', static_cast<size_t>(digits - count));
+    std::memcpy(p + digits - count, figures, static_cast<size_t>(count));
     return true;
 }
 
-bool appendWhole(QString& out, qint64 value, int digits, const QString& text, QString* why)
+bool appendWhole(HexWriter& out, qint64 value, int digits, QStringView text, QString* why)
 {
-    char16_t buffer[24];
-    int count = 0;
-    char16_t reversed[24];
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
     do {
-        reversed[count++] = static_cast<char16_t>(u'0' + value % 10);
+        *--p = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value > 0);
-    for (int i = 0; i < count; ++i)
-        buffer[i] = reversed[count - 1 - i];
-    return appendFigureBuffer(out, buffer, count, digits, text, why);
+    return appendFigureBuffer(out, p, static_cast<int>(end - p), digits, text, why);
+}
+
+// The bytes from start on, in place, as two hex digits each; the buffer
+// holds room for the digits already.
+void expandToHex(char* start, qsizetype bytes)
+{
+    for (qsizetype i = bytes - 1; i >= 0; --i) {
+        const auto b = static_cast<unsigned char>(start[i]);
+        start[2 * i] = kHexDigits[b >> 4];
+        start[2 * i + 1] = kHexDigits[b & 0xF];
+    }
 }
 
 // A plain decimal text (blanks around it, a sign, figures, at most one point)
 // read exactly as mantissa / 10^fraction. False for anything else, and for
 // more figures than 18, which the exact path of the caller then handles.
-bool plainDecimal(const QString& text, bool skipPoints, qint64* mantissa, int* fraction, bool* negative)
+bool plainDecimal(QStringView text, bool skipPoints, qint64* mantissa, int* fraction, bool* negative)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* p = text.utf16();
     const char16_t* end = p + text.size();
     while (p < end && (*p == u' ' || *p == u'\t'))
         ++p;
@@ -298,7 +305,7 @@ bool plainDecimal(const QString& text, bool skipPoints, qint64* mantissa, int* f
     if (figures == 0 && m == 0) {
         // Only zeros, or no figure at all.
         bool any = false;
-        for (const char16_t* q = reinterpret_cast<const char16_t*>(text.constData()); q < end; ++q)
+        for (const char16_t* q = text.utf16(); q < end; ++q)
             any = any || (*q >= u'0' && *q <= u'9');
         if (!any)
             return false;
@@ -369,6 +376,73 @@ std::optional<QTime> timeOf(const QString& value)
     if (date.isValid())
         return QTime(0, 0);
     return std::nullopt;
+}
+
+// The common forms of a time, "H:mm" or "HH:mm" with optional ":ss" (and
+// the null time "0" or nothing), read without Qt's parser, which costs more
+// than the rest of a record. False for any other text: timeOf decides then.
+bool plainTime(QStringView value, int* hours, int* minutes)
+{
+    const QStringView t = value.trimmed();
+    if (t.isEmpty() || t == u"0") {
+        *hours = 0;
+        *minutes = 0;
+        return true;
+    }
+    const auto digit = [&t](qsizetype i) { return i < t.size() && t[i] >= u'0' && t[i] <= u'9' ? t[i].unicode() - u'0' : -1; };
+    qsizetype i = 0;
+    int h = digit(i++);
+    if (h < 0)
+        return false;
+    if (digit(i) >= 0)
+        h = h * 10 + digit(i++);
+    if (i >= t.size() || t[i++] != u':' || digit(i) < 0 || digit(i + 1) < 0)
+        return false;
+    const int m = digit(i) * 10 + digit(i + 1);
+    i += 2;
+    if (i < t.size()) {
+        if (t[i++] != u':' || digit(i) < 0 || digit(i + 1) < 0 || i + 2 != t.size())
+            return false;
+        if (digit(i) * 10 + digit(i + 1) > 59)
+            return false;
+    }
+    if (h > 23 || m > 59)
+        return false;
+    *hours = h;
+    *minutes = m;
+    return true;
+}
+
+// An ISO date "yyyy-MM-dd", alone or before a time, read without Qt's
+// parser; false for any other text (dateOf decides then) and for a day the
+// calendar does not have.
+bool plainDate(QStringView value, int* year, int* month, int* day)
+{
+    const QStringView t = value.trimmed();
+    if (t.size() < 10 || (t.size() > 10 && t[10] != u' ' && t[10] != u'T'))
+        return false;
+    int figures[8];
+    int n = 0;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            if (t[i] != u'-')
+                return false;
+            continue;
+        }
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+        figures[n++] = t[i].unicode() - u'0';
+    }
+    *year = figures[0] * 1000 + figures[1] * 100 + figures[2] * 10 + figures[3];
+    *month = figures[4] * 10 + figures[5];
+    *day = figures[6] * 10 + figures[7];
+    return QDate(*year, *month, *day).isValid();
+}
+
+void writeTwoFigures(char* p, int value)
+{
+    p[0] = static_cast<char>('0' + value / 10 % 10);
+    p[1] = static_cast<char>('0' + value % 10);
 }
 
 // Null dates ("0", empty) have no calendar day; they travel as zeros.
@@ -494,21 +568,49 @@ FieldKind FieldCodec::kindOf(const QString& typeCode)
     return FieldKind::Unknown;
 }
 
+QString FieldCodec::realText(double d)
+{
+    if (!std::isfinite(d))
+        return QVariant(d).toString();
+    QString text = QString::number(d, 'f', QLocale::FloatingPointShortest);
+    if (text == u"-0")
+        text = QStringLiteral("0");
+    return text;
+}
+
+QStringView FieldCodec::realText(double d, char16_t (&buffer)[64], QString& storage)
+{
+    // Below 10^15 the shortest fixed form of the standard library is the one
+    // QString::number writes (a test holds them together), without a text
+    // to allocate; larger and tiny numbers take Qt's own path.
+    const double magnitude = std::fabs(d);
+    if (magnitude < 1e15 && (magnitude >= 1e-9 || d == 0)) {
+        char digits[64];
+        const auto result = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+        if (result.ec == std::errc()) {
+            qsizetype n = result.ptr - digits;
+            const char* from = digits;
+            if (n == 2 && digits[0] == '-' && digits[1] == '0') {
+                from = digits + 1;
+                n = 1;
+            }
+            for (qsizetype i = 0; i < n; ++i)
+                buffer[i] = static_cast<char16_t>(from[i]);
+            return QStringView(buffer, n);
+        }
+    }
+    storage = realText(d);
+    return storage;
+}
+
 QString FieldCodec::textOf(const QVariant& value)
 {
     if (value.isNull())
         return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return value.toString();
-        QString text = QString::number(d, 'f', QLocale::FloatingPointShortest);
-        if (text == u"-0")
-            text = QStringLiteral("0");
-        return text;
-    }
+    case QMetaType::Float:
+        return realText(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
@@ -516,52 +618,115 @@ QString FieldCodec::textOf(const QVariant& value)
     }
 }
 
-bool FieldCodec::encodeText(QString& out, const QString& text, QString* why) const
+bool FieldCodec::encodeText(HexWriter& out, QStringView text, QString* why) const
 {
+    // Most modes give one byte per character: the bytes are written where
+    // their digits go and spread out in place.
+    const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    char* p = out.grow(2 * n);
+    if (m_text.writeScaleBytes(p, text)) {
+        expandToHex(p, n);
+        return true;
+    }
+    out.truncate(start);
     QString error;
-    const std::optional<QByteArray> bytes = m_text.TextToScaleBytes(text, &error);
+    const std::optional<QByteArray> bytes = m_text.TextToScaleBytes(text.toString(), &error);
     if (!bytes)
         return fail(why, error);
-    out.append(QString::fromLatin1(bytes->toHex().toUpper()));
+    p = out.grow(2 * bytes->size());
+    std::memcpy(p, bytes->constData(), static_cast<size_t>(bytes->size()));
+    expandToHex(p, bytes->size());
     return true;
 }
 
-bool FieldCodec::encodeTextBlock(QString& out, const QString& value, const QString& fontList, QString* why) const
+bool FieldCodec::encodeTextBlock(HexWriter& out, QStringView value, QStringView fontList, QString* why) const
 {
-    const QString text = value.isEmpty() ? QString(QChar(0)) : value;
-    const QString fonts = fontList.isEmpty() ? QStringLiteral("0") : fontList;
-    const QStringList lines = text.split(u'\r');
-    const QStringList fontCodes = fonts.split(u',');
-    QString block;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString font = i < fontCodes.size() ? fontCodes[i] : QStringLiteral("0");
-        QString lineHex;
-        if (!encodeText(lineHex, lines[i], why))
-            return false;
-        QString why2;
-        if (!encode(block, font, 1, FieldKind::Hex, QString(), &why2))
-            return fail(why, QStringLiteral("Line %1 has the font code \"%2\": %3").arg(i + 1).arg(font, why2));
-        const int bytes = static_cast<int>(lineHex.size() / 2);
-        if (bytes > 255) {
-            return fail(why, QStringLiteral("Line %1 has %2 bytes; a line holds at most 255.")
-                                 .arg(i + 1).arg(bytes));
+    static const char16_t kNul = 0;
+    const QStringView text = value.isEmpty() ? QStringView(&kNul, 1) : value;
+    const QStringView fonts = fontList.isEmpty() ? QStringView(u"0") : fontList;
+    const qsizetype start = out.size();
+    const auto failed = [&](const QString& reason) {
+        out.truncate(start);
+        return fail(why, reason);
+    };
+    qsizetype lineStart = 0;
+    qsizetype fontStart = 0;
+    for (int i = 0;; ++i) {
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < text.size() && text[lineEnd] != u'\r')
+            ++lineEnd;
+        if (lineEnd == text.size())
+            lineEnd = -1;
+        const QStringView line = text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
+        QStringView font = u"0";
+        if (fontStart >= 0) {
+            qsizetype fontEnd = fontStart;
+            while (fontEnd < fonts.size() && fonts[fontEnd] != u',')
+                ++fontEnd;
+            if (fontEnd == fonts.size())
+                fontEnd = -1;
+            font = fonts.mid(fontStart, fontEnd < 0 ? -1 : fontEnd - fontStart);
+            fontStart = fontEnd < 0 ? -1 : fontEnd + 1;
         }
-        appendHexNumber(block, bytes, 1, QString(), nullptr);
-        block.append(lineHex);
-        block.append(i + 1 < lines.size() ? QStringLiteral("0D") : QStringLiteral("0C"));
+        // The font and length bytes go before the line's bytes, which are
+        // known only once they are encoded.
+        const qsizetype headAt = out.size();
+        out.grow(4);
+        if (!encodeText(out, line, why)) {
+            out.truncate(start);
+            return false;
+        }
+        const qsizetype bytes = (out.size() - headAt - 4) / 2;
+        // The font byte is encoded after the line and moved to its place.
+        QString why2;
+        if (!encode(out, font, 1, FieldKind::Hex, {}, &why2))
+            return failed(QStringLiteral("Line %1 has the font code \"%2\": %3").arg(i + 1).arg(font, why2));
+        char* head = out.at(headAt);
+        head[0] = out.at(out.size() - 2)[0];
+        head[1] = out.at(out.size() - 1)[0];
+        out.truncate(out.size() - 2);
+        if (bytes > 255)
+            return failed(QStringLiteral("Line %1 has %2 bytes; a line holds at most 255.").arg(i + 1).arg(bytes));
+        head[2] = kHexDigits[bytes >> 4];
+        head[3] = kHexDigits[bytes & 0xF];
+        std::memcpy(out.grow(2), lineEnd < 0 ? "0C" : "0D", 2);
+        if (lineEnd < 0)
+            return true;
+        lineStart = lineEnd + 1;
     }
-    out.append(block);
-    return true;
 }
 
 bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind kind, const QString& fonts,
+                        QString* why) const
+{
+    // Any text passes through unchanged; the record's hex check refuses it.
+    if (kind == FieldKind::Other) {
+        out.append(value);
+        return true;
+    }
+    QByteArray hex;
+    if (!encode(hex, QStringView(value), width, kind, QStringView(fonts), why))
+        return false;
+    out.append(QLatin1StringView(hex));
+    return true;
+}
+
+bool FieldCodec::encode(QByteArray& out, QStringView value, int width, FieldKind kind, QStringView fonts,
+                        QString* why) const
+{
+    HexWriter writer(out);
+    return encode(writer, value, width, kind, fonts, why);
+}
+
+bool FieldCodec::encode(HexWriter& out, QStringView value, int width, FieldKind kind, QStringView fonts,
                         QString* why) const
 {
     switch (kind) {
     case FieldKind::Bcd: {
         // Visual Basic's Val of the value without its "," and ".": blanks
         // skipped, a sign, figures up to the first other character.
-        const char16_t* p = reinterpret_cast<const char16_t*>(value.constData());
+        const char16_t* p = value.utf16();
         const char16_t* end = p + value.size();
         auto skippable = [](char16_t c) { return c == u' ' || c == u'\t' || c == u',' || c == u'.'; };
         while (p < end && skippable(*p))
@@ -571,12 +736,12 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
             negative = *p == u'-';
             ++p;
         }
-        QVarLengthArray<char16_t, 64> figures;
+        QVarLengthArray<char, 64> figures;
         for (; p < end; ++p) {
             const char16_t c = *p;
             if (c >= u'0' && c <= u'9') {
                 if (!figures.isEmpty() || c != u'0')
-                    figures.append(c);
+                    figures.append(static_cast<char>(c));
             } else if (!skippable(c)) {
                 break;
             }
@@ -584,7 +749,7 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
         if (negative && !figures.isEmpty())
             return fail(why, QStringLiteral("The negative value %1 has no BCD form.").arg(value));
         if (figures.isEmpty())
-            figures.append(u'0');
+            figures.append('0');
         return appendFigureBuffer(out, figures.constData(), static_cast<int>(figures.size()), 2 * width, value, why);
     }
     case FieldKind::Hex: {
@@ -595,7 +760,7 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
             if (plainDecimal(value, true, &mantissa, &fraction, &negative))
                 return appendHexNumber(out, negative ? -mantissa : mantissa, width, value, why);
         }
-        const std::optional<Decimal> d = parseDecimal(stripCommaDot(value));
+        const std::optional<Decimal> d = parseDecimal(stripCommaDot(value.toString()));
         if (!d)
             return fail(why, QStringLiteral("\"%1\" is not a number.").arg(value));
         const QString figures = roundedFigures(*d, 0, Rounding::HalfEven);
@@ -607,47 +772,76 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
         return appendHexNumber(out, n, width, value, why);
     }
     case FieldKind::Ascii: {
-        QString hex;
-        if (!encodeText(hex, value.left(width), why))
+        const qsizetype start = out.size();
+        const QStringView text = value.left(width);
+        if (!encodeText(out, text, why))
             return false;
-        if (hex.size() > 2 * width) {
+        const qsizetype hex = out.size() - start;
+        if (hex > 2 * width) {
+            out.truncate(start);
             return fail(why, QStringLiteral("The text \"%1\" takes %2 bytes; the field holds %3.")
-                                 .arg(value.left(width)).arg(hex.size() / 2).arg(width));
+                                 .arg(text).arg(hex / 2).arg(width));
         }
-        out.append(hex);
-        out.append(QString(2 * width - hex.size(), u'0'));
+        out.fill(2 * width - hex, '0');
         return true;
     }
     case FieldKind::AsciiTxt:
         return encodeTextBlock(out, value, fonts, why);
     case FieldKind::AsciiNoFont: {
-        QString hex;
-        if (!encodeText(hex, value, why))
+        const qsizetype lengthAt = out.size();
+        out.grow(2);
+        if (!encodeText(out, value, why)) {
+            out.truncate(lengthAt);
             return false;
-        const int bytes = static_cast<int>(hex.size() / 2);
-        if (bytes > 255)
+        }
+        const qsizetype bytes = (out.size() - lengthAt - 2) / 2;
+        if (bytes > 255) {
+            out.truncate(lengthAt);
             return fail(why, QStringLiteral("The text takes %1 bytes; at most 255 fit.").arg(bytes));
-        appendHexNumber(out, bytes, 1, QString(), nullptr);
-        out.append(hex);
+        }
+        char* length = out.at(lengthAt);
+        length[0] = kHexDigits[bytes >> 4];
+        length[1] = kHexDigits[bytes & 0xF];
         return true;
     }
     case FieldKind::BcdTime: {
-        const std::optional<QTime> time = timeOf(value);
+        int hours = 0;
+        int minutes = 0;
+        if (2 * width >= 4 && plainTime(value, &hours, &minutes)) {
+            char* p = out.grow(2 * width);
+            std::memset(p, '0', static_cast<size_t>(2 * width - 4));
+            p += 2 * width - 4;
+            writeTwoFigures(p, hours);
+            writeTwoFigures(p + 2, minutes);
+            return true;
+        }
+        const std::optional<QTime> time = timeOf(value.toString());
         if (!time)
             return fail(why, QStringLiteral("\"%1\" is not a time.").arg(value));
         return appendFigures(out, time->toString(QStringLiteral("HHmm")), 2 * width, value, why);
     }
     case FieldKind::BcdDate: {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        if (2 * width >= 6 && plainDate(value, &year, &month, &day)) {
+            char* p = out.grow(2 * width);
+            std::memset(p, '0', static_cast<size_t>(2 * width - 6));
+            p += 2 * width - 6;
+            writeTwoFigures(p, day);
+            writeTwoFigures(p + 2, month);
+            writeTwoFigures(p + 4, year % 100);
+            return true;
+        }
         bool zero = false;
-        const std::optional<QDate> date = dateOf(value, &zero);
+        const std::optional<QDate> date = dateOf(value.toString(), &zero);
         if (!date)
             return fail(why, QStringLiteral("\"%1\" is not a date.").arg(value));
-        const QString figures = zero ? QStringLiteral("0") : date->toString(QStringLiteral("ddMMyy"));
         if (2 * width < 6 && !zero)
             return fail(why, QStringLiteral("A date needs 3 bytes; the field holds %1.").arg(width));
-        out.append(QString(2 * width - (zero ? 0 : 6), u'0'));
+        out.fill(2 * width - (zero ? 0 : 6), '0');
         if (!zero)
-            out.append(figures);
+            out.append(date->toString(QStringLiteral("ddMMyy")).toLatin1());
         return true;
     }
     case FieldKind::BcdPrice:
@@ -667,7 +861,7 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
                 return appendWhole(out, whole, 2 * width, value, why);
             }
         }
-        const std::optional<Decimal> d = parseDecimal(value);
+        const std::optional<Decimal> d = parseDecimal(value.toString());
         if (!d)
             return fail(why, QStringLiteral("\"%1\" is not a number.").arg(value));
         const QString figures = roundedFigures(*d, places, price ? Rounding::HalfEven : Rounding::HalfAwayFromZero);
@@ -676,7 +870,9 @@ bool FieldCodec::encode(QString& out, const QString& value, int width, FieldKind
         return appendFigures(out, figures, 2 * width, value, why);
     }
     case FieldKind::Other:
-        out.append(value);
+        // Bytes hold no other text than hex digits: a character beyond
+        // Latin-1 is written as UTF-8 and refused by the record's hex check.
+        out.append(value.toUtf8());
         return true;
     case FieldKind::HexPrice:
     case FieldKind::HexWeight:
@@ -703,14 +899,19 @@ std::optional<QString> FieldCodec::CVSFieldCode(const QString& value, int width,
 
 std::optional<QString> FieldCodec::CVSTxtData(const QString& text, const QString& fonts, RecordError* error) const
 {
-    QString out;
+    QByteArray out;
     QString why;
-    if (!encodeTextBlock(out, text, fonts, &why)) {
+    bool ok = false;
+    {
+        HexWriter writer(out);
+        ok = encodeTextBlock(writer, text, fonts, &why);
+    }
+    if (!ok) {
         if (error)
             *error = {sourceOf("CVSTxtData", {text, fonts}), why};
         return std::nullopt;
     }
-    return out;
+    return QString::fromLatin1(out);
 }
 
 std::optional<QString> FieldCodec::LenData(const QString& record, int width, RecordError* error) const
@@ -728,14 +929,19 @@ std::optional<QString> FieldCodec::LenData(const QString& record, int width, Rec
 
 std::optional<QString> FieldCodec::AsciiToHex(const QString& text, RecordError* error) const
 {
-    QString out;
+    QByteArray out;
     QString why;
-    if (!encodeText(out, text, &why)) {
+    bool ok = false;
+    {
+        HexWriter writer(out);
+        ok = encodeText(writer, text, &why);
+    }
+    if (!ok) {
         if (error)
             *error = {sourceOf("AsciiToHex", {text}), why};
         return std::nullopt;
     }
-    return out;
+    return QString::fromLatin1(out);
 }
 
 QString FieldCodec::HexToAscii(const QString& hex, RecordError* error) const

@@ -1,5 +1,6 @@
 #include "exchange/records/FixedRecordBuilder.h"
 
+#include "exchange/records/RowValues.h"
 #include "exchange/records/StoredValue.h"
 #include "platform/db.h"
 
@@ -107,47 +108,78 @@ std::optional<FixedRecordBuilder::Plan> FixedRecordBuilder::plan(const QStringLi
     return p;
 }
 
-std::optional<QString> FixedRecordBuilder::build(const Plan& plan, const std::function<QVariant(int)>& value,
-                                                 bool withLength, QString* why) const
+bool FixedRecordBuilder::encodeFields(const Plan& plan, const RowValues& row, HexWriter& out, bool* checkHex,
+                                      QString* why) const
 {
-    QString record;
+    RowValues::Text value;
+    RowValues::Text fonts;
     for (const Field& f : plan.fields) {
-        QString text = FieldCodec::textOf(value(f.column));
+        QStringView text = row.text(f.column, value);
         if (text.isNull())
-            text = QStringLiteral("0");
+            text = u"0";
         QString reason;
         bool ok = false;
         if (plan.presetKeys) {
             FieldKind kind = f.kind;
             if (f.keySwitch)
-                kind = StoredValue::toShort(value(plan.statusColumn)) == 0 ? FieldKind::Bcd : FieldKind::Hex;
-            ok = m_codec.encode(record, text, f.width, kind, QStringLiteral("0"), &reason);
+                kind = row.toShort(plan.statusColumn) == 0 ? FieldKind::Bcd : FieldKind::Hex;
+            *checkHex = *checkHex || kind == FieldKind::Other;
+            ok = m_codec.encode(out, text, f.width, kind, u"0", &reason);
         } else if (f.kind == FieldKind::AsciiTxt) {
-            QString fonts = FieldCodec::textOf(value(f.fontColumn));
-            if (fonts.isNull())
-                fonts = QStringLiteral("0");
+            QStringView fontList = row.text(f.fontColumn, fonts);
+            if (fontList.isNull())
+                fontList = u"0";
             // A text field takes as many characters as its value has.
-            ok = m_codec.encode(record, text, static_cast<int>(text.size()), f.kind, fonts, &reason);
+            ok = m_codec.encode(out, text, static_cast<int>(text.size()), f.kind, fontList, &reason);
         } else {
-            ok = m_codec.encode(record, text, f.width, f.kind, QStringLiteral("0"), &reason);
+            *checkHex = *checkHex || f.kind == FieldKind::Other;
+            ok = m_codec.encode(out, text, f.width, f.kind, u"0", &reason);
         }
         if (!ok) {
             if (why)
                 *why = QStringLiteral("Field %1 (%2): %3").arg(f.name, f.type, reason);
-            return std::nullopt;
+            return false;
         }
     }
-    if (withLength) {
-        const std::optional<QString> full = withLengthField(record, why);
-        if (!full)
-            return std::nullopt;
-        record = *full;
+    return true;
+}
+
+std::optional<QByteArray> FixedRecordBuilder::build(const Plan& plan, const RowValues& row, bool withLength,
+                                                    QString* why) const
+{
+    QByteArray record;
+    record.reserve(m_sizeHint);
+    // Every encoder writes hex digits but OTHER, which passes its text on.
+    bool checkHex = false;
+    bool encoded = false;
+    {
+        HexWriter writer(record);
+        encoded = encodeFields(plan, row, writer, &checkHex, why);
     }
-    if (!isHexRecord(record)) {
+    if (!encoded)
+        return std::nullopt;
+    if (withLength) {
+        // The length field after the first four bytes counts the whole record.
+        const qint64 length = record.size() / 2 + 2;
+        if (length > 0xFFFF) {
+            if (why) {
+                RecordError error;
+                m_codec.LenData(QString::fromLatin1(record), 2, &error);
+                *why = error.description;
+            }
+            return std::nullopt;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        const char field[4] = {kHex[(length >> 12) & 0xF], kHex[(length >> 8) & 0xF], kHex[(length >> 4) & 0xF],
+                               kHex[length & 0xF]};
+        record.insert(qMin<qsizetype>(8, record.size()), field, 4);
+    }
+    if (checkHex && !isHexRecord(QString::fromUtf8(record))) {
         if (why)
-            *why = QStringLiteral("The record holds characters that are no hex digits: %1").arg(record);
+            *why = QStringLiteral("The record holds characters that are no hex digits: %1").arg(QString::fromUtf8(record));
         return std::nullopt;
     }
+    m_sizeHint = qMax(m_sizeHint, record.size());
     return record;
 }
 
@@ -169,16 +201,17 @@ FixedRecordBuilder::Result FixedRecordBuilder::run(db::Database& db, const QStri
         result.errors.push_back(planError);
         return result;
     }
-    const auto value = [&stmt](int column) { return stmt.column(column); };
+    RowValues values;
     int row = 0;
     while (stmt.step()) {
         ++row;
+        values.read(stmt);
         QString why;
-        const std::optional<QString> record = build(*p, value, withLength, &why);
+        const std::optional<QByteArray> record = build(*p, values, withLength, &why);
         if (record) {
             if (result.records > 0)
                 result.text += QStringLiteral("\r\n");
-            result.text += *record;
+            result.text += QLatin1StringView(*record);
             ++result.records;
         } else {
             result.errors.push_back({kSource, QStringLiteral("Row %1: %2").arg(row).arg(why)});
@@ -217,11 +250,16 @@ std::optional<QString> FixedRecordBuilder::CreateKVZFixedData(const db::Recordse
             error->source = QStringLiteral("CreateKVZFixedData()");
         return std::nullopt;
     }
+    RowValues values;
+    values.read(rs.rows()[static_cast<size_t>(rs.absolutePosition() - 1)]);
     QString why;
-    const std::optional<QString> record = build(*p, [&rs](int column) { return rs.value(column); }, withLength, &why);
-    if (!record && error)
-        *error = {QStringLiteral("CreateKVZFixedData()"), why};
-    return record;
+    const std::optional<QByteArray> record = build(*p, values, withLength, &why);
+    if (!record) {
+        if (error)
+            *error = {QStringLiteral("CreateKVZFixedData()"), why};
+        return std::nullopt;
+    }
+    return QString::fromLatin1(*record);
 }
 
 } // namespace zd::records

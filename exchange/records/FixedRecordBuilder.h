@@ -23,6 +23,8 @@ class Recordset;
 
 namespace zd::records {
 
+class RowValues;
+
 class FixedRecordBuilder {
 public:
     FixedRecordBuilder(const FieldCodec& codec, const KVZDescTable& desc);
@@ -65,21 +67,22 @@ public:
     };
     // Fails when the descriptor names a column the row lacks.
     std::optional<Plan> plan(const QStringList& columns, bool presetKeys, RecordError* error) const;
-    // One record from the values of one row.
-    std::optional<QString> build(const Plan& plan, const std::function<QVariant(int)>& value, bool withLength,
-                                 QString* why) const;
+    // One record, as hex digits, from the values of one row.
+    std::optional<QByteArray> build(const Plan& plan, const RowValues& row, bool withLength, QString* why) const;
 
     // Inserts the length field after the first four bytes.
     std::optional<QString> withLengthField(const QString& record, QString* why) const;
     static bool isHexRecord(const QString& record);
 
 private:
+    bool encodeFields(const Plan& plan, const RowValues& row, HexWriter& out, bool* checkHex, QString* why) const;
     Result run(db::Database& db, const QString& sql, const QVariantList& params, bool withLength,
                bool presetKeys) const;
 
     const FieldCodec& m_codec;
     const KVZDescTable& m_desc;
     std::function<void()> m_yield;
+    mutable qsizetype m_sizeHint = 64;
 };
 
 } // namespace zd::records

@@ -5,10 +5,22 @@
 #include "common/SqlHelpers.h"
 #include "exchange/records/DescriptorReader.h"
 #include "exchange/records/FixedRecordBuilder.h"
+#include "exchange/records/RowValues.h"
 #include "exchange/records/StoredValue.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/paths.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 
 namespace zd::records {
 
@@ -31,9 +43,20 @@ enum class Part {
     Discount,  // the PLU's discount block (conditional)
 };
 
+const char kHexDigits[] = "0123456789ABCDEF";
+
 QString rangeSource(qint32 pluNo)
 {
     return QStringLiteral("CreatePLUData(%1)").arg(pluNo);
+}
+
+bool allHexDigits(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -49,6 +72,13 @@ struct PluRecordBuilder::Plan {
         FieldKind kind = FieldKind::Unknown;
         QString name;
         QString type;
+        // The field of a Null value, encoded once per run: most columns of
+        // most PLUs are Null, and the encoding of the text that stands in
+        // for Null never changes within a run. Null when it cannot be
+        // encoded, so that every record reports why.
+        QByteArray ofNull;
+        // What the field writes may hold other characters than hex digits.
+        bool mayHoldOther = false;
     };
     std::vector<Field> fields;
     QStringList columns;                     // selected, as the schema spells them
@@ -100,7 +130,7 @@ struct PluRecordBuilder::Plan {
 
 PluRecordBuilder::PluRecordBuilder(db::Database& db, const ScaleTextCodec& text, ErrorReporter& reporter,
                                    QString rootDir)
-    : m_db(db), m_reporter(reporter), m_root(std::move(rootDir)), m_codec(text)
+    : m_db(db), m_reporter(reporter), m_root(std::move(rootDir)), m_codec(text), m_row(std::make_unique<RowValues>())
 {
 }
 
@@ -108,6 +138,7 @@ PluRecordBuilder::~PluRecordBuilder() = default;
 
 bool PluRecordBuilder::LoadMGProperties()
 {
+    m_eanForms.clear();
     if (std::optional<RecordError> error = m_mg.LoadMGProperties(m_db)) {
         error->reportTo(m_reporter);
         return false;
@@ -117,6 +148,7 @@ bool PluRecordBuilder::LoadMGProperties()
 
 bool PluRecordBuilder::LoadBarcodeDictionary()
 {
+    m_eanForms.clear();
     if (std::optional<RecordError> error = m_barcodes.LoadBarcodeDictionary(m_db)) {
         error->reportTo(m_reporter);
         return false;
@@ -126,7 +158,27 @@ bool PluRecordBuilder::LoadBarcodeDictionary()
 
 bool PluRecordBuilder::prepare()
 {
+    return prepare(DiscountBlocks::Scope{});
+}
+
+bool PluRecordBuilder::loadDiscounts(const DiscountBlocks::Scope& scope)
+{
+    m_discountsOfAll = scope.pluCondition.isEmpty();
+    const QString discountPath = DescriptorReader::descPath(m_root, QStringLiteral("DISCOUNT.dsc"));
+    if (std::optional<RecordError> error =
+            m_discounts.CreateDiscountData(m_db, m_codec, discountPath, m_yield, scope)) {
+        error->reportTo(m_reporter);
+        return false;
+    }
+    if (m_discounts.layoutWarning())
+        m_discounts.layoutWarning()->reportTo(m_reporter);
+    return true;
+}
+
+bool PluRecordBuilder::prepare(const DiscountBlocks::Scope& discounts)
+{
     m_plan.reset();
+    m_eanForms.clear();
 
     // The decimal places are read afresh for every run: they scale the
     // prices and weights of the records.
@@ -136,16 +188,8 @@ bool PluRecordBuilder::prepare()
     codecSettings.WeightDecimalPlace = settings.weightDecimalPlace;
     m_codec.setSettings(codecSettings);
 
-    if (!LoadMGProperties() || !LoadBarcodeDictionary())
+    if (!LoadMGProperties() || !LoadBarcodeDictionary() || !loadDiscounts(discounts))
         return false;
-
-    const QString discountPath = DescriptorReader::descPath(m_root, QStringLiteral("DISCOUNT.dsc"));
-    if (std::optional<RecordError> error = m_discounts.CreateDiscountData(m_db, m_codec, discountPath, m_yield)) {
-        error->reportTo(m_reporter);
-        return false;
-    }
-    if (m_discounts.layoutWarning())
-        m_discounts.layoutWarning()->reportTo(m_reporter);
 
     // The status items first: the PLU descriptor looks up their kinds.
     const QString statusPath = DescriptorReader::descPath(m_root, QStringLiteral("PLU_STATUS.dsc"));
@@ -237,6 +281,20 @@ bool PluRecordBuilder::prepare()
                 f.column = plan->columnFor(m_db, row.DBColumn, &missing);
             }
         }
+        // The text that stands in for Null: the NUL character in a
+        // conditional field and in the barcode data, "0" elsewhere.
+        static const char16_t kNul = 0;
+        const bool nulForNull = f.conditional || f.part == Part::EanData;
+        const int width = f.part == Part::EanData ? f.width + 1 : f.width;
+        if (f.part == Part::Value || f.part == Part::LabFormat || f.part == Part::BarFormat || f.part == Part::EanData) {
+            QByteArray hex;
+            QString why;
+            if (m_codec.encode(hex, nulForNull ? QStringView(&kNul, 1) : QStringView(u"0"), width, f.kind, u"0", &why))
+                f.ofNull = hex.isNull() ? QByteArray("") : hex;
+        }
+        f.mayHoldOther = f.part == Part::EanData
+            || (f.kind == FieldKind::Other
+                && (f.part == Part::Value || f.part == Part::LabFormat || f.part == Part::BarFormat));
         plan->fields.push_back(f);
     }
     if (!missing.isEmpty() || !descriptorFaults.isEmpty()) {
@@ -258,68 +316,90 @@ bool PluRecordBuilder::prepare()
     return true;
 }
 
-void PluRecordBuilder::setStatusFrom(const std::vector<QVariant>& row)
+void PluRecordBuilder::setStatusFrom(const RowValues& row)
 {
     for (KVZStatusItem& item : m_status.items)
         item.ItemValue = 0;
     for (const auto& [item, column] : m_plan->status)
-        m_status.items[item].ItemValue = column < 0 || StoredValue::isTrue(row[column]) ? 1 : 0;
-    m_status.CreateKVZPLUStatus();
+        m_status.items[item].ItemValue = column < 0 || row.isTrue(column) ? 1 : 0;
+    m_status.CreateKVZPLUStatusHex();
 }
 
-std::optional<QString> PluRecordBuilder::eanData(qint16 mainGroup, const QString& itemCode, QString* why) const
+const PluRecordBuilder::EanForm& PluRecordBuilder::eanForm(qint16 mainGroup) const
 {
+    // Worked out once per main group and run: the same for all its PLUs.
+    const auto known = m_eanForms.constFind(mainGroup);
+    if (known != m_eanForms.constEnd())
+        return *known;
+    EanForm form;
     const MGProperty* p = m_mg.find(mainGroup);
+    const BarcodeFormat* b = nullptr;
     if (!p) {
-        *why = QStringLiteral("main group %1 has no row").arg(mainGroup);
-        return std::nullopt;
+        form.error = QStringLiteral("main group %1 has no row").arg(mainGroup);
+    } else {
+        const QString key = BarcodeDictionary::key(p->BarFormat, p->Bar_Type);
+        b = m_barcodes.find(key);
+        if (!b)
+            form.error = QStringLiteral("the barcode format %1 of main group %2 is not in use").arg(key).arg(mainGroup);
     }
-    const QString key = BarcodeDictionary::key(p->BarFormat, p->Bar_Type);
-    const BarcodeFormat* b = m_barcodes.find(key);
-    if (!b) {
-        *why = QStringLiteral("the barcode format %1 of main group %2 is not in use").arg(key).arg(mainGroup);
-        return std::nullopt;
+    if (p && b) {
+        // The flag pattern: its first figure chooses flag 1, its last flag 2;
+        // 0 writes a 0, 1 the flag, anything else nothing.
+        const auto figure = [](QChar c) { return c.isDigit() ? c.unicode() - u'0' : 0; };
+        const int a = b->FlagStat.isEmpty() ? 0 : figure(b->FlagStat.front());
+        const int c = b->FlagStat.isEmpty() ? 0 : figure(b->FlagStat.back());
+        if (a == 0)
+            form.flags += u'0';
+        else if (a == 1)
+            form.flags += QString::number(p->Flag1);
+        if (c == 0)
+            form.flags += u'0';
+        else if (c == 1)
+            form.flags += QString::number(p->Flag2);
+        form.itemNum = b->ItemNum;
+        form.end = (p->Bar_Type.toUpper() == u"ITF" ? QStringLiteral("9") : QStringLiteral("0"))
+            + QString::number(p->BarFlag);
     }
-    // The flag pattern: its first figure chooses flag 1, its last flag 2;
-    // 0 writes a 0, 1 the flag, anything else nothing.
-    const auto figure = [](QChar c) { return c.isDigit() ? c.unicode() - u'0' : 0; };
-    const int a = b->FlagStat.isEmpty() ? 0 : figure(b->FlagStat.front());
-    const int c = b->FlagStat.isEmpty() ? 0 : figure(b->FlagStat.back());
-    QString data;
-    if (a == 0)
-        data += u'0';
-    else if (a == 1)
-        data += QString::number(p->Flag1);
-    if (c == 0)
-        data += u'0';
-    else if (c == 1)
-        data += QString::number(p->Flag2);
+    return *m_eanForms.insert(mainGroup, form);
+}
 
+std::optional<QString> PluRecordBuilder::eanData(qint16 mainGroup, QStringView itemCode, QString* why) const
+{
+    const EanForm& form = eanForm(mainGroup);
+    if (!form.error.isEmpty()) {
+        *why = form.error;
+        return std::nullopt;
+    }
     // A numeric item code is written as a number with the format's item
     // digits, zeros in front; a longer one keeps its figures, a non-numeric
     // one stays as it is.
     bool numeric = !itemCode.isEmpty();
     for (QChar ch : itemCode)
         numeric = numeric && ch.isDigit() && ch.unicode() < 128;
-    QString item = itemCode;
-    if (numeric && b->ItemNum > 0) {
+    QStringView item = itemCode;
+    qsizetype pad = 0;
+    if (numeric && form.itemNum > 0) {
         qsizetype zeros = 0;
         while (zeros + 1 < item.size() && item[zeros] == u'0')
             ++zeros;
         item = item.mid(zeros);
-        if (item.size() < b->ItemNum)
-            item.prepend(QString(b->ItemNum - item.size(), u'0'));
+        if (item.size() < form.itemNum)
+            pad = form.itemNum - item.size();
     }
-    data += item;
-
-    const QString typeDigit = p->Bar_Type.toUpper() == u"ITF" ? QStringLiteral("9") : QStringLiteral("0");
-    const QString barFlag = QString::number(p->BarFlag);
-    const qsizetype fill = 14 - data.size() - typeDigit.size() - barFlag.size();
+    const qsizetype fill = 14 - form.flags.size() - pad - item.size() - form.end.size();
     if (fill < 0) {
-        *why = QStringLiteral("the barcode data %1%2%3 is longer than 14 figures").arg(data, typeDigit, barFlag);
+        *why = QStringLiteral("the barcode data %1%2%3%4 is longer than 14 figures")
+                   .arg(form.flags, QString(pad, u'0'), item, form.end);
         return std::nullopt;
     }
-    return data + QString(fill, u'0') + typeDigit + barFlag;
+    QString data;
+    data.reserve(14);
+    data += form.flags;
+    data += QString(pad, u'0');
+    data += item;
+    data += QString(fill, u'0');
+    data += form.end;
+    return data;
 }
 
 QString PluRecordBuilder::CreateEANData(qint16 mainGroup, const QString& itemCode)
@@ -333,53 +413,63 @@ QString PluRecordBuilder::CreateEANData(qint16 mainGroup, const QString& itemCod
     return *data;
 }
 
-std::optional<QString> PluRecordBuilder::buildRecord(const std::vector<QVariant>& row, qint32 pluNo, QString* why)
+bool PluRecordBuilder::buildRecord(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why)
 {
-    const QVariant mgValue = row[m_plan->mainGroup];
+    const qsizetype start = out.size();
+    const auto refuse = [&](const QString& reason) {
+        out.truncate(start);
+        *why = reason;
+        return false;
+    };
     bool ok = false;
-    const double mgNumber = mgValue.toDouble(&ok);
-    if (mgValue.isNull() || !ok || mgNumber < -32768 || mgNumber > 32767) {
-        *why = QStringLiteral("PLU %1 has no main group").arg(pluNo);
-        return std::nullopt;
-    }
+    const double mgNumber = row.number(m_plan->mainGroup, &ok);
+    if (!ok || mgNumber < -32768 || mgNumber > 32767)
+        return refuse(QStringLiteral("PLU %1 has no main group").arg(pluNo));
     const qint16 mainGroup = static_cast<qint16>(mgNumber);
 
-    QString sequence;
-    sequence.reserve(1024);
+    HexWriter& sequence = out;
     QString reason;
+    RowValues::Text value;
+    RowValues::Text fonts;
+    // Every encoder writes hex digits but OTHER, which passes its text on,
+    // and the barcode data, which may hold an item code as it stands: only
+    // what those wrote is looked at.
+    bool allHex = true;
     for (const Plan::Field& f : m_plan->fields) {
-        if (f.conditional && f.statusColumn >= 0 && !StoredValue::isTrue(row[f.statusColumn]))
+        if (f.conditional && f.statusColumn >= 0 && !row.isTrue(f.statusColumn))
             continue;
+        const qsizetype fieldStart = sequence.size();
         bool done = true;
         switch (f.part) {
         case Part::Status1:
-            sequence += m_status.PLUStatus1;
+            sequence.append(m_status.PLUStatusHex[0]);
             break;
         case Part::Status2:
-            sequence += m_status.PLUStatus2;
+            sequence.append(m_status.PLUStatusHex[1]);
             break;
         case Part::Status3:
-            sequence += m_status.PLUStatus3;
+            sequence.append(m_status.PLUStatusHex[2]);
             break;
         case Part::Status4:
-            sequence += m_status.PLUStatus4;
+            sequence.append(m_status.PLUStatusHex[3]);
             break;
         case Part::Nothing:
             break;
         case Part::Text: {
-            QString text = FieldCodec::textOf(row[f.column]);
+            static const char16_t kNul = 0;
+            QStringView text = row.text(f.column, value);
             if (text.isNull())
-                text = QString(QChar(0));
-            QString fonts = FieldCodec::textOf(row[f.fontColumn]);
-            if (fonts.isNull())
-                fonts = QStringLiteral("0");
-            done = m_codec.encode(sequence, text, static_cast<int>(text.size()), f.kind, fonts, &reason);
+                text = QStringView(&kNul, 1);
+            QStringView fontList = row.text(f.fontColumn, fonts);
+            if (fontList.isNull())
+                fontList = u"0";
+            done = m_codec.encode(sequence, text, static_cast<int>(text.size()), f.kind, fontList, &reason);
             break;
         }
         case Part::LabFormat:
         case Part::BarFormat: {
             const bool lab = f.part == Part::LabFormat;
-            if (StoredValue::isMinusOne(row[lab ? m_plan->labFormat : m_plan->barFormat])) {
+            if (row.isMinusOne(lab ? m_plan->labFormat : m_plan->barFormat)) {
                 const MGProperty* p = m_mg.find(mainGroup);
                 if (!p) {
                     reason = QStringLiteral("main group %1 has no row").arg(mainGroup);
@@ -387,34 +477,44 @@ std::optional<QString> PluRecordBuilder::buildRecord(const std::vector<QVariant>
                     break;
                 }
                 done = m_codec.encode(sequence, QString::number(lab ? p->LabFormat : p->BarFormat), f.width, f.kind,
-                                      QStringLiteral("0"), &reason);
+                                      u"0", &reason);
                 break;
             }
             [[fallthrough]];
         }
         case Part::Value: {
-            QString value = FieldCodec::textOf(row[f.column]);
-            if (value.isNull())
-                value = f.conditional ? QString(QChar(0)) : QStringLiteral("0");
-            done = m_codec.encode(sequence, value, f.width, f.kind, QStringLiteral("0"), &reason);
+            static const char16_t kNul = 0;
+            QStringView text = row.text(f.column, value);
+            if (text.isNull() && !f.ofNull.isNull()) {
+                sequence.append(f.ofNull);
+                break;
+            }
+            if (text.isNull())
+                text = f.conditional ? QStringView(&kNul, 1) : QStringView(u"0");
+            done = m_codec.encode(sequence, text, f.width, f.kind, u"0", &reason);
             break;
         }
         case Part::EanData: {
-            if (StoredValue::isMinusOne(row[m_plan->barFormat])) {
-                QString itemCode = FieldCodec::textOf(row[m_plan->itemCode]);
+            if (row.isMinusOne(m_plan->barFormat)) {
+                QStringView itemCode = row.text(m_plan->itemCode, value);
                 if (itemCode.isNull())
-                    itemCode = QStringLiteral("0");
+                    itemCode = u"0";
                 const std::optional<QString> data = eanData(mainGroup, itemCode, &reason);
                 done = data.has_value();
                 if (done)
-                    sequence += *data;
+                    sequence.append(data->toUtf8());
                 break;
             }
             // The PLU's own barcode data fills the flags byte as well.
-            QString value = FieldCodec::textOf(row[f.column]);
-            if (value.isNull())
-                value = QString(QChar(0));
-            done = m_codec.encode(sequence, value, f.width + 1, f.kind, QStringLiteral("0"), &reason);
+            static const char16_t kNul = 0;
+            QStringView text = row.text(f.column, value);
+            if (text.isNull() && !f.ofNull.isNull()) {
+                sequence.append(f.ofNull);
+                break;
+            }
+            if (text.isNull())
+                text = QStringView(&kNul, 1);
+            done = m_codec.encode(sequence, text, f.width + 1, f.kind, u"0", &reason);
             break;
         }
         case Part::Discount: {
@@ -426,128 +526,185 @@ std::optional<QString> PluRecordBuilder::buildRecord(const std::vector<QVariant>
                 reason = QStringLiteral("its discount block: %1").arg(entry->error);
                 done = false;
             } else if (entry->block.size() == DiscountBlocks::kBlockHexLength) {
-                sequence += entry->block;
+                sequence.append(entry->block);
             } else {
-                sequence += QString(DiscountBlocks::kBlockHexLength, u'0');
+                sequence.fill(DiscountBlocks::kBlockHexLength, '0');
             }
             break;
         }
         }
-        if (!done) {
-            *why = QStringLiteral("PLU %1, field %2 (%3): %4").arg(pluNo).arg(f.name, f.type, reason);
-            return std::nullopt;
-        }
+        if (!done)
+            return refuse(QStringLiteral("PLU %1, field %2 (%3): %4").arg(pluNo).arg(f.name, f.type, reason));
+        if (f.mayHoldOther && allHex)
+            allHex = allHexDigits(sequence.view(fieldStart));
     }
 
-    const std::optional<QString> length = m_codec.LenData(sequence, 2);
-    if (!length) {
-        *why = QStringLiteral("PLU %1: the record is too long for its length field").arg(pluNo);
-        return std::nullopt;
+    // The length field, after the first four bytes, counts the whole record.
+    const qint64 length = (sequence.size() - start) / 2 + 2;
+    if (length > 0xFFFF)
+        return refuse(QStringLiteral("PLU %1: the record is too long for its length field").arg(pluNo));
+    const char lengthHex[4] = {kHexDigits[(length >> 12) & 0xF], kHexDigits[(length >> 8) & 0xF],
+                               kHexDigits[(length >> 4) & 0xF], kHexDigits[length & 0xF]};
+    const qsizetype lengthAt = start + qMin<qsizetype>(8, sequence.size() - start);
+    const qsizetype tail = sequence.size() - lengthAt;
+    sequence.grow(4);
+    char* place = sequence.at(lengthAt);
+    std::memmove(place + 4, place, static_cast<size_t>(tail));
+    std::memcpy(place, lengthHex, 4);
+    const QByteArrayView record = sequence.view(start);
+    if (!allHex || record.size() % 2 != 0) {
+        return refuse(QStringLiteral("PLU %1: the record holds characters that are no hex digits: %2")
+                          .arg(pluNo)
+                          .arg(QString::fromUtf8(record)));
     }
-    QString record = sequence.left(8) + *length + sequence.mid(8);
-    if (!FixedRecordBuilder::isHexRecord(record)) {
-        *why = QStringLiteral("PLU %1: the record holds characters that are no hex digits: %2").arg(pluNo).arg(record);
-        return std::nullopt;
-    }
-    return record;
+    return true;
 }
 
-std::optional<QString> PluRecordBuilder::recordOf(const std::vector<QVariant>& row, qint32 pluNo, QString* why)
+bool PluRecordBuilder::recordOf(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why)
 {
-    if (StoredValue::isTrue(row[m_plan->deleted])) {
+    if (row.isTrue(m_plan->deleted)) {
         if (pluNo < 0 || pluNo > 99999999) {
             *why = QStringLiteral("PLU %1 has no eight-figure number for its deletion").arg(pluNo);
-            return std::nullopt;
+            return false;
         }
-        return QStringLiteral("%1").arg(pluNo, 8, 10, QLatin1Char('0'));
+        out.append(QByteArray::number(pluNo).rightJustified(8, '0'));
+        return true;
     }
     setStatusFrom(row);
-    return buildRecord(row, pluNo, why);
-}
-
-bool PluRecordBuilder::readRow(qint32 pluNo, std::vector<QVariant>& row)
-{
-    db::Statement stmt = m_db.prepare(m_plan->selectText(QStringLiteral(" WHERE PLU_No=?")));
-    if (!stmt.isValid() || !stmt.bind({pluNo}))
-        return false;
-    if (!stmt.step())
-        return false;
-    row.resize(m_plan->columns.size());
-    for (int i = 0; i < static_cast<int>(row.size()); ++i)
-        row[i] = stmt.column(i);
-    return true;
+    return buildRecord(row, pluNo, out, why);
 }
 
 QString PluRecordBuilder::CreateKVZPLUData(qint32 pluNo)
 {
     if (!m_plan && !prepare())
         return QString();
-    std::vector<QVariant> row;
-    if (!readRow(pluNo, row))
+    // A run for some PLUs loaded the discount rows of those alone.
+    if (!m_discountsOfAll && !loadDiscounts({QStringLiteral("PLU_No=?"), {pluNo}}))
         return QString();
+    db::Statement stmt = m_db.prepare(m_plan->selectText(QStringLiteral(" WHERE PLU_No=?")));
+    if (!stmt.isValid() || !stmt.bind({pluNo}) || !stmt.step())
+        return QString();
+    RowValues& row = *m_row;
+    row.read(stmt);
     setStatusFrom(row);
     QString why;
-    const std::optional<QString> record = buildRecord(row, pluNo, &why);
-    if (!record) {
+    QByteArray record;
+    bool built = false;
+    {
+        HexWriter writer(record);
+        built = buildRecord(row, pluNo, writer, &why);
+    }
+    if (!built) {
         m_reporter.report(QStringLiteral("CreateKVZPLUData()"), why);
         return QString();
     }
-    return *record;
+    return QString::fromLatin1(record);
+}
+
+bool PluRecordBuilder::buildRows(db::Statement& select, const std::atomic<bool>& stop,
+                                 const std::function<void(Batch&&)>& hand, qint32* lastPlu)
+{
+    // A batch of this many rows is handed on at a time.
+    constexpr int kBatchRows = 256;
+    Batch batch;
+    auto writer = std::make_unique<HexWriter>(batch.bytes);
+    RowValues& row = *m_row;
+    while (!stop.load(std::memory_order_relaxed) && select.step()) {
+        row.read(select);
+        const qint32 no = static_cast<qint32>(row.integer(m_plan->no));
+        *lastPlu = no;
+        QString why;
+        const qsizetype at = writer->size();
+        int refusal = -1;
+        if (!recordOf(row, no, *writer, &why)) {
+            refusal = static_cast<int>(batch.refusals.size());
+            batch.refusals.push_back(why);
+        }
+        batch.items.push_back({no, at, writer->size() - at, refusal});
+        if (static_cast<int>(batch.items.size()) == kBatchRows) {
+            writer.reset();
+            hand(std::move(batch));
+            batch = Batch{};
+            writer = std::make_unique<HexWriter>(batch.bytes);
+        }
+    }
+    writer.reset();
+    if (!batch.items.empty())
+        hand(std::move(batch));
+    return !select.failed();
 }
 
 PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreateRange, qint32 pluNo)
 {
     Summary summary;
     const QString range = sCreateRange.trimmed().isEmpty() ? QStringLiteral("ALL") : sCreateRange.trimmed().toUpper();
-    QString where;
+    QString condition;
     QVariantList params;
     if (range == u"UPDATE") {
-        where = QStringLiteral(" WHERE KVZBinData=''");
+        condition = QStringLiteral("KVZBinData=''");
     } else if (range == u"SINGLE") {
-        where = QStringLiteral(" WHERE PLU_No=?");
+        condition = QStringLiteral("PLU_No=?");
         params << pluNo;
     } else if (range != u"ALL") {
         m_reporter.report(rangeSource(0), QStringLiteral("\"%1\" is no range of records to build.").arg(sCreateRange));
         return summary;
     }
-    if (!prepare())
+    // The discount rows of the PLUs this run builds, not of every PLU.
+    if (!prepare(DiscountBlocks::Scope{condition, params}))
         return summary;
+    const QString select = m_plan->selectText(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
 
-    // First every record is built from the selection, then all are written:
-    // the selection never runs over rows the run has changed.
-    struct Built {
-        qint32 pluNo;
-        QString record;
+    // Many records are built on a second connection of their own while this
+    // one writes those built before: the build reads the rows as they were
+    // committed before the run, and the run's writes stay unseen by it until
+    // the run commits. A caller's open transaction holds changes that only
+    // this connection sees, so the run then builds and writes in turn here.
+    db::Database reader;
+    const bool overlapped = range != u"SINGLE" && !m_db.inTransaction() && QFileInfo(m_db.path()).isFile()
+        && reader.open(m_db.path());
+
+    struct Handoff {
+        std::mutex lock;
+        std::condition_variable ready;
+        std::deque<Batch> batches;
+        bool done = false;
+        bool failed = false;
+        QString error;
+        qint32 lastPlu = 0;
+    } handoff;
+    std::atomic<bool> stop{false};
+    const auto build = [&](db::Database& db) {
+        db::Statement rows = db.prepare(select);
+        qint32 last = 0;
+        bool ok = rows.isValid() && rows.bind(params);
+        if (ok) {
+            ok = buildRows(rows, stop, [&handoff](Batch&& b) {
+                std::lock_guard guard(handoff.lock);
+                handoff.batches.push_back(std::move(b));
+                handoff.ready.notify_one();
+            }, &last);
+        }
+        std::lock_guard guard(handoff.lock);
+        handoff.done = true;
+        handoff.failed = !ok;
+        handoff.error = ok ? QString() : db.lastError();
+        handoff.lastPlu = last;
+        handoff.ready.notify_one();
     };
-    std::vector<Built> built;
-    {
-        db::Statement select = m_db.prepare(m_plan->selectText(where));
-        if (!select.isValid() || !select.bind(params)) {
-            m_reporter.report(rangeSource(0), m_db.lastError());
-            return summary;
-        }
-        std::vector<QVariant> row(m_plan->columns.size());
-        int count = 0;
-        while (select.step()) {
-            for (int i = 0; i < static_cast<int>(row.size()); ++i)
-                row[i] = select.column(i);
-            const qint32 no = static_cast<qint32>(row[m_plan->no].toLongLong());
-            QString why;
-            std::optional<QString> record = recordOf(row, no, &why);
-            if (!record) {
-                m_reporter.report(QStringLiteral("CreateKVZPLUData()"), why);
-                ++summary.refused;
-            }
-            built.push_back({no, record.value_or(QString())});
-            if (++count % 10 == 0 && m_yield)
-                m_yield();
-        }
-        if (select.failed()) {
-            m_reporter.report(rangeSource(built.empty() ? 0 : built.back().pluNo), m_db.lastError());
-            summary.refused = 0;
-            return summary;
-        }
+    std::thread builder;
+    if (overlapped) {
+        builder = std::thread([&] { build(reader); });
+    } else {
+        // First every record is built, then all are written: the selection
+        // never runs over rows the run has changed.
+        build(m_db);
     }
+    // The builder ends before this function does, however it ends.
+    const auto joinBuilder = qScopeGuard([&] {
+        stop = true;
+        if (builder.joinable())
+            builder.join();
+    });
 
     db::Transaction transaction(m_db);
     if (!transaction.isActive()) {
@@ -560,28 +717,58 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         m_reporter.report(rangeSource(0), m_db.lastError());
         return summary;
     }
-    QString day;
-    QString time;
     int count = 0;
-    for (const Built& b : built) {
-        if (m_perPlu)
-            m_perPlu(b.pluNo);
-        // The clock is read every few hundred rows: reading the local time
-        // costs more than storing a record.
-        if (count % 500 == 0) {
-            const QDateTime now = Clock::now();
-            day = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-            time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock guard(handoff.lock);
+            while (handoff.batches.empty() && !handoff.done) {
+                // The host's window stays alive while the records are built.
+                if (handoff.ready.wait_for(guard, std::chrono::milliseconds(50)) == std::cv_status::timeout
+                    && m_yield) {
+                    guard.unlock();
+                    m_yield();
+                    guard.lock();
+                }
+            }
+            if (handoff.batches.empty()) {
+                if (handoff.failed) {
+                    m_reporter.report(rangeSource(handoff.lastPlu), handoff.error);
+                    return Summary{};
+                }
+                break;
+            }
+            batch = std::move(handoff.batches.front());
+            handoff.batches.pop_front();
         }
-        // A record is stored as the empty text when it could not be built, so
-        // the next "UPDATE" run tries that PLU again.
-        if (!update.exec({b.record.isNull() ? QStringLiteral("") : b.record, day, time, b.pluNo})) {
-            m_reporter.report(rangeSource(b.pluNo), m_db.lastError());
-            return Summary{};
+        for (const Batch::Item& b : batch.items) {
+            if (b.refusal >= 0) {
+                m_reporter.report(QStringLiteral("CreateKVZPLUData()"), batch.refusals[static_cast<size_t>(b.refusal)]);
+                ++summary.refused;
+            }
+            if (m_perPlu)
+                m_perPlu(b.pluNo);
+            // The clock is read every few hundred rows: reading the local time
+            // costs more than storing a record.
+            if (count % 500 == 0) {
+                const QDateTime now = Clock::now();
+                if (!update.bindUtf8(2, now.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1())
+                    || !update.bindUtf8(3, now.time().toString(QStringLiteral("HH:mm:ss")).toLatin1())) {
+                    m_reporter.report(rangeSource(b.pluNo), m_db.lastError());
+                    return Summary{};
+                }
+            }
+            // A record is stored as the empty text when it could not be built,
+            // so the next "UPDATE" run tries that PLU again.
+            if (!update.bindUtf8(1, QByteArrayView(batch.bytes).sliced(b.at, b.size), db::Statement::Copy::No)
+                || !update.bindInt64(4, b.pluNo) || !update.run()) {
+                m_reporter.report(rangeSource(b.pluNo), m_db.lastError());
+                return Summary{};
+            }
+            ++summary.stored;
+            if (++count % 10 == 0 && m_yield)
+                m_yield();
         }
-        ++summary.stored;
-        if (++count % 10 == 0 && m_yield)
-            m_yield();
     }
     if (!transaction.commit()) {
         m_reporter.report(rangeSource(0), m_db.lastError());

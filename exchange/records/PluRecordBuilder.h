@@ -5,7 +5,8 @@
 // "desc/PLU_STATUS.dsc", the discount blocks from "desc/DISCOUNT.dsc", the
 // main groups' barcode and label defaults from MG, DEPT and STORE, and the
 // barcode formats from BARCODE_LIST. All of these are loaded afresh at the
-// start of every run, once per run.
+// start of every run, once per run; the discount rows only of the PLUs the
+// run builds.
 //
 // A kind-1 status item whose Boolean column the PLU table lacks is sent set
 // and the fields it governs are in every record; each run reports it.
@@ -27,6 +28,7 @@
 
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,9 +41,12 @@ class ScaleTextCodec;
 
 namespace zd::db {
 class Database;
+class Statement;
 }
 
 namespace zd::records {
+
+class RowValues;
 
 class PluRecordBuilder {
 public:
@@ -69,12 +74,16 @@ public:
     // whose KVZBinData is the empty text, "SINGLE" the PLU pluNo. A record
     // that cannot be built is reported and stored empty, so that the next
     // "UPDATE" tries it again; the other PLUs are built. All rows are written
-    // in one transaction: a write that fails rolls the whole run back.
+    // in one transaction: a write that fails rolls the whole run back. A run
+    // of many PLUs builds on a second connection while this one writes,
+    // unless the caller holds a transaction open on this connection.
     Summary CreatePLUData(const QString& sCreateRange = QStringLiteral("ALL"), qint32 pluNo = 0);
 
     // Loads the settings, tables and descriptors of a run. False (reported)
-    // when any of them fails; a run then stores nothing.
+    // when any of them fails; a run then stores nothing. Without a scope the
+    // discount blocks of every PLU are loaded.
     bool prepare();
+    bool prepare(const DiscountBlocks::Scope& discounts);
 
     // The record of one PLU, with its status from its own row; the empty text
     // (reported) when the PLU has no row or its record cannot be built.
@@ -97,11 +106,37 @@ public:
 
 private:
     struct Plan;
-    std::optional<QString> buildRecord(const std::vector<QVariant>& row, qint32 pluNo, QString* why);
-    std::optional<QString> eanData(qint16 mainGroup, const QString& itemCode, QString* why) const;
-    void setStatusFrom(const std::vector<QVariant>& row);
-    bool readRow(qint32 pluNo, std::vector<QVariant>& row);
-    std::optional<QString> recordOf(const std::vector<QVariant>& row, qint32 pluNo, QString* why);
+    bool loadDiscounts(const DiscountBlocks::Scope& scope);
+    // Appends the record of the row to out; false (out as it was) when it
+    // cannot be built.
+    bool buildRecord(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why);
+    // The barcode data of a main group's format, less its item code.
+    struct EanForm {
+        QString error; // why the main group has no barcode data
+        QString flags;
+        int itemNum = 0;
+        QString end; // the type figure and the bar flag
+    };
+    const EanForm& eanForm(qint16 mainGroup) const;
+    std::optional<QString> eanData(qint16 mainGroup, QStringView itemCode, QString* why) const;
+    void setStatusFrom(const RowValues& row);
+    bool recordOf(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why);
+    // Records built, in PLU number order, one after the other in bytes.
+    struct Batch {
+        struct Item {
+            qint32 pluNo;
+            qsizetype at;
+            qsizetype size; // 0: refused, stored as the empty text
+            int refusal;    // into refusals, -1 for none
+        };
+        std::vector<Item> items;
+        QByteArray bytes;
+        std::vector<QString> refusals;
+    };
+    // Builds the records of the selected rows and hands them on in batches
+    // until the rows end or stop is set; false when the selection failed.
+    bool buildRows(db::Statement& select, const std::atomic<bool>& stop, const std::function<void(Batch&&)>& hand,
+                   qint32* lastPlu);
 
     db::Database& m_db;
     ErrorReporter& m_reporter;
@@ -117,6 +152,9 @@ private:
     KVZDescTable m_desc;
     KVZDescIndex m_descIndex;
     std::unique_ptr<Plan> m_plan;
+    std::unique_ptr<RowValues> m_row;
+    bool m_discountsOfAll = true;
+    mutable QHash<qint16, EanForm> m_eanForms;
 };
 
 } // namespace zd::records

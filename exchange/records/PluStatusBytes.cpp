@@ -16,9 +16,9 @@ QString byteHex(int value, int width)
     return text;
 }
 
-} // namespace
-
-QString PluStatusBytes::CreateKVZStatus(int offset, int width)
+// The status byte whose first item is offset + 1; an item with ItemFixed
+// set is cleared on the way.
+int statusByte(KVZStatusTable& items, int offset)
 {
     int sum = 0;
     for (int i = 1; i <= 8; ++i) {
@@ -31,17 +31,50 @@ QString PluStatusBytes::CreateKVZStatus(int offset, int width)
         if (item.ItemValue != 0)
             sum += 1 << (i - 1);
     }
-    return byteHex(sum, width < 1 ? 1 : width);
+    return sum;
+}
+
+void appendByteHex(QByteArray& out, int value)
+{
+    out.append(kHexDigits[(value >> 4) & 0xF]);
+    out.append(kHexDigits[value & 0xF]);
+}
+
+} // namespace
+
+QString PluStatusBytes::CreateKVZStatus(int offset, int width)
+{
+    return byteHex(statusByte(items, offset), width < 1 ? 1 : width);
+}
+
+void PluStatusBytes::CreateKVZPLUStatusHex()
+{
+    // Which status bytes go into which of the four texts; -1 a zero byte.
+    static const int kLayout[4][8] = {
+        {0, 8, -2},
+        {24, 32, 40, -2},
+        {16, -1, -1, -1, -2},
+        // Status bytes 11 and 12 never reach the scale.
+        {48, 56, 64, 72, 80, -1, -1, 104},
+    };
+    for (int part = 0; part < 4; ++part) {
+        QByteArray& hex = PLUStatusHex[part];
+        hex.resize(0);
+        for (int offset : kLayout[part]) {
+            if (offset == -2)
+                break;
+            appendByteHex(hex, offset < 0 ? 0 : statusByte(items, offset));
+        }
+    }
 }
 
 void PluStatusBytes::CreateKVZPLUStatus()
 {
-    PLUStatus1 = CreateKVZStatus(0) + CreateKVZStatus(8);
-    PLUStatus3 = CreateKVZStatus(16) + QStringLiteral("000000");
-    PLUStatus2 = CreateKVZStatus(24) + CreateKVZStatus(32) + CreateKVZStatus(40);
-    // Status bytes 11 and 12 never reach the scale.
-    PLUStatus4 = CreateKVZStatus(48) + CreateKVZStatus(56) + CreateKVZStatus(64) + CreateKVZStatus(72)
-        + CreateKVZStatus(80) + QStringLiteral("0000") + CreateKVZStatus(104);
+    CreateKVZPLUStatusHex();
+    PLUStatus1 = QString::fromLatin1(PLUStatusHex[0]);
+    PLUStatus2 = QString::fromLatin1(PLUStatusHex[1]);
+    PLUStatus3 = QString::fromLatin1(PLUStatusHex[2]);
+    PLUStatus4 = QString::fromLatin1(PLUStatusHex[3]);
 }
 
 QString PluStatusBytes::Hex2Bin(qint32 value)

@@ -17,11 +17,15 @@ public:
     QString PLUStatus2; // bytes 3, 4, 5
     QString PLUStatus3; // byte 2 and three zero bytes
     QString PLUStatus4; // bytes 6-10, two zero bytes, byte 13
+    // The same four texts as hex bytes, rebuilt by CreateKVZPLUStatusHex
+    // without a text per byte, for the record builders.
+    QByteArray PLUStatusHex[4];
 
     // The status byte whose first item is offset + 1, as hex, zero-padded to
     // 2 * width characters. An item with ItemFixed set is cleared on the way.
     QString CreateKVZStatus(int offset, int width = 1);
     void CreateKVZPLUStatus();
+    void CreateKVZPLUStatusHex();
 
     // The value in binary, most significant bit first, padded to 8 figures.
     static QString Hex2Bin(qint32 value);

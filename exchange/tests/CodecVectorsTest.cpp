@@ -3,12 +3,16 @@
 #include "common/ScaleTextCodec.h"
 #include "exchange/records/FieldCodec.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <random>
+#include <vector>
 
 using zd::records::CodecSettings;
 using zd::records::FieldCodec;
@@ -69,6 +73,17 @@ const CodecCase kCases[] = {
     {"BCD_PRICE with an exponent", "BCD_PRICE", 4, "1e2", "0", "00010000", "100"},
     {"BCD_PRICE minus zero", "BCD_PRICE", 4, "-0.001", "0", "00000000", "0"},
     {"BCD_WEIGHT half a unit rounds up", "BCD_WEIGHT", 2, "0.0005", "0", "0001", "0.001"},
+    {"BCD_TIME of one hour figure", "BCD_TIME", 2, "8:05", "0", "0805", nullptr},
+    {"BCD_TIME with seconds in a wider field", "BCD_TIME", 3, "23:59:59", "0", "002359", nullptr},
+    {"BCD_TIME of nothing is midnight", "BCD_TIME", 2, "0", "0", "0000", nullptr},
+    {"BCD_TIME of blanks is midnight", "BCD_TIME", 2, "  ", "0", "0000", nullptr},
+    {"BCD_TIME of a date and time", "BCD_TIME", 2, "2024-05-06 10:20:30", "0", "1020", nullptr},
+    {"BCD_TIME of an hour beyond the day is refused", "BCD_TIME", 2, "24:00", "0", nullptr, nullptr},
+    {"BCD_TIME of minutes beyond the hour is refused", "BCD_TIME", 2, "10:60", "0", nullptr, nullptr},
+    {"BCD_DATE of a date and time", "BCD_DATE", 3, "2024-12-31 08:00:00", "0", "311224", nullptr},
+    {"BCD_DATE in a wider field", "BCD_DATE", 4, "2024-01-02", "0", "00020124", nullptr},
+    {"BCD_DATE of a day the calendar lacks is refused", "BCD_DATE", 3, "2024-02-30", "0", nullptr, nullptr},
+    {"BCD_DATE too narrow is refused", "BCD_DATE", 2, "2024-12-31", "0", nullptr, nullptr},
 };
 
 class CodecVectors : public ::testing::TestWithParam<CodecCase> {
@@ -186,3 +201,36 @@ TEST_F(CodecHelpers, DatabaseValuesBecomePlainText)
 }
 
 } // namespace
+
+TEST(CodecRealText, StandardFormIsQtsFormWhereItIsUsed)
+{
+    // Stored prices, weights and odd values: the fast form and QString's
+    // own must give the same figures, or records would change.
+    std::vector<double> values = {0.0,   -0.0,  0.1,    0.05 * 7, 1.25,  2.675, 12345678.9, 1e-9,
+                                  1e-10, 1e14,  9.99e14, 1e15,    -3.5,  1.0 / 3, 123456789012.345};
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(static_cast<double>(random() % 100000000) / 100.0);
+        values.push_back(static_cast<double>(static_cast<qint64>(random() % 2000000000000) - 1000000000000) / 1000.0);
+        values.push_back(std::ldexp(static_cast<double>(random() % (1ull << 53)), static_cast<int>(random() % 70) - 60));
+    }
+    for (const double d : values) {
+        char16_t buffer[64];
+        QString storage;
+        const QStringView fast = FieldCodec::realText(d, buffer, storage);
+        ASSERT_EQ(fast.toString(), FieldCodec::realText(d)) << d;
+    }
+}
+
+TEST(CodecText, DoubleByteTextTakesItsPairsOfBytes)
+{
+    zd::ScaleTextCodec text;
+    text.SetCodePageTables(0, 0);
+    const FieldCodec codec{text, CodecSettings{2, 3, -1}};
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage("GBK"));
+    const auto hex = codec.CVSFieldCode(QString::fromUtf8("A\xE4\xB8\xAD"), 0, QStringLiteral("ASCII_TXT"),
+                                        QStringLiteral("3"));
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage("windows-1252"));
+    ASSERT_TRUE(hex.has_value());
+    EXPECT_EQ(hex->toStdString(), "030341D6D00C");
+}

@@ -177,7 +177,7 @@ TEST_F(DiscountTable, BlocksInPluOrderAlsoWithoutPluRow)
     EXPECT_EQ(blocks.DiscountTable()[1].PLUNo, 7);
     ASSERT_NE(blocks.find(7), nullptr);
     EXPECT_EQ(blocks.find(7)->block.size(), DiscountBlocks::kBlockHexLength);
-    EXPECT_TRUE(blocks.find(7)->block.endsWith(u"0100"));
+    EXPECT_TRUE(blocks.find(7)->block.endsWith("0100"));
     EXPECT_EQ(blocks.find(5), nullptr);
 }
 

@@ -360,3 +360,107 @@ TEST_F(PluRecords, SingleRecordMatchesTheStoredOne)
 }
 
 } // namespace
+
+namespace {
+
+// Enough PLUs of every kind for the runs to hand records on in several
+// batches: texts, discounts, deleted PLUs, barcode data of the main group.
+class PluRunForms : public PluRecords {
+protected:
+    static constexpr int kPlus = 700;
+
+    void SetUp() override
+    {
+        PluRecords::SetUp();
+        for (int n = 1; n <= kPlus; ++n) {
+            QVariantMap extra{{"PLU_UPrice", 0.05 * n},
+                              {"PLU_Commodity", QStringLiteral("Item %1\rline two").arg(n)},
+                              {"PLU_CommFonts", "3,4"},
+                              {"PLU_Tare", n % 7 ? QVariant(n % 50) : QVariant()},
+                              {"PLU_SBTime", n % 3 ? QVariant() : QVariant("08:30")}};
+            if (n % 4 == 0)
+                extra.insert("PLU_BarFormat", -1);
+            if (n % 5 == 0)
+                extra.insert("Stat2_Discount", 1);
+            if (n % 97 == 0)
+                extra.insert("PLU_DELETE", 1);
+            addPlu(n, extra);
+            if (n % 5 == 0) {
+                r.insert(QStringLiteral("DISCOUNT"),
+                         {{"PLU_No", n}, {"Dis_SDate", "2024-12-31"}, {"Dis_STime", "08:00:00"},
+                          {"Dis_EDate", "2025-01-31"}, {"Dis_ETime", "20:00:00"}, {"Dis_FirstLIM", 1.5},
+                          {"Dis_Type", 1}, {"Dis_MarkDown", n % 9}});
+            }
+        }
+    }
+
+    QStringList records()
+    {
+        QStringList out;
+        auto rs = r.db.query(QStringLiteral("SELECT KVZBinData FROM PLU ORDER BY PLU_No"));
+        EXPECT_TRUE(rs.has_value());
+        for (const auto& row : rs->rows())
+            out << row.value(0).toString();
+        return out;
+    }
+
+    void clearRecords() { ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE PLU SET KVZBinData=''"))); }
+};
+
+TEST_F(PluRunForms, OnePluBuiltAloneEqualsItsRecordOfTheWholeRun)
+{
+    ASSERT_TRUE(build().ok());
+    const QStringList all = records();
+    ASSERT_EQ(all.size(), kPlus);
+    clearRecords();
+    // A PLU's own run reads its discount row alone.
+    for (int n : {1, 5, 97, 100, 256, 257, 700}) {
+        ASSERT_TRUE(build(QStringLiteral("SINGLE"), n).ok()) << n;
+        EXPECT_EQ(r.record(n), all[n - 1]) << n;
+    }
+    PluRecordBuilder b = builder();
+    ASSERT_TRUE(b.CreatePLUData(QStringLiteral("SINGLE"), 10).ok());
+    // After a run for one PLU the builder still gives any other PLU's record.
+    EXPECT_EQ(b.CreateKVZPLUData(15), all[14]);
+}
+
+TEST_F(PluRunForms, RunInsideTheCallersTransactionEqualsOneOutsideIt)
+{
+    ASSERT_TRUE(build().ok());
+    const QStringList outside = records();
+    clearRecords();
+    {
+        zd::db::Transaction tx(r.db);
+        ASSERT_TRUE(build().ok());
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(records(), outside);
+    clearRecords();
+    ASSERT_TRUE(build(QStringLiteral("UPDATE")).ok());
+    EXPECT_EQ(records(), outside);
+}
+
+TEST_F(PluRunForms, RunSeesTheCallersChangesNotYetCommitted)
+{
+    ASSERT_TRUE(build().ok());
+    const QString before = r.record(3);
+    zd::db::Transaction tx(r.db);
+    ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE PLU SET PLU_UPrice=99.99 WHERE PLU_No=3")));
+    ASSERT_TRUE(build().ok());
+    EXPECT_NE(r.record(3), before);
+    EXPECT_TRUE(r.record(3).contains(u"00009999")) << r.record(3).toStdString();
+}
+
+TEST_F(PluRunForms, RefusedRecordsAreReportedInPluOrder)
+{
+    ASSERT_TRUE(r.db.exec(QStringLiteral("DELETE FROM DISCOUNT WHERE PLU_No IN (300, 600)")));
+    const auto summary = build();
+    EXPECT_TRUE(summary.completed);
+    EXPECT_EQ(summary.refused, 2);
+    EXPECT_EQ(summary.stored, kPlus);
+    EXPECT_TRUE(r.reporter.lastDescription().startsWith(u"PLU 600,")) << r.reporter.lastDescription().toStdString();
+    EXPECT_TRUE(r.record(300).isEmpty());
+    EXPECT_FALSE(r.record(301).isEmpty());
+}
+
+} // namespace

@@ -145,3 +145,69 @@ TEST(DbPermissions, DatabasesAndTheirLogsAreTheOwnersOnly)
     EXPECT_TRUE(QFile::permissions(old) & QFile::ReadOwner);
     EXPECT_EQ(QFile::permissions(old + "-shm") & others(), QFile::Permissions());
 }
+
+TEST_F(DbFixture, ColumnsAreReadOncePerConnectionAndFollowSchemaChanges)
+{
+    const int before = db.columnReads();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(db.checkedColumn("t", "NAME"), "Name");
+    EXPECT_EQ(db.columnReads(), before + 1);
+
+    // Changed through this connection: the kept names are forgotten.
+    ASSERT_TRUE(db.exec("ALTER TABLE T ADD COLUMN Extra TEXT"));
+    EXPECT_EQ(db.checkedColumn("T", "extra"), "Extra");
+    EXPECT_TRUE(db.columns("T").contains("Extra"));
+
+    // Changed by another connection: a name not kept is looked up again.
+    Database other;
+    ASSERT_TRUE(other.open(db.path()));
+    ASSERT_TRUE(other.exec("ALTER TABLE T ADD COLUMN Later INTEGER"));
+    EXPECT_EQ(db.checkedColumn("T", "later"), "Later");
+    EXPECT_TRUE(db.checkedColumn("T", "NoSuchColumn").isEmpty());
+
+    // A table made after a miss is found.
+    EXPECT_TRUE(db.columns("U").isEmpty());
+    ASSERT_TRUE(other.exec("CREATE TABLE U (A INT)"));
+    EXPECT_EQ(db.columns("U"), QStringList{"A"});
+}
+
+TEST_F(DbFixture, TypedReadsAndBindsMatchTheVariantForms)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO T VALUES (1, 'Grüße', 7, NULL)"));
+    Statement st = db.prepare("SELECT ID, Name, Used, D, 2.5 FROM T");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnKind(0), Statement::Kind::Integer);
+    EXPECT_EQ(st.columnInt64(0), 1);
+    EXPECT_EQ(st.columnKind(1), Statement::Kind::Text);
+    EXPECT_EQ(st.columnText(1), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(QString::fromUtf8(st.columnUtf8(1)), QString::fromUtf8("Grüße"));
+    EXPECT_TRUE(st.isNull(3));
+    EXPECT_TRUE(st.columnText(3).isNull());
+    EXPECT_EQ(st.columnKind(4), Statement::Kind::Real);
+    EXPECT_EQ(st.columnDouble(4), 2.5);
+
+    Statement up = db.prepare("UPDATE T SET Name=?, D=? WHERE ID=?");
+    ASSERT_TRUE(up.bindUtf8(1, "0A1B"));
+    ASSERT_TRUE(up.bindUtf8(2, QByteArrayView()));
+    ASSERT_TRUE(up.bindInt64(3, 1));
+    ASSERT_TRUE(up.run());
+    EXPECT_EQ(db.changes(), 1);
+    auto rs = db.query("SELECT Name, D, typeof(D) FROM T");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->text("Name"), "0A1B");
+    EXPECT_EQ(rs->value(2).toString(), "text");
+}
+
+TEST_F(DbFixture, ChangeStampMovesOnEveryCommitOfAnyConnection)
+{
+    const auto first = db.changeStamp();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(db.changeStamp(), first);
+    ASSERT_TRUE(db.exec("INSERT INTO T (ID) VALUES (1)"));
+    const auto own = db.changeStamp();
+    EXPECT_NE(own, first);
+    Database other;
+    ASSERT_TRUE(other.open(db.path()));
+    ASSERT_TRUE(other.exec("INSERT INTO T (ID) VALUES (2)"));
+    EXPECT_NE(db.changeStamp(), own);
+}

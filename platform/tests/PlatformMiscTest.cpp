@@ -53,6 +53,33 @@ TEST(CodePage, DoubleByteCodePagesPairLeadAndTrailBytes)
     ASSERT_TRUE(codepage::setAnsiCodePage("windows-1252"));
 }
 
+TEST(CodePage, SingleBytesAreWrittenAsToAnsiGivesThem)
+{
+    // Plain letters keep their codes in the Windows code pages; in EBCDIC
+    // they do not, and a double-byte character takes two bytes, which only
+    // toAnsi writes.
+    struct Case {
+        const char* codePage;
+        const char* text; // UTF-8
+        bool single;
+    };
+    const Case cases[] = {
+        {"windows-1252", "A1\xC3\xA9\xE2\x82\xAC\xD0\x96", true},
+        {"IBM037", "A1", true},
+        {"GBK", "AB1", true},
+        {"GBK", "A\xE4\xB8\xAD", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(codepage::setAnsiCodePage(c.codePage)) << c.codePage;
+        const QString text = QString::fromUtf8(c.text);
+        QByteArray bytes(text.size(), '\0');
+        EXPECT_EQ(codepage::writeSingleBytes(bytes.data(), text), c.single) << c.codePage;
+        if (c.single)
+            EXPECT_EQ(bytes, codepage::toAnsi(text)) << c.codePage;
+    }
+    ASSERT_TRUE(codepage::setAnsiCodePage("windows-1252"));
+}
+
 TEST(Paths, JoinsWithOneSlash)
 {
     struct Case { const char* a; const char* b; const char* joined; };
