@@ -93,6 +93,24 @@ QString PluPageQuery::escapeLike(const QString& text)
     return out;
 }
 
+std::optional<qint64> PluPageQuery::rememberedPosition(qint32 pluNo)
+{
+    if (m_plu.isEmpty())
+        return std::nullopt;
+    // Numbered in the pages' own order, so that the number gives the page.
+    const QString numbered = QStringLiteral("select PLU_No, row_number() over (") + pagingOrder(m_plu.order) +
+                             QStringLiteral(") - 1 as position from ") + m_plu.table + QStringLiteral(" ") +
+                             m_plu.filter;
+    QVariantList params = m_plu.params;
+    params << pluNo;
+    const auto found = m_db.QueryZoltDB(QStringLiteral("select position from (") + numbered +
+                                            QStringLiteral(") where PLU_No = ? limit 1"),
+                                        params);
+    if (!found || found->eof())
+        return std::nullopt;
+    return found->value(0).toLongLong();
+}
+
 qint32 PluPageQuery::GetPLUPage(PluPageModel& grid, int& pageNo, int& pageCount, PluCondition& condition,
                                 bool remember, bool firstPlu, const QString& table)
 {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 namespace zd {
 
 class DbConnections;
@@ -50,6 +52,11 @@ public:
     // and the grid emptied on screen before the query runs.
     qint32 GetReceivedPLUPage(PluPageModel& grid, int& pageNo, int& pageCount, PluCondition& condition,
                               bool remember, bool firstPlu, const QString& table = QStringLiteral("RC_PLU"));
+
+    // Where the PLU stands in the remembered main list, from 0, in the order
+    // its pages show it; nullopt when the list does not hold it (or nothing
+    // is remembered, or the statement fails).
+    std::optional<qint64> rememberedPosition(qint32 pluNo);
 
     // The remembered statements as text, with "?" where values are bound;
     // empty until a query was remembered.

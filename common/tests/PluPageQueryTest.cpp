@@ -216,6 +216,25 @@ TEST_F(PluPageQueryTest, TheSortOrderOfTheGridOrdersTheQuery)
     EXPECT_EQ(shownNumbers(), QList<qint64>({4, 1, 8, 5}));
 }
 
+TEST_F(PluPageQueryTest, APlusPositionInTheRememberedListGivesItsPage)
+{
+    EXPECT_FALSE(m_query.rememberedPosition(1).has_value()) << "nothing remembered yet";
+    addPlus(1, 9);
+    addPlus(20, 3, 2);
+    // Cost is n % 3: sort by cost, then by price descending, as the pages show it.
+    m_grid.setSortColumns({{13, true}, {2, false}});
+    int page = 1;
+    int count = 0;
+    list({QStringLiteral("PLU_MG=?"), {1}}, page, count);
+    const QList<qint64> order = {9, 6, 3, 7, 4, 1, 8, 5, 2};
+    for (int i = 0; i < order.size(); ++i)
+        EXPECT_EQ(m_query.rememberedPosition(static_cast<qint32>(order[i])), i) << order[i];
+    EXPECT_FALSE(m_query.rememberedPosition(20).has_value()) << "another main group";
+    EXPECT_FALSE(m_query.rememberedPosition(99).has_value()) << "no such PLU";
+    ASSERT_TRUE(m_db.main().exec("update PLU set PLU_DELETE=1 where PLU_No=4"));
+    EXPECT_FALSE(m_query.rememberedPosition(4).has_value()) << "a deleted PLU is not listed";
+}
+
 TEST_F(PluPageQueryTest, HeaderClicksBuildTheSortOrder)
 {
     struct Click {

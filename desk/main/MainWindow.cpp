@@ -71,6 +71,15 @@ MainWindow::MainWindow(Program& program, LoginFunction login, QWidget* parent)
     // A save or a delete can add or remove departments and main groups that
     // the tree shows; the workspace then asks for the tree to be built again.
     connect(m_plu, &PluWorkspace::storeTreeRebuildRequested, this, &MainWindow::BuildStoreTree);
+    // What was saved or deleted shows in the status bar.
+    connect(m_plu, &PluWorkspace::pluSaved, this,
+            [this](int pluNo) { showStatus(frmMainText(QStringLiteral("msgStatusPLUSaved")).arg(pluNo)); });
+    connect(m_plu, &PluWorkspace::plusDeleted, this, [this](const QList<int>& numbers) {
+        QStringList list;
+        for (int n : numbers)
+            list << QString::number(n);
+        showStatus(frmMainText(QStringLiteral("msgStatusPLUDeleted")).arg(list.join(QStringLiteral(", "))));
+    });
     connect(treStore, &StoreTreeView::nodeActivated, this, [this](QTreeWidgetItem* node) {
         ListNodePLUs(node);
         UpdateCommandStates();
@@ -109,6 +118,11 @@ void MainWindow::runStep(const char* name, const std::function<void()>& step)
 QString MainWindow::frmMainText(const QString& key) const
 {
     return m_program.texts ? m_program.texts->GetLangString(QStringLiteral("frmMain"), key) : key;
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    statusBar()->showMessage(text);
 }
 
 QString MainWindow::globalText(const QString& key) const
@@ -418,8 +432,10 @@ void MainWindow::LoadMGProperties()
 
 // ------------------------------------------------------------------ store tree
 
-void MainWindow::BuildStoreTree()
+void MainWindow::BuildStoreTree(bool keepSelection)
 {
+    const QString selected = keepSelection && treStore->selectedNode() ? StoreTreeView::keyOf(treStore->selectedNode())
+                                                                       : QString();
     StoreRepository repo(m_program.connections);
     if (!repo.ensureDefaultRows({frmMainText(QStringLiteral("DefaultStore")), frmMainText(QStringLiteral("DefaultDept")),
                                  frmMainText(QStringLiteral("DefaultMainGroup"))}))
@@ -428,7 +444,10 @@ void MainWindow::BuildStoreTree()
     if (!hierarchy)
         return;
     treStore->setHierarchy(*hierarchy);
-    ListNodePLUs(treStore->storeNode());
+    QTreeWidgetItem* node = selected.isEmpty() ? nullptr : treStore->findByKey(selected);
+    if (node)
+        treStore->selectNode(node);
+    ListNodePLUs(node ? node : treStore->storeNode());
     UpdateCommandStates();
 }
 

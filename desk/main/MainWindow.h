@@ -97,7 +97,9 @@ public:
     FormLook formLook() const;
 
     // --- Store tree
-    void BuildStoreTree();
+    // Builds the tree anew and lists the store node; keepSelection selects
+    // and lists the node selected before instead, while it still exists.
+    void BuildStoreTree(bool keepSelection = false);
     // Rebuilds the tree and shows the current PLU page again.
     void RefreshPLUList();
     // Lists the node's PLUs and makes a main group the current one.
@@ -116,6 +118,8 @@ public:
     // Saves the placement, the grid's column layout, the pane layout and
     // whether the field chooser is open. Runs once per way out.
     void SaveWindowState();
+    // A message in the status bar until the next one.
+    void showStatus(const QString& text);
     // The tools pop-up for the user logged in.
     void BuildToolMenu();
 

@@ -113,6 +113,8 @@ struct PluWorkspace::Impl {
     enum class Query { EanData, ItemCode, PluNo, Name };
     void runQuery(Query which);
     void createPluData(qint32 pluNo);
+    void showInList(qint32 pluNo);
+    void afterSave();
 };
 
 void PluWorkspace::Impl::buildWidgets(QWidget* parent)
@@ -376,6 +378,39 @@ void PluWorkspace::Impl::runQuery(Query which)
     showPageControls();
 }
 
+void PluWorkspace::Impl::showInList(qint32 pluNo)
+{
+    if (!query || pluNo == 0)
+        return;
+    const std::optional<qint64> position = query->rememberedPosition(pluNo);
+    if (!position)
+        return;
+    const int page = static_cast<int>(*position / query->pageSize()) + 1;
+    if (page != pageNo)
+        goToPage(page);
+    for (int row = 0; row < model->recordCount(); ++row) {
+        if (model->pluNoAt(row) == pluNo) {
+            grid->selectRow(row);
+            grid->scrollTo(model->index(row, 0));
+            return;
+        }
+    }
+}
+
+void PluWorkspace::Impl::afterSave()
+{
+    // The tree keeps the node the user works in, and the list shows the
+    // saved PLU selected, on its page.
+    const qint32 saved = editor->state().openedPluNo;
+    // The receiver lists the node it keeps; alone, the workspace lists its own.
+    if (q->isSignalConnected(QMetaMethod::fromSignal(&PluWorkspace::storeTreeRebuildRequested)))
+        emit q->storeTreeRebuildRequested(true);
+    else if (!nodeKey.isEmpty())
+        q->ListNodePLUs(nodeKey);
+    showInList(saved);
+    emit q->pluSaved(saved);
+}
+
 void PluWorkspace::Impl::createPluData(qint32 pluNo)
 {
     if (!program)
@@ -399,7 +434,7 @@ PluWorkspace::PluWorkspace(QWidget* windowParent, QObject* parent) : QObject(par
     d->setModel(d->unattachedFields);
     d->editor = new PluEditor(windowParent, this);
     d->editor->createPluData = [this](qint32 n) { d->createPluData(n); };
-    d->editor->refreshList = [this] { RefreshPLUList(); };
+    d->editor->refreshList = [this] { d->afterSave(); };
     d->editor->deletePlus = [this](const QList<qint32>& numbers) { DeletePLUs(numbers); };
     connect(d->editor, &PluEditor::uploadRequested, this, &PluWorkspace::uploadRequested);
     d->showPageControls();
@@ -480,7 +515,7 @@ void PluWorkspace::RefreshPLUList()
         return;
     const int before = d->lists;
     if (isSignalConnected(QMetaMethod::fromSignal(&PluWorkspace::storeTreeRebuildRequested)))
-        emit storeTreeRebuildRequested();
+        emit storeTreeRebuildRequested(false);
     else
         ListNodePLUs(QStringLiteral("Root"));
     // The store node was just listed on the kept page: running the same
@@ -547,9 +582,11 @@ void PluWorkspace::DeletePLUs(const QList<int>& pluNumbers)
 {
     if (!d->program || !d->editor->store() || pluNumbers.isEmpty())
         return;
-    d->editor->store()->deletePlus(pluNumbers);
+    const bool deleted = d->editor->store()->deletePlus(pluNumbers);
     d->listPage(PluCondition::redo(), false);
     d->showPageControls();
+    if (deleted)
+        emit plusDeleted(pluNumbers);
 }
 
 } // namespace zd::desk

@@ -104,8 +104,14 @@ signals:
     // The grid's selection changed (command states follow it).
     void selectionChanged();
     // RefreshPLUList wants the store tree rebuilt; the receiver rebuilds it
-    // and lists the store node through ListNodePLUs("Root").
-    void storeTreeRebuildRequested();
+    // and lists the store node through ListNodePLUs("Root"). After a save
+    // it keeps the selected node instead (keepSelection) and the workspace
+    // lists that node with the saved PLU selected.
+    void storeTreeRebuildRequested(bool keepSelection);
+    // A save from the editor succeeded; the list shows the PLU.
+    void pluSaved(int pluNo);
+    // These PLUs were deleted from the database.
+    void plusDeleted(const QList<int>& pluNumbers);
 
 private:
     struct Impl;

@@ -9,6 +9,8 @@
 #include "desk/send/ExchangeLink.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 namespace zd::desk {
 
@@ -47,13 +49,20 @@ public:
 
 signals:
     void busyChanged(bool busy);
+    // Once the calls in progress have all ended: how many scales were sent
+    // PLUs, had PLUs deleted, had changed PLUs sent, by these calls.
+    void exchangeEnded(int sentTo, int deletedOn, int synchronised);
 
 private:
+    enum class Operation { Send, Delete, Sync };
     void enter();
     void leave();
+    // Counts the scales of a scale list ("address,port,..." per line).
+    void note(Operation operation, const QString& scaleList);
 
     ExchangeLink& m_link;
     int m_running = 0;
+    QSet<QString> m_scales[3];
 };
 
 } // namespace zd::desk

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
@@ -292,6 +293,70 @@ TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAre
     EXPECT_TRUE(Panel().sendByScaleButton()->isEnabled());
     EXPECT_TRUE(Panel().sendByDeptButton()->isEnabled());
     EXPECT_TRUE(Panel().delByScaleButton()->isEnabled());
+}
+
+// What the user sees after a save, a delete and a send: the tree keeps the
+// node worked in, the list shows the saved PLU on its page, selected, and
+// the status bar says what was done.
+class EndToEndFeedbackTest : public EndToEndMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        ASSERT_TRUE(ini::writeString(root.mainIni(), QStringLiteral("Setting"), QStringLiteral("PLUPageSize"),
+                                     QStringLiteral("5")));
+        AddShop();
+        Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, 'Fruit', -1), "
+                            "(2, 1, 'Vegetables', -1)"));
+        for (int plu = 1; plu <= 12; ++plu)
+            AddPlu(plu, 1, plu);
+        AddPlu(30, 2, 1.0);
+        BuildRecords();
+        OpenWindow();
+    }
+    QString SelectedKey() { return StoreTreeView::keyOf(window->storeTree()->selectedNode()); }
+    QString Status() { return window->statusBar()->currentMessage(); }
+};
+
+TEST_F(EndToEndFeedbackTest, TheTreeKeepsTheMainGroupTheListShowsTheSavedPluAndTheStatusBarSaysSo)
+{
+    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
+    AddScale(248, sect);
+    StartScales({248});
+
+    PressNode(QStringLiteral("MG1"));
+    QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
+    TypeInto(Editor().txtPluNo, QStringLiteral("13"));
+    TypeInto(Editor().txtPluName, QStringLiteral("Plum"));
+    TypeInto(Editor().txtPrice, QStringLiteral("3.10"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    ASSERT_TRUE(PluNumbers().contains(13)) << Shown();
+    EXPECT_EQ(SelectedKey(), QStringLiteral("MG1"));
+    EXPECT_EQ(window->pluWorkspace()->currentNodeKey(), QStringLiteral("MG1"));
+    // Thirteen PLUs of Fruit, five a page: the new one is alone on page 3.
+    EXPECT_EQ(window->pluWorkspace()->pageNo(), 3);
+    EXPECT_EQ(window->pluWorkspace()->selectedPluNumbers(), QList<int>{13});
+    EXPECT_EQ(Status(), QStringLiteral("PLU 13 saved."));
+
+    // A PLU of the first page, saved again from the editor.
+    ASSERT_TRUE(window->pluWorkspace()->OpenPLU(2));
+    TypeInto(Editor().txtPrice, QStringLiteral("2.20"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    EXPECT_EQ(SelectedKey(), QStringLiteral("MG1"));
+    EXPECT_EQ(window->pluWorkspace()->pageNo(), 1);
+    EXPECT_EQ(window->pluWorkspace()->selectedPluNumbers(), QList<int>{2});
+    EXPECT_EQ(Status(), QStringLiteral("PLU 2 saved."));
+
+    QTest::mouseClick(Editor().cmdUploadPLU, Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 1);
+    EXPECT_EQ(OnScale(248), Records({Record(2)})) << Shown();
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("PLUs sent to 1 scale(s)"))) << Status().toStdString();
+
+    ASSERT_TRUE(window->pluWorkspace()->OpenPLU(2));
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Editor().cmdDeletePLU, Qt::LeftButton);
+    EXPECT_FALSE(PluNumbers().contains(2));
+    EXPECT_EQ(Status(), QStringLiteral("PLUs deleted: 2"));
 }
 
 // The steps the README gives a new user, on a root as mkroot makes it: the

@@ -276,9 +276,11 @@ TEST_F(PluWorkspaceTest, ASaveFromTheEditorLandsInTheDatabaseWithItsScaleRecord)
     EXPECT_FALSE(p->cmdSavePLU->isEnabled());
     EXPECT_TRUE(p->cmdUploadPLU->isEnabled());
     EXPECT_TRUE(p->cmdDeletePLU->isEnabled());
-    EXPECT_EQ(ws().currentNodeKey(), "Root");
+    // The list stays on the node worked in, with the saved PLU selected.
+    EXPECT_EQ(ws().currentNodeKey(), "MG1");
     ASSERT_EQ(ws().gridModel().recordCount(), 1);
     EXPECT_EQ(ws().gridModel().pluNoAt(0), 15);
+    EXPECT_EQ(ws().selectedPluNumbers(), QList<int>{15});
 
     int uploaded = 0;
     QObject::connect(&ws(), &PluWorkspace::uploadRequested, [&](int n) { uploaded = n; });

@@ -5,6 +5,7 @@
 
 #include "desk/Program.h"
 #include "desk/main/CommandIds.h"
+#include "desk/send/ExchangeActivity.h"
 #include "desk/send/ScaleSending.h"
 
 #include <QSignalSpy>
@@ -37,6 +38,32 @@ protected:
     Program program;
     ScaleSending sending{program, link, picker, questions};
 };
+
+// The status bar's summary: scales counted once per kind of work, told once
+// the outermost call has ended.
+TEST(ExchangeActivitySummary, CountsTheScalesOfEachKindOfWorkOnceTheCallsHaveEnded)
+{
+    RecordingLink link;
+    ExchangeActivity activity(link);
+    QSignalSpy ended(&activity, &ExchangeActivity::exchangeEnded);
+    {
+        ExchangeActivity::Span span(activity);
+        activity.WRFPLU(QStringLiteral("192.168.1.25,2025,5,7\r\n192.168.1.26,2026,5\r\n"));
+        activity.WRFRZ7700PLU(QStringLiteral("192.168.1.25,2025,9\r\n"));
+        activity.DELFPLU(QStringLiteral("192.168.1.27,2027\r\n"));
+        EXPECT_EQ(ended.count(), 0) << "told only when all calls have ended";
+    }
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0), (QVariantList{2, 1, 0}));
+
+    activity.SyncKVZPLU(QStringLiteral("192.168.1.28,2028\r\n"), false);
+    ASSERT_EQ(ended.count(), 2);
+    EXPECT_EQ(ended.at(1), (QVariantList{0, 0, 1}));
+
+    // An empty list sent nothing: nothing to tell.
+    activity.WRFPLU(QString());
+    EXPECT_EQ(ended.count(), 2);
+}
 
 TEST_F(SendActivityTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAreRefused)
 {
