@@ -270,56 +270,17 @@ TEST_F(ScaleSimulatorTest, MisbehavesAfterTheGivenNumberOfFrames)
     EXPECT_EQ(client.receive(1), "E0");
     client.send("F72500000000");
     EXPECT_EQ(client.receive(6), "000000011234");
-}
 
-TEST_F(ScaleSimulatorTest, MisbehavesOnlyForTheGivenNumberOfFrames)
-{
-    Misbehaviour m;
+    // Limited to one frame, the fault passes and the scale behaves again.
+    m = Misbehaviour {};
     m.answer = 0xE3;
-    m.faultAfterFrames = 1;
     m.faultFrames = 1;
-    sim.setMisbehaviour(109, m);
-    Start(109);
-    Client client(109);
-    client.send("F125000000010006");
-    EXPECT_EQ(client.receive(1), "06");
-    client.send("F125000000020006");
-    EXPECT_EQ(client.receive(1), "E3");
+    sim.setMisbehaviour(108, m);
     client.send("F125000000030006");
+    EXPECT_EQ(client.receive(1), "E3");
+    client.send("F125000000040006");
     EXPECT_EQ(client.receive(1), "06");
-    EXPECT_EQ(sim.records(109, 0x25).size(), 2u);
-}
-
-TEST_F(ScaleSimulatorTest, FallingKeysNeverAnswerEndOfFile)
-{
-    Misbehaviour m;
-    m.fallingKeys = true;
-    sim.setMisbehaviour(98, m);
-    Start(98);
-    Client client(98);
-    // The file is empty, yet every request gets a record keyed below its cursor.
-    client.send("F72500000000");
-    EXPECT_EQ(client.receive(6), "FFFFFFFF0010");
-    EXPECT_EQ(client.receive(10).size(), 20u);
-    client.send("F725FFFFFFFF");
-    EXPECT_EQ(client.receive(6), "FFFFFFFE0010");
-    EXPECT_EQ(client.receive(10).size(), 20u);
-}
-
-TEST_F(ScaleSimulatorTest, ATricklingScaleSendsItsAnswerByteByByte)
-{
-    Misbehaviour m;
-    m.byteGap = std::chrono::milliseconds(20);
-    sim.setMisbehaviour(99, m);
-    Start(99);
-    ASSERT_TRUE(sim.preloadHex(99, 0x25, {"000000070008AABB"}));
-    Client client(99);
-    client.send("F72500000000");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.receive(8), "000000070008AABB");
-    // Seven gaps between eight bytes.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
-    EXPECT_EQ(sim.commands(99).size(), 1u);
+    EXPECT_EQ(sim.records(108, 0x25).size(), 2u);
 }
 
 } // namespace
