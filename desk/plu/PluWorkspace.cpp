@@ -12,6 +12,7 @@
 #include "common/ScaleTextCodec.h"
 #include "common/TextNumbers.h"
 #include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/Rz7700PluMaster.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -422,7 +423,10 @@ void PluWorkspace::Impl::createPluData(qint32 pluNo)
     // formats, discounts and descriptors afresh, as every build must.
     builder = std::make_unique<records::PluRecordBuilder>(program->connections.main(), *codec, program->reporter,
                                                           program->rootFolder);
+    records::Rz7700PluMaster rz7700(program->connections.main(), program->reporter, program->rootFolder);
+    rz7700.attachTo(*builder);
     builder->CreatePLUData(QStringLiteral("SINGLE"), pluNo);
+    builder->setPerPluHook({});
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "common/ScaleTextCodec.h"
 #include "desk/Program.h"
 #include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/Rz7700PluMaster.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +15,8 @@ bool PluRecordRebuild::CreatePLUData(Program& program, const QString& sCreateRan
     codec.SetCodePageTables(program.settings.setLanguageCodepage, program.settings.langeCodepageToConvert);
     records::PluRecordBuilder builder(program.connections.main(), codec, program.reporter, program.rootFolder);
     builder.setYield([] { QCoreApplication::processEvents(); });
+    records::Rz7700PluMaster rz7700(program.connections.main(), program.reporter, program.rootFolder);
+    rz7700.attachTo(builder);
     return builder.CreatePLUData(sCreateRange).completed;
 }
 

@@ -11,6 +11,7 @@
 #include "exchange/link/TableRead.h"
 #include "exchange/link/TableUpload.h"
 #include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/Rz7700PluMaster.h"
 
 namespace zd::zoltlink {
 namespace {
@@ -314,6 +315,8 @@ QVariant KVZTCP::CreatePLUData(const QString& sCreateRange)
     {
         records::PluRecordBuilder builder(c.mainDb(), c.codec(), c.reporter(), c.RootFolder());
         builder.setYield(YieldToEvents);
+        records::Rz7700PluMaster rz7700(c.mainDb(), c.reporter(), c.RootFolder());
+        rz7700.attachTo(builder);
         builder.CreatePLUData(sCreateRange);
     }
     c.busy = false;

@@ -9,6 +9,7 @@
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
 #include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/Rz7700PluMaster.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
@@ -209,6 +210,8 @@ bool PluCsvTransfer::ImportPLUDataFromCSV(LinkContext& context, const QString& f
     window.hideBar();
     records::PluRecordBuilder builder(context.mainDb(), context.codec(), context.reporter(), context.RootFolder());
     builder.setYield(YieldToEvents);
+    records::Rz7700PluMaster rz7700(context.mainDb(), context.reporter(), context.RootFolder());
+    rz7700.attachTo(builder);
     const bool built = builder.CreatePLUData(QStringLiteral("ALL")).completed;
     context.Do_Log(QStringLiteral("ImportPLUDataFromCSV: %1 PLU line(s) of %2 imported (type %3).")
                        .arg(import.recordCount())

@@ -1,5 +1,6 @@
 #include "exchange/records/DescriptorReader.h"
 
+#include "common/TextNumbers.h"
 #include "exchange/records/FieldCodec.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -208,6 +209,64 @@ std::optional<RecordError> DescriptorReader::ReadKVZFixedDescFile(const QString&
     if (!text)
         return RecordError{sourceText("ReadKVZFixedDescFile", path), error};
     return parseFields(*text, path, false, nullptr, table, nullptr);
+}
+
+std::optional<RecordError> DescriptorReader::parseRz7700(const QString& text, const QString& source,
+                                                         RZ7700DescTable& table)
+{
+    table.clear();
+    QList<int> numbers;
+    const QStringList lines = entryLines(text, &numbers);
+    if (lines.size() > 32767)
+        return RecordError{source, QStringLiteral("The file holds %1 field lines; at most 32767 are read.")
+                                       .arg(lines.size())};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cols = columnsOf(lines[i]);
+        if (cols.size() < 5) {
+            return RecordError{source, QStringLiteral("Line %1 has %2 columns; a field needs 5.")
+                                           .arg(numbers[i]).arg(cols.size())};
+        }
+        const std::optional<qint64> length = TextNumbers::leadingWhole(cols[2], -32768, 32767);
+        if (!length) {
+            return RecordError{source, QStringLiteral("Line %1: the length \"%2\" does not fit from -32768 to 32767.")
+                                           .arg(numbers[i]).arg(cols[2])};
+        }
+        RZ7700DescRow row;
+        row.FieldName = cols[0];
+        row.DBField = cols[1];
+        row.Length = static_cast<qint16>(*length);
+        row.DataType = cols[3];
+        row.FixedValue = cols[4];
+        table.push_back(row);
+    }
+    return std::nullopt;
+}
+
+namespace {
+std::optional<RecordError> readRz7700(const char* reader, const QString& path, RZ7700DescTable& table)
+{
+    table.clear();
+    QString error;
+    const std::optional<QString> text = readText(path, &error);
+    if (!text)
+        return RecordError{sourceText(reader, path), error};
+    return DescriptorReader::parseRz7700(*text, sourceText(reader, path), table);
+}
+} // namespace
+
+std::optional<RecordError> DescriptorReader::ReadRz7700PLUDescFile(const QString& path, RZ7700DescTable& table)
+{
+    return readRz7700("ReadRz7700PLUDescFile", path, table);
+}
+
+std::optional<RecordError> DescriptorReader::ReadRZ7700IngredDescFile(const QString& path, RZ7700DescTable& table)
+{
+    return readRz7700("ReadRZ7700IngredDescFile", path, table);
+}
+
+std::optional<RecordError> DescriptorReader::ReadRZ7700SPMDescFile(const QString& path, RZ7700DescTable& table)
+{
+    return readRz7700("ReadRZ7700SPMDescFile", path, table);
 }
 
 } // namespace zd::records

@@ -29,12 +29,21 @@ public:
     // A fixed-record descriptor; StatusKind is "1" on every row.
     static std::optional<RecordError> ReadKVZFixedDescFile(const QString& path, KVZDescTable& table);
 
+    // The three CSV descriptors of the RZ7700 model: field name, PLU column,
+    // length (the leading number of the column, rounded), data type, fixed
+    // value; columns after the fifth are ignored. A line of fewer than five
+    // columns, or a length outside the 16-bit range, stops the reading.
+    static std::optional<RecordError> ReadRz7700PLUDescFile(const QString& path, RZ7700DescTable& table);
+    static std::optional<RecordError> ReadRZ7700IngredDescFile(const QString& path, RZ7700DescTable& table);
+    static std::optional<RecordError> ReadRZ7700SPMDescFile(const QString& path, RZ7700DescTable& table);
+
     // The same readers on text already in memory (tests, tools); path only
     // names the source in errors.
     static std::optional<RecordError> parseStatus(const QString& text, const QString& path, KVZStatusTable& table);
     static std::optional<RecordError> parseFields(const QString& text, const QString& path, bool plu,
                                                   const KVZStatusTable* status, KVZDescTable& table,
                                                   KVZDescIndex* index);
+    static std::optional<RecordError> parseRz7700(const QString& text, const QString& source, RZ7700DescTable& table);
 };
 
 } // namespace zd::records

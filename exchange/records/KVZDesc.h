@@ -30,7 +30,19 @@ struct KVZStatusItem {
     qint16 ItemValue = 0;  // the current bit
 };
 
+// One field line of an RZ7700 CSV descriptor (RZ7700PLU.dsc, RZ7700INGR.dsc,
+// RZ7700SPM.dsc): the field's name, the PLU column that feeds it (empty for a
+// field that takes its FixedValue), its length, its format type or marker.
+struct RZ7700DescRow {
+    QString FieldName;
+    QString DBField;
+    qint16 Length = 0;     // 0 gives an empty field
+    QString DataType;      // "NUM", "ASCII", "DATE", any other text, or a marker
+    QString FixedValue;
+};
+
 using KVZDescTable = std::vector<KVZDesc>;
+using RZ7700DescTable = std::vector<RZ7700DescRow>;
 // Upper-cased field name -> 1-based row of the PLU descriptor.
 using KVZDescIndex = QHash<QString, int>;
 using KVZStatusTable = std::vector<KVZStatusItem>;

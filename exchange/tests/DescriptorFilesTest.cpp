@@ -222,3 +222,44 @@ TEST(DeliveredDescriptors, PluRecordLayout)
 }
 
 } // namespace
+
+namespace {
+
+// The three CSV descriptors of the RZ7700 model read without an error, name
+// only PLU columns, and put the PLU number in the fourth field of every line,
+// where the scale finds the record's number.
+TEST(DeliveredDescriptors, Rz7700LinesCarryThePluNumberFourth)
+{
+    using zd::records::RZ7700DescRow;
+    using zd::records::RZ7700DescTable;
+    struct File {
+        const char* name;
+        const char* numberField;
+    };
+    for (const File f : {File{"RZ7700PLU.dsc", "PLUNo"}, File{"RZ7700INGR.dsc", "Ingredients_file_number"},
+                         File{"RZ7700SPM.dsc", "SpecialMessage_file_number"}}) {
+        RZ7700DescTable table;
+        const auto error = DescriptorReader::ReadRz7700PLUDescFile(descFile(f.name), table);
+        ASSERT_FALSE(error.has_value()) << f.name << ": " << error->description.toStdString();
+        ASSERT_FALSE(table.empty()) << f.name;
+        // Fields before the number: rows that add one field each (not the
+        // commodity fonts, not the flag rows the text builders skip).
+        int before = 0;
+        bool found = false;
+        for (const RZ7700DescRow& row : table) {
+            if (!row.DBField.isEmpty())
+                EXPECT_FALSE(zd::schema::checkedColumn(QStringLiteral("PLU"), row.DBField).isEmpty())
+                    << f.name << " names " << row.DBField.toStdString();
+            if (row.FieldName == QLatin1String(f.numberField)) {
+                found = true;
+                break;
+            }
+            if (!row.FieldName.startsWith(QStringLiteral("Flag_for_")))
+                ++before;
+        }
+        EXPECT_TRUE(found) << f.name;
+        EXPECT_EQ(before, 3) << f.name;
+    }
+}
+
+} // namespace

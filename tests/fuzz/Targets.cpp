@@ -138,6 +138,9 @@ void RunDescriptor(const std::string& input)
                            "a row of the type \"" + Utf8(row.FieldType) + "\" was accepted");
         }
     }
+    records::RZ7700DescTable csv;
+    if (!records::DescriptorReader::parseRz7700(text, QStringLiteral("fuzz"), csv))
+        FUZZ_CHECK(csv.size() <= 32767, "more than 32767 RZ7700 descriptor rows were accepted");
 }
 
 // ------------------------------------------------------------ field decoders

@@ -1,0 +1,246 @@
+#include "exchange/records/Rz7700Lines.h"
+
+#include "common/TextNumbers.h"
+#include "platform/clock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace zd::records {
+
+namespace {
+
+const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th"};
+
+bool sameName(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The figures of a whole-number text, its sign left out.
+qsizetype figuresOf(const QString& number)
+{
+    return number.startsWith(u'-') ? number.size() - 1 : number.size();
+}
+
+struct TextNames {
+    const char* flag;
+    const char* marker;
+    const char* fileNumber;
+    const char* lineSuffix;
+};
+
+TextNames namesOf(Rz7700Lines::TextKind kind)
+{
+    if (kind == Rz7700Lines::TextKind::Ingredient)
+        return {"Flag_for_Ingr_descripti", "INGR_TXT", "Ingredients_file_number", "_line_of_Ingr_descri"};
+    return {"Flag_for_SPM_descripti", "SPM_TXT", "SpecialMessage_file_number", "_line_of_SPM_descri"};
+}
+
+} // namespace
+
+QString Rz7700Lines::quoted(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+QString Rz7700Lines::csvText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return quoted(text);
+    }
+    return text;
+}
+
+QStringList Rz7700Lines::textLines(const QString& text)
+{
+    QStringList lines = text.split(u'\r');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].startsWith(u'\n'))
+            lines[i].remove(0, 1);
+    }
+    return lines;
+}
+
+int Rz7700Lines::fontCount(const QString& fonts)
+{
+    return fonts.isEmpty() ? 0 : static_cast<int>(fonts.count(u',')) + 1;
+}
+
+int Rz7700Lines::ordinalOf(const QString& name, const QString& prefix, const QString& suffix)
+{
+    for (int k = 0; k < 7; ++k) {
+        if (name.compare(prefix + QLatin1String(kOrdinals[k]) + suffix, Qt::CaseInsensitive) == 0)
+            return k + 1;
+    }
+    return 0;
+}
+
+std::optional<QString> Rz7700Lines::ConvRZ7700FieldCode(const QString& value, int length, const QString& type,
+                                                        QString* why)
+{
+    if (length == 0)
+        return QString();
+    if (length < 0) {
+        *why = QStringLiteral("the length %1 is below 0").arg(length);
+        return std::nullopt;
+    }
+    QString v = value;
+    if (sameName(v, "True"))
+        v = QStringLiteral("1");
+    else if (sameName(v, "False"))
+        v = QStringLiteral("0");
+
+    if (sameName(type, "NUM")) {
+        if (v.isEmpty())
+            return QString();
+        if (TextNumbers::leadingNumber(v) == 0)
+            return QStringLiteral("0");
+        QString figures = v;
+        figures.remove(u',').remove(u'.');
+        const double number = TextNumbers::leadingNumber(figures);
+        QString text = QString::number(number, 'f', QLocale::FloatingPointShortest);
+        if (!std::isfinite(number) || figuresOf(text) > length) {
+            *why = QStringLiteral("the number %1 has more than %2 figures").arg(v).arg(length);
+            return std::nullopt;
+        }
+        return text;
+    }
+    if (sameName(type, "ASCII"))
+        return quoted(v);
+    if (sameName(type, "DATE")) {
+        if (v.isEmpty())
+            return Clock::today().toString(QStringLiteral("yyyyMMdd"));
+        // Dates are stored as ISO text; a date and time keeps its date.
+        QDate date = QDate::fromString(v.left(10), Qt::ISODate);
+        if (!date.isValid())
+            date = QDateTime::fromString(v, Qt::ISODate).date();
+        if (!date.isValid()) {
+            *why = QStringLiteral("\"%1\" is no date").arg(v);
+            return std::nullopt;
+        }
+        return date.toString(QStringLiteral("yyyyMMdd"));
+    }
+    return csvText(v);
+}
+
+std::optional<QString> Rz7700Lines::priceInHundredths(const QString& value, int length, QString* why)
+{
+    const QString t = value.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    QString whole;
+    QString fraction;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && !point) {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            (point ? fraction : whole) += c;
+        } else {
+            break;
+        }
+    }
+    if (i != t.size() || (whole.isEmpty() && fraction.isEmpty())) {
+        *why = QStringLiteral("the price \"%1\" is no number").arg(value);
+        return std::nullopt;
+    }
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() > 15) {
+        *why = QStringLiteral("the price %1 is too large").arg(value);
+        return std::nullopt;
+    }
+    const QString cents = (fraction + QStringLiteral("00")).left(2);
+    qint64 hundredths = whole.toLongLong() * 100 + cents.toLongLong();
+    // Half to even on the decimal figures themselves: 0.125 is 12.5
+    // hundredths exactly and goes to 12, whatever its binary form.
+    const QString rest = fraction.mid(2);
+    if (!rest.isEmpty()) {
+        const QChar first = rest[0];
+        bool beyondHalf = first > u'5';
+        if (first == u'5') {
+            bool anyAfter = false;
+            for (qsizetype k = 1; k < rest.size(); ++k)
+                anyAfter = anyAfter || rest[k] != u'0';
+            beyondHalf = anyAfter || hundredths % 2 != 0;
+        }
+        if (beyondHalf)
+            ++hundredths;
+    }
+    const QString text = QString::number(negative && hundredths != 0 ? -hundredths : hundredths);
+    if (length > 0 && figuresOf(text) > length) {
+        *why = QStringLiteral("the price %1 has more than %2 figures in hundredths").arg(value).arg(length);
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> Rz7700Lines::commodityField(int k, int fonts, const QStringList& lines, QString* why)
+{
+    if (fonts < k)
+        return QStringLiteral("0,");
+    if (lines.size() < k) {
+        *why = QStringLiteral("the commodity fonts name line %1, the commodity text has %2 line(s)")
+                   .arg(k)
+                   .arg(lines.size());
+        return std::nullopt;
+    }
+    // The fifth line carries the prefix of the fourth, as the model reads it.
+    const int prefix = k < 5 ? k : 4;
+    return QString::number(prefix) + u',' + csvText(lines[k - 1]);
+}
+
+std::optional<QString> Rz7700Lines::BuildTextLine(TextKind kind, const RZ7700DescTable& desc, qint32 pluNo,
+                                                  qint16 mainGroup, const QString& fonts, const QString& text,
+                                                  QString* why)
+{
+    const int fontEntries = fontCount(fonts);
+    if (fontEntries == 0)
+        return QString();
+    const TextNames names = namesOf(kind);
+    const QStringList lines = textLines(text);
+    QString line;
+    for (const RZ7700DescRow& r : desc) {
+        if (sameName(r.FieldName, names.flag))
+            continue;
+        QString field;
+        if (!sameName(r.DataType, names.marker)) {
+            if (sameName(r.FieldName, names.fileNumber)) {
+                field = QString::number(pluNo);
+            } else if (sameName(r.FieldName, "Grouping_number")) {
+                field = QString::number(mainGroup);
+            } else {
+                const std::optional<QString> f = ConvRZ7700FieldCode(r.FixedValue, r.Length, r.DataType, why);
+                if (!f) {
+                    *why = QStringLiteral("field %1: %2").arg(r.FieldName, *why);
+                    return std::nullopt;
+                }
+                field = *f;
+            }
+        } else {
+            const int k = ordinalOf(r.FieldName, QString(), QLatin1String(names.lineSuffix));
+            if (k == 0 || fontEntries < k)
+                field = QStringLiteral("0,");
+            else if (lines.size() < k)
+                field = k == 1 ? QStringLiteral("2, ") : QStringLiteral("0,");
+            else
+                field = QStringLiteral("2,") + (lines[k - 1].isEmpty() ? QStringLiteral(" ") : csvText(lines[k - 1]));
+        }
+        line += field + u',';
+    }
+    return line;
+}
+
+} // namespace zd::records

@@ -1,0 +1,417 @@
+#include "exchange/records/Rz7700PluMaster.h"
+
+#include "common/ErrorReporter.h"
+#include "common/SqlHelpers.h"
+#include "common/TextNumbers.h"
+#include "exchange/records/BarcodeDictionary.h"
+#include "exchange/records/DescriptorReader.h"
+#include "exchange/records/FieldCodec.h"
+#include "exchange/records/MainGroupProperties.h"
+#include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/Rz7700Lines.h"
+#include "exchange/records/StoredValue.h"
+#include "platform/codepage.h"
+#include "platform/db.h"
+
+namespace zd::records {
+
+namespace {
+
+const QString kPluTable = QStringLiteral("PLU");
+// The 13th figure of a PLU's barcode data marks an ITF barcode with "9".
+constexpr int kTypeMarkPosition = 12;
+
+bool sameName(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString source(qint32 pluNo)
+{
+    return QStringLiteral("CreatePLUMaster(%1)").arg(pluNo);
+}
+
+// A stored number as a 16-bit value; nullopt for Null, text or out of range.
+std::optional<qint16> shortOf(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || d < -32768 || d > 32767)
+        return std::nullopt;
+    return static_cast<qint16>(TextNumbers::roundHalfEven(d));
+}
+
+} // namespace
+
+struct Rz7700PluMaster::Plan {
+    QStringList columns; // selected, as the schema spells them
+    std::vector<int> descColumn; // per PLU descriptor row: its column, -1 for none
+    int no = -1;
+    int deleted = -1;
+    int mainGroup = -1;
+    int barFormat = -1;
+    int eanData = -1;
+    int commFonts = -1;
+    int commodity = -1;
+    int price = -1;
+    int label1 = -1;
+    int label2 = -1;
+    int ingreFonts = -1;
+    int ingredient = -1;
+    int spmFonts = -1;
+    int spMessage = -1;
+    db::Statement select;
+    db::Statement update;
+
+    int columnFor(db::Database& db, const QString& name, QStringList* missing)
+    {
+        const QString checked = db.checkedColumn(kPluTable, name);
+        if (checked.isEmpty()) {
+            if (!missing->contains(name))
+                missing->append(name);
+            return -1;
+        }
+        const qsizetype at = columns.indexOf(checked);
+        if (at >= 0)
+            return static_cast<int>(at);
+        columns.append(checked);
+        return static_cast<int>(columns.size()) - 1;
+    }
+};
+
+Rz7700PluMaster::Rz7700PluMaster(db::Database& db, ErrorReporter& reporter, QString rootDir)
+    : m_db(db), m_reporter(reporter), m_root(std::move(rootDir))
+{
+}
+
+Rz7700PluMaster::~Rz7700PluMaster() = default;
+
+void Rz7700PluMaster::attachTo(PluRecordBuilder& builder)
+{
+    builder.setPerPluHook([this, &builder](qint32 pluNo) {
+        if (!m_prepared)
+            prepare(builder.mgProperties(), builder.barcodes());
+        if (m_usable)
+            CreatePLUMaster(pluNo);
+    });
+}
+
+bool Rz7700PluMaster::LoadRZ7700TagcraftMap()
+{
+    m_tagcraft.clear();
+    const auto rows = m_db.query(
+        QStringLiteral("SELECT TGS_Code, MAPPING_RZ7700_TGSCode FROM TAGCRAFT WHERE TGS_Code > -1 ORDER BY TGS_Code"));
+    if (!rows)
+        return false;
+    for (const QVariantList& row : rows->rows()) {
+        const std::optional<qint16> code = shortOf(row.value(0));
+        if (!code)
+            continue;
+        const auto mapped =
+            TextNumbers::leadingWhole(FieldCodec::textOf(row.value(1)), -32768, 32767).value_or(0);
+        m_tagcraft.insert(*code, static_cast<qint16>(mapped));
+    }
+    return true;
+}
+
+bool Rz7700PluMaster::LoadRZ7700FontMap()
+{
+    m_fonts.clear();
+    const auto rows = m_db.query(QStringLiteral(
+        "SELECT Font_Code, MAPPING_RZ7700_Fonts FROM FONTS WHERE IsUsed <> 0 AND Font_Code > -1 ORDER BY Font_Code"));
+    if (!rows)
+        return false;
+    for (const QVariantList& row : rows->rows()) {
+        const std::optional<qint16> code = shortOf(row.value(0));
+        if (code && !m_fonts.contains(*code))
+            m_fonts.insert(*code, shortOf(row.value(1)).value_or(0));
+    }
+    return true;
+}
+
+bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictionary& barcodes)
+{
+    m_prepared = true;
+    m_usable = false;
+    m_plan.reset();
+    m_mg = &mg;
+    m_barcodes = &barcodes;
+
+    const auto fail = [this](const RecordError& error) {
+        error.reportTo(m_reporter);
+        return false;
+    };
+    const QString dir = m_root;
+    if (auto e = DescriptorReader::ReadRz7700PLUDescFile(DescriptorReader::descPath(dir, QStringLiteral("RZ7700PLU.dsc")),
+                                                         m_pluDesc))
+        return fail(*e);
+    if (auto e = DescriptorReader::ReadRZ7700IngredDescFile(
+            DescriptorReader::descPath(dir, QStringLiteral("RZ7700INGR.dsc")), m_ingrDesc))
+        return fail(*e);
+    if (auto e = DescriptorReader::ReadRZ7700SPMDescFile(DescriptorReader::descPath(dir, QStringLiteral("RZ7700SPM.dsc")),
+                                                         m_spmDesc))
+        return fail(*e);
+    if (m_pluDesc.empty())
+        return fail({QStringLiteral("CreatePLUMaster()"), QStringLiteral("The RZ7700 PLU descriptor has no fields.")});
+    if (!LoadRZ7700FontMap() || !LoadRZ7700TagcraftMap())
+        return fail({QStringLiteral("CreatePLUMaster()"), m_db.lastError()});
+
+    // Every column the lines read is checked against the schema before it
+    // is named in the selection.
+    auto plan = std::make_unique<Plan>();
+    QStringList missing;
+    plan->no = plan->columnFor(m_db, QStringLiteral("PLU_No"), &missing);
+    plan->deleted = plan->columnFor(m_db, QStringLiteral("PLU_DELETE"), &missing);
+    plan->mainGroup = plan->columnFor(m_db, QStringLiteral("PLU_MG"), &missing);
+    plan->barFormat = plan->columnFor(m_db, QStringLiteral("PLU_BarFormat"), &missing);
+    plan->eanData = plan->columnFor(m_db, QStringLiteral("PLU_EANData"), &missing);
+    plan->commFonts = plan->columnFor(m_db, QStringLiteral("PLU_CommFonts"), &missing);
+    plan->commodity = plan->columnFor(m_db, QStringLiteral("PLU_Commodity"), &missing);
+    plan->price = plan->columnFor(m_db, QStringLiteral("PLU_UPrice"), &missing);
+    plan->label1 = plan->columnFor(m_db, QStringLiteral("PLU_LBFormat1"), &missing);
+    plan->label2 = plan->columnFor(m_db, QStringLiteral("PLU_LBFormat2"), &missing);
+    plan->ingreFonts = plan->columnFor(m_db, QStringLiteral("PLU_IngreFonts"), &missing);
+    plan->ingredient = plan->columnFor(m_db, QStringLiteral("PLU_Ingredient"), &missing);
+    plan->spmFonts = plan->columnFor(m_db, QStringLiteral("PLU_SPMFonts"), &missing);
+    plan->spMessage = plan->columnFor(m_db, QStringLiteral("PLU_SPMessage"), &missing);
+    for (const RZ7700DescRow& r : m_pluDesc)
+        plan->descColumn.push_back(r.DBField.isEmpty() ? -1 : plan->columnFor(m_db, r.DBField, &missing));
+    if (!missing.isEmpty()) {
+        return fail({QStringLiteral("CreatePLUMaster()"),
+                     QStringLiteral("The RZ7700 PLU descriptor cannot be used: the PLU table has no column %1.")
+                         .arg(missing.join(QStringLiteral(", ")))});
+    }
+    QStringList quoted;
+    for (const QString& c : plan->columns)
+        quoted << SqlHelpers::quoteName(c);
+    plan->select = m_db.prepare(QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM PLU WHERE PLU_No=?"));
+    plan->update =
+        m_db.prepare(QStringLiteral("UPDATE PLU SET RZ7700FTPData=?, RZ7700Ingred=?, RZ7700SPM=? WHERE PLU_No=?"));
+    if (!plan->select.isValid() || !plan->update.isValid())
+        return fail({QStringLiteral("CreatePLUMaster()"), m_db.lastError()});
+    m_plan = std::move(plan);
+    m_usable = true;
+    return true;
+}
+
+bool Rz7700PluMaster::readRow(qint32 pluNo, std::vector<QVariant>& row)
+{
+    db::Statement& select = m_plan->select;
+    if (!select.bind({pluNo}) || !select.step()) {
+        select.reset();
+        return false;
+    }
+    row.resize(m_plan->columns.size());
+    for (int i = 0; i < static_cast<int>(row.size()); ++i)
+        row[i] = select.column(i);
+    select.reset();
+    return true;
+}
+
+std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& row, qint32 pluNo, Lines* lines,
+                                                   QString* why)
+{
+    const Plan& p = *m_plan;
+    const std::optional<qint16> mg = shortOf(row[p.mainGroup]);
+    if (!mg) {
+        *why = QStringLiteral("the PLU has no main group");
+        return std::nullopt;
+    }
+
+    // The PLU's barcode format: its main group's for -1, else its own, of
+    // the type its barcode data marks. Looked up only when a field needs it.
+    std::optional<const BarcodeFormat*> format;
+    const auto barcodeFormat = [&]() -> const BarcodeFormat* {
+        if (format)
+            return *format;
+        QString key;
+        const QVariant own = row[p.barFormat];
+        if (StoredValue::isMinusOne(own)) {
+            const MGProperty* m = m_mg->find(*mg);
+            if (!m) {
+                *why = QStringLiteral("main group %1 has no row").arg(*mg);
+                return *(format = nullptr);
+            }
+            key = BarcodeDictionary::key(m->BarFormat, m->Bar_Type);
+        } else {
+            const std::optional<qint16> code = shortOf(own);
+            if (!code) {
+                *why = QStringLiteral("the PLU has no barcode format");
+                return *(format = nullptr);
+            }
+            const QString data = FieldCodec::textOf(row[p.eanData]);
+            const bool itf = data.size() > kTypeMarkPosition && data.at(kTypeMarkPosition) == u'9';
+            key = BarcodeDictionary::key(*code, itf ? QStringLiteral("ITF") : QStringLiteral("EAN"));
+        }
+        const BarcodeFormat* b = m_barcodes->find(key);
+        if (!b)
+            *why = QStringLiteral("the barcode format %1 is not in use").arg(key);
+        return *(format = b);
+    };
+    const auto labelCode = [&](int column, bool followGroup) -> std::optional<QString> {
+        std::optional<qint16> code = shortOf(row[column]);
+        if (!code) {
+            if (followGroup) {
+                *why = QStringLiteral("the PLU has no label format");
+                return std::nullopt;
+            }
+            code = 0;
+        }
+        if (followGroup && *code == -1) {
+            const MGProperty* m = m_mg->find(*mg);
+            if (!m) {
+                *why = QStringLiteral("main group %1 has no row").arg(*mg);
+                return std::nullopt;
+            }
+            code = m->LabFormat;
+        }
+        // A second label of 0 is no second label.
+        if (!followGroup && *code == 0)
+            return QStringLiteral("0");
+        const auto it = m_tagcraft.constFind(*code);
+        if (it == m_tagcraft.constEnd()) {
+            *why = QStringLiteral("the label format %1 is not in TAGCRAFT").arg(*code);
+            return std::nullopt;
+        }
+        return QString::number(*it);
+    };
+    const auto textOr = [&](int column, const QString& fallback) {
+        const QVariant v = row[column];
+        return v.isNull() ? fallback : FieldCodec::textOf(v);
+    };
+
+    const QString commFonts = textOr(p.commFonts, QString());
+    const int commFontCount = Rz7700Lines::fontCount(commFonts);
+    const QStringList commLines = Rz7700Lines::textLines(textOr(p.commodity, QString()));
+
+    QString line;
+    for (size_t n = 0; n < m_pluDesc.size(); ++n) {
+        const RZ7700DescRow& r = m_pluDesc[n];
+        if (sameName(r.DataType, "Comm_font"))
+            continue;
+        std::optional<QString> field;
+        if (r.DBField.isEmpty()) {
+            field = Rz7700Lines::ConvRZ7700FieldCode(r.FixedValue, r.Length, r.DataType, why);
+        } else {
+            const QString value = textOr(p.descColumn[n], QString());
+            if (sameName(r.FieldName, "UPrice")) {
+                if (row[p.price].isNull()) {
+                    *why = QStringLiteral("the PLU has no price");
+                    field.reset();
+                } else {
+                    field = Rz7700Lines::priceInHundredths(FieldCodec::textOf(row[p.price]), r.Length, why);
+                }
+            } else if (sameName(r.FieldName, "BarcodeType")) {
+                if (const BarcodeFormat* b = barcodeFormat())
+                    field = QString::number(b->RZ7700Code);
+            } else if (sameName(r.FieldName, "EANCode")) {
+                if (const BarcodeFormat* b = barcodeFormat()) {
+                    QString code = value;
+                    if (b->FlagStat == u"00")
+                        code.remove(0, 2);
+                    else if (b->FlagStat == u"01")
+                        code.remove(0, 1);
+                    if (b->DigitalNum >= 0 && code.size() >= b->DigitalNum)
+                        code = code.left(b->DigitalNum);
+                    field = Rz7700Lines::csvText(code);
+                }
+            } else if (sameName(r.FieldName, "PrintFMTNo")) {
+                field = labelCode(p.label1, true);
+            } else if (sameName(r.FieldName, "PrintFMTAddNo")) {
+                field = labelCode(p.label2, false);
+            } else if (sameName(r.FieldName, "IngredientNo")) {
+                const auto built = Rz7700Lines::BuildRZ7700Ingredient(
+                    m_ingrDesc, pluNo, *mg, textOr(p.ingreFonts, QStringLiteral("0")),
+                    textOr(p.ingredient, QStringLiteral(" ")), why);
+                if (built) {
+                    lines->ingredient = *built;
+                    field = Rz7700Lines::csvText(value);
+                } else {
+                    *why = QStringLiteral("the ingredient line: %1").arg(*why);
+                }
+            } else if (sameName(r.FieldName, "SpecialMessageNo")) {
+                const auto built = Rz7700Lines::BuildRZ7700SpecialMessage(
+                    m_spmDesc, pluNo, *mg, textOr(p.spmFonts, QStringLiteral("0")),
+                    textOr(p.spMessage, QStringLiteral(" ")), why);
+                if (built) {
+                    lines->specialMessage = *built;
+                    field = Rz7700Lines::csvText(value);
+                } else {
+                    *why = QStringLiteral("the special-message line: %1").arg(*why);
+                }
+            } else if (sameName(r.DataType, "Comm_TXT")) {
+                const int k = Rz7700Lines::ordinalOf(r.FieldName, QStringLiteral("CommName"), QStringLiteral("LineData"));
+                field = k >= 1 && k <= 5 ? Rz7700Lines::commodityField(k, commFontCount, commLines, why)
+                                         : std::optional<QString>(QString());
+            } else {
+                field = Rz7700Lines::ConvRZ7700FieldCode(value, r.Length, r.DataType, why);
+            }
+        }
+        if (!field) {
+            *why = QStringLiteral("field %1: %2").arg(r.FieldName, *why);
+            return std::nullopt;
+        }
+        line += *field + u',';
+    }
+    return line;
+}
+
+Rz7700PluMaster::Outcome Rz7700PluMaster::buildLines(qint32 pluNo, Lines* lines, QString* why)
+{
+    *lines = Lines{};
+    if (!m_plan) {
+        *why = QStringLiteral("the RZ7700 descriptors are not loaded");
+        return Outcome::Refused;
+    }
+    std::vector<QVariant> row;
+    if (!readRow(pluNo, row) || StoredValue::isTrue(row[m_plan->deleted]))
+        return Outcome::Skipped;
+    const std::optional<QString> master = masterLine(row, pluNo, lines, why);
+    if (!master) {
+        *lines = Lines{};
+        return Outcome::Refused;
+    }
+    lines->master = *master;
+    // The files go out in the ANSI code page: a character it cannot write
+    // would reach the scale as "?".
+    for (const QString* text : {&lines->master, &lines->ingredient, &lines->specialMessage}) {
+        if (!codepage::canEncode(*text)) {
+            *why = QStringLiteral("the lines hold characters that the code page %1 cannot write")
+                       .arg(codepage::ansiCodePage());
+            *lines = Lines{};
+            return Outcome::Refused;
+        }
+    }
+    return Outcome::Built;
+}
+
+void Rz7700PluMaster::reportRefusal(qint32 pluNo, const QString& why)
+{
+    // One box per run is enough; the other PLUs go to the log.
+    if (m_refused++ == 0)
+        m_reporter.report(source(pluNo), why);
+    else
+        m_reporter.options().log.Do_Log(ErrorReporter::errorLine(source(pluNo), why));
+}
+
+bool Rz7700PluMaster::CreatePLUMaster(qint32 pluNo)
+{
+    if (!m_plan)
+        return false;
+    Lines lines;
+    QString why;
+    const Outcome outcome = buildLines(pluNo, &lines, &why);
+    if (outcome == Outcome::Skipped)
+        return true;
+    if (outcome == Outcome::Refused)
+        reportRefusal(pluNo, why);
+    if (!m_plan->update.exec({lines.master, lines.ingredient, lines.specialMessage, pluNo})) {
+        m_reporter.report(source(pluNo), m_db.lastError());
+        return false;
+    }
+    return outcome == Outcome::Built;
+}
+
+} // namespace zd::records

@@ -1,0 +1,102 @@
+#pragma once
+// Builds and stores the three CSV lines of the RZ7700 scale model for each
+// PLU a record build stores (PLU columns RZ7700FTPData, RZ7700Ingred and
+// RZ7700SPM), laid out by "desc/RZ7700PLU.dsc", "desc/RZ7700INGR.dsc" and
+// "desc/RZ7700SPM.dsc". The uploads and the synchronisation of that model
+// send the stored lines as they stand.
+//
+// One object serves one record build: attached to a PluRecordBuilder, it
+// reads its descriptors and maps at the first PLU of the run and shares the
+// builder's main-group defaults and barcode formats.
+//
+// A PLU marked deleted, or missing, is not built: its lines stay as they
+// were, and the uploads leave deleted PLUs out. A PLU whose lines cannot be
+// built (a code missing from its map, a number that does not fit, a text the
+// code page cannot write) is reported and its lines are stored empty, so that
+// no line of an earlier state is sent for it.
+#include "exchange/records/KVZDesc.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zd {
+class ErrorReporter;
+}
+
+namespace zd::db {
+class Database;
+}
+
+namespace zd::records {
+
+class BarcodeDictionary;
+class MainGroupProperties;
+class PluRecordBuilder;
+
+class Rz7700PluMaster {
+public:
+    Rz7700PluMaster(db::Database& db, ErrorReporter& reporter, QString rootDir);
+    ~Rz7700PluMaster();
+    Rz7700PluMaster(const Rz7700PluMaster&) = delete;
+    Rz7700PluMaster& operator=(const Rz7700PluMaster&) = delete;
+
+    // Every PLU the builder's run stores gets its lines built too; the object
+    // must outlive the run.
+    void attachTo(PluRecordBuilder& builder);
+
+    // Reads the descriptors, loads the maps and checks the columns the lines
+    // read. False (reported once) when no line can be built in this run.
+    bool prepare(const MainGroupProperties& mg, const BarcodeDictionary& barcodes);
+
+    struct Lines {
+        QString master;
+        QString ingredient;
+        QString specialMessage;
+    };
+    enum class Outcome { Built, Skipped, Refused };
+    // The lines of one PLU; Skipped for a PLU missing or marked deleted,
+    // Refused with the reason in *why.
+    Outcome buildLines(qint32 pluNo, Lines* lines, QString* why);
+
+    // Builds and stores the lines of one PLU. A refusal is reported (the
+    // first of the run with the reporter's box, the others in its log) and
+    // stores empty lines. False when refused or not stored.
+    bool CreatePLUMaster(qint32 pluNo);
+
+    // TAGCRAFT label-format codes (above -1) to the model's codes; FONTS in
+    // use to the model's font codes.
+    bool LoadRZ7700TagcraftMap();
+    bool LoadRZ7700FontMap();
+    const QHash<qint16, qint16>& tagcraftMap() const { return m_tagcraft; }
+    const QHash<qint16, qint16>& fontMap() const { return m_fonts; }
+
+    int refusedCount() const { return m_refused; }
+
+private:
+    struct Plan;
+    bool readRow(qint32 pluNo, std::vector<QVariant>& row);
+    std::optional<QString> masterLine(const std::vector<QVariant>& row, qint32 pluNo, Lines* lines, QString* why);
+    void reportRefusal(qint32 pluNo, const QString& why);
+
+    db::Database& m_db;
+    ErrorReporter& m_reporter;
+    QString m_root;
+    const MainGroupProperties* m_mg = nullptr;
+    const BarcodeDictionary* m_barcodes = nullptr;
+    RZ7700DescTable m_pluDesc;
+    RZ7700DescTable m_ingrDesc;
+    RZ7700DescTable m_spmDesc;
+    QHash<qint16, qint16> m_tagcraft;
+    QHash<qint16, qint16> m_fonts;
+    std::unique_ptr<Plan> m_plan;
+    bool m_prepared = false;
+    bool m_usable = false;
+    int m_refused = 0;
+};
+
+} // namespace zd::records
