@@ -1,0 +1,79 @@
+#pragma once
+// The label format data (the scales' file 34): one record per label format,
+// upper-case hexadecimal text of fixed-width fields. A record starts with
+// the format number (8 decimal digits), its length in bytes (4 hex digits),
+// the label's width and height in dots and "0002"; then one field record
+// per slot of the field list, in slot order, each of its type's fixed
+// length. A record's length field makes it self-delimiting, so a file may
+// hold several records one after another.
+#include "labels/model/FontLookup.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zd {
+class ErrorReporter;
+}
+
+namespace zd::tagcraft {
+
+class LabelDocument;
+struct FieldRecord;
+
+class FormatData {
+public:
+    // Characters before the first field record: number, length, width,
+    // height, "0002".
+    static constexpr int kHeaderLength = 24;
+
+    // The field record of a slot: all "0" when the field is not placed.
+    // nullopt, with the value that does not fit its field in *error, instead
+    // of a record that would shift every field after it.
+    static std::optional<QString> EncodeFieldRecord(const FieldRecord& record, int type, float mmPerKDot,
+                                                    const FontRows& fonts, QString* error);
+
+    enum class Decoded {
+        WrongLength, // the text is not the type's length: the record stays as it was
+        NotPlaced,   // all "0": only bUsed is cleared, every other member stays
+        Placed,      // the decoded field replaces the record in full
+    };
+    // Reads one field record into record. Characters that are no digits of
+    // their field's base end that field's value and are named in *problems.
+    static Decoded DecodeFormatRecord(const QString& text, FieldRecord& record, int type, float mmPerKDot,
+                                      const FontRows& fonts, const QStringList& logoSizes, QStringList* problems);
+
+    // The document's record; nullopt with the slot and value that do not fit
+    // (format number outside 1 to 99, decimal fields above 99, figures above
+    // 255, a font code above FF, lengths beyond 16 bits).
+    static std::optional<QString> EncodeFormatRecord(const LabelDocument& doc, QString* error);
+    // Writes the record and one CR LF into the file, replacing it only once
+    // the new one is whole. A refusal or a failing write is reported (source
+    // "ExportFormatData (" + file + ")") and gives false; the file is then
+    // untouched.
+    static bool ExportFormatData(const LabelDocument& doc, const QString& file);
+
+    // Reads one record (without its line end) into the document, whose scale
+    // model must be set first: the sizes are in that model's dots. A record
+    // whose length field disagrees with its length keeps only its format
+    // number. Every fault is reported (source "ImportFormatData") and
+    // returned; an empty list means a clean record.
+    static QStringList ImportFormatData(LabelDocument& doc, const QString& record);
+
+    struct Records {
+        QStringList records;
+        QString problem; // why the walk stopped early; empty when it reached the end
+    };
+    // Splits data into records by their length fields. The walk stops, with
+    // the reason, at a length field that cannot be read, is shorter than the
+    // header or reaches past the end of the data, and at trailing characters
+    // too few for a header; it always ends.
+    static Records SplitFormatRecords(const QString& data);
+    // The records of a format file: its lines joined; a file whose content
+    // is blank or "E2" (the scale had none) holds no record. A stop of the
+    // walk is reported (source "ImportFormatFile (" + path + ")").
+    static Records ReadFormatFile(const QString& path, ErrorReporter* reporter);
+};
+
+} // namespace zd::tagcraft

@@ -1,0 +1,162 @@
+#pragma once
+// One label format of one scale model: format number, label size in whole
+// millimetres, the model (an index into the scale-model table) and one field
+// record per slot of the field list, with the 101-slot undo ring and the
+// rules of every change the windows make: geometry (millimetres snapped to
+// printer dots, four angles), property changes, placing and removing fields.
+//
+// The document window shows what this class says: a field's box comes from
+// AdjustLabel, the property grid from PropertyRows, the toolbox marks from
+// ToolboxMarks. Every change of a field follows one protocol:
+// SaveInitStatus(i), change field i, AddToUndoStack(i).
+#include "labels/model/FieldRecord.h"
+#include "labels/model/LabelContext.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace zd::tagcraft {
+
+struct ScaleModel;
+
+// A field's box on the label: millimetres from the label's left and top
+// edges, width and height as the box lies on the label (turned).
+struct FieldBox {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+
+// How the canvas shows one field.
+struct FieldShape {
+    FieldBox box;          // label millimetres; the canvas multiplies by the zoom
+    int rotation = 0;      // degrees counter-clockwise
+    bool visible = false;
+    QString caption;
+    float charWidth = 0;   // character cell of the caption, canvas millimetres
+    float charHeight = 0;
+};
+
+// What a property change asks of the windows besides rebuilding the grid.
+struct PropertyChange {
+    bool labelResized = false;   // the label's size changed: rulers and every field anew
+    bool selectionMoved = false; // id 1 picked another field
+    int field = -1;              // the selected field, placed again
+};
+
+class LabelDocument {
+public:
+    static constexpr int kUndoSlots = 101;
+    static constexpr int kNewFormatNo = 1;
+    static constexpr int kNewWidth = 55;
+    static constexpr int kNewHeight = 50;
+    static constexpr float kNewLabelScale = 2.5f;
+
+    // A new document: every field from InitField, format 1, 55 x 50 mm, zoom
+    // 2.5, model 0, undo ring empty, not modified.
+    explicit LabelDocument(const LabelContext& context);
+
+    const LabelContext& context() const { return m_context; }
+    int FieldCount() const { return static_cast<int>(m_udtFields.size()); }
+    // The slot's field type (FieldType).
+    int TypeOf(int index) const;
+    const FieldRecord& Field(int index) const { return m_udtFields.at(static_cast<size_t>(index)); }
+    // Replaces a record as it stands (no fitting, no undo step): the file
+    // readers and the text editor, which keep the undo protocol themselves.
+    void SetField(int index, const FieldRecord& record);
+
+    int FormatNo() const { return m_iFormatNo; }
+    void SetFormatNo(int formatNo) { m_iFormatNo = formatNo; }
+    int HoriRulerWidth() const { return m_iHoriRulerWidth; }
+    int VertRulerHeight() const { return m_iVertRulerHeight; }
+    void SetLabelSize(int width, int height);
+    int ScaleModelIndex() const { return m_iScaleModelIndex; }
+    // An index beyond the scale-model table takes row 0 and is reported.
+    // False when it did.
+    bool SetScaleModelIndex(int index);
+    const ScaleModel& Model() const;
+    float LabelScale() const { return m_sngLabelScale; }
+    // Zoom between 0.5 and 5; any other value is ignored.
+    void SetLabelScale(float scale);
+    const QString& Title() const { return m_strTitle; }
+    void SetTitle(const QString& title) { m_strTitle = title; }
+
+    // --- millimetres and dots of the document's model
+    float GetMMPerKDot() const;
+    int MMToDot(float mm) const;
+    float DotToMM(float dots) const;
+    float AdjustMMtoDot(float mm) const;
+
+    // --- geometry
+    // The field's box; for an N1 field its own size follows its font and
+    // figures first, and is written into the record.
+    FieldBox GetFieldSize(int index);
+    // Fits the box into the label (at least 1 mm, never left of or above the
+    // label, cut at the right and bottom edges), snaps it to dots, writes it
+    // back into box and stores it in the record by the field's angle.
+    void SetFieldSize(int index, FieldBox& box);
+    // Places the field from its record (GetFieldSize, SetFieldSize) and says
+    // how to show it.
+    FieldShape AdjustLabel(int index);
+    std::vector<FieldShape> AdjustAllLabels();
+    // Takes visibility and rotation of the field's control back into the record.
+    void SaveLabelShapeData(int index, bool visible, int rotationDegrees);
+    void InitField(int index);
+
+    // --- selection, modified flag
+    int Selected() const { return m_iSelected; }
+    // A negative index, one beyond the list or a field not placed clears the
+    // selection. Returns the selection.
+    int SelectField(int index);
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    // --- undo ring
+    static int NextNode(int index) { return (index + 1) % kUndoSlots; }
+    static int PrevNode(int index) { return (index + kUndoSlots - 1) % kUndoSlots; }
+    void SaveInitStatus(int index);
+    void AddToUndoStack(int index);
+    bool CanUndo() const { return m_iUndoStackPoint != m_iUndoStackRear; }
+    bool CanRedo() const { return m_iUndoStackPoint != m_iUndoStackFront; }
+    // Each restores one whole record, places the field again and re-checks
+    // the selection; the field index, or -1 when there was nothing to do.
+    int Undo();
+    int Redo();
+
+    // --- the editors' commands
+    PropertyChange PropertyChanged(int iTag, const QString& value);
+    // A toolbox click: places the field or takes it off as one undo step,
+    // selecting it when placed and clearing the selection when the removed
+    // field was selected. The new mark.
+    bool ToggleField(int index);
+    // The Delete key: takes the selected field off as one undo step; it keeps
+    // its other values. False when no field is selected.
+    bool DeleteSelected();
+    // The toolbox marks: one per slot, set when the field is placed.
+    std::vector<bool> ToolboxMarks() const;
+
+private:
+    LabelContext m_context;
+    std::vector<FieldRecord> m_udtFields;
+    int m_iFormatNo = kNewFormatNo;
+    int m_iHoriRulerWidth = kNewWidth;
+    int m_iVertRulerHeight = kNewHeight;
+    int m_iScaleModelIndex = 0;
+    int m_iSelected = -1;
+    float m_sngLabelScale = kNewLabelScale;
+    bool m_bModified = false;
+    QString m_strTitle;
+
+    FieldRecord m_udtInitStatus;
+    std::vector<FieldRecord> m_udtUndoBefore;
+    std::vector<FieldRecord> m_udtUndoAfter;
+    std::array<int, kUndoSlots> m_iUndoField{};
+    int m_iUndoStackPoint = 0;
+    int m_iUndoStackRear = 0;
+    int m_iUndoStackFront = 0;
+};
+
+} // namespace zd::tagcraft
