@@ -133,13 +133,22 @@ bool ownedBy(QWidget* w, QWidget* window)
 }
 } // namespace
 
-void FormTranslator::SetFormLangString(QWidget* window, const LanguageTexts& texts, const FormLook& look)
+QStringList FormTranslator::SetFormLangString(QWidget* window, const LanguageTexts& texts, const FormLook& look)
 {
+    QStringList missing;
     if (!window)
-        return;
+        return missing;
     const QString form = window->objectName();
+    const auto text = [&](const QString& key) {
+        if (const std::optional<QString> found = texts.find(form, key))
+            return *found;
+        missing << key;
+        // Through the component's own lookup, which reports a missing row
+        // when its options ask for it.
+        return texts.GetLangString(form, key);
+    };
     setBackColor(window, look.backColor, QPalette::Window);
-    window->setWindowTitle(texts.GetLangString(form, QStringLiteral("Caption")));
+    window->setWindowTitle(text(QStringLiteral("Caption")));
 
     const QString fontName = look.fontName();
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -148,7 +157,7 @@ void FormTranslator::SetFormLangString(QWidget* window, const LanguageTexts& tex
             continue;
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             if (!menu->objectName().isEmpty())
-                menu->setTitle(texts.GetLangString(form, menu->objectName()));
+                menu->setTitle(text(menu->objectName()));
             continue;
         }
         const Kind kind = kindOf(w);
@@ -178,7 +187,7 @@ void FormTranslator::SetFormLangString(QWidget* window, const LanguageTexts& tex
         const bool captioned = kind == Kind::Button || kind == Kind::CheckBox ||
                                kind == Kind::OptionButton || kind == Kind::Frame || kind == Kind::Label;
         if (captioned && !w->objectName().isEmpty()) {
-            setCaption(w, kind, texts.GetLangString(form, w->objectName()));
+            setCaption(w, kind, text(w->objectName()));
             if (look.permission)
                 w->setEnabled(look.permission(form, w->objectName()));
         }
@@ -190,10 +199,11 @@ void FormTranslator::SetFormLangString(QWidget* window, const LanguageTexts& tex
         if (action->isSeparator() || action->objectName().isEmpty() || action->menu() ||
             isInternal(action->objectName()))
             continue;
-        action->setText(texts.GetLangString(form, action->objectName()));
+        action->setText(text(action->objectName()));
         if (look.permission)
             action->setEnabled(look.permission(form, action->objectName()));
     }
+    return missing;
 }
 
 } // namespace zd

@@ -15,6 +15,7 @@
 // Other widgets (grids, combo boxes, tab bars) keep what their window gives them.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -40,8 +41,11 @@ struct FormLook {
 
 class FormTranslator {
 public:
-    static void SetFormLangString(QWidget* window, const LanguageTexts& texts,
-                                  const FormLook& look = FormLook());
+    // Returns the keys ("Caption" or a control's name) that the language
+    // table has no row for; their captions are left empty, so a caller that
+    // must say so can report them together.
+    static QStringList SetFormLangString(QWidget* window, const LanguageTexts& texts,
+                                         const FormLook& look = FormLook());
 };
 
 } // namespace zd

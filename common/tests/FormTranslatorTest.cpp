@@ -130,10 +130,20 @@ TEST_F(FormTranslatorTest, AMissingCaptionRowLeavesAnEmptyCaptionSilently)
 {
     TestWindow w;
     w.window.setObjectName("frmUnknown");
-    FormTranslator::SetFormLangString(&w.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"));
+    const QStringList missing =
+        FormTranslator::SetFormLangString(&w.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"));
     EXPECT_EQ(w.window.windowTitle(), "");
     EXPECT_EQ(w.button->text(), "");
     EXPECT_EQ(m_reporter.reportCount(), 0);
+    // Every key looked up without a row, for a caller that reports them at once.
+    EXPECT_EQ(missing, QStringList({"Caption", "mnuFile", "cmdOK", "chkUseMainGroup", "optEnglish", "fraPages",
+                                    "lblPageSize", "mnuFileExit"}));
+
+    // Keys that have rows are not listed.
+    TestWindow known;
+    EXPECT_TRUE(FormTranslator::SetFormLangString(&known.window,
+                                                  LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"))
+                    .isEmpty());
 }
 
 TEST_F(FormTranslatorTest, FontSetsFollowTheCodePageSettings)
