@@ -36,6 +36,9 @@ public:
     struct ScaleNode {
         QString SC_IP;
         QString SC_Dest;
+        // What the tree shows: the description, or the address where the
+        // description is blank, so that no scale is a blank row.
+        QString text() const { return SC_Dest.trimmed().isEmpty() ? SC_IP : SC_Dest; }
     };
     struct SectionNode {
         int SECT_No = 0;

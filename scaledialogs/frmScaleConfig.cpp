@@ -215,7 +215,7 @@ bool frmScaleConfig::BuildScaleTree()
         sectNode->setData(0, kTagRole, section.SECT_No);
         setImage(sectNode, kSectionImage);
         for (const ScaleTree::ScaleNode& scale : section.scales) {
-            auto* scaleNode = new QTreeWidgetItem(sectNode, {scale.SC_Dest});
+            auto* scaleNode = new QTreeWidgetItem(sectNode, {scale.text()});
             scaleNode->setData(0, kKeyRole, ScaleTree::scaleKey(scale.SC_IP));
             scaleNode->setData(0, kTagRole, scale.SC_IP);
             setImage(scaleNode, kScaleImage);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zd::kitlib {
 namespace {
 
@@ -85,6 +87,25 @@ void frmScaleEdit::load()
 {
     // Every step goes on after a failure of its own: the window still opens.
     FormSupport::SetFormLangString(this, m_session);
+    // What the number, the address and the description are for, in the
+    // empty boxes and as tips.
+    const QString form = QString::fromLatin1(kForm);
+    const QString noHint = m_session.GetLangString(form, QStringLiteral("txtNoHint"));
+    const QString ipHint = m_session.GetLangString(form, QStringLiteral("txtIPHint"));
+    const QString descHint = m_session.GetLangString(form, QStringLiteral("txtDescHint"));
+    m_txtNo->setPlaceholderText(noHint);
+    m_txtNo->setToolTip(noHint);
+    m_txtIP->setPlaceholderText(ipHint);
+    m_txtIP->setToolTip(ipHint);
+    m_txtDesc->setPlaceholderText(descHint);
+    m_txtDesc->setToolTip(descHint);
+    // The boxes show their hints whole.
+    int hintWidth = 0;
+    for (const QString& hint : {noHint, ipHint, descHint})
+        hintWidth = std::max(hintWidth, m_txtNo->fontMetrics().horizontalAdvance(hint));
+    for (QWidget* box : {static_cast<QWidget*>(m_txtNo), static_cast<QWidget*>(m_txtIP),
+                         static_cast<QWidget*>(m_txtDesc)})
+        box->setMinimumWidth(hintWidth + 24);
     fillList(m_cboScaleModal, QStringLiteral("select * from SCALE_MODEL"),
              [](const db::Recordset& rs) { return rs.text(QStringLiteral("SCALE_NAME")); }, QStringLiteral("ID"));
     fillList(m_cboScaleSection, QStringLiteral("select * from SCALE_SECT"),

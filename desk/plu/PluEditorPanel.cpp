@@ -1,6 +1,7 @@
 #include "desk/plu/PluEditorPanel.h"
 
 #include "common/FocusOrder.h"
+#include "common/LabelFollower.h"
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/SelectOnFocus.h"
 
@@ -201,6 +202,10 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         ++r;
         // Shown only where the weight-or-quantity quota is switched on.
         g->addWidget(lblWeightQTYQuota, r, 0);
+        // A weighed item has a tare and no quantity: each caption goes with its box.
+        LabelFollower::follow(lblQuantity, {txtQuantity});
+        LabelFollower::follow(lblTare, {txtTare});
+        LabelFollower::follow(lblWeightQTYQuota, {txtWeightQTYQuota});
         g->addWidget(row(item, {txtWeightQTYQuota, lblWeightUnit}), r, 1);
         ++r;
 
@@ -306,7 +311,10 @@ PluEditorPanel::PluEditorPanel(QWidget* parent) : QWidget(parent)
         b->addWidget(optITFBarcode, 0, 1);
         b->addWidget(label(bar, "lblBarcodeFormat", "Format"), 1, 0);
         b->addWidget(cboBarcodeFormat, 1, 1, 1, 3);
-        b->addWidget(label(bar, "lblFlagCode", "Flag"), 2, 0);
+        QLabel* lblFlagCode = label(bar, "lblFlagCode", "Flag");
+        b->addWidget(lblFlagCode, 2, 0);
+        // ITF formats have no flag codes: their caption goes with the boxes.
+        LabelFollower::follow(lblFlagCode, {txtFlagCode1, txtFlagCode2});
         QWidget* flags = row(bar, {txtFlagCode1, txtFlagCode2});
         static_cast<QBoxLayout*>(flags->layout())->addStretch();
         b->addWidget(flags, 2, 1);

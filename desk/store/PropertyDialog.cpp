@@ -3,6 +3,7 @@
 #include "common/ComboHelpers.h"
 #include "common/DbConnections.h"
 #include "common/FocusOrder.h"
+#include "common/LabelFollower.h"
 #include "common/LanguageTexts.h"
 #include "common/MessageBoxes.h"
 
@@ -120,6 +121,9 @@ PropertyDialog::PropertyDialog(PropertyLevel level, PropertyContext context, int
     top->addWidget(fraDefaultFormat);
     top->addLayout(buttons);
     FocusOrder::byLayout(this);
+    // The captions show with their controls only.
+    LabelFollower::follow(lblFlagCode, {txtFlagCode1, txtFlagCode2});
+    LabelFollower::follow(lblBarcodeFlag, {cboBarcodeFlag});
 
     connect(optEANBarcode, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -149,8 +153,6 @@ void PropertyDialog::onFormatChosen()
     if (element < 0 || element >= m_barcodes.size())
         return;
     const FlagFields f = PropertyRules::flagFields(m_barcodes.at(element));
-    lblFlagCode->setVisible(f.flagControls);
-    lblBarcodeFlag->setVisible(f.flagControls);
     cboBarcodeFlag->setVisible(f.flagControls);
     txtFlagCode1->setVisible(f.flagControls && f.flag1);
     txtFlagCode2->setVisible(f.flagControls && f.flag2);

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,6 +136,46 @@ TEST_F(PluWorkspaceTest, ResetTakesTheDefaultsOfTheCurrentMainGroup)
     EXPECT_EQ(code(p->cbo1stTagcraft), 1);
     EXPECT_EQ(p->cboBarcodeFormat->currentIndex(), -1);
     EXPECT_EQ(p->txtPrice->text(), "0.00");
+}
+
+TEST_F(PluWorkspaceTest, CaptionsGoWithTheirBoxes)
+{
+    ws().ListNodePLUs("MG1");
+    ws().NewPLU();
+    PluEditorPanel* p = panel();
+    auto* flagCaption = p->findChild<QLabel*>("lblFlagCode");
+    ASSERT_NE(flagCaption, nullptr);
+    auto chooseFormat = [&](int code) {
+        for (int i = 0; i < ws().editor().barcodes().size(); ++i) {
+            if (ws().editor().barcodes().at(i).barCode == code) {
+                p->cboBarcodeFormat->setCurrentIndex(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no format " << code;
+    };
+
+    // An ITF format without flag codes: no "Flag Code" caption on its own.
+    p->optITFBarcode->click();
+    chooseFormat(4);
+    ASSERT_TRUE(p->txtFlagCode1->isHidden());
+    ASSERT_TRUE(p->txtFlagCode2->isHidden());
+    EXPECT_TRUE(flagCaption->isHidden());
+    // Back to an EAN format with a flag code: the caption with it.
+    p->optEANBarcode->click();
+    chooseFormat(3);
+    ASSERT_FALSE(p->txtFlagCode1->isHidden());
+    EXPECT_FALSE(flagCaption->isHidden());
+
+    // A weighed item: tare with its caption, no quantity and no caption.
+    p->chkWeighed->click();
+    EXPECT_TRUE(p->txtQuantity->isHidden());
+    EXPECT_TRUE(p->lblQuantity->isHidden());
+    EXPECT_FALSE(p->txtTare->isHidden());
+    EXPECT_FALSE(p->lblTare->isHidden());
+    p->chkWeighed->click();
+    EXPECT_FALSE(p->lblQuantity->isHidden());
+    EXPECT_TRUE(p->lblTare->isHidden());
 }
 
 TEST_F(PluWorkspaceTest, ChoosingTheMainGroupFormatTakesTheMainGroupsItemDigits)

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -283,7 +284,18 @@ TEST_F(PropertyDialogTest, TheChosenFormatShowsItsFlagCodes)
         EXPECT_EQ(!d.flagBox2()->isHidden(), c.flag2) << c.code;
         EXPECT_EQ(!d.flagList()->isHidden(), c.flagList) << c.code;
         EXPECT_FALSE(d.labelList()->isHidden());
+        // The captions go with their controls.
+        EXPECT_EQ(!d.findChild<QLabel*>("lblFlagCode")->isHidden(), c.flag1 || c.flag2) << c.code;
+        EXPECT_EQ(!d.findChild<QLabel*>("lblBarcodeFlag")->isHidden(), c.flagList) << c.code;
     }
+    // An ITF format without flag codes: the barcode flag stays, the flag
+    // codes' caption goes with its boxes.
+    d.itfOption()->setChecked(true);
+    choose(d, 0, "ITF");
+    EXPECT_TRUE(d.flagBox1()->isHidden());
+    EXPECT_TRUE(d.flagBox2()->isHidden());
+    EXPECT_TRUE(d.findChild<QLabel*>("lblFlagCode")->isHidden());
+    EXPECT_FALSE(d.findChild<QLabel*>("lblBarcodeFlag")->isHidden());
 }
 
 TEST_F(PropertyDialogTest, AValidNewGroupIsSavedAndThePropertiesRebuilt)

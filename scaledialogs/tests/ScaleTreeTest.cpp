@@ -100,6 +100,18 @@ TEST_F(ScaleTreeTest, TheTreeShowsStoreSectionsAndAllTheirScales)
     }
 }
 
+TEST(ScaleTreeNodes, AScaleWithoutDescriptionShowsItsAddress)
+{
+    const struct {
+        const char* description;
+        const char* shown;
+    } cases[] = {{"Deli counter", "Deli counter"}, {"", "192.168.1.21"}, {"   ", "192.168.1.21"}};
+    for (const auto& c : cases) {
+        const ScaleTree::ScaleNode node{QStringLiteral("192.168.1.21"), QString::fromLatin1(c.description)};
+        EXPECT_EQ(node.text(), QString::fromLatin1(c.shown)) << '"' << c.description << '"';
+    }
+}
+
 TEST_F(ScaleTreeTest, DeletingASectionTakesItsScalesAndLinksAlong)
 {
     ASSERT_TRUE(ScaleTree::DeleteSection(session(), 1));

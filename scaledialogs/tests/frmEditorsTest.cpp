@@ -175,6 +175,18 @@ TEST_F(frmScaleEditTest, EnterSavesAlsoInTheDescriptionShiftEnterBreaksTheLineAn
     EXPECT_TRUE(GetScaleByIP(session(), QStringLiteral("192.168.1.31")).isEmpty());
 }
 
+TEST_F(frmScaleEditTest, TheNumberAddressAndDescriptionSayWhatTheyAreFor)
+{
+    frmScaleEdit form(session());
+    openAdd(form);
+    EXPECT_EQ(form.txtNo()->placeholderText(), QStringLiteral("Your number for it; scale lists go by it"));
+    EXPECT_EQ(form.txtDesc()->placeholderText(), QStringLiteral("Its name in the configuration tree"));
+    EXPECT_EQ(form.txtIP()->placeholderText(), QStringLiteral("Such as 192.168.1.21"));
+    EXPECT_EQ(form.txtNo()->toolTip(), form.txtNo()->placeholderText());
+    for (QLineEdit* box : {form.txtNo(), form.txtIP()})
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->placeholderText())) << "the hint is cut";
+}
+
 // Tab reads the editor top down, and Enter in any box is OK.
 TEST_F(frmScaleEditTest, TabFollowsTheFieldsAndEnterInABoxSaves)
 {

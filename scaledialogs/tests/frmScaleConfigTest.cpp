@@ -146,6 +146,11 @@ TEST_F(frmScaleConfigTest, TheTreeShowsStoreSectionsAndScales)
               (QStringList{QStringLiteral("Scale192.168.1.13"), QStringLiteral("Scale192.168.1.14")}));
     EXPECT_EQ(scaleNode("192.168.1.14")->text(0), QStringLiteral("Scale 4"));
     EXPECT_TRUE(node(QStringLiteral("Sect1"))->isExpanded());
+    // A scale without description shows its address, never a blank row.
+    exec(QStringLiteral("update SCALE set SC_Dest='' where SC_IP='192.168.1.13'"));
+    ASSERT_TRUE(m_form->BuildScaleTree());
+    root = m_form->treSection()->topLevelItem(0);
+    EXPECT_EQ(scaleNode("192.168.1.13")->text(0), QStringLiteral("192.168.1.13"));
     // Each kind of node has its image: store 1, section 2, scale 3.
     struct Image {
         QTreeWidgetItem* node;

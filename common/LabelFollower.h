@@ -1,0 +1,32 @@
+#pragma once
+// A label that shows while any of its controls shows and hides with the
+// last of them, so that no caption stands beside an empty place ("Flag
+// Code:" without its boxes). The controls' own code shows and hides them;
+// the label follows by itself.
+//
+//     LabelFollower::follow(lblFlagCode, {txtFlagCode1, txtFlagCode2});
+#include <QList>
+#include <QObject>
+
+class QLabel;
+class QWidget;
+
+namespace zd {
+
+class LabelFollower : public QObject {
+public:
+    // The follower lives as long as the label.
+    static void follow(QLabel* label, const QList<QWidget*>& controls);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    LabelFollower(QLabel* label, const QList<QWidget*>& controls);
+    void update();
+
+    QLabel* m_label;
+    QList<QWidget*> m_controls;
+};
+
+} // namespace zd
