@@ -50,6 +50,22 @@ std::optional<db::Recordset> DbConnections::QueryZoltDB(const QString& sql, cons
     return rs;
 }
 
+bool DbConnections::QueryZoltDBRows(const QString& sql, const QVariantList& params,
+                                    const std::function<void(const db::Statement&)>& onRow)
+{
+    const QString shown = SqlHelpers::displayText(sql, params);
+    if (m_statementLog)
+        m_statementLog->Do_Log(QStringLiteral("QueryZoltDB ") + shown);
+    db::Statement st = m_main.prepare(sql);
+    bool ok = st.isValid() && st.bind(params);
+    while (ok && st.step())
+        onRow(st);
+    ok = ok && !st.failed();
+    if (!ok)
+        m_reporter.report(QStringLiteral("QueryZoltDB ") + shown, m_main.lastError());
+    return ok;
+}
+
 int DbConnections::FindMinUnusedID(const QString& table, const QString& column)
 {
     const QString source = QStringLiteral("FindMinUnusedID (") + table + QStringLiteral(", ") +

@@ -7,6 +7,7 @@
 #include "common/ErrorReporter.h"
 #include "platform/db.h"
 
+#include <functional>
 #include <optional>
 
 namespace zd {
@@ -28,6 +29,10 @@ public:
     // Statements without rows give an empty recordset; a failure is reported
     // with the source "QueryZoltDB " + the statement and gives nullopt.
     std::optional<db::Recordset> QueryZoltDB(const QString& sql, const QVariantList& params = {});
+    // The same for long results: each row is handed to onRow as it is read,
+    // without a recordset. False (reported) when the statement fails.
+    bool QueryZoltDBRows(const QString& sql, const QVariantList& params,
+                         const std::function<void(const db::Statement&)>& onRow);
 
     // The smallest whole number from 1 up that the column of the table does
     // not hold; -1 (reported) when the table or column is not in the schema

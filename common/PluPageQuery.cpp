@@ -3,7 +3,9 @@
 #include "common/DbConnections.h"
 #include "common/PluFieldTable.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace zd {
 
@@ -21,14 +23,16 @@ QString listTable(const QString& table)
     return QString();
 }
 
-// LIMIT and OFFSET need an order that never ties, or a row could show on two
-// pages or none. Without a sort column, and among rows the sort columns leave
-// equal, the PLU number orders the list: the row id would move a PLU to the
-// end whenever a save writes its row anew. The row id settles what is left
-// (received PLUs of one number from several scales).
-QString pagingOrder(const QString& order)
+// Pages need an order that never ties, or a row could show on two pages or
+// none. Without a sort column, and among rows the sort columns leave equal,
+// the PLU number orders the list: the row id would move a PLU to the end
+// whenever a save writes its row anew. The PLU number is PLU's key, and the
+// lists' indexes hold the rows in its order; received PLUs of one number from
+// several scales are settled by the row id.
+QString pagingOrder(const QString& order, const QString& table)
 {
-    return order.isEmpty() ? QStringLiteral(" order by PLU_No,rowid") : order + QStringLiteral(",PLU_No,rowid");
+    const QString ties = table == kReceived ? QStringLiteral("PLU_No,rowid") : QStringLiteral("PLU_No");
+    return order.isEmpty() ? QStringLiteral(" order by ") + ties : order + u',' + ties;
 }
 } // namespace
 
@@ -93,22 +97,45 @@ QString PluPageQuery::escapeLike(const QString& text)
     return out;
 }
 
+bool PluPageQuery::readIds(const Query& query)
+{
+    // The ids of the whole result, in order, and the number of its first PLU
+    // come from one pass over the list's covering index; they are kept while
+    // the query and the data stay the same, so that another page of the list
+    // reads its own rows alone.
+    const QString idStatement = QStringLiteral("select rowid,PLU_No from ") + query.table + QStringLiteral(" ")
+        + query.filter + pagingOrder(query.order, query.table);
+    const db::Database::ChangeStamp stamp = m_db.main().changeStamp();
+    if (stamp.isValid() && m_ids.statement == idStatement && m_ids.params == query.params && m_ids.stamp == stamp)
+        return true;
+    m_ids = Ids{};
+    std::vector<qint64> ids;
+    qint32 first = 0;
+    const bool read = m_db.QueryZoltDBRows(idStatement, query.params, [&](const db::Statement& row) {
+        if (ids.empty())
+            first = static_cast<qint32>(row.columnInt64(1));
+        ids.push_back(row.columnInt64(0));
+    });
+    if (!read)
+        return false;
+    m_ids = Ids{idStatement, query.params, stamp, std::move(ids), first};
+    return true;
+}
+
 std::optional<qint64> PluPageQuery::rememberedPosition(qint32 pluNo)
 {
-    if (m_plu.isEmpty())
+    if (m_plu.isEmpty() || !readIds(m_plu))
         return std::nullopt;
-    // Numbered in the pages' own order, so that the number gives the page.
-    const QString numbered = QStringLiteral("select PLU_No, row_number() over (") + pagingOrder(m_plu.order) +
-                             QStringLiteral(") - 1 as position from ") + m_plu.table + QStringLiteral(" ") +
-                             m_plu.filter;
-    QVariantList params = m_plu.params;
-    params << pluNo;
-    const auto found = m_db.QueryZoltDB(QStringLiteral("select position from (") + numbered +
-                                            QStringLiteral(") where PLU_No = ? limit 1"),
-                                        params);
-    if (!found || found->eof())
+    // The PLU's row by its key, then its place among the list's ids, which
+    // stand in the pages' own order.
+    const QVariant rowid = m_db.main().scalar(QStringLiteral("select rowid from PLU where PLU_No=?"), {pluNo});
+    if (!rowid.isValid() || rowid.isNull())
         return std::nullopt;
-    return found->value(0).toLongLong();
+    const qint64 id = rowid.toLongLong();
+    const auto at = std::find(m_ids.rows.cbegin(), m_ids.rows.cend(), id);
+    if (at == m_ids.rows.cend())
+        return std::nullopt;
+    return static_cast<qint64>(at - m_ids.rows.cbegin());
 }
 
 qint32 PluPageQuery::GetPLUPage(PluPageModel& grid, int& pageNo, int& pageCount, PluCondition& condition,
@@ -160,31 +187,19 @@ qint32 PluPageQuery::page(Kind kind, PluPageModel& grid, int& pageNo, int& pageC
         return 0;
     }
 
-    const QString from = QStringLiteral(" from ") + query.table + QStringLiteral(" ") + query.filter;
-    const auto counted = m_db.QueryZoltDB(QStringLiteral("select count(*)") + from, query.params);
-    if (!counted) {
+    if (!readIds(query)) {
         grid.populate();
         return 0;
     }
-    const qint64 rows = counted->value(0).toLongLong();
+    const QString order = pagingOrder(query.order, query.table);
+    const qint64 rows = static_cast<qint64>(m_ids.rows.size());
     if (rows <= 0) {
         pageNo = 1;
         pageCount = 1;
         grid.populate();
         return 0;
     }
-
-    const QString order = pagingOrder(query.order);
-    qint32 first = 0;
-    if (firstPlu) {
-        const auto head = m_db.QueryZoltDB(QStringLiteral("select PLU_No") + from + order + QStringLiteral(" limit 1"),
-                                           query.params);
-        if (!head) {
-            grid.populate();
-            return 0;
-        }
-        first = static_cast<qint32>(head->value(0).toLongLong());
-    }
+    const qint32 first = firstPlu ? m_ids.firstPlu : 0;
 
     const qint64 count = (rows + m_pageSize - 1) / m_pageSize;
     pageCount = static_cast<int>(qMin<qint64>(count, std::numeric_limits<int>::max()));
@@ -193,13 +208,17 @@ qint32 PluPageQuery::page(Kind kind, PluPageModel& grid, int& pageNo, int& pageC
     if (pageNo < 1)
         pageNo = 1;
 
-    // Only the row ids of the page are sorted and skipped; the page's rows
-    // are then read by id, so a last page costs no more than the first.
+    // The page's rows are read by their ids.
+    const qint64 start = static_cast<qint64>(pageNo - 1) * m_pageSize;
+    const qint64 end = qMin<qint64>(rows, start + m_pageSize);
+    QVariantList params;
+    QStringList marks;
+    for (qint64 i = start; i < end; ++i) {
+        params << m_ids.rows[static_cast<size_t>(i)];
+        marks << QStringLiteral("?");
+    }
     m_lastPageStatement = QStringLiteral("select ") + query.fields + QStringLiteral(" from ") + query.table
-        + QStringLiteral(" where rowid in (select rowid") + from + order + QStringLiteral(" limit ? offset ?)")
-        + order;
-    QVariantList params = query.params;
-    params << m_pageSize << static_cast<qint64>(pageNo - 1) * m_pageSize;
+        + QStringLiteral(" where rowid in (") + marks.join(u',') + u')' + order;
     auto page = m_db.QueryZoltDB(m_lastPageStatement, params);
     if (!page) {
         grid.populate();

@@ -2,15 +2,18 @@
 // The paged PLU lists: the main list of table PLU and the list of PLUs
 // received from scales (RC_PLU). A query is built from a filter condition and
 // the grid's sort order, can be remembered and run again ("redo"), and only
-// the rows of the wanted page are read: the rows are counted, and the page is
-// fetched with LIMIT and OFFSET. PLUs marked deleted never appear in the main
-// list.
+// the rows of the wanted page are read: the ids of the whole result are read
+// in order from an index and kept while the query and the data stay the same,
+// and the page's rows are fetched by their ids. PLUs marked deleted never
+// appear in the main list.
 #include "common/PluPageModel.h"
+#include "platform/db.h"
 
 #include <QString>
 #include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 namespace zd {
 
@@ -62,8 +65,11 @@ public:
     // empty until a query was remembered.
     QString rememberedPluStatement() const { return m_plu.statement(); }
     QString rememberedReceivedStatement() const { return m_received.statement(); }
-    // The statement the last call ran to read its page (for the log and tests).
+    // The statement the last call ran to read its page, and the one that
+    // reads the ids of its whole result (for the log and tests).
     const QString& lastPageStatement() const { return m_lastPageStatement; }
+    const QString& lastIdStatement() const { return m_ids.statement; }
+    const QVariantList& lastIdParams() const { return m_ids.params; }
 
     // " order by " and the sort columns ("PLU_UPrice,PLU_No DESC"), or empty.
     static QString orderPart(const PluFieldTable& fields, const QList<PluSortColumn>& sort);
@@ -87,12 +93,27 @@ private:
     qint32 page(Kind kind, PluPageModel& grid, int& pageNo, int& pageCount, PluCondition& condition, bool remember,
                 bool firstPlu, const QString& table);
 
+    // Reads the ids of the query's whole result unless they are kept;
+    // false (reported) when the statement fails.
+    bool readIds(const Query& query);
+
+    // The row ids of the last list in its order, read while the database
+    // showed the stamp.
+    struct Ids {
+        QString statement;
+        QVariantList params;
+        db::Database::ChangeStamp stamp;
+        std::vector<qint64> rows;
+        qint32 firstPlu = 0;
+    };
+
     DbConnections& m_db;
     const PluFieldTable& m_fields;
     int m_pageSize;
     Query m_plu;
     Query m_received;
     QString m_lastPageStatement;
+    Ids m_ids;
 };
 
 } // namespace zd

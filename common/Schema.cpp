@@ -233,11 +233,12 @@ std::vector<Table> buildTables()
             .text("RZ7700SPM")
             .flag("PLU_DELETE")
             .integer("Print_Status").defaultsTo("0")
-            .index("PLU_MG")
-            // The PLU lists count and page the rows not marked deleted of a
-            // main group, or of the whole table, from these alone.
-            .index("PLU_MG,PLU_DELETE")
-            .index("PLU_DELETE");
+            // The PLU lists read the ids of their rows in PLU number order
+            // from these alone, the rows not marked deleted of the store or a
+            // department (from the first) or of a main group (from the
+            // second), and the name queries the names beside them.
+            .index("PLU_DELETE,PLU_No,PLU_MG,PLU_Commodity")
+            .index("PLU_MG,PLU_DELETE,PLU_No,PLU_Commodity");
         all.push_back(plu.done());
     }
     all.push_back(Def("DISCOUNT", M)

@@ -76,8 +76,8 @@ TEST_F(PluPageQueryTest, PagesAreCountedAndClampedAndReadOneByOne)
         EXPECT_EQ(m_grid.pluNoAt(0), c.firstRow) << c.what;
         EXPECT_EQ(m_grid.record(0).size(), PluFieldTable::kMainCount) << c.what;
     }
-    // Only the page's rows are read, by LIMIT and OFFSET.
-    EXPECT_TRUE(m_query.lastPageStatement().contains("limit ? offset ?"));
+    // Only the page's rows are read, by their ids.
+    EXPECT_TRUE(m_query.lastPageStatement().contains("where rowid in (?,"));
 }
 
 TEST_F(PluPageQueryTest, OddRowsOfAPageAreTinted)

@@ -2,6 +2,7 @@
 // keys and clicks, the grid, the page navigation and the queries, against a
 // real database.
 #include "common/PluPageModel.h"
+#include "common/PluPageQuery.h"
 #include "common/frmEditText.h"
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/PluEditor.h"
@@ -805,4 +806,70 @@ TEST_F(PluWorkspaceTest, ButtonsFollowTheStateAndTheUsersRights)
         ws().ItemsmithCmdEnabled(state);
         EXPECT_FALSE(p->cmdSavePLU->isEnabled()) << state;
     }
+}
+
+// The lists and the name queries read the ids of their rows from an index
+// that holds every column their conditions and order name, in PLU number
+// order: no row of the table is read and nothing is sorted, whatever node is
+// listed. A schema change that loses this fails here, not in the shop.
+TEST_F(PluWorkspaceTest, ListsAndNameQueriesReadTheirIdsFromAnIndexInOrder)
+{
+    for (int n = 1; n <= 30; ++n)
+        addPlu(n, n % 2 ? 1 : 5, {{"PLU_Commodity", QStringLiteral("Item %1").arg(n)}});
+    auto* nameBox = find<QLineEdit>(ws().queryFrame(), "txtQueryByPLUName");
+    struct Case {
+        const char* what;
+        const char* node;
+        const char* name; // nullptr: the node's list
+    };
+    const Case cases[] = {
+        {"the store's list", "Root", nullptr},
+        {"a department's list", "Dept1", nullptr},
+        {"a main group's list", "MG1", nullptr},
+        {"a name in the store", "Root", "Item 1"},
+        {"a name in a department", "Dept2", "Item 1"},
+        {"a name in a main group", "MG5", "Item 1"},
+    };
+    for (const Case& c : cases) {
+        ws().ListNodePLUs(QString::fromLatin1(c.node));
+        if (c.name) {
+            typeInto(nameBox, QString::fromLatin1(c.name));
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        }
+        const PluPageQuery* query = ws().pageQuery();
+        ASSERT_FALSE(query->lastIdStatement().isEmpty()) << c.what;
+        auto plan = mainDb().query(QStringLiteral("EXPLAIN QUERY PLAN ") + query->lastIdStatement(),
+                                   query->lastIdParams());
+        ASSERT_TRUE(plan.has_value()) << c.what;
+        QStringList steps;
+        for (const auto& row : plan->rows())
+            steps << row.value(plan->fieldIndex(QStringLiteral("detail"))).toString();
+        const QString text = steps.join(QStringLiteral(" | "));
+        EXPECT_TRUE(text.contains(QStringLiteral("SEARCH PLU USING COVERING INDEX"))) << c.what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("SCAN PLU"))) << c.what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << c.what << ": " << text.toStdString();
+        EXPECT_GT(ws().gridModel().recordCount(), 0) << c.what;
+    }
+}
+
+// A list keeps the ids of its rows while only its page changes, and reads
+// them again once the data changed, through this connection or another.
+TEST_F(PluWorkspaceTest, AListIsReadAgainOnlyWhenItsDataChanged)
+{
+    setIni("Setting", "PLUPageSize", "50");
+    for (int n = 1; n <= 120; ++n)
+        addPlu(n, 1, {});
+    ws().ListNodePLUs("MG1");
+    ASSERT_EQ(ws().pageCount(), 3);
+    db::Database other;
+    ASSERT_TRUE(other.open(mainDb().path()));
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE PLU SET PLU_MG=5 WHERE PLU_No>100")));
+    QTest::mouseClick(find<QPushButton>(ws().pageFrame(), "cmdLastPage"), Qt::LeftButton);
+    EXPECT_EQ(ws().pageCount(), 2);
+    EXPECT_EQ(ws().pageNo(), 2);
+    EXPECT_EQ(ws().gridModel().recordCount(), 50);
+    exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No>60"));
+    QTest::mouseClick(find<QPushButton>(ws().pageFrame(), "cmdLastPage"), Qt::LeftButton);
+    EXPECT_EQ(ws().pageCount(), 2);
+    EXPECT_EQ(ws().gridModel().recordCount(), 10);
 }
