@@ -17,11 +17,15 @@ QString LayoutEditor::message(const char* key) const
 
 void LayoutEditor::load(QStringList* problems)
 {
-    m_columns = LayoutColumns::load(m_session.main(), m_session.descriptorPath(), problems);
     m_options = ConvertOptions::read(m_session.convertIniPath(), m_session.mainIniPath(),
                                      [problems](const QString&, const QString& description) {
                                          *problems << description;
                                      });
+    // Without the main database there is no layout to list; the session
+    // has said why.
+    if (!m_session.main().isOpen())
+        return;
+    m_columns = LayoutColumns::load(m_session.main(), m_session.descriptorPath(), problems);
     if (auto rows = Delimiters::ReadDivFlagFromDB(m_session.main()))
         m_delimiters = std::move(*rows);
     else

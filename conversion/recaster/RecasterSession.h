@@ -18,6 +18,8 @@ class RecasterSession {
 public:
     // The program's file name: its language rows are "Recaster.EXE".
     static constexpr const char* kProgram = "Recaster";
+    // The lock of the one running copy, in the user's runtime folder.
+    static constexpr const char* kInstanceLock = "Recaster.lock";
 
     // Paths under the root of the process (the parent of the program folder).
     RecasterSession();
@@ -32,6 +34,7 @@ public:
     void open(QStringList* problems);
 
     db::Database& main() { return m_main; }
+    bool textsOpen() const { return m_language.isOpen(); }
     const LanguageTexts& texts() const { return *m_texts; }
     // The text of form.key in the chosen language; the key itself when the
     // table has no row, so that a message never comes out blank.

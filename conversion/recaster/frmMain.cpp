@@ -280,7 +280,9 @@ void frmMain::load()
                                                       txtDefualtVaule})
         w->setEnabled(false);
 
-    if (!missing.isEmpty())
+    // Without the language database every text is missing; its own
+    // problem says so.
+    if (!missing.isEmpty() && m_session.textsOpen())
         problems << m_editor.message("msgMissingTexts").arg(missing.join(QStringLiteral(", ")));
     if (!problems.isEmpty())
         m_session.report(QStringLiteral("Form_Load"),

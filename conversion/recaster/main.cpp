@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 
     // A second start ends without a word. When the lock cannot be made at
     // all, the tool runs as it would without one.
-    zd::SingleInstance instance(QStringLiteral("Recaster.lock"));
+    zd::SingleInstance instance(QString::fromLatin1(zd::recaster::RecasterSession::kInstanceLock));
     if (instance.tryAcquire() == zd::SingleInstance::Result::HeldElsewhere)
         return 0;
 

@@ -197,13 +197,8 @@ protected:
     void SetUp() override
     {
         RecasterTest::SetUp();
-        OpenSession();
-        QStringList problems;
-        editor = std::make_unique<LayoutEditor>(*session);
-        editor->load(&problems);
-        ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        LoadEditor();
     }
-    std::unique_ptr<LayoutEditor> editor;
 };
 
 TEST_F(OptionsSave, TheChosenDelimiterIsWrittenByItsId)

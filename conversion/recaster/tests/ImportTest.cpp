@@ -23,11 +23,7 @@ protected:
     void SetUp() override
     {
         RecasterTest::SetUp();
-        OpenSession();
-        QStringList problems;
-        editor = std::make_unique<LayoutEditor>(*session);
-        editor->load(&problems);
-        ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        LoadEditor();
         options.delimiterId = 1;
     }
 
@@ -37,7 +33,6 @@ protected:
         return editor->import(kind, options, ItemInput{}, choose, recorded.factory(), &itemSaved);
     }
 
-    std::unique_ptr<LayoutEditor> editor;
     OptionsInput options;
     RecordedCalls recorded;
 };
@@ -182,28 +177,14 @@ TEST_F(Imports, AFullImportThroughTheLibraryWritesPlusAndTheirScaleRecords)
     } fields[] = {{"PLU_No", "1"}, {"PLU_Commodity", "2"}, {"PLU_UPrice", "3"}, {"PLU_MG", "4"}};
     for (const auto& f : fields) {
         ASSERT_TRUE(editor->EditItemSet(ItemId(f.item))) << f.item;
-        const auto& c = editor->current();
-        ItemInput in;
-        in.ItemName = c.ItemName;
-        in.Desc = c.Desc;
-        in.DivisionFlag = QString::fromLatin1(f.field);
-        in.FixedPosValue = in.FixedPosLen = QStringLiteral("0");
-        in.DefValue = c.DefValue;
-        in.Used = true;
-        in.Display = true;
-        ASSERT_EQ(editor->save(options, in, &itemSaved), LayoutEditor::Outcome::Done);
+        ASSERT_EQ(editor->save(options, FieldsOf(editor->current(), QString::fromLatin1(f.field)), &itemSaved),
+                  LayoutEditor::Outcome::Done);
     }
 
     // The fields of the last item opened, as the window hands them on.
-    const auto& c = editor->current();
-    ItemInput last;
-    last.ItemName = c.ItemName;
-    last.DivisionFlag = QString::number(c.DivisionFlag);
-    last.FixedPosValue = last.FixedPosLen = QStringLiteral("0");
-    last.DefValue = c.DefValue;
-    last.Used = last.Display = true;
-    const auto outcome =
-        editor->import(ImportKind::FullData, options, last, {}, zd::recaster::libraryConverter(), &itemSaved);
+    const auto outcome = editor->import(ImportKind::FullData, options,
+                                        FieldsOf(editor->current(), QString::number(editor->current().DivisionFlag)),
+                                        {}, zd::recaster::libraryConverter(), &itemSaved);
     zd::Clock::reset();
     ASSERT_EQ(outcome, LayoutEditor::ImportOutcome::Imported) << Shown().join(u'\n').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLU")).toInt(), 3);

@@ -133,30 +133,13 @@ protected:
     void SetUp() override
     {
         RecasterTest::SetUp();
-        OpenSession();
-        QStringList problems;
-        editor = std::make_unique<LayoutEditor>(*session);
-        editor->load(&problems);
-        ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        LoadEditor();
         options.values.fixedWidth = false;
         options.values.MaxCommodityLegth = 33;
         options.delimiterId = 3;
     }
 
-    ItemInput Fields(const char* field) const
-    {
-        const LayoutItem& c = editor->current();
-        ItemInput in;
-        in.ItemName = c.ItemName;
-        in.Desc = c.Desc;
-        in.DivisionFlag = QString::fromLatin1(field);
-        in.FixedPosValue = QString::number(c.FixedPosValue);
-        in.FixedPosLen = QString::number(c.FixedPosLen);
-        in.DefValue = c.DefValue;
-        in.Used = c.Used;
-        in.Display = c.Display;
-        return in;
-    }
+    ItemInput Fields(const char* field) const { return FieldsOf(editor->current(), QString::fromLatin1(field)); }
 
     QVariant Column(qint64 id, const char* column)
     {
@@ -164,7 +147,6 @@ protected:
                       {id});
     }
 
-    std::unique_ptr<LayoutEditor> editor;
     OptionsInput options;
 };
 

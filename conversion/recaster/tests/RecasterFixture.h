@@ -6,6 +6,7 @@
 
 #include "common/MessageBoxes.h"
 #include "conversion/recaster/HostFileImport.h"
+#include "conversion/recaster/LayoutEditor.h"
 #include "conversion/recaster/RecasterSession.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
@@ -64,6 +65,7 @@ protected:
 
     void TearDown() override
     {
+        editor.reset();
         session.reset();
         db.close();
         zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
@@ -75,6 +77,32 @@ protected:
         QStringList problems;
         session->open(&problems);
         ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+
+    // The session opened and the editor loaded, as the window does it.
+    void LoadEditor()
+    {
+        OpenSession();
+        QStringList problems;
+        editor = std::make_unique<zd::recaster::LayoutEditor>(*session);
+        editor->load(&problems);
+        ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+
+    // What the window's fields hold for an item just opened, with another
+    // field number.
+    static zd::recaster::ItemInput FieldsOf(const zd::recaster::LayoutItem& c, const QString& field)
+    {
+        zd::recaster::ItemInput in;
+        in.ItemName = c.ItemName;
+        in.Desc = c.Desc;
+        in.DivisionFlag = field;
+        in.FixedPosValue = QString::number(c.FixedPosValue);
+        in.FixedPosLen = QString::number(c.FixedPosLen);
+        in.DefValue = c.DefValue;
+        in.Used = c.Used;
+        in.Display = c.Display;
+        return in;
     }
 
     void Exec(const QString& sql, const QVariantList& params = {})
@@ -125,6 +153,7 @@ protected:
     zd::test::TempRoot root;
     zd::db::Database db;
     std::unique_ptr<zd::recaster::RecasterSession> session;
+    std::unique_ptr<zd::recaster::LayoutEditor> editor;
 };
 
 } // namespace recastertest

@@ -184,6 +184,26 @@ TEST_F(MainWindow, MissingTextsAndAMissingDescriptorAreReportedOnceAndTheWindowO
     EXPECT_GT(Get<QComboBox>(w.get(), "cobDivisFlag")->count(), 0);
 }
 
+TEST_F(MainWindow, AMissingMainDatabaseIsReportedOnceAndTheWindowOpensWithTheOptions)
+{
+    db.close();
+    ASSERT_TRUE(QFile::remove(root.mainDb()));
+    ASSERT_TRUE(zd::ini::writeString(ConvertIni(), "PLUFILE_25H", "MaxIngredLegth", "21"));
+    auto w = Open();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(u'\n').toStdString();
+    EXPECT_TRUE(Shown().first().contains(QStringLiteral("ZOLTDESK.mdb"))) << Shown().first().toStdString();
+    EXPECT_EQ(Get<QSpinBox>(w.get(), "tdbnMaxIngredLength")->value(), 21);
+    EXPECT_EQ(w->itemModel().rowCount(), 0);
+    // Save still writes the options; there is no delimiter to write, and
+    // the user is told so.
+    zd::MessageBoxes::clearHistory();
+    Get<QSpinBox>(w.get(), "tdbnMaxIngredLength")->setValue(22);
+    QTest::mouseClick(Get<QPushButton>(w.get(), "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(Key("PLUFILE_25H", "MaxIngredLegth"), QStringLiteral("22"));
+    EXPECT_EQ(Shown().size(), 1);
+}
+
 TEST_F(MainWindow, OpeningItemsEnablesTheirFields)
 {
     ASSERT_TRUE(zd::ini::writeString(ConvertIni(), "Global", "TXTFileType", "1"));
