@@ -1,16 +1,16 @@
 #include "common/LabelFollower.h"
 
 #include <QEvent>
-#include <QLabel>
+#include <QWidget>
 
 namespace zd {
 
-void LabelFollower::follow(QLabel* label, const QList<QWidget*>& controls)
+void LabelFollower::follow(QWidget* label, const QList<QWidget*>& controls)
 {
     new LabelFollower(label, controls);
 }
 
-LabelFollower::LabelFollower(QLabel* label, const QList<QWidget*>& controls)
+LabelFollower::LabelFollower(QWidget* label, const QList<QWidget*>& controls)
     : QObject(label), m_label(label), m_controls(controls)
 {
     for (QWidget* control : m_controls)

@@ -116,7 +116,8 @@ void DockingPanes::applyDefaultSizes(int centreWanted)
     // leave, at least 30 % of the height and at most what it wants.
     const int separator = m_window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_window);
     const int bottomWanted = static_cast<int>(std::lround(540 * m_window->logicalDpiY() / 96.0));
-    const int selectHeight = select->sizeHint().height();
+    // The selection panel: its buttons and a few lines, no more.
+    const int selectHeight = select->minimumSizeHint().height();
     // On a tall screen the editor stops at what its pages need; the list
     // takes what is left beyond that too.
     const int editorNeeds = editor->sizeHint().height();

@@ -120,6 +120,8 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
         c->setParent(w);
         l->addWidget(c);
     }
+    // A row whose controls are all hidden takes no room.
+    LabelFollower::follow(w, QList<QWidget*>(widgets));
     return w;
 }
 } // namespace

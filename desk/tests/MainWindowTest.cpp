@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStringDecoder>
@@ -291,6 +292,46 @@ TEST_F(MainWindowTest, ClosingSavesThePaneLayoutWhichTheNextStartRestores)
     EXPECT_TRUE(again.pane(cmd::PaneQuery)->isFloating());
     EXPECT_FALSE(again.dockingPanes()->isClosed(cmd::PaneStore));
     EXPECT_TRUE(again.fieldChooser() == nullptr || !again.fieldChooser()->isVisible());
+}
+
+// At 1600 by 1000 the list shows fifteen rows or more beside a narrow tree;
+// a layout the user saved wins over that at the next start.
+TEST_F(MainWindowTest, TheListTakesMostOfTheHeightUnlessASavedLayoutSaysOtherwise)
+{
+    auto openAt = [this](const QSize& size) -> MainWindow& {
+        m_window = std::make_unique<MainWindow>(program(), [] { return QString(); });
+        m_window->Load();
+        m_window->move(0, 0);
+        m_window->resize(size);
+        m_window->show();
+        QApplication::processEvents();
+        return *m_window;
+    };
+    startProgram();
+    MainWindow& w = openAt(QSize(1600, 1000));
+    auto* grid = qobject_cast<QTableView*>(w.pluWorkspace()->pluGrid());
+    ASSERT_NE(grid, nullptr);
+    const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 15);
+    EXPECT_LE(w.pane(cmd::PaneStore)->width(), 1600 / 6);
+    EXPECT_LT(w.pane(cmd::PaneSelect)->height(), grid->height());
+    // The editor shows its first page whole.
+    auto* page = w.pluWorkspace()->editorPanel()->findChild<QScrollArea*>("fraItemPageScroll");
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(page->viewport()->height(), page->widget()->minimumSizeHint().height());
+
+    // The user gives the editor most of the height; the next start keeps it.
+    w.resizeDocks({w.pane(cmd::PanePLUEdit)}, {600}, Qt::Vertical);
+    QApplication::processEvents();
+    const int listHeight = grid->height();
+    ASSERT_LT(listHeight, 250);
+    w.close();
+    m_window.reset();
+    m_startup.reset();
+    startProgram();
+    MainWindow& again = openAt(QSize(1600, 1000));
+    EXPECT_TRUE(again.dockingPanes()->layoutRestored());
+    EXPECT_EQ(again.pluWorkspace()->pluGrid()->height(), listHeight);
 }
 
 TEST_F(MainWindowTest, ALayoutThatDoesNotReadBackLeavesTheDefaultArrangement)
