@@ -8,6 +8,9 @@
 #include "desk/send/ScaleSending.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/inifile.h"
+#include "tests/support/FtpServer.h"
+
+#include <QRegularExpression>
 
 namespace zd::desk::e2e {
 namespace {
@@ -120,6 +123,45 @@ TEST_F(EndToEndSendingTest, TheStoreGoesWholeToPickedScalesAndDeleteAllEmptiesTh
     EXPECT_EQ(picker.accepted, 2);
     EXPECT_TRUE(OnScale(206).empty()) << Shown();
     EXPECT_TRUE(PluNumbers().isEmpty());
+}
+
+// A section that holds a driver scale and an RZ7700 scale: the main program's
+// upload and synchronisation reach both, the second as CSV files on its FTP
+// server.
+TEST_F(EndToEndSendingTest, AnUploadReachesTheFtpModelBesideTheDriverScales)
+{
+    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
+    AddScale(207, sect);
+    AddScale(208, sect);
+    Exec(QStringLiteral("UPDATE SCALE SET SC_MODEL_ID = 6 WHERE SC_IP = ?"), {Ip(208)});
+    StartScales({207});
+    test::FtpServer ftp;
+    QString error;
+    ASSERT_TRUE(ftp.start({Ip(208), 21, QString()}, &error)) << error.toStdString();
+    AddPlu(42, 1, 1.99);
+    BuildRecords();
+    const QString line = db.scalar(QStringLiteral("SELECT RZ7700FTPData FROM PLU WHERE PLU_No = 42")).toString();
+    ASSERT_TRUE(line.startsWith(QStringLiteral(",,,42,"))) << line.toStdString() << Shown();
+
+    EXPECT_TRUE(sending->UploadPLU(42));
+    EXPECT_EQ(OnScale(207), Records({Record(42)})) << Shown();
+    QStringList files = ftp.files();
+    ASSERT_EQ(files.size(), 6) << files.join(u' ').toStdString() << Shown();
+    const QString csv = files.filter(QRegularExpression(QStringLiteral("^PLU0D208\\.\\d{14}\\.CSV$"))).value(0);
+    EXPECT_EQ(ftp.read(QStringLiteral("CSV/") + csv), (line + QStringLiteral("\n\n")).toLatin1());
+
+    // A new price, and a synchronisation of the main group: the driver scale
+    // and the FTP scale receive the change; the FTP scale's line is recorded.
+    Exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = 2.49 WHERE PLU_No = 42"));
+    BuildRecords();
+    EXPECT_TRUE(sending->RunCommand(cmd::SyncPLUPCToScale, NodeSelection::mainGroup(1, 1)));
+    EXPECT_EQ(OnScale(207), Records({Record(42)})) << Shown();
+    const QString changed = db.scalar(QStringLiteral("SELECT RZ7700FTPData FROM PLU WHERE PLU_No = 42")).toString();
+    EXPECT_TRUE(changed.contains(QStringLiteral(",249,"))) << changed.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT RZ7700FTPData FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = 42"),
+                        {Ip(208)})
+                  .toString(),
+              changed);
 }
 
 } // namespace

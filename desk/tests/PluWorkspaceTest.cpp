@@ -310,6 +310,11 @@ TEST_F(PluWorkspaceTest, ASaveFromTheEditorLandsInTheDatabaseWithItsScaleRecord)
     EXPECT_EQ(row->value(9).toInt(), 1);
     EXPECT_FALSE(row->value(10).toString().isEmpty()) << "the scale record was built";
     EXPECT_FALSE(row->value(11).toString().isEmpty());
+    // The RZ7700 model's line too: the PLU number fourth, the price in
+    // hundredths, the name on the first commodity line.
+    const QString rz7700 = scalar("select RZ7700FTPData from PLU where PLU_No=15").toString();
+    EXPECT_TRUE(rz7700.startsWith(",,,15,0,1,1250,0,4711,")) << rz7700.toStdString();
+    EXPECT_TRUE(rz7700.contains(",1,Apple,0,,")) << rz7700.toStdString();
     EXPECT_EQ(scalar("select Dis_EDate from DISCOUNT where PLU_No=15").toString(), "2030-01-31");
 
     // After the save: editor off, New, Upload and Delete on, the list shows it.

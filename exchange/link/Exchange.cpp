@@ -52,9 +52,20 @@ bool Exchange::InitCommunition(bool hide, bool showNow)
 
 bool Exchange::AnalyScaleParameter(const QString& scaleList)
 {
+    return analyse(targets(), scaleList);
+}
+
+bool Exchange::AnalyFTPScaleParameter(const QString& scaleList)
+{
+    m_ftp = true;
+    return analyse(ftpTargets(), scaleList);
+}
+
+bool Exchange::analyse(ScaleTargetTable& table, const QString& scaleList)
+{
     QString error;
     QStringList skipped;
-    const auto outcome = targets().AnalyScaleParameter(m_context.mainDb(), scaleList, &error, &skipped);
+    const auto outcome = table.AnalyScaleParameter(m_context.mainDb(), scaleList, &error, &skipped);
     for (const QString& address : skipped)
         m_context.Do_Log(QStringLiteral("Scale list: \"%1\" is not an IPv4 address; the line was passed over.")
                              .arg(address));
@@ -134,6 +145,8 @@ void Exchange::End()
     m_context.OpenLngDBConn(false);
     m_context.ExchangeState = PhaseFinished;
     m_context.ExchangeFinished = true;
+    if (m_ftp)
+        m_context.FTPFinished = true;
     m_context.ReleaseConverter();
     // The window of this exchange shows the outcome at once, and stops.
     if (m_context.resultWindow && m_context.resultWindow->ownerExchange() == m_context.exchangeId)

@@ -34,6 +34,11 @@ public:
     // Builds the scale table. A refused list is reported; addresses that are
     // not dotted IPv4 addresses are logged. True when a driver scale was found.
     bool AnalyScaleParameter(const QString& scaleList);
+    // The same for the FTP model's scale table; the exchange is then an FTP
+    // one and its end sets the FTP-done flag, so that the result window
+    // shows the FTP outcomes.
+    bool AnalyFTPScaleParameter(const QString& scaleList);
+    ScaleTargetTable& ftpTargets() { return m_context.ftpTargets(); }
 
     void SetPhase(qint16 phase) { m_context.ExchangeState = phase; }
     // Shows the result window unless hidden and clears the exchange-finished
@@ -76,11 +81,14 @@ public:
     const QString& source() const { return m_source; }
 
 private:
+    bool analyse(ScaleTargetTable& table, const QString& scaleList);
+
     LinkContext& m_context;
     QString m_source;
     bool m_opened = false;
     bool m_ended = false;
     bool m_reported = false;
+    bool m_ftp = false;
 };
 
 // Lets the host's event loop run, so that windows stay alive during long

@@ -87,6 +87,11 @@ QByteArray ExchangeFiles::EncodeRecords(const QStringList& records)
     return bytes;
 }
 
+bool ExchangeFiles::WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWhole(path, bytes, error);
+}
+
 bool ExchangeFiles::CopyExchangeFile(const QString& from, const QString& to, QString* error)
 {
     QFile in(from);

@@ -30,6 +30,10 @@ public:
     static QByteArray EncodeRecords(const QStringList& records);
     static QByteArray EncodeText(const QString& text);
 
+    // Writes the bytes to the path; the file is replaced only once the new
+    // one is whole.
+    static bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
     // Copies one exchange file over another, replacing it whole.
     static bool CopyExchangeFile(const QString& from, const QString& to, QString* error = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "exchange/link/Exchange.h"
 #include "exchange/link/FrmResult.h"
+#include "exchange/link/FtpSync.h"
+#include "exchange/link/FtpUpload.h"
 #include "exchange/link/LinkContext.h"
 #include "exchange/link/PluCsvTransfer.h"
 #include "exchange/link/PluRead.h"
@@ -138,7 +140,12 @@ QString KVZTCP::WRFALLPLU(const QString& l)
     return QString();
 }
 
-QString KVZTCP::WRFRZ7700ALLPLU(const QString&) { return notAvailableText("WRFRZ7700ALLPLU"); }
+QString KVZTCP::WRFRZ7700ALLPLU(const QString& l)
+{
+    FtpUpload::UploadFTPALLPLU(ctx(), l, ctx().HideResultFlag);
+    ctx().HideResultFlag = false;
+    return QString();
+}
 
 QString KVZTCP::WRFPLU(const QString& l)
 {
@@ -147,13 +154,27 @@ QString KVZTCP::WRFPLU(const QString& l)
     return QString();
 }
 
-QString KVZTCP::WRFRZ7700PLU(const QString&) { return notAvailableText("WRFRZ7700PLU"); }
+// The driver's method follows with the same list and the same flag: it is
+// left set for it.
+QString KVZTCP::WRFRZ7700PLU(const QString& l)
+{
+    FtpUpload::UploadFTPPLU(ctx(), l, ctx().HideResultFlag);
+    return QString();
+}
 QString KVZTCP::WRFPDM(const QString& l) { return uploadShown(l, kPadmap); }
 QString KVZTCP::WRFCodeweave(const QString& l) { return uploadShown(l, kCodeweave); }
 QString KVZTCP::WRFSCRMSG(const QString& l) { return uploadShown(l, kTickerpad); }
-QString KVZTCP::WRFRZ7700SCRMSG(const QString&) { return notAvailableText("WRFRZ7700SCRMSG"); }
+QString KVZTCP::WRFRZ7700SCRMSG(const QString& l)
+{
+    FtpUpload::UploadFTPScrollMsg(ctx(), l);
+    return QString();
+}
 QString KVZTCP::WRFSCRSEQ(const QString& l) { return uploadShown(l, kScrollSequence); }
-QString KVZTCP::WRFRZ7700SCRSEQ(const QString&) { return notAvailableText("WRFRZ7700SCRSEQ"); }
+QString KVZTCP::WRFRZ7700SCRSEQ(const QString& l)
+{
+    FtpUpload::UploadFTPScrollSeq(ctx(), l);
+    return QString();
+}
 QString KVZTCP::WRFPWD(const QString& l) { return uploadShown(l, kPassword); }
 QString KVZTCP::WRFPlace(const QString& l) { return uploadShown(l, kPlace); }
 QString KVZTCP::WRFINGRED(const QString& l) { return uploadShown(l, kIngredient); }
@@ -266,27 +287,36 @@ QVariant KVZTCP::SyncTraceData(const QString&, bool)
     return QVariant();
 }
 
-QVariant KVZTCP::WRFRZ7700PLUByDept(const QString&)
+QVariant KVZTCP::WRFRZ7700PLUByDept(const QString& l)
 {
-    notAvailable("WRFRZ7700PLUByDept");
+    FtpUpload::UploadFTPPLUByMG(ctx(), l, ctx().HideResultFlag);
     return QVariant();
 }
 
-QVariant KVZTCP::SyncFTPPLU(const QString&, bool)
+namespace {
+void syncFtp(FtpSync::Kind kind, const QString& list, bool hide)
 {
-    notAvailable("SyncFTPPLU");
+    FtpSync::SyncFTPScale(ctx(), kind, list, hide);
+    if (!ctx().ftpTargets().isEmpty())
+        FtpSync::SaveSentFTP(ctx(), kind);
+}
+} // namespace
+
+QVariant KVZTCP::SyncFTPPLU(const QString& l, bool hide)
+{
+    syncFtp(FtpSync::Kind::Plu, l, hide);
     return QVariant();
 }
 
-QVariant KVZTCP::SyncFTPIngred(const QString&, bool)
+QVariant KVZTCP::SyncFTPIngred(const QString& l, bool hide)
 {
-    notAvailable("SyncFTPIngred");
+    syncFtp(FtpSync::Kind::Ingredient, l, hide);
     return QVariant();
 }
 
-QVariant KVZTCP::SyncFTPSPM(const QString&, bool)
+QVariant KVZTCP::SyncFTPSPM(const QString& l, bool hide)
 {
-    notAvailable("SyncFTPSPM");
+    syncFtp(FtpSync::Kind::SpecialMessage, l, hide);
     return QVariant();
 }
 
@@ -352,6 +382,11 @@ qint32 KVZTCP::ExportTraceDataToCSV()
 std::vector<ScaleTarget> KVZTCP::LastScaleTargets() const
 {
     return ctx().targets().rows();
+}
+
+std::vector<ScaleTarget> KVZTCP::LastFTPScaleTargets() const
+{
+    return ctx().ftpTargets().rows();
 }
 
 QString KVZTCP::LastDriverCommandLine() const

@@ -158,6 +158,9 @@ public:
     // For C++ callers: the scales of the last exchange with their exit codes
     // (-1: not served), and the driver command line of the last run.
     std::vector<ScaleTarget> LastScaleTargets() const;
+    // The FTP model's scales of the last FTP exchange with their outcomes
+    // (0 sent, -1 not).
+    std::vector<ScaleTarget> LastFTPScaleTargets() const;
     QString LastDriverCommandLine() const;
 };
 

@@ -122,7 +122,7 @@ private:
     std::unique_ptr<LanguageTexts> m_texts;
     ScaleTextCodec m_codec;
     ScaleTargetTable m_targets;
-    ScaleTargetTable m_ftpTargets;
+    ScaleTargetTable m_ftpTargets{true};
     DriverRunner m_driver;
 };
 

@@ -206,8 +206,8 @@ bool ScaleTargetTable::LoadScaleRows(db::Database& mainDb, const ScaleListLine& 
     const auto rows = mainDb.query(
         QStringLiteral("SELECT s.SC_No, s.SECT_No, s.SC_IP, s.SC_MODEL_ID, m.SC_RptFileType "
                        "FROM SCALE s INNER JOIN SCALE_MODEL m ON s.SC_MODEL_ID = m.ID "
-                       "WHERE s.SC_MODEL_ID <> 6 AND s.SC_IP = ?"),
-        {plain.isEmpty() ? line.address : plain});
+                       "WHERE (s.SC_MODEL_ID = 6) = ? AND s.SC_IP = ?"),
+        {m_ftpModel ? 1 : 0, plain.isEmpty() ? line.address : plain});
     if (!rows || rows->recordCount() == 0)
         return false;
 
@@ -221,7 +221,10 @@ bool ScaleTargetTable::LoadScaleRows(db::Database& mainDb, const ScaleListLine& 
         if (!IsDottedIPv4(storedIp))
             continue;
         const qint32 port = line.port != 0 ? line.port : DefaultPort(storedIp);
-        if (ScaleTarget* same = find(storedIp, port)) {
+        ScaleTarget* same = find(storedIp, port);
+        if (!same && m_ftpModel)
+            same = const_cast<ScaleTarget*>(findByAddress(storedIp));
+        if (same) {
             // One scale, one target: the later line's keys join the first's.
             for (qsizetype i = 0; i < keyValues.size(); ++i) {
                 if (!same->KeyValues.contains(keyValues.at(i))) {

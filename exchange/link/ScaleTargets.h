@@ -4,7 +4,8 @@
 //
 // A scale list is one line per target scale, lines joined by CR LF:
 // "address,port[,key,key...]". The address must be a dotted IPv4 address and
-// a row of SCALE (model id other than 6, which the FTP path serves); the port
+// a row of SCALE: of a model other than 6 for the driver's table, of model 6
+// (the FTP model, one FTP server per address) for the FTP table; the port
 // 0 stands for 2000 plus the last number of the address; keys are PLU,
 // department or record numbers, depending on the method.
 //
@@ -74,6 +75,11 @@ struct ScaleTarget {
     // False once the scale was dropped from the run (nothing built for it,
     // or nothing to send): no driver argument, its exit code stays -1.
     bool InRun = true;
+    // FTP synchronisation: the kind, PLUs and lines of the difference last
+    // built for the scale, which its recorder stores once the scale took them.
+    QString SyncKind;
+    QList<qint64> SyncPlus;
+    QStringList SyncLines;
 };
 
 struct SectionLink {
@@ -86,9 +92,13 @@ class ScaleTargetTable {
 public:
     enum class Outcome { Found, NoneFound, Refused };
 
+    // ftpModel: the table of the FTP model's scales, where an address listed
+    // twice is one scale whatever the ports (its one FTP server).
+    explicit ScaleTargetTable(bool ftpModel = false) : m_ftpModel(ftpModel) {}
+
     // Rebuilds the section links and the table from the list. Refused when
     // the list holds a malformed line (reason in *error); NoneFound when no
-    // line names a driver scale. Lines whose address is not a dotted IPv4
+    // line names a scale of the table's kind. Lines whose address is not a dotted IPv4
     // address are passed over and named in *skipped.
     Outcome AnalyScaleParameter(db::Database& mainDb, const QString& scaleList, QString* error,
                                 QStringList* skipped = nullptr);
@@ -117,6 +127,7 @@ public:
 private:
     bool LoadScaleRows(db::Database& mainDb, const ScaleListLine& line);
 
+    bool m_ftpModel = false;
     std::vector<ScaleTarget> m_rows;
     std::vector<SectionLink> m_sections;
     QHash<qint64, int> m_sectionIndex;

@@ -3,6 +3,8 @@
 #include "../LinkFixture.h"
 
 #include "common/DailyLog.h"
+#include "exchange/link/ScaleFtpClient.h"
+#include "tests/support/FtpServer.h"
 #include "platform/clock.h"
 
 #include <QStringDecoder>
@@ -80,6 +82,32 @@ TEST_F(BackgroundTest, ReadsTheDriversDataFilesAndClearsReceivedPlusByDefault)
     link.RDFPLU(Line(170));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM RC_PLU WHERE SC_IP = ?"), {Ip(170)}).toString(),
               QStringLiteral("8"));
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+}
+
+TEST_F(BackgroundTest, AHiddenFtpSyncPutsAndRecordsWithoutAWindow)
+{
+    zd::test::FtpServer ftp;
+    QString error;
+    ASSERT_TRUE(ftp.start({Ip(93)}, &error)) << error.toStdString();
+    const QString login = zd::zoltlink::ScaleFtpClient::LoginFile(root.path());
+    ASSERT_TRUE(zd::ini::writeString(login, QStringLiteral("ScaleFTP"), QStringLiteral("FTPUserName"), QStringLiteral("scale")));
+    ASSERT_TRUE(zd::ini::writeString(login, QStringLiteral("ScaleFTP"), QStringLiteral("FTPPassword"), QStringLiteral("secret")));
+    AddSection(1);
+    AddDept(1);
+    AddMG(1, 1);
+    LinkDept(1, 1);
+    AddScale(93, 1, 6);
+    AddPlu(1, 1, PluRecord(1));
+    Exec(QStringLiteral("UPDATE PLU SET RZ7700FTPData = ',,,1,0,1,Item,' WHERE PLU_No = 1"));
+    link.SyncFTPPLU(Line(93), true);
+    EXPECT_EQ(Window(), nullptr);
+    ASSERT_EQ(ftp.files().filter(QStringLiteral("PLU0D093.")).size(), 1) << ftp.log().toStdString();
+    EXPECT_EQ(ftp.read(QStringLiteral("CSV/") + ftp.files().filter(QStringLiteral("PLU0D093.")).value(0)),
+              QByteArray(",,,1,0,1,Item,\n\n"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT RZ7700FTPData FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = 1"), {Ip(93)})
+                  .toString(),
+              QStringLiteral(",,,1,0,1,Item,"));
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 }
 
