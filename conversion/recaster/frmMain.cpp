@@ -444,7 +444,15 @@ void frmMain::Import(ImportKind kind)
     // The library keeps the window responsive while it works; nothing here
     // may start a second import or change the layout under it.
     setEnabled(false);
-    m_editor.import(kind, optionsInput(), itemInput(), [this] { return chooseFile(this); }, converter, &itemSaved);
+    // The open-file dialog is a child of this window and must not come up
+    // disabled with it.
+    const auto choose = [this] {
+        setEnabled(true);
+        const QString file = chooseFile(this);
+        setEnabled(false);
+        return file;
+    };
+    m_editor.import(kind, optionsInput(), itemInput(), choose, converter, &itemSaved);
     setEnabled(true);
     if (itemSaved)
         FillItemList(true);

@@ -34,8 +34,9 @@ protected:
     {
         auto w = std::make_unique<frmMain>(*session);
         w->converter = recorded.factory();
-        w->chooseFile = [this](QWidget*) {
+        w->chooseFile = [this](QWidget* parent) {
             ++asked;
+            EXPECT_TRUE(parent->isEnabled());
             return chosen;
         };
         w->load();
