@@ -9,13 +9,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
 
 namespace zd::desk {
 
-CommandBars::CommandBars(QMainWindow* window) : QObject(window), m_window(window) {}
+CommandBars::CommandBars(QMainWindow* window) : zd::CommandActions(window) {}
 
 QIcon CommandBars::standardIcon(int id)
 {
@@ -40,80 +39,40 @@ QIcon CommandBars::standardIcon(int id)
     }
 }
 
-QAction* CommandBars::commandAction(const MenuEntry& entry, const Services& services)
+QIcon CommandBars::iconFor(const MenuEntry& entry) const
 {
-    if (QAction* existing = m_actions.value(entry.id)) {
-        if (entry.right)
-            m_rightsChecked[entry.id] = true;
-        return existing;
-    }
-    auto* a = new QAction(m_window);
-    a->setObjectName(entry.key);
-    a->setProperty("commandId", entry.id);
-    a->setText(services.caption ? services.caption(entry.key) : entry.key);
-    if (!entry.noIcon && CommandCatalog::hasStandardIcon(entry.id))
-        a->setIcon(standardIcon(entry.id));
-    a->setIconVisibleInMenu(true);
-    if (entry.hidden)
-        a->setVisible(false);
-    const int id = entry.id;
-    const CommandStateResult probe = CommandState::evaluate(id, CommandStateInput{}, {});
-    if (probe.checked)
-        a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
-    m_actions.insert(id, a);
-    m_rightsChecked[id] = entry.right;
-    a->setEnabled(CommandState::buildTimeEnabled(
-        id, entry.right, entry.right && services.permitted ? services.permitted(entry.key) : true));
-    return a;
+    if (entry.noIcon || !CommandCatalog::hasStandardIcon(entry.id))
+        return {};
+    return standardIcon(entry.id);
 }
 
-void CommandBars::fill(QMenu* menu, const std::vector<MenuEntry>& entries, const Services& services)
+bool CommandBars::initiallyEnabled(const MenuEntry& entry, bool permitted) const
 {
-    for (const MenuEntry& e : entries) {
-        if (e.mainGroupOnly && !services.useMainGroup)
-            continue;
-        if (e.separator)
-            menu->addSeparator();
-        if (e.kind == MenuEntry::Kind::Popup)
-            menu->addMenu(buildPopup(e, menu, services));
-        else
-            menu->addAction(commandAction(e, services));
-    }
+    return CommandState::buildTimeEnabled(entry.id, entry.right, permitted);
 }
 
-QMenu* CommandBars::buildPopup(const MenuEntry& entry, QWidget* parent, const Services& services)
+bool CommandBars::isCheckable(int id) const
 {
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(entry.key);
-    menu->setTitle(services.caption ? services.caption(entry.key) : entry.key);
-    menu->menuAction()->setProperty("commandId", entry.id);
-    connect(menu, &QMenu::aboutToShow, this, &CommandBars::aboutToShowMenu);
-    m_popups.insert(entry.id, menu);
-    fill(menu, entry.children, services);
-    return menu;
+    return CommandState::evaluate(id, CommandStateInput{}, {}).checked.has_value();
+}
+
+zd::CommandActions::Services CommandBars::shared(const Services& services)
+{
+    zd::CommandActions::Services s = services;
+    const bool useMainGroup = services.useMainGroup;
+    s.include = [useMainGroup](const MenuEntry& e) { return !e.mainGroupOnly || useMainGroup; };
+    return s;
 }
 
 void CommandBars::BuildCommandBars(const Services& services)
 {
-    QMenuBar* bar = m_window->menuBar();
-    for (const MenuEntry& top : CommandCatalog::menuBar()) {
-        QMenu* menu = buildPopup(top, bar, services);
-        bar->addMenu(menu);
-        // The tree's pop-ups live on the bar but are only ever shown as
-        // context menus.
-        if (top.hidden)
-            menu->menuAction()->setVisible(false);
-    }
+    BuildMenuBar(CommandCatalog::menuBar(), shared(services));
 }
 
 void CommandBars::BuildStandardToolbar(const Services& services)
 {
-    m_toolbar = m_window->addToolBar(QStringLiteral("Standard"));
-    m_toolbar->setObjectName(QStringLiteral("Standard"));
-    m_toolbar->setWindowTitle(QStringLiteral("Standard"));
-    m_toolbar->addAction(commandAction(CommandCatalog::standardToolbarButton(), services));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolBar* bar = BuildToolBar(QStringLiteral("Standard"), {CommandCatalog::standardToolbarButton()}, shared(services));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 void CommandBars::BuildToolMenu(const Services& services, const QString& programFolder, const QString& rootFolder,
@@ -125,11 +84,8 @@ void CommandBars::BuildToolMenu(const Services& services, const QString& program
     for (QAction* a : tools->actions()) {
         tools->removeAction(a);
         const int id = a->property("commandId").toInt();
-        if (m_actions.value(id) == a) {
-            m_actions.remove(id);
-            m_rightsChecked.remove(id);
-            a->deleteLater();
-        }
+        if (action(id) == a)
+            forgetAction(id);
     }
     for (const FixedTool& tool : CommandCatalog::fixedTools()) {
         if (tool.administratorOnly && !administrator)
@@ -141,7 +97,7 @@ void CommandBars::BuildToolMenu(const Services& services, const QString& program
         e.id = tool.id;
         e.key = tool.key;
         e.right = true;
-        QAction* a = commandAction(e, services);
+        QAction* a = commandAction(e, shared(services));
         a->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
         tools->addAction(a);
     }
@@ -149,21 +105,12 @@ void CommandBars::BuildToolMenu(const Services& services, const QString& program
 
 void CommandBars::applyRights(const Services& services)
 {
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const bool checked = m_rightsChecked.value(it.key());
-        const bool permitted = checked && services.permitted ? services.permitted(it.value()->objectName()) : true;
-        it.value()->setEnabled(CommandState::buildTimeEnabled(it.key(), checked, permitted));
+    for (int id : commandIds()) {
+        QAction* a = action(id);
+        const bool checked = rightsChecked(id);
+        const bool permitted = checked && services.permitted ? services.permitted(a->objectName()) : true;
+        a->setEnabled(CommandState::buildTimeEnabled(id, checked, permitted));
     }
-}
-
-QList<int> CommandBars::entryIds(int popupId) const
-{
-    QList<int> ids;
-    if (QMenu* menu = popup(popupId)) {
-        for (QAction* a : menu->actions())
-            ids << (a->isSeparator() ? 0 : a->property("commandId").toInt());
-    }
-    return ids;
 }
 
 } // namespace zd::desk

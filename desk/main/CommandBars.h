@@ -1,30 +1,25 @@
 #pragma once
 // The main window's menu bar, its "Standard" tool bar and the store tree's
-// pop-ups, built from the command catalog. Every command is one QAction,
-// shared by every place it stands in, so its enabled state and check mark are
-// the same everywhere; choosing it in any place reports the same id.
+// pop-ups, built from the command catalog on the shared command bars. The
+// main program adds its standard icons, keeps commands disabled that the
+// suite does not have yet, leaves out the main-group entries while main
+// groups are not used, and builds the Tool pop-up from the tool programs
+// present.
+#include "common/CommandActions.h"
 #include "desk/main/CommandCatalog.h"
 
-#include <QHash>
 #include <QIcon>
-#include <QObject>
 #include <QString>
 
-#include <functional>
-
-class QAction;
 class QMainWindow;
-class QMenu;
 class QToolBar;
 
 namespace zd::desk {
 
-class CommandBars : public QObject {
+class CommandBars : public zd::CommandActions {
     Q_OBJECT
 public:
-    struct Services {
-        std::function<QString(const QString& key)> caption;   // text of "frmMain.<key>"
-        std::function<bool(const QString& key)> permitted;    // the rights check of "frmMain", key
+    struct Services : zd::CommandActions::Services {
         bool useMainGroup = true;
     };
 
@@ -42,30 +37,17 @@ public:
     // user now logged in.
     void applyRights(const Services& services);
 
-    QAction* action(int id) const { return m_actions.value(id); }
-    QMenu* popup(int id) const { return m_popups.value(id); }
-    QToolBar* standardToolbar() const { return m_toolbar; }
-    QList<int> commandIds() const { return m_actions.keys(); }
-    // The ids of the entries of a pop-up, separators as 0, in their order.
-    QList<int> entryIds(int popupId) const;
+    QToolBar* standardToolbar() const { return toolBar(QStringLiteral("Standard")); }
 
     static QIcon standardIcon(int id);
 
-signals:
-    void commandTriggered(int id);
-    // A pop-up is about to show: the window sets enabled states and checks.
-    void aboutToShowMenu();
+protected:
+    QIcon iconFor(const MenuEntry& entry) const override;
+    bool initiallyEnabled(const MenuEntry& entry, bool permitted) const override;
+    bool isCheckable(int id) const override;
 
 private:
-    QAction* commandAction(const MenuEntry& entry, const Services& services);
-    QMenu* buildPopup(const MenuEntry& entry, QWidget* parent, const Services& services);
-    void fill(QMenu* menu, const std::vector<MenuEntry>& entries, const Services& services);
-
-    QMainWindow* m_window;
-    QToolBar* m_toolbar = nullptr;
-    QHash<int, QAction*> m_actions;
-    QHash<int, QMenu*> m_popups;
-    QHash<int, bool> m_rightsChecked;   // command id -> its entries ask for the rights check
+    static zd::CommandActions::Services shared(const Services& services);
 };
 
 } // namespace zd::desk

@@ -6,25 +6,14 @@
 //
 // One command may stand in several places; every copy carries the same id
 // and key, so the dispatcher needs no knowledge of where the user clicked.
+#include "common/CommandEntries.h"
+
 #include <QList>
 #include <QString>
 
 #include <vector>
 
 namespace zd::desk {
-
-struct MenuEntry {
-    enum class Kind { Button, Popup };
-    Kind kind = Kind::Button;
-    int id = 0;
-    QString key;                 // caption key under "frmMain"; also the rights key
-    bool separator = false;      // a line above the entry
-    bool right = false;          // enabled by the rights check of its key
-    bool hidden = false;         // built but never shown
-    bool noIcon = false;         // its icon id is 0 although an icon carries its id
-    bool mainGroupOnly = false;  // only while main groups are in use
-    std::vector<MenuEntry> children;
-};
 
 struct CommandInfo {
     int id = 0;

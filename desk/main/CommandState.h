@@ -4,6 +4,8 @@
 // selection, the open panes, the status bar, the field chooser, the language
 // the program runs in and the user's rights. The window takes the snapshot
 // whenever a menu is about to show or the selection changes.
+#include "common/CommandEntries.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,11 +24,6 @@ struct CommandStateInput {
     // Open (not closed) state of the panes 623 to 627.
     bool paneOpen[5] = {false, false, false, false, false};
     QString language;                // the language the program started with
-};
-
-struct CommandStateResult {
-    std::optional<bool> enabled;     // nullopt: keep the state it has
-    std::optional<bool> checked;     // nullopt: not a checked command
 };
 
 class CommandState {

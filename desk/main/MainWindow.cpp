@@ -327,16 +327,8 @@ void MainWindow::UpdateCommandStates()
     const CommandState::Permission permitted = [&p](const QString& key) {
         return p.GetSecurityPermission(QStringLiteral("frmMain"), key);
     };
-    for (int id : m_bars->commandIds()) {
-        QAction* a = m_bars->action(id);
-        const CommandStateResult r = CommandState::evaluate(id, in, permitted);
-        if (r.enabled)
-            a->setEnabled(*r.enabled);
-        if (r.checked) {
-            a->setCheckable(true);
-            a->setChecked(*r.checked);
-        }
-    }
+    for (int id : m_bars->commandIds())
+        m_bars->applyState(id, CommandState::evaluate(id, in, permitted));
 }
 
 // ------------------------------------------------------------------ panes and grids
