@@ -33,25 +33,39 @@ enum class Outcome { Found, Missing, Failed };
 }
 
 static Outcome lookUp(db::Database& database, const QString& column, const QString& eName,
-                      const QString& caption, QString& text)
+                      const QString& caption, bool joinAllRows, QString& text)
 {
-    // The first row that the table holds wins when a key exists twice.
+    // The first row that the table holds wins when a key exists twice,
+    // unless every row is asked for.
     auto rs = database.query(QStringLiteral("select ") + SqlHelpers::quoteName(column) +
                                  QStringLiteral(" from tbl_LANGUAGE where E_NAME = ? and Caption = ?"
-                                                " order by ID limit 1"),
+                                                " order by ID") +
+                                 (joinAllRows ? QString() : QStringLiteral(" limit 1")),
                              {eName, caption});
     if (!rs)
         return Outcome::Failed;
     if (rs->recordCount() == 0)
         return Outcome::Missing;
     text = rs->value(0).toString();
+    for (rs->moveNext(); !rs->eof(); rs->moveNext()) {
+        if (!rs->value(0).isNull())
+            text += QStringLiteral("\r\n") + rs->value(0).toString();
+    }
     return Outcome::Found;
+}
+
+QString LanguageTexts::componentFor(const QString& window) const
+{
+    if (!m_options.globalComponent.isEmpty() && window == QLatin1String("Global"))
+        return m_options.globalComponent;
+    return m_eName;
 }
 
 std::optional<QString> LanguageTexts::find(const QString& window, const QString& item) const
 {
     QString text;
-    if (lookUp(m_db, m_column, m_eName, window + QLatin1Char('.') + item, text) != Outcome::Found)
+    if (lookUp(m_db, m_column, componentFor(window), window + QLatin1Char('.') + item, m_options.joinAllRows,
+               text) != Outcome::Found)
         return std::nullopt;
     return text;
 }
@@ -59,7 +73,8 @@ std::optional<QString> LanguageTexts::find(const QString& window, const QString&
 QString LanguageTexts::GetLangString(const QString& window, const QString& item) const
 {
     QString text;
-    const Outcome outcome = lookUp(m_db, m_column, m_eName, window + QLatin1Char('.') + item, text);
+    const Outcome outcome = lookUp(m_db, m_column, componentFor(window), window + QLatin1Char('.') + item,
+                                   m_options.joinAllRows, text);
     if (outcome != Outcome::Found && m_options.reportMissing) {
         const QString why = outcome == Outcome::Failed
                                 ? m_db.lastError()

@@ -21,6 +21,13 @@ public:
         ErrorReporter* reportMissing = nullptr;
         // %1 the window name, %2 the item.
         QString errorSource = QStringLiteral("GetLangString (%1, %2)");
+        // A key stored in several rows gives all their texts, in the
+        // table's order, joined by CR LF (a NULL text adds nothing but a
+        // first row's NULL counts as an empty text); otherwise the first row wins.
+        bool joinAllRows = false;
+        // When set, the rows of the window "Global" are read under this
+        // component (the main program's shared messages), not the own one.
+        QString globalComponent;
     };
 
     // language: the Language setting; anything but "English", "Chinese" or
@@ -44,6 +51,8 @@ public:
     std::optional<QString> find(const QString& window, const QString& item) const;
 
 private:
+    QString componentFor(const QString& window) const;
+
     db::Database& m_db;
     QString m_eName;
     QString m_column;

@@ -76,3 +76,34 @@ TEST_F(LanguageTextsTest, TheFreshRootCarriesTheSharedFieldCaptions)
     LanguageTexts texts(m_db.language(), "ZOLTDESK.EXE", "English");
     EXPECT_FALSE(texts.GetLangString("Global", "PLU_No").isEmpty());
 }
+
+TEST_F(LanguageTextsTest, JoiningAllRowsAndReadingGlobalRowsUnderTheMainProgram)
+{
+    auto& lang = m_db.language();
+    const char* insert = "insert into tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) values (?, ?, ?, ?, ?)";
+    ASSERT_TRUE(lang.exec(insert, {"ZOLTDESK.EXE", "Global.msgTwice", "desk text", "", ""}));
+    ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmTest.msgNullFirst", QVariant(), "", ""}));
+    ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmTest.msgNullFirst", "A", "", ""}));
+    ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmTest.msgNullLater", "A", "", ""}));
+    ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmTest.msgNullLater", QVariant(), "", ""}));
+    ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmTest.msgNullLater", "B", "", ""}));
+
+    LanguageTexts::Options options;
+    options.joinAllRows = true;
+    options.globalComponent = QStringLiteral("ZOLTDESK.EXE");
+    LanguageTexts joined(m_db.language(), "TESTPROG.EXE", "English", options);
+    struct Case { const char* window; const char* item; QString text; };
+    const Case cases[] = {
+        {"frmTest", "Caption", "Test window"},           // one row
+        {"frmTest", "msgNullFirst", "\r\nA"},            // a NULL first row is an empty first line
+        {"frmTest", "msgNullLater", "A\r\nB"},           // a NULL later row adds nothing
+        {"Global", "msgTwice", "desk text"},             // "Global" reads the main program's rows
+        {"Global", "msgNull", ""},                       // the program's own Global rows are not read
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joined.GetLangString(c.window, c.item), c.text) << c.item;
+
+    options.globalComponent.clear();
+    LanguageTexts ownGlobal(m_db.language(), "TESTPROG.EXE", "English", options);
+    EXPECT_EQ(ownGlobal.GetLangString("Global", "msgTwice"), "first\r\nsecond");
+}
