@@ -8,7 +8,7 @@
 #include "desk/main/MainWindow.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/receive/PluFileImport.h"
-#include "desk/send/KitScalePicker.h"
+#include "scaledialogs/KitScalePicker.h"
 #include "exchange/link/KVZTCP.h"
 
 #include <QFileDialog>
@@ -58,10 +58,10 @@ MainWindowReceiving::~MainWindowReceiving()
     delete m_received.data();
 }
 
-KitScalePicker* MainWindowReceiving::kitPicker()
+kitlib::KitScalePicker* MainWindowReceiving::kitPicker()
 {
     if (!m_defaultPicker)
-        m_defaultPicker = std::make_unique<KitScalePicker>();
+        m_defaultPicker = std::make_unique<kitlib::KitScalePicker>();
     m_defaultPicker->setUserName(m_window.program().userName);
     return m_defaultPicker.get();
 }

@@ -11,9 +11,12 @@
 #include <functional>
 #include <memory>
 
+namespace zd::kitlib {
+class KitScalePicker;
+}
+
 namespace zd::desk {
 
-class KitScalePicker;
 class MainWindow;
 
 class MainWindowReceiving : public QObject {
@@ -32,12 +35,12 @@ public:
 
     frmReceivePLUData* receivedWindow() const { return m_received; }
     // The dialog library's picker the windows use unless one is set.
-    KitScalePicker* kitPicker();
+    kitlib::KitScalePicker* kitPicker();
 
     // The file the open dialog returns for the filter; empty: cancelled.
     std::function<QString(const QString& filter)> openFileName;
     // Replaces the scale picker of the received-PLU window (tests).
-    ScalePicker* picker = nullptr;
+    kitlib::ScalePicker* picker = nullptr;
     // Replace the export's save dialog, the read from the scales and the
     // start of the printing program (tests).
     std::function<QString(const QString& proposed)> saveFileName;
@@ -55,7 +58,7 @@ private:
 
     MainWindow& m_window;
     QPointer<frmReceivePLUData> m_received;
-    std::unique_ptr<KitScalePicker> m_defaultPicker;
+    std::unique_ptr<kitlib::KitScalePicker> m_defaultPicker;
 };
 
 } // namespace zd::desk

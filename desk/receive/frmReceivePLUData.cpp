@@ -11,8 +11,8 @@
 #include "desk/main/MainMessages.h"
 #include "desk/receive/ReceivedPluExport.h"
 #include "desk/receive/ReceivedPluFilters.h"
-#include "desk/send/ScaleListBuilder.h"
-#include "desk/send/ScalePicker.h"
+#include "scaledialogs/ScaleListBuilder.h"
+#include "scaledialogs/ScalePicker.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -284,7 +284,7 @@ void frmReceivePLUData::ReceivePLU()
     const bool clear = MainMessages::yesNoQuestion(this, text(QStringLiteral("msgDeletePLU")));
     const QStringList addresses = m_services.picker ? m_services.picker->PickScales(-1, true) : QStringList();
     if (!addresses.isEmpty() && m_services.readPlus) {
-        ScaleListBuilder list;
+        kitlib::ScaleListBuilder list;
         list.AddLines(addresses);
         list.LogSkipped(m_program.log);
         if (!list.isEmpty()) {

@@ -30,14 +30,17 @@ class frmStatusprocess;
 struct ProgressTexts;
 }
 
+namespace zd::kitlib {
+class ScalePicker;
+}
+
 namespace zd::desk {
 
 struct Program;
-class ScalePicker;
 
 // What the window asks of its surroundings.
 struct ReceiveServices {
-    ScalePicker* picker = nullptr;
+    kitlib::ScalePicker* picker = nullptr;
     // Reads the PLUs of the listed scales (the data-exchange object's RDFPLU).
     std::function<void(const QString& scaleList, bool clear)> readPlus;
     // The file the export writes to, proposed name given; empty: cancelled.

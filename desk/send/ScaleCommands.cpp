@@ -2,8 +2,8 @@
 
 #include "common/DailyLog.h"
 #include "desk/send/ExchangeLink.h"
-#include "desk/send/ScaleListBuilder.h"
-#include "desk/send/ScalePicker.h"
+#include "scaledialogs/ScaleListBuilder.h"
+#include "scaledialogs/ScalePicker.h"
 #include "desk/send/SendQueries.h"
 #include "desk/send/SendQuestions.h"
 #include "desk/send/SendServices.h"
@@ -27,7 +27,7 @@ std::optional<int> PickerDeptFor(const NodeSelection& node)
 ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
 {
     SendQueries queries(m_services);
-    ScaleListBuilder list;
+    kitlib::ScaleListBuilder list;
     switch (node.kind) {
     case NodeSelection::Kind::None:
         return {};
@@ -36,7 +36,7 @@ ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
         const auto scales = plus ? queries.UsedScalesOfDept(node.deptNo) : std::nullopt;
         if (!scales)
             return {};
-        list.AddLines(*scales, ScaleListBuilder::ItemsPart(*plus));
+        list.AddLines(*scales, kitlib::ScaleListBuilder::ItemsPart(*plus));
         list.LogSkipped(m_services.log);
         return {m_services.WritePLUs(list), false};
     }
@@ -44,7 +44,7 @@ ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
         const auto scales = queries.UsedScalesOfDept(node.deptNo);
         if (!scales)
             return {};
-        list.AddLines(*scales, ScaleListBuilder::ItemsPart({node.deptNo}));
+        list.AddLines(*scales, kitlib::ScaleListBuilder::ItemsPart({node.deptNo}));
         break;
     }
     case NodeSelection::Kind::Store: {
@@ -53,7 +53,7 @@ ScaleCommands::Outcome ScaleCommands::SendPLUByDept(const NodeSelection& node)
         if (!scales)
             return {};
         for (const auto& scale : *scales)
-            list.AddLine(scale.address, ScaleListBuilder::ItemsPart(scale.depts));
+            list.AddLine(scale.address, kitlib::ScaleListBuilder::ItemsPart(scale.depts));
         break;
     }
     }
@@ -75,7 +75,7 @@ QString ScaleCommands::pickedScaleList(const NodeSelection& node, const QStringL
     case NodeSelection::Kind::Store:
         break;
     case NodeSelection::Kind::Dept:
-        items = ScaleListBuilder::ItemsPart({node.deptNo});
+        items = kitlib::ScaleListBuilder::ItemsPart({node.deptNo});
         break;
     case NodeSelection::Kind::MainGroup: {
         const auto plus = SendQueries(m_services).PluNumbersOfMainGroup(node.mainGroupNo);
@@ -83,11 +83,11 @@ QString ScaleCommands::pickedScaleList(const NodeSelection& node, const QStringL
             *ok = false;
             return QString();
         }
-        items = ScaleListBuilder::ItemsPart(*plus);
+        items = kitlib::ScaleListBuilder::ItemsPart(*plus);
         break;
     }
     }
-    ScaleListBuilder list;
+    kitlib::ScaleListBuilder list;
     list.AddLines(addresses, items);
     list.LogSkipped(m_services.log);
     return list.text();
@@ -126,7 +126,7 @@ ScaleCommands::Outcome ScaleCommands::DelAllPLUByScale()
     if (!m_services.questions.AskYes(SendQuestions::Question::ConfirmDeleteAllPLU))
         return {};
     const QStringList addresses = m_services.picker.PickScales(-1, true);
-    ScaleListBuilder list;
+    kitlib::ScaleListBuilder list;
     list.AddLines(addresses);
     list.LogSkipped(m_services.log);
     // The database question follows only a delete that ran on scales: a

@@ -3,7 +3,7 @@
 #include "desk/Program.h"
 #include "desk/main/CommandIds.h"
 #include "desk/send/BoxQuestions.h"
-#include "desk/send/KitScalePicker.h"
+#include "scaledialogs/KitScalePicker.h"
 #include "desk/send/KvzExchangeLink.h"
 #include "desk/send/ScaleCommands.h"
 #include "desk/send/SelectionSending.h"
@@ -15,7 +15,7 @@ ScaleSending::ScaleSending(Program& program, QWidget* window, zoltlink::KVZTCP* 
     : QObject(parent), m_program(program)
 {
     m_ownLink = link ? std::make_unique<KvzExchangeLink>(*link) : std::make_unique<KvzExchangeLink>();
-    m_kitPicker = std::make_unique<KitScalePicker>(program.userName, window);
+    m_kitPicker = std::make_unique<kitlib::KitScalePicker>(program.userName, window);
     m_ownQuestions = std::make_unique<BoxQuestions>(program.texts.get(), window);
     m_link = m_ownLink.get();
     m_picker = m_kitPicker.get();
@@ -23,7 +23,7 @@ ScaleSending::ScaleSending(Program& program, QWidget* window, zoltlink::KVZTCP* 
     init();
 }
 
-ScaleSending::ScaleSending(Program& program, ExchangeLink& link, ScalePicker& picker, SendQuestions& questions,
+ScaleSending::ScaleSending(Program& program, ExchangeLink& link, kitlib::ScalePicker& picker, SendQuestions& questions,
                            QObject* parent)
     : QObject(parent), m_program(program), m_link(&link), m_picker(&picker), m_questions(&questions)
 {

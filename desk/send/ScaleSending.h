@@ -22,11 +22,14 @@ namespace zd::zoltlink {
 class KVZTCP;
 }
 
+namespace zd::kitlib {
+class KitScalePicker;
+class ScalePicker;
+}
+
 namespace zd::desk {
 
 struct Program;
-class KitScalePicker;
-class ScalePicker;
 class SendQuestions;
 
 class ScaleSending : public QObject {
@@ -36,7 +39,7 @@ public:
     // when given), the shared scale picker and message boxes owned by window.
     ScaleSending(Program& program, QWidget* window, zoltlink::KVZTCP* link = nullptr, QObject* parent = nullptr);
     // Given parts (tests).
-    ScaleSending(Program& program, ExchangeLink& link, ScalePicker& picker, SendQuestions& questions,
+    ScaleSending(Program& program, ExchangeLink& link, kitlib::ScalePicker& picker, SendQuestions& questions,
                  QObject* parent = nullptr);
     ~ScaleSending() override;
 
@@ -68,7 +71,7 @@ public:
 
     // The picker of the program build (null with given parts), e.g. to name
     // another reachability test.
-    KitScalePicker* kitPicker() const { return m_kitPicker.get(); }
+    kitlib::KitScalePicker* kitPicker() const { return m_kitPicker.get(); }
     ExchangeActivity& activity() { return *m_activity; }
 
 signals:
@@ -83,10 +86,10 @@ private:
 
     Program& m_program;
     std::unique_ptr<ExchangeLink> m_ownLink;
-    std::unique_ptr<KitScalePicker> m_kitPicker;
+    std::unique_ptr<kitlib::KitScalePicker> m_kitPicker;
     std::unique_ptr<SendQuestions> m_ownQuestions;
     ExchangeLink* m_link = nullptr;
-    ScalePicker* m_picker = nullptr;
+    kitlib::ScalePicker* m_picker = nullptr;
     SendQuestions* m_questions = nullptr;
     ExchangeActivity* m_activity = nullptr;
     std::unique_ptr<SendServices> m_services;

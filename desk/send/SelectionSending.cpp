@@ -2,8 +2,8 @@
 
 #include "common/DailyLog.h"
 #include "desk/send/ExchangeLink.h"
-#include "desk/send/ScaleListBuilder.h"
-#include "desk/send/ScalePicker.h"
+#include "scaledialogs/ScaleListBuilder.h"
+#include "scaledialogs/ScalePicker.h"
 #include "desk/send/SendQueries.h"
 #include "desk/send/SendQuestions.h"
 #include "desk/send/SendServices.h"
@@ -33,8 +33,8 @@ SelectionSending::Outcome SelectionSending::SendByScale(const QList<SelectedPlu>
     const QStringList addresses = pickEveryUsedScale();
     if (addresses.isEmpty())
         return {};
-    ScaleListBuilder list;
-    list.AddLines(addresses, ScaleListBuilder::ItemsPart(numbersOf(plus)));
+    kitlib::ScaleListBuilder list;
+    list.AddLines(addresses, kitlib::ScaleListBuilder::ItemsPart(numbersOf(plus)));
     list.LogSkipped(m_services.log);
     return {m_services.WritePLUs(list), false};
 }
@@ -51,7 +51,7 @@ SelectionSending::Outcome SelectionSending::SendByDept(const QList<SelectedPlu>&
     const auto sections = SendQueries(m_services).SectionsOfMainGroups(mainGroups);
     if (!sections)
         return {};
-    ScaleListBuilder list;
+    kitlib::ScaleListBuilder list;
     for (const auto& section : *sections) {
         QList<qint64> numbers;
         for (const SelectedPlu& plu : plus) {
@@ -60,7 +60,7 @@ SelectionSending::Outcome SelectionSending::SendByDept(const QList<SelectedPlu>&
         }
         if (numbers.isEmpty())
             continue;
-        list.AddLines(section.scales, ScaleListBuilder::ItemsPart(numbers));
+        list.AddLines(section.scales, kitlib::ScaleListBuilder::ItemsPart(numbers));
     }
     list.LogSkipped(m_services.log);
     m_services.log.Do_Log(QStringLiteral("g_dllKVZ.WRFPLU ") + list.text());
@@ -74,9 +74,9 @@ SelectionSending::Outcome SelectionSending::DelByScale(const QList<SelectedPlu>&
     if (!m_services.questions.AskYes(SendQuestions::Question::ConfirmDelete))
         return {};
     const QList<qint64> numbers = numbersOf(plus);
-    const QString items = ScaleListBuilder::ItemsPart(numbers);
+    const QString items = kitlib::ScaleListBuilder::ItemsPart(numbers);
     const QStringList addresses = pickEveryUsedScale();
-    ScaleListBuilder list;
+    kitlib::ScaleListBuilder list;
     list.AddLines(addresses, items);
     list.LogSkipped(m_services.log);
     // The database question follows only a delete that ran on scales: a
@@ -96,8 +96,8 @@ SelectionSending::Outcome SelectionSending::UploadPLU(qint64 pluNo)
     const QStringList addresses = pickEveryUsedScale();
     if (addresses.isEmpty() || pluNo == 0)
         return {};
-    ScaleListBuilder list;
-    list.AddLines(addresses, ScaleListBuilder::ItemsPart({pluNo}));
+    kitlib::ScaleListBuilder list;
+    list.AddLines(addresses, kitlib::ScaleListBuilder::ItemsPart({pluNo}));
     list.LogSkipped(m_services.log);
     return {m_services.WritePLUs(list), false};
 }

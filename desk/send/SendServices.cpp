@@ -1,11 +1,11 @@
 #include "desk/send/SendServices.h"
 
 #include "desk/send/ExchangeLink.h"
-#include "desk/send/ScaleListBuilder.h"
+#include "scaledialogs/ScaleListBuilder.h"
 
 namespace zd::desk {
 
-bool SendServices::WritePLUs(const ScaleListBuilder& list) const
+bool SendServices::WritePLUs(const kitlib::ScaleListBuilder& list) const
 {
     if (list.isEmpty())
         return false;

@@ -9,18 +9,21 @@ class DailyLog;
 class DbConnections;
 }
 
+namespace zd::kitlib {
+class ScaleListBuilder;
+class ScalePicker;
+}
+
 namespace zd::desk {
 
 class ExchangeLink;
-class ScaleListBuilder;
-class ScalePicker;
 class SendQuestions;
 
 struct SendServices {
     DbConnections& connections;
     const DailyLog& log;
     ExchangeLink& link;
-    ScalePicker& picker;
+    kitlib::ScalePicker& picker;
     SendQuestions& questions;
     // The PLU number and main-group columns: entries 0 and 7 of the PLU
     // field table.
@@ -29,7 +32,7 @@ struct SendServices {
 
     // Hands a PLU list to both PLU writes, the older scale model's first; a
     // list without scales goes nowhere. True when it was handed on.
-    bool WritePLUs(const ScaleListBuilder& list) const;
+    bool WritePLUs(const kitlib::ScaleListBuilder& list) const;
 };
 
 } // namespace zd::desk

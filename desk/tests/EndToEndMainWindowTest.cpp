@@ -12,7 +12,7 @@
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "common/PluPageModel.h"
-#include "desk/send/KitScalePicker.h"
+#include "scaledialogs/KitScalePicker.h"
 #include "desk/send/MainWindowSending.h"
 #include "desk/send/ScaleSending.h"
 #include "desk/store/PropertyDialog.h"

@@ -7,7 +7,7 @@
 #include "desk/main/CommandIds.h"
 #include "desk/main/MainWindow.h"
 #include "desk/receive/MainWindowReceiving.h"
-#include "desk/send/KitScalePicker.h"
+#include "scaledialogs/KitScalePicker.h"
 #include "platform/inifile.h"
 
 #include <QComboBox>

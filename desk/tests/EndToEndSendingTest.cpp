@@ -4,7 +4,7 @@
 #include "EndToEndFixture.h"
 
 #include "desk/main/CommandIds.h"
-#include "desk/send/KitScalePicker.h"
+#include "scaledialogs/KitScalePicker.h"
 #include "desk/send/ScaleSending.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/inifile.h"

@@ -7,7 +7,7 @@
 #include "common/PluPageModel.h"
 #include "desk/main/CommandIds.h"
 #include "desk/receive/MainWindowReceiving.h"
-#include "desk/send/ScalePicker.h"
+#include "scaledialogs/ScalePicker.h"
 #include "exchange/link/KVZTCP.h"
 
 #include <QComboBox>
@@ -20,7 +20,7 @@
 namespace zd::desk::mwtest {
 namespace {
 
-class Picker : public ScalePicker {
+class Picker : public kitlib::ScalePicker {
 public:
     QStringList answer;
     std::vector<bool> multi;

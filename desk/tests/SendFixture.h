@@ -8,7 +8,7 @@
 #include "common/ErrorReporter.h"
 #include "common/MessageBoxes.h"
 #include "desk/send/ExchangeLink.h"
-#include "desk/send/ScalePicker.h"
+#include "scaledialogs/ScalePicker.h"
 #include "desk/send/SendQuestions.h"
 #include "desk/send/SendServices.h"
 #include "tests/support/TempRoot.h"
@@ -75,7 +75,7 @@ private:
 
 // Answers with the addresses it was given (empty: cancelled) and keeps how
 // it was asked.
-class ScriptedPicker : public ScalePicker {
+class ScriptedPicker : public kitlib::ScalePicker {
 public:
     QStringList answer;
     struct Ask {

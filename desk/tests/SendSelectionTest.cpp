@@ -2,7 +2,7 @@
 // Upload, against a real main database.
 #include "SendFixture.h"
 
-#include "desk/send/ScaleListBuilder.h"
+#include "scaledialogs/ScaleListBuilder.h"
 #include "desk/send/SelectedPlus.h"
 #include "desk/send/SelectionSending.h"
 
@@ -157,11 +157,11 @@ TEST_F(SendSelectionTest, UploadSendsTheEditorsPluAndNothingForNumberZero)
 
 TEST(SendScaleListTest, PortIsTwoThousandPlusTheLastNumberOfTheAddress)
 {
-    EXPECT_EQ(ScaleListBuilder::ScalePort(QStringLiteral("192.168.1.25")), 2025);
-    EXPECT_EQ(ScaleListBuilder::ScalePort(QStringLiteral("127.0.0.201")), 2201);
-    EXPECT_EQ(ScaleListBuilder::ItemsPart({}), QString());
-    EXPECT_EQ(ScaleListBuilder::ItemsPart({1, 2, 10}), QStringLiteral(",1,2,10"));
-    ScaleListBuilder list;
+    EXPECT_EQ(kitlib::ScaleListBuilder::ScalePort(QStringLiteral("192.168.1.25")), 2025);
+    EXPECT_EQ(kitlib::ScaleListBuilder::ScalePort(QStringLiteral("127.0.0.201")), 2201);
+    EXPECT_EQ(kitlib::ScaleListBuilder::ItemsPart({}), QString());
+    EXPECT_EQ(kitlib::ScaleListBuilder::ItemsPart({1, 2, 10}), QStringLiteral(",1,2,10"));
+    kitlib::ScaleListBuilder list;
     EXPECT_TRUE(list.AddLine(QStringLiteral("192.168.0.21"), QStringLiteral(",1")));
     EXPECT_FALSE(list.AddLine(QStringLiteral("192.168.0.21,2021,9\r\n10.0.0.1")));
     EXPECT_EQ(list.text(), QStringLiteral("192.168.0.21,2021,1\r\n"));

@@ -1,12 +1,12 @@
 #pragma once
 // The shared scale picker of the dialog library, one object per use.
-#include "desk/send/ScalePicker.h"
+#include "scaledialogs/ScalePicker.h"
 
 #include <QString>
 
 class QWidget;
 
-namespace zd::desk {
+namespace zd::kitlib {
 
 class KitScalePicker : public ScalePicker {
 public:
@@ -27,4 +27,4 @@ private:
     QString m_probeProgram;
 };
 
-} // namespace zd::desk
+} // namespace zd::kitlib

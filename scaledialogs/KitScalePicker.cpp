@@ -1,14 +1,14 @@
-#include "desk/send/KitScalePicker.h"
+#include "scaledialogs/KitScalePicker.h"
 
 #include "scaledialogs/clsScaleSelect.h"
 
-namespace zd::desk {
+namespace zd::kitlib {
 
 KitScalePicker::KitScalePicker(QString userName, QWidget* parent) : m_userName(std::move(userName)), m_parent(parent) {}
 
 QStringList KitScalePicker::PickScales(std::optional<int> deptId, bool multiSelect)
 {
-    kitlib::clsScaleSelect picker;
+    clsScaleSelect picker;
     if (deptId)
         picker.m_iDeptID = *deptId;
     picker.m_bMultiSelect = multiSelect;
@@ -21,4 +21,4 @@ QStringList KitScalePicker::PickScales(std::optional<int> deptId, bool multiSele
     return picker.m_strScales.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-} // namespace zd::desk
+} // namespace zd::kitlib

@@ -1,11 +1,11 @@
 #pragma once
-// How the sending commands let the user choose scales: the shared scale
+// How a program lets the user choose scales: the shared scale
 // picker in the program (KitScalePicker), a scripted choice in tests.
 #include <QStringList>
 
 #include <optional>
 
-namespace zd::desk {
+namespace zd::kitlib {
 
 class ScalePicker {
 public:
@@ -18,4 +18,4 @@ public:
     virtual QStringList PickScales(std::optional<int> deptId, bool multiSelect) = 0;
 };
 
-} // namespace zd::desk
+} // namespace zd::kitlib

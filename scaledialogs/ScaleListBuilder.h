@@ -16,7 +16,7 @@ namespace zd {
 class DailyLog;
 }
 
-namespace zd::desk {
+namespace zd::kitlib {
 
 class ScaleListBuilder {
 public:
@@ -45,4 +45,4 @@ private:
     QStringList m_skipped;
 };
 
-} // namespace zd::desk
+} // namespace zd::kitlib

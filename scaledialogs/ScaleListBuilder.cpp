@@ -1,10 +1,10 @@
-#include "desk/send/ScaleListBuilder.h"
+#include "scaledialogs/ScaleListBuilder.h"
 
 #include "common/DailyLog.h"
 #include "common/SqlHelpers.h"
 #include "scaledialogs/ScaleAddress.h"
 
-namespace zd::desk {
+namespace zd::kitlib {
 
 int ScaleListBuilder::ScalePort(const QString& address)
 {
@@ -21,7 +21,7 @@ QString ScaleListBuilder::ItemsPart(const QList<qint64>& items)
 
 bool ScaleListBuilder::AddLine(const QString& address, const QString& itemsPart)
 {
-    const std::optional<QString> plain = kitlib::CheckScaleAddress(address);
+    const std::optional<QString> plain = CheckScaleAddress(address);
     if (!plain) {
         m_skipped << address;
         return false;
@@ -43,4 +43,4 @@ void ScaleListBuilder::LogSkipped(const DailyLog& log) const
         log.Do_Log(QStringLiteral("Not a scale address, left out of the scale list: ") + address);
 }
 
-} // namespace zd::desk
+} // namespace zd::kitlib
