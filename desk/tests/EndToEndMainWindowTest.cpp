@@ -97,6 +97,20 @@ protected:
         box->selectAll();
         QTest::keyClicks(box, text);
     }
+    // A section serving department 1 with simulated scale n in it, running.
+    void StartCounterScale(int n)
+    {
+        AddScale(n, AddSection(QStringLiteral("Counter"), {1}));
+        StartScales({n});
+    }
+    // The PLU's number, name and price typed into the editor, as the README
+    // has it; Save is left to the caller.
+    void TypeNewPlu(int pluNo, const QString& name, const QString& price)
+    {
+        TypeInto(Editor().txtPluNo, QString::number(pluNo));
+        TypeInto(Editor().txtPluName, name);
+        TypeInto(Editor().txtPrice, price);
+    }
     double Price(int pluNo)
     {
         return db.scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = ?"), {pluNo}).toDouble();
@@ -320,15 +334,10 @@ protected:
 
 TEST_F(EndToEndFeedbackTest, TheTreeKeepsTheMainGroupTheListShowsTheSavedPluAndTheStatusBarSaysSo)
 {
-    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
-    AddScale(248, sect);
-    StartScales({248});
-
+    StartCounterScale(248);
     PressNode(QStringLiteral("MG1"));
     QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
-    TypeInto(Editor().txtPluNo, QStringLiteral("13"));
-    TypeInto(Editor().txtPluName, QStringLiteral("Plum"));
-    TypeInto(Editor().txtPrice, QStringLiteral("3.10"));
+    TypeNewPlu(13, QStringLiteral("Plum"), QStringLiteral("3.10"));
     QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
     ASSERT_TRUE(PluNumbers().contains(13)) << Shown();
     EXPECT_EQ(SelectedKey(), QStringLiteral("MG1"));
@@ -374,18 +383,14 @@ protected:
 TEST_F(EndToEndFreshRootTest, TheReadmeStepsPutANewPluOnTheSimulatedScale)
 {
     ASSERT_NE(window->storeTree()->findByKey(QStringLiteral("Dept1")), nullptr);
-    const int sect = AddSection(QStringLiteral("Counter"), {1});
-    AddScale(221, sect);
-    StartScales({221});
+    StartCounterScale(221);
 
     // A fresh root's main group follows the store's barcode defaults, so a
     // new PLU builds its scale record without any set-up.
     PressNode(QStringLiteral("MG1"));
 
     QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
-    TypeInto(Editor().txtPluNo, QStringLiteral("1"));
-    TypeInto(Editor().txtPluName, QStringLiteral("Apple"));
-    TypeInto(Editor().txtPrice, QStringLiteral("2.50"));
+    TypeNewPlu(1, QStringLiteral("Apple"), QStringLiteral("2.50"));
     QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
     ASSERT_EQ(PluNumbers(), (QList<int>{1})) << Shown();
     ASSERT_FALSE(Record(1).isEmpty()) << Shown();
@@ -436,9 +441,7 @@ TEST_P(EndToEndScreenSizeTest, TheReadmeStepsFitTheScreen)
     // The list keeps a good part of the height for itself.
     EXPECT_GE(PluGrid()->height(), size.height() / 4);
 
-    const int sect = AddSection(QStringLiteral("Counter"), {1});
-    AddScale(scale, sect);
-    StartScales({scale});
+    StartCounterScale(scale);
     PressNode(QStringLiteral("MG1"));
     QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
     ExpectLaidOut("new PLU");
@@ -453,9 +456,7 @@ TEST_P(EndToEndScreenSizeTest, TheReadmeStepsFitTheScreen)
         EXPECT_EQ(stops.last(), Editor().cmdSavePLU);
     }
     Editor().tabs->setCurrentIndex(0);
-    TypeInto(Editor().txtPluNo, QStringLiteral("1"));
-    TypeInto(Editor().txtPluName, QStringLiteral("Apple"));
-    TypeInto(Editor().txtPrice, QStringLiteral("2.50"));
+    TypeNewPlu(1, QStringLiteral("Apple"), QStringLiteral("2.50"));
     QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
     ASSERT_EQ(PluNumbers(), (QList<int>{1})) << Shown();
     ExpectLaidOut("saved");

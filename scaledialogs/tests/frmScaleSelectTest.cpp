@@ -39,6 +39,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Every used scale listed, the window shown and its probes ended.
+    static void openAll(frmScaleSelect& form)
+    {
+        form.m_iDeptID = -1;
+        ASSERT_TRUE(form.load());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        waitForProbes(form);
+    }
+
     static std::vector<bool> listChecks(const frmScaleSelect& form)
     {
         std::vector<bool> out;
@@ -161,12 +171,8 @@ TEST_F(frmScaleSelectTest, SingleSelectionStartsEmptyAndKeepsOneChecked)
 TEST_F(frmScaleSelectTest, OkWithoutACheckedScaleTellsTheUserAndStaysOpen)
 {
     frmScaleSelect form(session());
-    form.m_iDeptID = -1;
     form.m_strScales = QStringLiteral("caller's value");
-    ASSERT_TRUE(form.load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    waitForProbes(form);
+    openAll(form);
     QAction* unselectAll = form.mnuPopup()->findChild<QAction*>(QStringLiteral("mnuUnselectAll"));
     ASSERT_TRUE(unselectAll);
     EXPECT_EQ(unselectAll->text(), QStringLiteral("Unselect All"));
@@ -195,12 +201,7 @@ TEST_F(frmScaleSelectTest, OkWithoutACheckedScaleTellsTheUserAndStaysOpen)
 TEST_F(frmScaleSelectTest, TabGoesFromTheTreeToTheListToTheButtonsAndEscCancels)
 {
     frmScaleSelect form(session());
-    form.m_iDeptID = -1;
-    form.m_strScales = QStringLiteral("caller's value");
-    ASSERT_TRUE(form.load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    waitForProbes(form);
+    openAll(form);
     const QList<QWidget*> order = {form.wndStore(), form.lvwScale(), form.cmdOK(), form.cmdCancel()};
     EXPECT_EQ(zd::test::tabStops(&form), order);
     EXPECT_EQ(zd::test::tabOrderBreak(&form).toStdString(), "");
@@ -218,11 +219,7 @@ TEST_F(frmScaleSelectTest, OpensCentredOverItsOpenerWithEveryNameAndColumnWhole)
     opener.resize(700, 520);
     opener.show();
     frmScaleSelect form(session(), &opener);
-    form.m_iDeptID = -1;
-    ASSERT_TRUE(form.load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    waitForProbes(form);
+    openAll(form);
     EXPECT_LE((form.frameGeometry().center() - opener.frameGeometry().center()).manhattanLength(), 8);
     // A column shows its texts whole when fitting it to them makes it no wider.
     auto fits = [](QTreeWidget* view, int c) {
