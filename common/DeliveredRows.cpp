@@ -143,6 +143,38 @@ DeliveredRows::TableRows keyLayouts()
             }};
 }
 
+DeliveredRows::TableRows functionKeys()
+{
+    // The scale functions a preset key can call instead of a PLU; the code
+    // is what the scale receives as the key's switch number.
+    struct F {
+        int code;
+        const char* en;
+        const char* zh;
+        const char* detail;
+    };
+    const F list[] = {
+        {1, "ZERO", "\u7F6E\u96F6", "Sets the weight display to zero"},
+        {2, "TARE", "\u53BB\u76AE", "Takes the weight on the platter as tare"},
+        {3, "CLEAR", "\u6E05\u9664", "Clears the entry"},
+        {4, "PRINT", "\u6253\u5370", "Prints the label or receipt"},
+        {5, "FEED", "\u8D70\u7EB8", "Feeds the paper by one label"},
+        {6, "TOTAL", "\u5408\u8BA1", "Closes the sale and prints its total"},
+        {7, "MULTIPLY", "\u4E58", "Multiplies the next item by the quantity entered"},
+        {8, "PRICE", "\u6539\u4EF7", "Changes the unit price of the item called up"},
+        {9, "PAGE", "\u7FFB\u9875", "Moves the preset keys to their next page"},
+        {20, "VOID", "\u53D6\u6D88", "Takes the last item out of the sale"},
+    };
+    Rows rows;
+    for (const F& f : list) {
+        rows.push_back({f.code, QString::fromLatin1(f.en), QString::fromUtf8(f.zh), QString::fromLatin1(f.detail)});
+    }
+    return {QStringLiteral("function_key"),
+            {QStringLiteral("function_code"), QStringLiteral("function_name_en"), QStringLiteral("function_name_zh"),
+             QStringLiteral("function_detail")},
+            rows};
+}
+
 DeliveredRows::TableRows hostFileDelimiters()
 {
     // Div_Flag is what the conversion settings hold: the delimiter's decimal
@@ -259,8 +291,8 @@ DeliveredRows::TableRows hostFileLayout()
 const std::vector<DeliveredRows::TableRows>& DeliveredRows::all()
 {
     static const std::vector<TableRows> rows = {scaleModels(), fonts(),           barcodes(),
-                                                labelFormats(), keyLayouts(),     hostFileDelimiters(),
-                                                hostFileLayout()};
+                                                labelFormats(), keyLayouts(),     functionKeys(),
+                                                hostFileDelimiters(), hostFileLayout()};
     return rows;
 }
 

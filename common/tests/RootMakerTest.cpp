@@ -181,6 +181,11 @@ TEST_F(RootMakerFixture, DeliveredRowsArePresent)
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM FONTS WHERE Font_Code=0")), 1);
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM TAGCRAFT WHERE TGS_Code BETWEEN 17 AND 32")), 16);
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM PDM_DESC WHERE PDM_Sum = PDM_XKEYs * PDM_YKEYs")), 2);
+    // Preset keys call functions by code; each has an English and a Chinese name.
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM function_key WHERE function_code > 0 AND "
+                                       "function_name_en <> '' AND function_name_zh <> ''")),
+              count(db, QStringLiteral("SELECT COUNT(*) FROM function_key")));
+    EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM function_key")), 0);
     // Delimiters are stored as the character codes the conversion settings hold.
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM CONVERT_DIV_FLAG WHERE Div_Flag IN ('44','9','59','124')")),
               4);
