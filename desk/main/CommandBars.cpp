@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -48,7 +50,7 @@ QIcon CommandBars::iconFor(const MenuEntry& entry) const
 
 bool CommandBars::initiallyEnabled(const MenuEntry& entry, bool permitted) const
 {
-    return CommandState::buildTimeEnabled(entry.id, entry.right, permitted);
+    return CommandState::buildTimeEnabled(entry.id, entry.right, permitted, m_administrator);
 }
 
 bool CommandBars::isCheckable(int id) const
@@ -58,6 +60,7 @@ bool CommandBars::isCheckable(int id) const
 
 zd::CommandActions::Services CommandBars::shared(const Services& services)
 {
+    m_administrator = services.administrator;
     zd::CommandActions::Services s = services;
     const bool useMainGroup = services.useMainGroup;
     s.include = [useMainGroup](const MenuEntry& e) { return !e.mainGroupOnly || useMainGroup; };
@@ -76,19 +79,25 @@ void CommandBars::BuildStandardToolbar(const Services& services)
 }
 
 void CommandBars::BuildToolMenu(const Services& services, const QString& programFolder, const QString& rootFolder,
-                                bool administrator)
+                                const std::vector<ToolEntry>& userTools)
 {
     QMenu* tools = popup(cmd::MenuTool);
     if (!tools)
         return;
+    // Every build starts from an empty pop-up: one entry and one icon per
+    // tool, however often the tools are configured.
     for (QAction* a : tools->actions()) {
         tools->removeAction(a);
         const int id = a->property("commandId").toInt();
         if (action(id) == a)
             forgetAction(id);
+        else if (a->parent() == tools)
+            a->deleteLater();
     }
+    const zd::CommandActions::Services built = shared(services);
+    QFileIconProvider icons;
     for (const FixedTool& tool : CommandCatalog::fixedTools()) {
-        if (tool.administratorOnly && !administrator)
+        if (tool.administratorOnly && !services.administrator)
             continue;
         const QString path = paths::join(tool.inRootFolder ? rootFolder : programFolder, tool.program);
         if (!QFileInfo(path).isFile())
@@ -97,8 +106,28 @@ void CommandBars::BuildToolMenu(const Services& services, const QString& program
         e.id = tool.id;
         e.key = tool.key;
         e.right = true;
-        QAction* a = commandAction(e, shared(services));
-        a->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+        QAction* a = commandAction(e, built);
+        a->setIcon(icons.icon(QFileInfo(path)));
+        tools->addAction(a);
+    }
+    for (int n = 1; n <= static_cast<int>(userTools.size()) && n <= UserTools::kMaxTools; ++n) {
+        const ToolEntry& tool = userTools[static_cast<size_t>(n - 1)];
+        if (n == 1)
+            tools->addSeparator();
+        // The caption is the user's own, never translated; a user tool has
+        // no right of its own.
+        MenuEntry e;
+        e.id = UserTools::commandId(n);
+        QAction* a = commandAction(e, built);
+        a->setText(tool.menuItemName);
+        QIcon icon;
+        if (!tool.iconFileName.isEmpty())
+            icon = QIcon(tool.iconFileName);
+        else if (!tool.cmdLine.isEmpty() && QFileInfo::exists(tool.cmdLine))
+            icon = icons.icon(QFileInfo(tool.cmdLine));
+        // An icon file that cannot be read leaves the entry without one.
+        if (!icon.availableSizes().isEmpty())
+            a->setIcon(icon);
         tools->addAction(a);
     }
 }
@@ -109,8 +138,35 @@ void CommandBars::applyRights(const Services& services)
         QAction* a = action(id);
         const bool checked = rightsChecked(id);
         const bool permitted = checked && services.permitted ? services.permitted(a->objectName()) : true;
-        a->setEnabled(CommandState::buildTimeEnabled(id, checked, permitted));
+        a->setEnabled(CommandState::buildTimeEnabled(id, checked, permitted, services.administrator));
     }
+    m_administrator = services.administrator;
+}
+
+namespace {
+std::vector<MenuControl> controlsOf(const QList<QAction*>& actions)
+{
+    std::vector<MenuControl> out;
+    for (const QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        MenuControl c;
+        c.id = a->property("commandId").toInt();
+        c.caption = a->text();
+        if (const QMenu* menu = a->menu()) {
+            c.popup = true;
+            c.caption = menu->title();
+            c.children = controlsOf(menu->actions());
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+} // namespace
+
+std::vector<MenuControl> CommandBars::menuControls() const
+{
+    return controlsOf(window()->menuBar()->actions());
 }
 
 } // namespace zd::desk

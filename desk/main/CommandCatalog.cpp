@@ -127,63 +127,59 @@ std::vector<MenuEntry> buildMenuBar()
     };
 }
 
-CommandInfo info(int id, const char* key, const char* action, bool built)
+CommandInfo info(int id, const char* key, const char* action)
 {
-    return CommandInfo{id, QString::fromLatin1(key), QString::fromLatin1(action), built};
+    return CommandInfo{id, QString::fromLatin1(key), QString::fromLatin1(action)};
 }
 
 std::vector<CommandInfo> buildCommands()
 {
     using namespace cmd;
-    constexpr bool Built = true;
-    constexpr bool Pending = false;
     std::vector<CommandInfo> all = {
-        info(Convertor, "", "start the conversion set-up tool", Pending),
-        info(LoginManagement, "", "start the user management program", Pending),
-        info(Logout, "mnuID_MENU_FILE_LOGOUT", "log out and let a user log in", Built),
-        info(Option, "mnuID_MENU_FILE_OPTION", "options dialog", Pending),
-        info(RestoreSetting, "mnuID_MENU_FILE_RESTORE_SETTING", "restore a settings backup", Built),
-        info(ScaleConfig, "mnuID_MENU_FILE_SCALE_CONFIG", "scale configuration dialog", Built),
-        info(Exit, "mnuID_MENU_FILE_EXIT", "end the program", Built),
-        info(NewPLU, "mnuID_MENU_EDIT_NEW_PLU", "new PLU in the editor", Built),
-        info(EditPLU, "mnuID_MENU_EDIT_EDIT_PLU", "open the selected PLU in the editor", Built),
-        info(DelPLU, "mnuID_MENU_EDIT_DEL_PLU", "delete the PLUs selected in the list", Built),
-        info(StoreProperty, "mnuID_MENU_EDIT_STORE_PROPERTY", "store properties", Built),
-        info(AddDept, "mnuID_MENU_EDIT_ADD_DEPT", "new department", Built),
-        info(DelDept, "mnuID_MENU_EDIT_DEL_DEPT", "delete a department", Built),
-        info(DeptProperty, "mnuID_MENU_EDIT_DEPT_PROPERTY", "department properties", Built),
-        info(AddMainGroup, "mnuID_MENU_EDIT_ADD_MG", "new main group", Built),
-        info(DelMainGroup, "mnuID_MENU_EDIT_DEL_MG", "delete a main group", Built),
-        info(MainGroupProperty, "mnuID_MENU_EDIT_MG_PROPERTY", "main-group properties", Built),
-        info(Refresh, "mnuID_MENU_EDIT_REFRESH", "refresh the tree and the PLU list", Built),
-        info(FieldChooser, "mnuID_MENU_VIEW_FIELD_CHOOSER", "show or close the field chooser", Built),
-        info(StatusBar, "mnuID_MENU_VIEW_STATUS", "show or hide the status bar", Built),
-        info(ShowPanePage, "panePage", "open or close the page pane", Built),
-        info(ShowPaneQuery, "paneQuery", "open or close the query pane", Built),
-        info(ShowPaneStore, "paneStore", "open or close the store pane", Built),
-        info(ShowPaneSelect, "paneSelect", "open or close the selection pane", Built),
-        info(LanguageChinese, "mnuID_MENU_VIEW_LANGUAGE_CHINESE", "language Chinese from the next start", Built),
-        info(LanguageEnglish, "mnuID_MENU_VIEW_LANGUAGE_ENGLISH", "language English from the next start", Built),
-        info(LanguageOther, "mnuID_MENU_VIEW_LANGUAGE_OTHER", "language Other from the next start", Built),
+        info(Convertor, "", "start the conversion set-up tool"),
+        info(LoginManagement, "", "start the user management program"),
+        info(Logout, "mnuID_MENU_FILE_LOGOUT", "log out and let a user log in"),
+        info(Option, "mnuID_MENU_FILE_OPTION", "options dialog"),
+        info(RestoreSetting, "mnuID_MENU_FILE_RESTORE_SETTING", "restore a settings backup"),
+        info(ScaleConfig, "mnuID_MENU_FILE_SCALE_CONFIG", "scale configuration dialog"),
+        info(Exit, "mnuID_MENU_FILE_EXIT", "end the program"),
+        info(NewPLU, "mnuID_MENU_EDIT_NEW_PLU", "new PLU in the editor"),
+        info(EditPLU, "mnuID_MENU_EDIT_EDIT_PLU", "open the selected PLU in the editor"),
+        info(DelPLU, "mnuID_MENU_EDIT_DEL_PLU", "delete the PLUs selected in the list"),
+        info(StoreProperty, "mnuID_MENU_EDIT_STORE_PROPERTY", "store properties"),
+        info(AddDept, "mnuID_MENU_EDIT_ADD_DEPT", "new department"),
+        info(DelDept, "mnuID_MENU_EDIT_DEL_DEPT", "delete a department"),
+        info(DeptProperty, "mnuID_MENU_EDIT_DEPT_PROPERTY", "department properties"),
+        info(AddMainGroup, "mnuID_MENU_EDIT_ADD_MG", "new main group"),
+        info(DelMainGroup, "mnuID_MENU_EDIT_DEL_MG", "delete a main group"),
+        info(MainGroupProperty, "mnuID_MENU_EDIT_MG_PROPERTY", "main-group properties"),
+        info(Refresh, "mnuID_MENU_EDIT_REFRESH", "refresh the tree and the PLU list"),
+        info(FieldChooser, "mnuID_MENU_VIEW_FIELD_CHOOSER", "show or close the field chooser"),
+        info(StatusBar, "mnuID_MENU_VIEW_STATUS", "show or hide the status bar"),
+        info(ShowPanePage, "panePage", "open or close the page pane"),
+        info(ShowPaneQuery, "paneQuery", "open or close the query pane"),
+        info(ShowPaneStore, "paneStore", "open or close the store pane"),
+        info(ShowPaneSelect, "paneSelect", "open or close the selection pane"),
+        info(LanguageChinese, "mnuID_MENU_VIEW_LANGUAGE_CHINESE", "language Chinese from the next start"),
+        info(LanguageEnglish, "mnuID_MENU_VIEW_LANGUAGE_ENGLISH", "language English from the next start"),
+        info(LanguageOther, "mnuID_MENU_VIEW_LANGUAGE_OTHER", "language Other from the next start"),
         info(SendPLUByDept, "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_DEPT",
-             "send PLUs to the scales linked to their departments", Built),
-        info(SendPLUByScale, "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_SCALE", "send PLUs to picked scales", Built),
-        info(DelAllPLUByScale, "mnuID_MENU_COMMUNICATE_DEL_ALL_PLU_BY_SCALE", "delete all PLUs on picked scales",
-             Built),
-        info(ReceivePLU, "mnuID_MENU_COMMUNICATE_RECV_PLU", "open the received-PLU window", Built),
-        info(ToolConfig, "mnuID_MENU_TOOL_CONFIG", "open the user-tool configuration", Pending),
-        info(About, "mnuID_MENU_HELP_ABOUT", "about box", Pending),
-        info(ShowPanePLUEdit, "panePLUEdit", "open or close the PLU editor pane", Built),
-        info(ImportPLUCsv, "mnuID_MENU_IMPORT_REV_PLUDATA_CSVFILE", "import PLUs from a CSV file", Built),
+             "send PLUs to the scales linked to their departments"),
+        info(SendPLUByScale, "mnuID_MENU_COMMUNICATE_SEND_PLU_BY_SCALE", "send PLUs to picked scales"),
+        info(DelAllPLUByScale, "mnuID_MENU_COMMUNICATE_DEL_ALL_PLU_BY_SCALE", "delete all PLUs on picked scales"),
+        info(ReceivePLU, "mnuID_MENU_COMMUNICATE_RECV_PLU", "open the received-PLU window"),
+        info(ToolConfig, "mnuID_MENU_TOOL_CONFIG", "open the user-tool configuration"),
+        info(About, "mnuID_MENU_HELP_ABOUT", "about box"),
+        info(ShowPanePLUEdit, "panePLUEdit", "open or close the PLU editor pane"),
+        info(ImportPLUCsv, "mnuID_MENU_IMPORT_REV_PLUDATA_CSVFILE", "import PLUs from a CSV file"),
         info(SyncPLUPCToScale, "mnuID_MENU_COMMUNICATE_SYNC_PLU_PC_TO_SCALE",
-             "synchronise PLUs from the PC to picked scales", Built),
-        info(ToolTallysheet, "", "start the light report program", Pending),
-        info(ImportPLUDat, "mnuID_MENU_IMPORT_PLU_DATFILE", "replace the PLUs by those of a scale-record file",
-             Built),
-        info(Permission, "mnuID_MENU_FILE_PERMISSION", "users and rights editor", Pending),
+             "synchronise PLUs from the PC to picked scales"),
+        info(ToolTallysheet, "", "start the light report program"),
+        info(ImportPLUDat, "mnuID_MENU_IMPORT_PLU_DATFILE", "replace the PLUs by those of a scale-record file"),
+        info(Permission, "mnuID_MENU_FILE_PERMISSION", "users and rights editor"),
     };
     for (int id = FirstFixedTool; id <= LastFixedTool; ++id)
-        all.push_back(info(id, "", "start a fixed tool program", Pending));
+        all.push_back(info(id, "", "start a fixed tool program"));
     std::sort(all.begin(), all.end(), [](const CommandInfo& a, const CommandInfo& b) { return a.id < b.id; });
     return all;
 }
@@ -225,10 +221,9 @@ const CommandInfo* CommandCatalog::command(int id)
     return it != all.end() && it->id == id ? &*it : nullptr;
 }
 
-bool CommandCatalog::isBuilt(int id)
+bool CommandCatalog::administratorOnly(int id)
 {
-    const CommandInfo* c = command(id);
-    return c && c->built;
+    return id == cmd::Permission || id == cmd::ToolConfig;
 }
 
 bool CommandCatalog::isPopup(int id)

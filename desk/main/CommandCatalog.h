@@ -19,9 +19,6 @@ struct CommandInfo {
     int id = 0;
     QString key;          // empty for the tools, whose keys the tool table holds
     QString action;       // what the command does, for readers and tests
-    // False while the window or program the command opens is not part of
-    // the suite yet: the command is shown but disabled.
-    bool built = false;
 };
 
 struct FixedTool {
@@ -43,7 +40,10 @@ public:
     // The commands the dispatcher runs, in id order.
     static const std::vector<CommandInfo>& commands();
     static const CommandInfo* command(int id);
-    static bool isBuilt(int id);
+    // The users and rights editor and the user-tool editor: the one would let
+    // a user lift his own prohibitions, the other make every user's main
+    // program run any command.
+    static bool administratorOnly(int id);
     // Pop-up ids: they carry an id but run nothing.
     static bool isPopup(int id);
     static bool isUserTool(int id);

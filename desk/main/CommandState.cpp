@@ -68,9 +68,9 @@ CommandStateResult CommandState::evaluate(int id, const CommandStateInput& in, c
     return out;
 }
 
-bool CommandState::buildTimeEnabled(int id, bool rightsChecked, bool permitted)
+bool CommandState::buildTimeEnabled(int id, bool rightsChecked, bool permitted, bool administrator)
 {
-    if (!CommandCatalog::isBuilt(id))
+    if (CommandCatalog::administratorOnly(id) && !administrator)
         return false;
     return !rightsChecked || permitted;
 }

@@ -35,9 +35,9 @@ public:
     static CommandStateResult evaluate(int id, const CommandStateInput& input, const Permission& permitted);
 
     // The state a command gets when the bars are built or a new user logs
-    // in: commands the suite does not have yet stay disabled; the others
-    // follow the rights check when their entry asks for it.
-    static bool buildTimeEnabled(int id, bool rightsChecked, bool permitted);
+    // in: the rights check when its entry asks for it; the administrators'
+    // commands for administrators alone.
+    static bool buildTimeEnabled(int id, bool rightsChecked, bool permitted, bool administrator = false);
 };
 
 } // namespace zd::desk

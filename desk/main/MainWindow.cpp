@@ -216,6 +216,7 @@ CommandBars::Services barServices(Program& p, const std::function<QString(const 
     s.caption = caption;
     s.permitted = [&p](const QString& key) { return p.GetSecurityPermission(QStringLiteral("frmMain"), key); };
     s.useMainGroup = p.settings.useMainGroup;
+    s.administrator = p.administrator;
     return s;
 }
 } // namespace
@@ -234,8 +235,17 @@ void MainWindow::BuildStandardToolbar()
 
 void MainWindow::BuildToolMenu()
 {
+    std::vector<ToolEntry> tools;
+    const int count = UserTools::ToolsCount(m_program.settingsPath);
+    for (int n = 1; n <= count; ++n)
+        tools.push_back(UserTools::LoadToolMenuEntries(m_program.settingsPath, n));
     m_bars->BuildToolMenu(barServices(m_program, [this](const QString& key) { return frmMainText(key); }),
-                          m_program.programFolder, m_program.rootFolder, m_program.administrator);
+                          m_program.programFolder, m_program.rootFolder, tools);
+}
+
+void MainWindow::ApplyCommandRights()
+{
+    m_bars->applyRights(barServices(m_program, [this](const QString& key) { return frmMainText(key); }));
 }
 
 QAction* MainWindow::commandAction(int id) const

@@ -42,7 +42,9 @@ class SelectionPanel;
 class StoreTreeView;
 class NumberedPropertyDialog;
 class frmFieldChooser;
+class frmToolConfig;
 struct Program;
+struct StartRequest;
 struct PropertyContext;
 struct TreeRowKind;
 
@@ -120,8 +122,15 @@ public:
     void SaveWindowState();
     // A message in the status bar until the next one.
     void showStatus(const QString& text);
-    // The tools pop-up for the user logged in.
+    // The tools pop-up for the user logged in, with the user tools of the
+    // settings file.
     void BuildToolMenu();
+    // The user-tool editor while it is open.
+    frmToolConfig* toolConfig() const;
+
+    // Starts what a tool command names (a program, or a document opened by
+    // the desktop); false with the reason. Tests replace it.
+    std::function<bool(const StartRequest& request, QString* error)> startProgram;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +167,18 @@ private:
     void ToggleStatusBar();
     void TogglePane(int paneId);
     void ChooseLanguage(const QString& language);
+    // The enabled state of every command as the bars give it, taken again
+    // for the user now logged in.
+    void ApplyCommandRights();
+
+    // Commands of the Setting, Help and Tool menus.
+    void Options();
+    void About();
+    void Permission();
+    void ToolConfig();
+    void StartFixedTool(int id);
+    void StartUserTool(int toolNumber);
+    void runStartRequest(const StartRequest& request);
 
     // Commands of the store tree and the PLUs.
     void NewPLU();
@@ -192,6 +213,7 @@ private:
     CommandBars* m_bars = nullptr;
     DockingPanes* m_panes = nullptr;
     QPointer<frmFieldChooser> m_fieldChooser;
+    QPointer<frmToolConfig> m_toolConfig;
     LibraryObjects m_objects;
     QColor m_backColor;
     SelectionContext m_context;

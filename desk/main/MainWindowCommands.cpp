@@ -61,6 +61,15 @@ void MainWindow::registerCommands()
     on(cmd::ReceivePLU, &MainWindow::ReceivePLU);
     on(cmd::ImportPLUCsv, &MainWindow::ImportPLUCsv);
     on(cmd::ImportPLUDat, &MainWindow::ImportPLUDat);
+    on(cmd::Option, &MainWindow::Options);
+    on(cmd::About, &MainWindow::About);
+    on(cmd::Permission, &MainWindow::Permission);
+    on(cmd::ToolConfig, &MainWindow::ToolConfig);
+    for (const FixedTool& tool : CommandCatalog::fixedTools()) {
+        const int id = tool.id;
+        m_dispatcher.setHandler(id, [this, id] { StartFixedTool(id); });
+    }
+    m_dispatcher.setUserToolHandler([this](int toolNumber) { StartUserTool(toolNumber); });
 }
 
 PropertyContext MainWindow::propertyContext()
@@ -84,12 +93,7 @@ void MainWindow::Logout()
     m_program.log.Do_Log(QStringLiteral("'") + user + QStringLiteral("' logged in"));
     m_program.setUser(user, QStringLiteral("Logout"));
     m_plu->setUserName(user);
-    CommandBars::Services services;
-    services.caption = [this](const QString& key) { return frmMainText(key); };
-    Program& p = m_program;
-    services.permitted = [&p](const QString& key) { return p.GetSecurityPermission(QStringLiteral("frmMain"), key); };
-    services.useMainGroup = m_program.settings.useMainGroup;
-    m_bars->applyRights(services);
+    ApplyCommandRights();
     BuildToolMenu();
     m_plu->ItemsmithCmdEnabled(QStringLiteral("Form load"));
     if (MainWindowSending* sending = MainWindowSending::find(*this))

@@ -8,6 +8,11 @@ QString MainWindowRules::caption(const QString& translated, int major, int minor
     return translated + QStringLiteral(" V%1.%2.%3 ").arg(major).arg(minor).arg(revision) + edition;
 }
 
+QString MainWindowRules::aboutVersion(int major, int minor, int revision, const QString& edition)
+{
+    return QStringLiteral("Version %1.%2.%3 ").arg(major).arg(minor).arg(revision) + edition;
+}
+
 int MainWindowRules::nextPage(int current, int count, bool backward)
 {
     if (count <= 0)

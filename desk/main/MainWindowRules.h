@@ -1,7 +1,8 @@
 #pragma once
-// Small rules of the main window that need no window: its caption, and the
-// keys that switch the editor's pages (Ctrl+Tab, Ctrl+Shift+Tab, and Alt
-// with the accelerator letter of a page caption).
+// Small rules of the main window that need no window: its caption and the
+// about box's version line, and the keys that switch the editor's pages
+// (Ctrl+Tab, Ctrl+Shift+Tab, and Alt with the accelerator letter of a page
+// caption).
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@ public:
     // "<caption> V<major>.<minor>.<revision> <edition>"; an empty edition
     // leaves the caption ending in a blank.
     static QString caption(const QString& translated, int major, int minor, int revision, const QString& edition);
+    // The about box's "Version <major>.<minor>.<revision> <edition>"; an empty
+    // edition leaves it ending in a blank too.
+    static QString aboutVersion(int major, int minor, int revision, const QString& edition);
 
     // The page Ctrl+Tab (forward) or Ctrl+Shift+Tab selects; -1 without pages.
     static int nextPage(int current, int count, bool backward);

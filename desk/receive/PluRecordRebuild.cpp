@@ -9,7 +9,8 @@
 
 namespace zd::desk {
 
-bool PluRecordRebuild::CreatePLUData(Program& program, const QString& sCreateRange)
+bool PluRecordRebuild::CreatePLUData(Program& program, const QString& sCreateRange,
+                                     const std::function<void(int, int)>& progress)
 {
     ScaleTextCodec codec;
     codec.SetCodePageTables(program.settings.setLanguageCodepage, program.settings.langeCodepageToConvert);
@@ -17,6 +18,8 @@ bool PluRecordRebuild::CreatePLUData(Program& program, const QString& sCreateRan
     builder.setYield([] { QCoreApplication::processEvents(); });
     records::Rz7700PluMaster rz7700(program.connections.main(), program.reporter, program.rootFolder);
     rz7700.attachTo(builder);
+    if (progress)
+        builder.setProgress(progress);
     return builder.CreatePLUData(sCreateRange).completed;
 }
 

@@ -4,6 +4,8 @@
 // the code-page settings of the program and the root's descriptor files.
 #include <QString>
 
+#include <functional>
+
 namespace zd::desk {
 
 struct Program;
@@ -11,8 +13,10 @@ struct Program;
 class PluRecordRebuild {
 public:
     // sCreateRange "ALL" every PLU, "UPDATE" those whose record is empty.
-    // True when the run stored its records.
-    static bool CreatePLUData(Program& program, const QString& sCreateRange);
+    // True when the run stored its records. progress, when given, hears
+    // how many of how many records are built.
+    static bool CreatePLUData(Program& program, const QString& sCreateRange,
+                              const std::function<void(int n, int total)>& progress = {});
 };
 
 } // namespace zd::desk

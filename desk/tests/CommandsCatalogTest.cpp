@@ -161,32 +161,19 @@ TEST(CommandBarsCatalog, EveryCopyOfACommandCarriesTheSameKey)
 
 // ------------------------------------------------------------------ the dispatcher's table
 
-struct DispatchCase {
-    int id;
-    bool built;
-};
-
-TEST(CommandsDispatchTable, EveryCommandIdHasItsRowAndItsBuiltState)
+TEST(CommandsDispatchTable, EveryCommandIdHasItsRow)
 {
-    // Built: what the suite can do now; the others stand in the bars disabled.
-    const std::vector<DispatchCase> table = {
-        {105, false}, {106, false}, {107, true},  {108, false}, {109, true},  {110, true},  {111, true},
-        {113, true},  {114, true},  {115, true},  {116, true},  {117, true},  {118, true},  {119, true},
-        {120, true},  {121, true},  {122, true},  {123, true},  {125, true},  {126, true},  {127, true},
-        {128, true},  {129, true},  {130, true},  {132, true},  {133, true},  {134, true},  {139, true},
-        {140, true},  {141, true},  {143, true},  {145, false}, {146, false}, {147, false}, {148, false},
-        {149, false}, {150, false}, {151, false}, {152, false}, {153, false}, {154, false}, {155, false},
-        {156, false}, {157, false}, {158, false}, {159, false}, {160, false}, {161, false}, {162, false},
-        {163, false}, {164, false}, {165, false}, {166, false}, {363, false}, {629, true},  {630, true}, 
-        {631, true},  {632, false}, {633, true},  {634, false},
-    };
+    const std::vector<int> table = {105, 106, 107, 108, 109, 110, 111, 113, 114, 115, 116, 117, 118, 119, 120,
+                                    121, 122, 123, 125, 126, 127, 128, 129, 130, 132, 133, 134, 139, 140, 141,
+                                    143, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158,
+                                    159, 160, 161, 162, 163, 164, 165, 166, 363, 629, 630, 631, 632, 633, 634};
     ASSERT_EQ(CommandCatalog::commands().size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {
         const CommandInfo& c = CommandCatalog::commands()[i];
-        EXPECT_EQ(c.id, table[i].id);
-        EXPECT_EQ(c.built, table[i].built) << c.id;
-        if (!c.key.isEmpty())
+        EXPECT_EQ(c.id, table[i]);
+        if (!c.key.isEmpty()) {
             EXPECT_EQ(c.key, CommandCatalog::keyOf(c.id)) << c.id;
+        }
     }
     for (int id : {101, 102, 103, 104, 112, 124, 131, 135, 136, 142, 144, 361})
         EXPECT_EQ(CommandCatalog::command(id), nullptr) << id;
@@ -323,13 +310,31 @@ TEST(CommandsStateChecks, ChecksFollowPanesStatusBarChooserAndTheStartLanguage)
     EXPECT_FALSE(*CommandState::evaluate(132, in, {}).checked);
 }
 
-TEST(CommandsStateBuildTime, PendingCommandsStayDisabledAndTheOthersFollowTheRights)
+TEST(CommandsStateBuildTime, TheRightsAndTheAdministratorsCommands)
 {
-    EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::About, false, true));
-    EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::ToolConfig, true, true));
-    EXPECT_TRUE(CommandState::buildTimeEnabled(cmd::Refresh, true, true));
-    EXPECT_FALSE(CommandState::buildTimeEnabled(cmd::Refresh, true, false));
-    EXPECT_TRUE(CommandState::buildTimeEnabled(cmd::Exit, false, false));
+    struct Case {
+        const char* what;
+        int id;
+        bool rightsChecked;
+        bool permitted;
+        bool administrator;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"a permitted command", cmd::Refresh, true, true, false, true},
+        {"a forbidden command", cmd::Refresh, true, false, false, false},
+        {"a command without a right", cmd::Exit, false, false, false, true},
+        {"about for everyone", cmd::About, false, true, false, true},
+        {"users and rights for an ordinary user", cmd::Permission, true, true, false, false},
+        {"users and rights for an administrator", cmd::Permission, true, true, true, true},
+        {"users and rights forbidden to an administrator", cmd::Permission, true, false, true, false},
+        {"the tool editor for an ordinary user", cmd::ToolConfig, true, true, false, false},
+        {"the tool editor for an administrator", cmd::ToolConfig, true, true, true, true},
+        {"a fixed tool", 145, true, true, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandState::buildTimeEnabled(c.id, c.rightsChecked, c.permitted, c.administrator), c.enabled)
+            << c.what;
 }
 
 } // namespace

@@ -189,15 +189,24 @@ TEST_F(MainWindowTest, WithoutMainGroupsTheTreeAndMenusLeaveThemOut)
     EXPECT_EQ(w.storeTree()->findByKey("MG1"), nullptr);
 }
 
-TEST_F(MainWindowTest, CommandsThatTheSuiteCannotRunYetArePresentButDisabled)
+TEST_F(MainWindowTest, EveryCommandIsOfferedAndTheAdministratorsCommandsToAdministratorsAlone)
 {
-    MainWindow& w = openWindow();
-    for (int id : {108, 166, 363, 634}) {
-        ASSERT_NE(w.commandAction(id), nullptr) << id;
-        EXPECT_FALSE(w.commandAction(id)->isEnabled()) << id;
+    addUser("clerk", {});
+    for (const QString user : {QStringLiteral("admin"), QStringLiteral("clerk")}) {
+        SCOPED_TRACE(user.toStdString());
+        MainWindow& w = openWindow(user);
+        for (int id : {108, 109, 110, 111, 123, 125, 126, 127, 132, 629, 139, 140, 141, 143, 363, 631, 633}) {
+            ASSERT_NE(w.commandAction(id), nullptr) << id;
+            EXPECT_TRUE(w.commandAction(id)->isEnabled()) << id;
+        }
+        for (int id : {166, 634}) {
+            ASSERT_NE(w.commandAction(id), nullptr) << id;
+            EXPECT_EQ(w.commandAction(id)->isEnabled(), user == "admin") << id;
+        }
+        m_window->close();
+        m_window.reset();
+        m_startup.reset();
     }
-    for (int id : {109, 110, 111, 123, 125, 126, 127, 132, 629, 139, 140, 141, 143, 631, 633})
-        EXPECT_TRUE(w.commandAction(id)->isEnabled()) << id;
 }
 
 TEST_F(MainWindowTest, AProhibitionDisablesTheCommandInEveryPlace)

@@ -14,13 +14,13 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
-
 
 namespace zd::records {
 
@@ -652,7 +652,9 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     // The discount rows of the PLUs this run builds, not of every PLU.
     if (!prepare(DiscountBlocks::Scope{condition, params}))
         return summary;
-    const QString select = m_plan->selectText(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    const QString select = m_plan->selectText(where);
+    const int total = m_progress ? m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU") + where, params).toInt() : 0;
 
     // Many records are built on a second connection of their own while this
     // one writes those built before: the build reads the rows as they were
@@ -766,10 +768,16 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
                 return Summary{};
             }
             ++summary.stored;
-            if (++count % 10 == 0 && m_yield)
-                m_yield();
+            if (++count % 10 == 0) {
+                if (m_progress)
+                    m_progress(count, std::max(total, count));
+                if (m_yield)
+                    m_yield();
+            }
         }
     }
+    if (m_progress)
+        m_progress(count, std::max(total, count));
     if (!transaction.commit()) {
         m_reporter.report(rangeSource(0), m_db.lastError());
         return Summary{};

@@ -59,6 +59,9 @@ public:
 
     // Lets the host's event loop run every tenth PLU.
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    // Tells how far a run has built its records: n of total, every tenth PLU
+    // and the last. The rows are counted first only when this is set.
+    void setProgress(std::function<void(int n, int total)> progress) { m_progress = std::move(progress); }
     // Called once per PLU of a run, inside the run's transaction, before its
     // record is stored: the FTP scale model builds its own data there.
     void setPerPluHook(std::function<void(qint32 pluNo)> hook) { m_perPlu = std::move(hook); }
@@ -142,6 +145,7 @@ private:
     ErrorReporter& m_reporter;
     QString m_root;
     std::function<void()> m_yield;
+    std::function<void(int, int)> m_progress;
     std::function<void(qint32)> m_perPlu;
 
     FieldCodec m_codec;
