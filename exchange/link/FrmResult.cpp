@@ -305,7 +305,10 @@ void FrmResult::refresh()
         }
     }
 
-    if (!m_context.targets().isEmpty()) {
+    if (m_context.targets().isEmpty()) {
+        // An exchange with FTP scales alone: the caption still names the phase.
+        m_statusTitle->setText(phaseText);
+    } else {
         const bool done = m_context.driver().DriverDone();
         const QString path = paths::join(folder, done ? QStringLiteral("result") : QStringLiteral("status"));
         QString countError;

@@ -89,22 +89,6 @@ bool writeKindFiles(Exchange& exchange, ScaleTarget& target, const KindTexts& te
     return true;
 }
 
-// PLUs without a master line are named once per exchange: their lines could
-// not be built, and an empty line would tell a scale nothing.
-void reportWithoutLine(Exchange& exchange, QList<qint64> plus)
-{
-    if (plus.isEmpty())
-        return;
-    std::sort(plus.begin(), plus.end());
-    plus.erase(std::unique(plus.begin(), plus.end()), plus.end());
-    QStringList numbers;
-    for (qint64 plu : plus)
-        numbers << QString::number(plu);
-    exchange.Report(QStringLiteral("%1 PLU(s) have no RZ7700 line and were not sent: %2")
-                        .arg(plus.size())
-                        .arg(numbers.join(QStringLiteral(", "))));
-}
-
 // The PLUs of each scale: by the numbers on its line, or by its section's
 // main groups.
 struct PluSelection {
@@ -138,7 +122,7 @@ void uploadPerScale(LinkContext& context, const QString& scaleList, bool hide, c
         withoutLine += built[i].withoutLine;
         writeKindFiles(exchange, target, built[i]);
     }
-    reportWithoutLine(exchange, withoutLine);
+    PluUpload::ReportNotSent(exchange, withoutLine, QStringLiteral("no RZ7700 line"));
     FtpTransfer::WriteMarkers(exchange, kPluKinds);
     FtpTransfer::SendFTPScaleFile(exchange, kPluKinds, kPluFileNo);
 
@@ -168,7 +152,7 @@ void FtpUpload::UploadFTPALLPLU(LinkContext& context, const QString& scaleList, 
 
     // The files are the same for every scale: built once, then copied.
     const KindTexts texts = gather(*rows);
-    reportWithoutLine(exchange, texts.withoutLine);
+    PluUpload::ReportNotSent(exchange, texts.withoutLine, QStringLiteral("no RZ7700 line"));
     const QString folder = context.LibraryFolder();
     for (int k = 0; k < 3; ++k) {
         QString error;

@@ -58,19 +58,6 @@ QString numbers(const QList<qint64>& plus)
     return parts.join(QStringLiteral(", "));
 }
 
-// PLUs without a record are reported once per exchange: their records could
-// not be built, and an empty line would tell a scale nothing.
-void reportWithoutRecord(Exchange& exchange, QList<qint64> plus)
-{
-    if (plus.isEmpty())
-        return;
-    std::sort(plus.begin(), plus.end());
-    plus.erase(std::unique(plus.begin(), plus.end()), plus.end());
-    exchange.Report(QStringLiteral("%1 PLU(s) have no scale record and were not sent: %2")
-                        .arg(plus.size())
-                        .arg(numbers(plus)));
-}
-
 // Opens the exchange on the scales of the list and shows the result window;
 // false when there is nothing to run.
 bool startRun(Exchange& exchange, const QString& scaleList, bool hide)
@@ -146,13 +133,22 @@ ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSe
 // the files to the scales.
 void writeToScales(Exchange& exchange, const ScaleFiles& files)
 {
-    reportWithoutRecord(exchange, files.withoutRecord);
+    PluUpload::ReportNotSent(exchange, files.withoutRecord, QStringLiteral("no scale record"));
 
     exchange.SetPhase(PhaseWriting);
     exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
 }
 
 } // namespace
+
+void PluUpload::ReportNotSent(Exchange& exchange, QList<qint64> plus, const QString& lacking)
+{
+    if (plus.isEmpty())
+        return;
+    std::sort(plus.begin(), plus.end());
+    plus.erase(std::unique(plus.begin(), plus.end()), plus.end());
+    exchange.Report(QStringLiteral("%1 PLU(s) have %2 and were not sent: %3").arg(plus.size()).arg(lacking, numbers(plus)));
+}
 
 void PluUpload::SentTracker::meant(qint64 plu, bool servedWell)
 {
@@ -227,7 +223,7 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
     exchange.ShowResultWindow(hide);
 
     const PluRecords records = collect(*rows, false);
-    reportWithoutRecord(exchange, records.withoutRecord);
+    ReportNotSent(exchange, records.withoutRecord, QStringLiteral("no scale record"));
     // The records are the same for every scale: written once, then copied.
     const QString common = QStringLiteral("SC_IP");
     QString error;

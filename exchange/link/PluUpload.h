@@ -41,6 +41,11 @@ public:
         QHash<qint64, bool> m_served;
     };
 
+    // PLUs left out for want of what a scale takes are named once per
+    // exchange ("N PLU(s) have <lacking> and were not sent: ..."): their data
+    // could not be built, and an empty line would tell a scale nothing.
+    static void ReportNotSent(Exchange& exchange, QList<qint64> plus, const QString& lacking);
+
     // Sets Print_Status to 0 for those PLUs in one statement; false
     // (reported) when the statement fails.
     static bool ClearPrintStatus(LinkContext& context, const QList<qint64>& plus);

@@ -5,6 +5,7 @@
 #include "common/SqlHelpers.h"
 #include "exchange/records/DescriptorReader.h"
 #include "exchange/records/FixedRecordBuilder.h"
+#include "exchange/records/PluColumns.h"
 #include "exchange/records/RowValues.h"
 #include "exchange/records/StoredValue.h"
 #include "platform/clock.h"
@@ -61,7 +62,7 @@ bool allHexDigits(QByteArrayView text)
 
 } // namespace
 
-struct PluRecordBuilder::Plan {
+struct PluRecordBuilder::Plan : PluColumns {
     struct Field {
         Part part = Part::Value;
         bool conditional = false;
@@ -81,7 +82,6 @@ struct PluRecordBuilder::Plan {
         bool mayHoldOther = false;
     };
     std::vector<Field> fields;
-    QStringList columns;                     // selected, as the schema spells them
     std::vector<std::pair<int, int>> status; // kind-1 items: (item, column; -1 always set)
     int no = -1;
     int deleted = -1;
@@ -89,22 +89,6 @@ struct PluRecordBuilder::Plan {
     int labFormat = -1;
     int barFormat = -1;
     int itemCode = -1;
-
-    int columnFor(db::Database& db, const QString& name, QStringList* missing)
-    {
-        const QString checked = db.checkedColumn(kPluTable, name);
-        if (checked.isEmpty()) {
-            if (!missing->contains(name))
-                missing->append(name);
-            return -1;
-        }
-        for (int i = 0; i < columns.size(); ++i) {
-            if (columns[i] == checked)
-                return i;
-        }
-        columns.append(checked);
-        return static_cast<int>(columns.size()) - 1;
-    }
 
     // A governing status column; -1 (always set) when the table lacks it.
     int statusColumnFor(db::Database& db, const QString& name, QStringList* absent)
@@ -120,11 +104,7 @@ struct PluRecordBuilder::Plan {
 
     QString selectText(const QString& where) const
     {
-        QStringList quoted;
-        for (const QString& c : columns)
-            quoted << SqlHelpers::quoteName(c);
-        return QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM PLU") + where
-            + QStringLiteral(" ORDER BY PLU_No");
+        return PluColumns::selectText(where + QStringLiteral(" ORDER BY PLU_No"));
     }
 };
 

@@ -1,12 +1,12 @@
 #include "exchange/records/Rz7700PluMaster.h"
 
 #include "common/ErrorReporter.h"
-#include "common/SqlHelpers.h"
 #include "common/TextNumbers.h"
 #include "exchange/records/BarcodeDictionary.h"
 #include "exchange/records/DescriptorReader.h"
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/MainGroupProperties.h"
+#include "exchange/records/PluColumns.h"
 #include "exchange/records/PluRecordBuilder.h"
 #include "exchange/records/Rz7700Lines.h"
 #include "exchange/records/StoredValue.h"
@@ -17,7 +17,6 @@ namespace zd::records {
 
 namespace {
 
-const QString kPluTable = QStringLiteral("PLU");
 // The 13th figure of a PLU's barcode data marks an ITF barcode with "9".
 constexpr int kTypeMarkPosition = 12;
 
@@ -45,8 +44,7 @@ std::optional<qint16> shortOf(const QVariant& value)
 
 } // namespace
 
-struct Rz7700PluMaster::Plan {
-    QStringList columns; // selected, as the schema spells them
+struct Rz7700PluMaster::Plan : PluColumns {
     std::vector<int> descColumn; // per PLU descriptor row: its column, -1 for none
     int no = -1;
     int deleted = -1;
@@ -64,21 +62,6 @@ struct Rz7700PluMaster::Plan {
     int spMessage = -1;
     db::Statement select;
     db::Statement update;
-
-    int columnFor(db::Database& db, const QString& name, QStringList* missing)
-    {
-        const QString checked = db.checkedColumn(kPluTable, name);
-        if (checked.isEmpty()) {
-            if (!missing->contains(name))
-                missing->append(name);
-            return -1;
-        }
-        const qsizetype at = columns.indexOf(checked);
-        if (at >= 0)
-            return static_cast<int>(at);
-        columns.append(checked);
-        return static_cast<int>(columns.size()) - 1;
-    }
 };
 
 Rz7700PluMaster::Rz7700PluMaster(db::Database& db, ErrorReporter& reporter, QString rootDir)
@@ -183,10 +166,7 @@ bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictio
                      QStringLiteral("The RZ7700 PLU descriptor cannot be used: the PLU table has no column %1.")
                          .arg(missing.join(QStringLiteral(", ")))});
     }
-    QStringList quoted;
-    for (const QString& c : plan->columns)
-        quoted << SqlHelpers::quoteName(c);
-    plan->select = m_db.prepare(QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM PLU WHERE PLU_No=?"));
+    plan->select = m_db.prepare(plan->selectText(QStringLiteral(" WHERE PLU_No=?")));
     plan->update =
         m_db.prepare(QStringLiteral("UPDATE PLU SET RZ7700FTPData=?, RZ7700Ingred=?, RZ7700SPM=? WHERE PLU_No=?"));
     if (!plan->select.isValid() || !plan->update.isValid())
@@ -321,25 +301,17 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
                 field = labelCode(p.label1, true);
             } else if (sameName(r.FieldName, "PrintFMTAddNo")) {
                 field = labelCode(p.label2, false);
-            } else if (sameName(r.FieldName, "IngredientNo")) {
-                const auto built = Rz7700Lines::BuildRZ7700Ingredient(
-                    m_ingrDesc, pluNo, *mg, textOr(p.ingreFonts, QStringLiteral("0")),
-                    textOr(p.ingredient, QStringLiteral(" ")), why);
+            } else if (sameName(r.FieldName, "IngredientNo") || sameName(r.FieldName, "SpecialMessageNo")) {
+                // The PLU's text line is built with the field that numbers it.
+                const bool ingredient = sameName(r.FieldName, "IngredientNo");
+                const auto built = Rz7700Lines::BuildTextLine(
+                    ingredient ? Rz7700Lines::TextKind::Ingredient : Rz7700Lines::TextKind::SpecialMessage,
+                    ingredient ? m_ingrDesc : m_spmDesc, pluNo, *mg,
+                    textOr(ingredient ? p.ingreFonts : p.spmFonts, QStringLiteral("0")),
+                    textOr(ingredient ? p.ingredient : p.spMessage, QStringLiteral(" ")), why);
                 if (built) {
-                    lines->ingredient = *built;
+                    (ingredient ? lines->ingredient : lines->specialMessage) = *built;
                     field = Rz7700Lines::csvText(value);
-                } else {
-                    *why = QStringLiteral("the ingredient line: %1").arg(*why);
-                }
-            } else if (sameName(r.FieldName, "SpecialMessageNo")) {
-                const auto built = Rz7700Lines::BuildRZ7700SpecialMessage(
-                    m_spmDesc, pluNo, *mg, textOr(p.spmFonts, QStringLiteral("0")),
-                    textOr(p.spMessage, QStringLiteral(" ")), why);
-                if (built) {
-                    lines->specialMessage = *built;
-                    field = Rz7700Lines::csvText(value);
-                } else {
-                    *why = QStringLiteral("the special-message line: %1").arg(*why);
                 }
             } else if (sameName(r.DataType, "Comm_TXT")) {
                 const int k = Rz7700Lines::ordinalOf(r.FieldName, QStringLiteral("CommName"), QStringLiteral("LineData"));
