@@ -440,6 +440,12 @@ TEST_P(EndToEndScreenSizeTest, TheReadmeStepsFitTheScreen)
     ExpectLaidOut("opened");
     // The list keeps a good part of the height for itself.
     EXPECT_GE(PluGrid()->height(), size.height() / 4);
+    // Each query box shows a whole EAN-13 barcode.
+    for (const char* name : {"txtQueryByPLUNo", "txtQueryByItemCode", "txtQueryByEANData", "txtQueryByPLUName"}) {
+        auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000"))) << name;
+    }
 
     StartCounterScale(scale);
     PressNode(QStringLiteral("MG1"));
