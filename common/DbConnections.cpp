@@ -50,20 +50,22 @@ std::optional<db::Recordset> DbConnections::QueryZoltDB(const QString& sql, cons
     return rs;
 }
 
-bool DbConnections::QueryZoltDBRows(const QString& sql, const QVariantList& params,
-                                    const std::function<void(const db::Statement&)>& onRow)
+db::Statement DbConnections::beginRows(const QString& sql, const QVariantList& params)
 {
-    const QString shown = SqlHelpers::displayText(sql, params);
     if (m_statementLog)
-        m_statementLog->Do_Log(QStringLiteral("QueryZoltDB ") + shown);
+        m_statementLog->Do_Log(QStringLiteral("QueryZoltDB ") + SqlHelpers::displayText(sql, params));
     db::Statement st = m_main.prepare(sql);
-    bool ok = st.isValid() && st.bind(params);
-    while (ok && st.step())
-        onRow(st);
-    ok = ok && !st.failed();
-    if (!ok)
-        m_reporter.report(QStringLiteral("QueryZoltDB ") + shown, m_main.lastError());
-    return ok;
+    if (st.isValid() && !st.bind(params))
+        return db::Statement();
+    return st;
+}
+
+bool DbConnections::endRows(const QString& sql, const QVariantList& params, const db::Statement& st)
+{
+    if (st.isValid() && !st.failed())
+        return true;
+    m_reporter.report(QStringLiteral("QueryZoltDB ") + SqlHelpers::displayText(sql, params), m_main.lastError());
+    return false;
 }
 
 int DbConnections::FindMinUnusedID(const QString& table, const QString& column)

@@ -7,7 +7,6 @@
 #include "common/ErrorReporter.h"
 #include "platform/db.h"
 
-#include <functional>
 #include <optional>
 
 namespace zd {
@@ -31,8 +30,14 @@ public:
     std::optional<db::Recordset> QueryZoltDB(const QString& sql, const QVariantList& params = {});
     // The same for long results: each row is handed to onRow as it is read,
     // without a recordset. False (reported) when the statement fails.
-    bool QueryZoltDBRows(const QString& sql, const QVariantList& params,
-                         const std::function<void(const db::Statement&)>& onRow);
+    template <class OnRow>
+    bool QueryZoltDBRows(const QString& sql, const QVariantList& params, OnRow&& onRow)
+    {
+        db::Statement st = beginRows(sql, params);
+        while (st.isValid() && st.step())
+            onRow(static_cast<const db::Statement&>(st));
+        return endRows(sql, params, st);
+    }
 
     // The smallest whole number from 1 up that the column of the table does
     // not hold; -1 (reported) when the table or column is not in the schema
@@ -45,6 +50,9 @@ public:
     ErrorReporter& reporter() { return m_reporter; }
 
 private:
+    db::Statement beginRows(const QString& sql, const QVariantList& params);
+    bool endRows(const QString& sql, const QVariantList& params, const db::Statement& st);
+
     ErrorReporter& m_reporter;
     const DailyLog* m_statementLog;
     db::Database m_language;

@@ -109,23 +109,65 @@ bool PluPageQuery::readIds(const Query& query)
     if (stamp.isValid() && m_ids.statement == idStatement && m_ids.params == query.params && m_ids.stamp == stamp)
         return true;
     m_ids = Ids{};
-    std::vector<qint64> ids;
-    qint32 first = 0;
+    Ids ids{idStatement, query.params, stamp, {}, 0, query.table, query.filter, {}};
+    const bool byNumber = query.table == kPlu && query.order.isEmpty();
     const bool read = m_db.QueryZoltDBRows(idStatement, query.params, [&](const db::Statement& row) {
-        if (ids.empty())
-            first = static_cast<qint32>(row.columnInt64(1));
-        ids.push_back(row.columnInt64(0));
+        ids.rows.push_back(row.columnInt64(0));
+        if (byNumber || ids.rows.size() == 1) {
+            const qint32 number = static_cast<qint32>(row.columnInt64(1));
+            if (ids.rows.size() == 1)
+                ids.firstPlu = number;
+            if (byNumber)
+                ids.numbers.push_back(number);
+        }
     });
     if (!read)
         return false;
-    m_ids = Ids{idStatement, query.params, stamp, std::move(ids), first};
+    m_ids = std::move(ids);
     return true;
+}
+
+void PluPageQuery::notePluChanged(qint32 pluNo, const db::Database::ChangeStamp& before)
+{
+    if (!before.isValid() || m_ids.stamp != before || m_ids.table != kPlu || m_ids.numbers.size() != m_ids.rows.size()
+        || m_ids.statement.isEmpty())
+        return;
+    // Whether the list holds the PLU now, by its key.
+    QVariantList params = m_ids.params;
+    params << pluNo;
+    std::optional<qint64> rowid;
+    const bool read = m_db.QueryZoltDBRows(QStringLiteral("select rowid from PLU ") + m_ids.filter
+                                               + QStringLiteral(" and PLU_No=?"),
+                                           params, [&](const db::Statement& row) { rowid = row.columnInt64(0); });
+    const db::Database::ChangeStamp after = m_db.main().changeStamp();
+    if (!read || !after.isValid() || after.dataVersion != before.dataVersion) {
+        m_ids = Ids{};
+        return;
+    }
+    const auto at = std::lower_bound(m_ids.numbers.begin(), m_ids.numbers.end(), pluNo);
+    const auto index = at - m_ids.numbers.begin();
+    if (at != m_ids.numbers.end() && *at == pluNo) {
+        m_ids.numbers.erase(at);
+        m_ids.rows.erase(m_ids.rows.begin() + index);
+    }
+    if (rowid) {
+        m_ids.numbers.insert(m_ids.numbers.begin() + index, pluNo);
+        m_ids.rows.insert(m_ids.rows.begin() + index, *rowid);
+    }
+    m_ids.firstPlu = m_ids.numbers.empty() ? 0 : m_ids.numbers.front();
+    m_ids.stamp = after;
 }
 
 std::optional<qint64> PluPageQuery::rememberedPosition(qint32 pluNo)
 {
     if (m_plu.isEmpty() || !readIds(m_plu))
         return std::nullopt;
+    if (m_ids.numbers.size() == m_ids.rows.size() && !m_ids.rows.empty()) {
+        const auto at = std::lower_bound(m_ids.numbers.cbegin(), m_ids.numbers.cend(), pluNo);
+        if (at == m_ids.numbers.cend() || *at != pluNo)
+            return std::nullopt;
+        return static_cast<qint64>(at - m_ids.numbers.cbegin());
+    }
     // The PLU's row by its key, then its place among the list's ids, which
     // stand in the pages' own order.
     const QVariant rowid = m_db.main().scalar(QStringLiteral("select rowid from PLU where PLU_No=?"), {pluNo});

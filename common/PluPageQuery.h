@@ -56,6 +56,13 @@ public:
     qint32 GetReceivedPLUPage(PluPageModel& grid, int& pageNo, int& pageCount, PluCondition& condition,
                               bool remember, bool firstPlu, const QString& table = QStringLiteral("RC_PLU"));
 
+    // After this program changed one PLU through the main connection (a
+    // save): the kept ids of the last main list take the PLU in or out at its
+    // place instead of being read again, when the database changed in
+    // nothing else since it showed `before` and the list is in PLU number
+    // order. Otherwise the next list reads them again, as always.
+    void notePluChanged(qint32 pluNo, const db::Database::ChangeStamp& before);
+
     // Where the PLU stands in the remembered main list, from 0, in the order
     // its pages show it; nullopt when the list does not hold it (or nothing
     // is remembered, or the statement fails).
@@ -105,6 +112,10 @@ private:
         db::Database::ChangeStamp stamp;
         std::vector<qint64> rows;
         qint32 firstPlu = 0;
+        QString table;
+        QString filter;
+        // The rows' PLU numbers, kept for a list in PLU number order only.
+        std::vector<qint32> numbers;
     };
 
     DbConnections& m_db;

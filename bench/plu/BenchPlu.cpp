@@ -1,60 +1,84 @@
-// The PLU list and the PLU save on a generated database: 100,000 PLUs in one
-// main group (a thousand more marked deleted, and some in another group),
-// page 1 and the last page of the main group, its department and the store,
-// then 1,000 PLUs saved through the editor's save path (collect, the
-// one-transaction write, the scale record, the list refresh).
-// Usage: bench_plu [PLUs] [saves] [page repeats]
-#include "common/PluPageModel.h"
-#include "common/PluPageQuery.h"
+// What a user waits for at the PLU list and the editor, through the real main
+// window on a generated database: 100,000 PLUs in one main group (10,000 in
+// another, 1,000 marked deleted), a discount row for every fifth PLU.
+//
+// Lists: a node pressed in the tree (its ids read afresh and a page shown) on
+// its first, middle and last page, then the pager's turns to those pages;
+// name queries typed into the query box in the store and in the main group,
+// likewise. Saves: new PLUs typed into the editor and saved, and PLUs with a
+// discount opened, changed and saved; a save includes its record build and
+// the tree and list update. Every figure is repeated (min / median / max) and
+// printed beside its goal where the suite has one.
+//
+// Usage: bench_plu [PLUs] [saves per kind] [repeats]
+#include "bench/support/Figures.h"
+#include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "desk/Program.h"
 #include "desk/Startup.h"
+#include "desk/main/MainWindow.h"
 #include "desk/plu/NumberBox.h"
 #include "desk/plu/PluEditor.h"
+#include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
+#include "desk/store/StoreTreeView.h"
 #include "platform/db.h"
-#include "common/ScaleTextCodec.h"
-#include "exchange/records/PluRecordBuilder.h"
-#include <functional>
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
+
+using zd::desk::MainWindow;
+using zd::desk::PluWorkspace;
+using zd::desk::StoreTreeView;
+
+constexpr int kDeleted = 1000;
 
 bool fill(zd::db::Database& db, int plus)
 {
     zd::db::Transaction tx(db);
     bool ok = db.exec(QStringLiteral("DELETE FROM STORE")) && db.exec(QStringLiteral("DELETE FROM DEPT")) &&
-              db.exec(QStringLiteral("DELETE FROM MG")) && db.exec(QStringLiteral("DELETE FROM PLU"));
+              db.exec(QStringLiteral("DELETE FROM MG")) && db.exec(QStringLiteral("DELETE FROM PLU")) &&
+              db.exec(QStringLiteral("DELETE FROM DISCOUNT"));
     ok = ok && db.exec(QStringLiteral("INSERT INTO STORE (ST_No,ST_Name,Flag1,Flag2,BarFlag,BarFormat,Bar_Type,LabFormat) "
                                       "VALUES (1,'Shop',2,0,3,7,'EAN',2)"));
     ok = ok && db.exec(QStringLiteral("INSERT INTO DEPT (DP_No,DP_Name,ST_No,BarFormat) VALUES (1,'Fresh',1,-1),(2,'Dry',1,-1)"));
     ok = ok && db.exec(QStringLiteral("INSERT INTO MG (MG_No,DP_No,MG_Name,BarFormat) VALUES (1,1,'Fruit',-1),(2,2,'Bread',-1)"));
     ok = ok && db.exec(QStringLiteral("INSERT OR REPLACE INTO BARCODE_LIST (BAR_Code,BAR_Type,ItemNum,FlagStat,DigitalNum,IsUsed) "
                                       "VALUES (7,'EAN',5,'19',13,1)"));
-    const QString record(240, u'A');
     zd::db::Statement plu = db.prepare(QStringLiteral(
         "INSERT INTO PLU (PLU_No,PLU_MG,PLU_UPrice,PLU_Cost,PLU_LBFormat1,PLU_BarFormat,PLU_ItemCode,PLU_EANData,"
         "PLU_SBDate,PLU_UBDate,PLU_Tare,PLU_QTY,PLU_CommFonts,PLU_Commodity,PLU_IngreFonts,PLU_Ingredient,"
-        "Stat1_Unit,Stat2_PLUStatB2B,PLU_DELETE,KVZBinData) "
-        "VALUES (?,?,?,0.75,2,7,?,?,3,5,12,1,'3,3',?,'3',?,0,1,?,?)"));
+        "Stat1_Unit,Stat2_PLUStatB2B,Stat2_Discount,PLU_DELETE,KVZBinData) "
+        "VALUES (?,?,?,0.75,2,7,?,?,3,5,12,1,'3,3',?,'3',?,0,1,?,?,'')"));
+    zd::db::Statement discount = db.prepare(QStringLiteral(
+        "INSERT INTO DISCOUNT (PLU_No,Dis_SDate,Dis_STime,Dis_EDate,Dis_ETime,Dis_FirstLIM,Dis_Within1stLIM,"
+        "Dis_SecondLIM,Dis_Within2ndLIM,Dis_Type,Dis_MarkDown) "
+        "VALUES (?,'2024-12-01','08:00:00','2024-12-31','20:00:00',1.5,0.5,3,1,1,2)"));
     const int others = plus / 10;
-    const int deleted = 1000;
-    for (int n = 1; n <= plus + others + deleted && ok; ++n) {
+    for (int n = 1; n <= plus + others + kDeleted && ok; ++n) {
         const int mg = n <= plus ? 1 : 2;
         const bool isDeleted = n > plus + others;
-        ok = plu.exec({n, isDeleted ? 1 : mg, 1.0 + (n % 5000) / 100.0, QString::number(n % 100000),
+        const bool discounted = n % 5 == 0 && !isDeleted;
+        ok = plu.exec({n, mg, 1.0 + (n % 5000) / 100.0, QString::number(n % 100000),
                        QStringLiteral("2%1000000003").arg(n % 100000, 5, 10, QLatin1Char('0')),
                        QStringLiteral("Item %1\rFresh from the counter").arg(n),
-                       QStringLiteral("Milk, salt, cultures, rennet"), isDeleted ? 1 : 0, record});
+                       QStringLiteral("Milk, salt, cultures, rennet"), discounted ? 1 : 0, isDeleted ? 1 : 0});
+        if (ok && discounted)
+            ok = discount.exec({n});
     }
     if (!ok) {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(db.lastError()));
@@ -63,21 +87,216 @@ bool fill(zd::db::Database& db, int plus)
     return tx.commit();
 }
 
-double msPerPage(zd::PluPageQuery& query, zd::PluPageModel& grid, const zd::PluCondition& condition, bool last,
-                 int repeats, int* pageShown, int* pages)
+double msOf(const std::function<void()>& step)
 {
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < repeats; ++i) {
-        zd::PluCondition c = condition;
-        int page = last ? 1 << 30 : 1;
-        int count = 1;
-        query.GetPLUPage(grid, page, count, c, true, false);
-        *pageShown = page;
-        *pages = count;
-    }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / repeats;
+    step();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
+
+class Bench {
+public:
+    Bench(MainWindow& window, int repeats) : m_window(window), m_repeats(repeats) {}
+
+    PluWorkspace& ws() { return *m_window.pluWorkspace(); }
+    zd::desk::PluEditorPanel& editor() { return *ws().editor().panel(); }
+    template <class W>
+    W* find(QWidget* frame, const char* name) { return frame->findChild<W*>(QString::fromLatin1(name)); }
+
+    void press(const QString& key)
+    {
+        QTreeWidgetItem* node = m_window.storeTree()->findByKey(key);
+        m_window.storeTree()->selectNode(node);
+        m_window.ListNodePLUs(node);
+    }
+    // The page box as the user types into it and leaves it.
+    void typePage(int page)
+    {
+        auto* box = find<QLineEdit>(ws().pageFrame(), "txtPageNo");
+        box->setText(QString::number(page));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+    void typeName(const QString& name)
+    {
+        auto* box = find<QLineEdit>(ws().queryFrame(), "txtQueryByPLUName");
+        box->setText(name);
+        emit box->returnPressed();
+    }
+    int middle() const { return (ws_pageCount() + 1) / 2; }
+    int ws_pageCount() const { return m_window.pluWorkspace()->pageCount(); }
+
+    // A list read afresh: another list shown before, on the page that the
+    // list then keeps (the page carries over, clamped to the new count).
+    bench::Figures fresh(const std::function<void()>& other, const std::function<void()>& list, int page)
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < m_repeats; ++i) {
+            other();
+            typePage(page);
+            ms.push_back(msOf(list));
+        }
+        return bench::figuresOf(ms);
+    }
+    bench::Figures turns(const std::function<void()>& turn)
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < m_repeats; ++i) {
+            typePage(1);
+            ms.push_back(msOf(turn));
+        }
+        return bench::figuresOf(ms);
+    }
+
+    void lists()
+    {
+        std::printf("\nPLU lists through the main window, ms (min / median / max of %d)\n", m_repeats);
+        struct Node {
+            const char* name;
+            const char* key;
+            const char* other;
+            const char* goal; // of the last page read afresh, or nullptr
+            double goalMs;
+        };
+        const Node nodes[] = {
+            {"main group", "MG1", "MG2", nullptr, 0},
+            {"department", "Dept1", "Dept2", "under 15 ms", 15},
+            {"store", "Root", "MG2", nullptr, 0},
+        };
+        for (const Node& n : nodes) {
+            press(QString::fromLatin1(n.key));
+            const int pages = ws_pageCount();
+            const int mid = (pages + 1) / 2;
+            const auto other = [&] { press(QString::fromLatin1(n.other)); };
+            const auto list = [&] { press(QString::fromLatin1(n.key)); };
+            const bench::Figures first = fresh(other, list, 1);
+            const bench::Figures middlePage = fresh(other, list, mid);
+            // The other node has fewer pages: its page box takes the last
+            // page of this one only after this one was listed there.
+            std::vector<double> last;
+            for (int i = 0; i < m_repeats; ++i) {
+                press(QString::fromLatin1(n.key));
+                typePage(pages);
+                other();
+                typePage(pages);
+                last.push_back(msOf(list));
+            }
+            const bench::Figures lastPage = bench::figuresOf(last);
+            std::printf("%-10s pressed, read afresh: page 1 %s, middle %s, last (%d) %s\n", n.name,
+                        bench::spread(first).c_str(), bench::spread(middlePage).c_str(), pages,
+                        bench::spread(lastPage).c_str());
+            if (n.goal)
+                bench::printAgainstGoal("  last page of a department's list, afresh", lastPage, "ms", "%.2f", n.goal,
+                                        lastPage.median < n.goalMs);
+            press(QString::fromLatin1(n.key));
+            const bench::Figures toMiddle = turns([&] { typePage(mid); });
+            const bench::Figures toLast =
+                turns([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
+            std::printf("%-10s pager: to the middle %s, to the last page %s\n", n.name,
+                        bench::spread(toMiddle).c_str(), bench::spread(toLast).c_str());
+        }
+    }
+
+    void names()
+    {
+        std::printf("\nName queries typed into the query box, ms (min / median / max of %d)\n", m_repeats);
+        struct Query {
+            const char* what;
+            const char* node;
+            const char* name;
+        };
+        const Query queries[] = {
+            {"\"Item 5\" in the store", "Root", "Item 5"},
+            {"\"Item 5\" in the main group", "MG1", "Item 5"},
+            {"\"Item 9999\" in the main group", "MG1", "Item 9999"},
+            {"\"counter\" in the department", "Dept1", "counter"},
+        };
+        for (const Query& q : queries) {
+            press(QString::fromLatin1(q.node));
+            typeName(QString::fromLatin1(q.name));
+            const int pages = ws_pageCount();
+            const int mid = (pages + 1) / 2;
+            // A query typed anew reads its ids afresh: another query first.
+            const auto other = [&] { typeName(QStringLiteral("Item 7")); };
+            const auto query = [&] { typeName(QString::fromLatin1(q.name)); };
+            std::vector<bench::Figures> figures;
+            for (int page : {1, mid, pages}) {
+                std::vector<double> ms;
+                for (int i = 0; i < m_repeats; ++i) {
+                    query();
+                    typePage(page);
+                    other();
+                    typePage(page);
+                    ms.push_back(msOf(query));
+                }
+                figures.push_back(bench::figuresOf(ms));
+            }
+            char what[96];
+            std::snprintf(what, sizeof what, "%s (%d pages)", q.what, pages);
+            std::printf("%s\n", what);
+            bench::printAgainstGoal("  page 1, typed anew", figures[0], "ms", "%.2f", "under 25 ms", figures[0].median < 25);
+            bench::printAgainstGoal("  middle page, typed anew", figures[1], "ms", "%.2f", "under 25 ms",
+                                    figures[1].median < 25);
+            bench::printAgainstGoal("  last page, typed anew", figures[2], "ms", "%.2f", "under 25 ms",
+                                    figures[2].median < 25);
+            query();
+            const bench::Figures toLast =
+                turns([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
+            std::printf("  pager to the last page %s ms\n", bench::spread(toLast).c_str());
+        }
+    }
+
+    // Saves through the editor's buttons: each figure is one Save click, its
+    // record build and the tree and list update included.
+    bool saves(int count, int firstNumber, int discounted)
+    {
+        std::printf("\nSaves through the editor, %d of each kind\n", count);
+        press(QStringLiteral("MG1"));
+        std::vector<double> fresh;
+        int saved = 0;
+        for (int i = 0; i < count; ++i) {
+            const int number = firstNumber + i;
+            QTest_click(editor().cmdNewPLU);
+            editor().txtPluNo->setText(QString::number(number));
+            editor().txtItemCode->setText(QString::number(number % 100000));
+            editor().txtPrice->setText(QStringLiteral("12.50"));
+            editor().txtPluName->setText(QStringLiteral("Saved %1").arg(number));
+            fresh.push_back(msOf([&] { QTest_click(editor().cmdSavePLU); }));
+            saved += ws().openedPluNo() == number ? 1 : 0;
+        }
+        std::vector<double> again;
+        for (int i = 0; i < count; ++i) {
+            const int number = discounted + 5 * i;
+            ws().OpenPLU(number);
+            editor().txtPrice->setText(QStringLiteral("%1.25").arg(2 + i % 7));
+            again.push_back(msOf([&] { QTest_click(editor().cmdSavePLU); }));
+        }
+        const bench::Figures newOnes = bench::figuresOf(fresh);
+        const bench::Figures existing = bench::figuresOf(again);
+        std::printf("new PLU, ms per save                         %s\n", bench::spread(newOnes).c_str());
+        std::printf("PLU with a discount opened and saved, ms     %s\n", bench::spread(existing).c_str());
+        const bench::Figures rateNew{1000 / newOnes.max, 1000 / newOnes.median, 1000 / newOnes.min};
+        const bench::Figures rateOld{1000 / existing.max, 1000 / existing.median, 1000 / existing.min};
+        bench::printAgainstGoal("saves per second, new PLUs", rateNew, "/s", "%.1f", "at least 100/s",
+                                rateNew.median >= 100);
+        bench::printAgainstGoal("saves per second, PLUs with a discount", rateOld, "/s", "%.1f", "at least 100/s",
+                                rateOld.median >= 100);
+        const int records = m_window.program()
+                                .connections.main()
+                                .scalar(QStringLiteral("SELECT count(*) FROM PLU WHERE PLU_No>=? AND KVZBinData<>''"),
+                                        {firstNumber})
+                                .toInt();
+        std::printf("saved %d of %d new PLUs, %d with their scale record\n", saved, count, records);
+        return saved == count && records == count;
+    }
+
+private:
+    static void QTest_click(QPushButton* button) { button->click(); }
+
+    MainWindow& m_window;
+    int m_repeats;
+};
 
 } // namespace
 
@@ -85,10 +304,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's placement goes to a settings folder of the run's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int saves = argc > 2 ? std::atoi(argv[2]) : 1000;
-    const int repeats = argc > 3 ? std::atoi(argv[3]) : 20;
+    const int saves = argc > 2 ? std::atoi(argv[2]) : 200;
+    const int repeats = argc > 3 ? std::atoi(argv[3]) : 9;
 
     QTemporaryDir dir;
     // BENCH_KEEP keeps the generated root for a look at its query plans.
@@ -104,6 +326,7 @@ int main(int argc, char** argv)
     zd::paths::setRootDir(dir.path());
     zd::ini::writeString(zd::paths::mainIniPath(), QStringLiteral("Setting"), QStringLiteral("PLUPageSize"),
                          QStringLiteral("50"));
+    zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
     zd::desk::Startup startup(nullptr, nullptr);
     if (!startup.InitApplication()) {
         std::fprintf(stderr, "cannot start the program on the root\n");
@@ -113,83 +336,23 @@ int main(int argc, char** argv)
     program.reporter.setShowBox(false);
     program.setUser(QStringLiteral("admin"), QStringLiteral("bench"));
 
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    if (!fill(program.connections.main(), plus))
-        return 1;
-    std::printf("filled %d PLUs in main group 1 (and %d elsewhere, 1000 deleted) in %.0f ms\n", plus, plus / 10,
-                static_cast<double>(fillTimer.elapsed()));
-
-    zd::PluPageModel grid(program.fieldTable);
-    zd::PluPageQuery query(program.connections, program.fieldTable, 50);
-    struct Node {
-        const char* name;
-        zd::PluCondition condition;
-    };
-    const Node nodes[] = {
-        {"main group", {QStringLiteral("PLU_MG=?"), {1}}},
-        {"department", {QStringLiteral("PLU_MG in ( select MG_no from MG where DP_no=? )"), {1}}},
-        {"store", {}},
-    };
-    for (const Node& node : nodes) {
-        int shown = 0;
-        int pages = 0;
-        const double first = msPerPage(query, grid, node.condition, false, repeats, &shown, &pages);
-        const double last = msPerPage(query, grid, node.condition, true, repeats, &shown, &pages);
-        std::printf("%-10s page 1: %7.2f ms   last page (%d of %d): %7.2f ms\n", node.name, first, shown, pages,
-                    last);
-    }
-    {
-        zd::PluCondition byName{QStringLiteral("PLU_Commodity like ? escape '\\' and PLU_MG=?"), {QStringLiteral("%Item 9999%"), 1}};
-        int shown = 0;
-        int pages = 0;
-        const double ms = msPerPage(query, grid, byName, false, repeats, &shown, &pages);
-        std::printf("name query in the main group: %7.2f ms (%d pages)\n", ms, pages);
-    }
-
-    zd::ScaleTextCodec codec;
-    QWidget window;
-    zd::desk::PluWorkspace workspace(program, &window);
-    workspace.ListNodePLUs(QStringLiteral("MG1"));
-    zd::desk::PluEditorPanel* panel = workspace.editor().panel();
-    QElapsedTimer saveTimer;
-    saveTimer.start();
-    int saved = 0;
-    for (int i = 0; i < saves; ++i) {
-        const int number = plus + plus / 10 + 1000 + 1 + i;
-        workspace.setCurrentMainGroup(1);
-        workspace.NewPLU();
-        panel->txtPluNo->setText(QString::number(number));
-        panel->txtItemCode->setText(QString::number(number % 100000));
-        panel->txtPrice->setText(QStringLiteral("12.50"));
-        panel->txtPluName->setText(QStringLiteral("Saved %1").arg(number));
-        if (workspace.SavePLU())
-            ++saved;
-    }
-    const double seconds = static_cast<double>(saveTimer.nsecsElapsed()) / 1e9;
-    std::printf("saved %d of %d PLUs through the editor in %.2f s: %.1f saves per second\n", saved, saves, seconds,
-                saved / seconds);
-    // Where a save's time goes: the reset of New, the list refresh and the
-    // record build, each on its own.
-    auto timed = [&](const char* what, const std::function<void()>& step) {
-        QElapsedTimer t;
-        t.start();
-        const int n = 50;
-        for (int i = 0; i < n; ++i)
-            step();
-        std::printf("  %-28s %7.2f ms\n", what, static_cast<double>(t.nsecsElapsed()) / 1e6 / n);
-    };
-    std::printf("parts of a save:\n");
-    timed("New (editor reset)", [&] { workspace.NewPLU(); });
-    timed("list refresh", [&] { workspace.RefreshPLUList(); });
-    timed("scale record of one PLU", [&] {
-        zd::records::PluRecordBuilder builder(program.connections.main(), codec, program.reporter, program.rootFolder);
-        builder.CreatePLUData(QStringLiteral("SINGLE"), plus + plus / 10 + 1001);
+    const double fillMs = msOf([&] {
+        if (!fill(program.connections.main(), plus))
+            std::exit(1);
     });
-    const QString built = program.connections.main()
-                              .scalar(QStringLiteral("SELECT count(*) FROM PLU WHERE PLU_No>? AND KVZBinData<>''"),
-                                      {plus + plus / 10 + 1000})
-                              .toString();
-    std::printf("records built for the saved PLUs: %s\n", qPrintable(built));
-    return saved == saves ? 0 : 1;
+    std::printf("filled %d PLUs in main group 1 (%d in main group 2, %d deleted, a discount on every fifth) in %.0f ms\n",
+                plus, plus / 10, kDeleted, fillMs);
+
+    MainWindow window(program, [] { return QString(); });
+    window.Load();
+    window.resize(1366, 768);
+    window.show();
+    QApplication::processEvents();
+
+    Bench bench(window, repeats);
+    bench.lists();
+    bench.names();
+    const bool ok = bench.saves(saves, plus + plus / 10 + kDeleted + 1, 5);
+    window.close();
+    return ok ? 0 : 1;
 }

@@ -332,3 +332,73 @@ TEST_F(PluPageQueryTest, ReceivedRowsHaveTheirOwnQueryNoDeletedFilterAndTheCompa
     EXPECT_EQ(m_grid.pluNoAt(0), 8);
     EXPECT_EQ(PluPageQuery::fieldList(m_fields, "PLU").count(','), 78);
 }
+
+// A save noted by the list takes the PLU in, out or in place without the
+// list being read again; whatever happens, the pages show what a fresh read
+// shows, also when another connection changed the table meanwhile.
+TEST_F(PluPageQueryTest, ANotedChangeOfOnePluKeepsTheListTrue)
+{
+    addPlus(1, 60);
+    addPlus(100, 60);
+    addPlus(200, 5, 2);
+    const auto listed = [&](int page) {
+        int count = 0;
+        list({QStringLiteral("PLU_MG=?"), {1}}, page, count);
+        return std::make_pair(count, shownNumbers());
+    };
+    // The whole list as a query of its own reads it.
+    const auto fresh = [&] {
+        PluPageModel grid(m_fields);
+        PluPageQuery query(m_db, m_fields, 1000);
+        PluCondition condition{QStringLiteral("PLU_MG=?"), {1}};
+        int page = 1;
+        int count = 0;
+        query.GetPLUPage(grid, page, count, condition, true, false);
+        QList<qint64> out;
+        for (int r = 0; r < grid.recordCount(); ++r)
+            out << grid.pluNoAt(r);
+        return out;
+    };
+    struct Change {
+        const char* what;
+        const char* sql;
+        QVariantList params;
+        qint32 pluNo;
+        bool byAnother;
+    };
+    const Change changes[] = {
+        {"a new PLU in the middle of the list", "insert into PLU (PLU_No, PLU_MG) values (?, 1)", {80}, 80, false},
+        {"a new PLU elsewhere", "insert into PLU (PLU_No, PLU_MG) values (?, 2)", {81}, 81, false},
+        {"a PLU moved into the list", "update PLU set PLU_MG=1 where PLU_No=?", {201}, 201, false},
+        {"a PLU moved out of the list", "update PLU set PLU_MG=2 where PLU_No=?", {3}, 3, false},
+        {"a PLU marked deleted", "update PLU set PLU_DELETE=1 where PLU_No=?", {50}, 50, false},
+        {"a PLU before the first", "insert into PLU (PLU_No, PLU_MG) values (?, 1)", {0}, 0, false},
+        {"another connection's change meanwhile", "delete from PLU where PLU_No=?", {100}, 7, true},
+    };
+    for (const Change& c : changes) {
+        listed(1);
+        const db::Database::ChangeStamp before = m_db.main().changeStamp();
+        if (c.byAnother) {
+            db::Database other;
+            ASSERT_TRUE(other.open(m_db.main().path()));
+            ASSERT_TRUE(other.exec(QString::fromLatin1(c.sql), c.params));
+        } else {
+            ASSERT_TRUE(m_db.main().exec(QString::fromLatin1(c.sql), c.params)) << c.what;
+        }
+        m_query.notePluChanged(c.pluNo, before);
+        const QList<qint64> whole = fresh();
+        QList<qint64> paged;
+        int pages = 0;
+        for (int page = 1; page <= 3; ++page) {
+            const auto [count, shown] = listed(page);
+            pages = count;
+            if (page <= count)
+                paged += shown;
+        }
+        EXPECT_EQ(pages, (whole.size() + 49) / 50) << c.what;
+        EXPECT_EQ(paged, whole) << c.what;
+        const qsizetype at = whole.indexOf(c.pluNo);
+        EXPECT_EQ(m_query.rememberedPosition(c.pluNo), at >= 0 ? std::optional<qint64>(at) : std::nullopt)
+            << c.what;
+    }
+}

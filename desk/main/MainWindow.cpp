@@ -71,6 +71,7 @@ MainWindow::MainWindow(Program& program, LoginFunction login, QWidget* parent)
     // A save or a delete can add or remove departments and main groups that
     // the tree shows; the workspace then asks for the tree to be built again.
     connect(m_plu, &PluWorkspace::storeTreeRebuildRequested, this, &MainWindow::BuildStoreTree);
+    connect(m_plu, &PluWorkspace::storeNodeUpdateRequested, this, &MainWindow::UpdateStoreNode);
     // What was saved or deleted shows in the status bar.
     connect(m_plu, &PluWorkspace::pluSaved, this,
             [this](int pluNo) { showStatus(frmMainText(QStringLiteral("msgStatusPLUSaved")).arg(pluNo)); });
@@ -449,6 +450,28 @@ void MainWindow::BuildStoreTree(bool keepSelection)
     QTreeWidgetItem* node = selected.isEmpty() ? nullptr : treStore->findByKey(selected);
     if (node)
         treStore->selectNode(node);
+    ListNodePLUs(node ? node : treStore->storeNode());
+    UpdateCommandStates();
+}
+
+void MainWindow::UpdateStoreNode(int mainGroup)
+{
+    const QString key = QStringLiteral("MG") + QString::number(mainGroup);
+    if (m_program.settings.useMainGroup && !treStore->findByKey(key)) {
+        // A department's first PLU may have made its main group.
+        StoreRepository repo(m_program.connections);
+        const std::optional<NamedRow> row = repo.readMainGroup(mainGroup);
+        const std::optional<int> dept = repo.deptOfMainGroup(mainGroup);
+        QTreeWidgetItem* deptNode =
+            dept ? treStore->findByKey(QStringLiteral("Dept") + QString::number(*dept)) : nullptr;
+        if (!row || !deptNode) {
+            BuildStoreTree(true);
+            return;
+        }
+        treStore->addNode(deptNode, key, row->name, StoreTreeView::MainGroupImage, mainGroup);
+        deptNode->setExpanded(true);
+    }
+    QTreeWidgetItem* node = treStore->selectedNode();
     ListNodePLUs(node ? node : treStore->storeNode());
     UpdateCommandStates();
 }

@@ -102,6 +102,10 @@ public:
     // Builds the tree anew and lists the store node; keepSelection selects
     // and lists the node selected before instead, while it still exists.
     void BuildStoreTree(bool keepSelection = false);
+    // After a PLU save: the main group's node is added under its department
+    // when the tree lacks it, and the selected node is listed again. The
+    // tree is built anew only when the department's node is missing too.
+    void UpdateStoreNode(int mainGroup);
     // Rebuilds the tree and shows the current PLU page again.
     void RefreshPLUList();
     // Lists the node's PLUs and makes a main group the current one.

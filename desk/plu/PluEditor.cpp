@@ -842,6 +842,8 @@ bool PluEditor::Save()
         p->txtItemCode->setFocus();
         return false;
     }
+    if (aboutToSave)
+        aboutToSave();
     if (!SaveToDatabase()) {
         ItemsmithCmdEnabled(QStringLiteral("SAVE-FAILED"));
         return false;

@@ -36,7 +36,8 @@ public:
     PluRecordStore* store() const { return m_store.get(); }
     const BarcodeList& barcodes() const { return m_barcodes; }
 
-    // What the editor asks of its host after a save or for a delete.
+    // What the editor asks of its host before and after a save or for a delete.
+    std::function<void()> aboutToSave;
     std::function<void(qint32 pluNo)> createPluData;
     std::function<void()> refreshList;
     std::function<void(const QList<qint32>&)> deletePlus;

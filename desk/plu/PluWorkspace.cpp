@@ -116,6 +116,7 @@ struct PluWorkspace::Impl {
     void createPluData(qint32 pluNo);
     void showInList(qint32 pluNo);
     void afterSave();
+    db::Database::ChangeStamp stampBeforeSave;
 };
 
 void PluWorkspace::Impl::buildWidgets(QWidget* parent)
@@ -403,9 +404,13 @@ void PluWorkspace::Impl::afterSave()
     // The tree keeps the node the user works in, and the list shows the
     // saved PLU selected, on its page.
     const qint32 saved = editor->state().openedPluNo;
-    // The receiver lists the node it keeps; alone, the workspace lists its own.
-    if (q->isSignalConnected(QMetaMethod::fromSignal(&PluWorkspace::storeTreeRebuildRequested)))
-        emit q->storeTreeRebuildRequested(true);
+    // The list's kept ids take the saved PLU in at its place.
+    if (query)
+        query->notePluChanged(saved, stampBeforeSave);
+    // The receiver brings the saved PLU's main group node up to date and
+    // lists the node it keeps; alone, the workspace lists its own.
+    if (q->isSignalConnected(QMetaMethod::fromSignal(&PluWorkspace::storeNodeUpdateRequested)))
+        emit q->storeNodeUpdateRequested(editor->state().currentMainGroup);
     else if (!nodeKey.isEmpty())
         q->ListNodePLUs(nodeKey);
     showInList(saved);
@@ -437,6 +442,9 @@ PluWorkspace::PluWorkspace(QWidget* windowParent, QObject* parent) : QObject(par
     d->buildWidgets(windowParent);
     d->setModel(d->unattachedFields);
     d->editor = new PluEditor(windowParent, this);
+    d->editor->aboutToSave = [this] {
+        d->stampBeforeSave = d->program ? d->program->connections.main().changeStamp() : db::Database::ChangeStamp{};
+    };
     d->editor->createPluData = [this](qint32 n) { d->createPluData(n); };
     d->editor->refreshList = [this] { d->afterSave(); };
     d->editor->deletePlus = [this](const QList<qint32>& numbers) { DeletePLUs(numbers); };

@@ -108,6 +108,10 @@ signals:
     // it keeps the selected node instead (keepSelection) and the workspace
     // lists that node with the saved PLU selected.
     void storeTreeRebuildRequested(bool keepSelection);
+    // After a save: the receiver gives the saved PLU's main group its node
+    // when the tree lacks it (the tree is not built again) and lists the
+    // selected node; the workspace then selects the saved PLU on its page.
+    void storeNodeUpdateRequested(int mainGroup);
     // A save from the editor succeeded; the list shows the PLU.
     void pluSaved(int pluNo);
     // These PLUs were deleted from the database.

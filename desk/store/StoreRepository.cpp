@@ -153,4 +153,11 @@ std::optional<NamedRow> StoreRepository::readMainGroup(int mainGroup)
                    QStringLiteral("MG_No"), QStringLiteral("MG_Name"));
 }
 
+std::optional<int> StoreRepository::deptOfMainGroup(int mainGroup)
+{
+    const std::optional<NamedRow> row = readRow(QStringLiteral("select MG_No, DP_No from MG where MG_No = ?"),
+                                                {mainGroup}, QStringLiteral("DP_No"), QStringLiteral("MG_No"));
+    return row ? std::optional<int>(row->number) : std::nullopt;
+}
+
 } // namespace zd::desk

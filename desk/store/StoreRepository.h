@@ -82,6 +82,8 @@ public:
     std::optional<NamedRow> readStore();
     std::optional<NamedRow> readDept(int dept);
     std::optional<NamedRow> readMainGroup(int mainGroup);
+    // The department the main group belongs to; nullopt when it has no row.
+    std::optional<int> deptOfMainGroup(int mainGroup);
 
 private:
     std::optional<NamedRow> readRow(const QString& sql, const QVariantList& params, const QString& numberColumn,

@@ -480,5 +480,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, EndToEndScreenSizeTest,
                                     std::to_string(info.param.size.height());
                          });
 
+// A save updates the saved PLU's main group node instead of building the
+// tree again: the nodes stay the same items, and a main group the tree does
+// not show yet (made by another program) gets its node under its department.
+TEST_F(EndToEndFeedbackTest, ASaveUpdatesTheTreeNodeInsteadOfBuildingTheTree)
+{
+    QTreeWidgetItem* fruit = window->storeTree()->findByKey(QStringLiteral("MG1"));
+    QTreeWidgetItem* bakery = window->storeTree()->findByKey(QStringLiteral("Dept2"));
+    ASSERT_NE(fruit, nullptr);
+    ASSERT_NE(bakery, nullptr);
+    ASSERT_EQ(bakery->childCount(), 0);
+
+    PressNode(QStringLiteral("MG1"));
+    QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
+    TypeInto(Editor().txtPluNo, QStringLiteral("14"));
+    TypeInto(Editor().txtPluName, QStringLiteral("Pear"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    ASSERT_TRUE(PluNumbers().contains(14)) << Shown();
+    EXPECT_EQ(window->storeTree()->findByKey(QStringLiteral("MG1")), fruit);
+    EXPECT_EQ(SelectedKey(), QStringLiteral("MG1"));
+    EXPECT_EQ(window->pluWorkspace()->selectedPluNumbers(), QList<int>{14});
+
+    Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (3, 2, 'Rye', -1)"));
+    window->pluWorkspace()->LoadMGProperties();
+    PressNode(QStringLiteral("Dept2"));
+    window->pluWorkspace()->setCurrentMainGroup(3);
+    QTest::mouseClick(Editor().cmdNewPLU, Qt::LeftButton);
+    TypeInto(Editor().txtPluNo, QStringLiteral("40"));
+    TypeInto(Editor().txtPluName, QStringLiteral("Rye bread"));
+    QTest::mouseClick(Editor().cmdSavePLU, Qt::LeftButton);
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT PLU_MG FROM PLU WHERE PLU_No=40")).toInt(), 3) << Shown();
+    QTreeWidgetItem* rye = window->storeTree()->findByKey(QStringLiteral("MG3"));
+    ASSERT_NE(rye, nullptr);
+    EXPECT_EQ(rye->parent(), bakery);
+    EXPECT_EQ(rye->text(0), QStringLiteral("Rye"));
+    EXPECT_EQ(window->storeTree()->findByKey(QStringLiteral("MG1")), fruit);
+    EXPECT_EQ(SelectedKey(), QStringLiteral("Dept2"));
+    EXPECT_EQ(window->pluWorkspace()->selectedPluNumbers(), QList<int>{40});
+}
+
 } // namespace
 } // namespace zd::desk::e2e
