@@ -4,11 +4,14 @@
 // "ALL", and beside it stores the same records into the same rows with a
 // plain SQLite update in one transaction: the write that any build must do.
 // Each is repeated; the build rate is held against the update rate of the
-// same run. Usage: bench_records [PLUs] [runs]
+// same run. A third build stores the RZ7700 model's CSV lines beside each
+// record, as the data-exchange library and the main program build; its rate
+// is held against the build without them. Usage: bench_records [PLUs] [runs]
 #include "common/ErrorReporter.h"
 #include "common/RootMaker.h"
 #include "common/ScaleTextCodec.h"
 #include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/Rz7700PluMaster.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -146,6 +149,8 @@ int main(int argc, char** argv)
     std::vector<double> buildRates;
     std::vector<double> updateRates;
     std::vector<double> ratios;
+    std::vector<double> withLinesRates;
+    std::vector<double> withLinesRatios;
     bool complete = true;
     for (int run = 1; run <= runs; ++run) {
         zd::records::PluRecordBuilder builder(db, text, reporter, dir.path());
@@ -167,11 +172,33 @@ int main(int argc, char** argv)
         std::printf("run %d: CreatePLUData(\"ALL\") %d records in %.3f s (%.0f/s); plain update of the same rows "
                     "%.3f s (%.0f/s); ratio %.2f\n",
                     run, summary.stored, seconds, buildRate, update, updateRate, buildRate / updateRate);
+
+        zd::records::PluRecordBuilder withLines(db, text, reporter, dir.path());
+        zd::records::Rz7700PluMaster rz7700(db, reporter, dir.path());
+        rz7700.attachTo(withLines);
+        timer.restart();
+        const auto linesSummary = withLines.CreatePLUData(QStringLiteral("ALL"));
+        const double linesSeconds = timer.nsecsElapsed() / 1e9;
+        if (!linesSummary.completed || rz7700.refusedCount() > 0) {
+            complete = false;
+            std::printf("  run %d: %d RZ7700 lines refused; last report: %s: %s\n", run, rz7700.refusedCount(),
+                        qPrintable(reporter.lastSource()), qPrintable(reporter.lastDescription()));
+        }
+        const double linesRate = linesSummary.stored / linesSeconds;
+        withLinesRates.push_back(linesRate);
+        withLinesRatios.push_back(linesRate / buildRate);
+        std::printf("run %d: the same with the RZ7700 lines %.3f s (%.0f/s); ratio to the build without %.2f\n", run,
+                    linesSeconds, linesRate, linesRate / buildRate);
     }
     const bench::Figures ratio = bench::figuresOf(ratios);
     std::printf("\nmin / median / max over %d runs\n", runs);
     std::printf("%-44s %s records/s\n", "CreatePLUData(\"ALL\")", bench::spread(bench::figuresOf(buildRates), "%.0f").c_str());
     std::printf("%-44s %s rows/s\n", "plain SQLite update of the same rows", bench::spread(bench::figuresOf(updateRates), "%.0f").c_str());
     bench::printAgainstGoal("build rate / update rate", ratio, "", "%.2f", "at least 0.60", ratio.median >= 0.6);
+    const bench::Figures linesRatio = bench::figuresOf(withLinesRatios);
+    std::printf("%-44s %s records/s\n", "CreatePLUData(\"ALL\") with the RZ7700 lines",
+                bench::spread(bench::figuresOf(withLinesRates), "%.0f").c_str());
+    bench::printAgainstGoal("rate with the lines / rate without", linesRatio, "", "%.2f", "at least 0.50",
+                            linesRatio.median >= 0.5);
     return complete ? 0 : 1;
 }

@@ -82,8 +82,47 @@ int Rz7700Lines::ordinalOf(const QString& name, const QString& prefix, const QSt
     return 0;
 }
 
+Rz7700Lines::FieldType Rz7700Lines::typeOf(const QString& type)
+{
+    if (sameName(type, "NUM"))
+        return FieldType::Num;
+    if (sameName(type, "ASCII"))
+        return FieldType::Ascii;
+    if (sameName(type, "DATE"))
+        return FieldType::Date;
+    return FieldType::Other;
+}
+
 std::optional<QString> Rz7700Lines::ConvRZ7700FieldCode(const QString& value, int length, const QString& type,
                                                         QString* why)
+{
+    return formatField(value, length, typeOf(type), why);
+}
+
+namespace {
+
+// A whole number as the leading-number rule writes it: sign kept, zeros in
+// front dropped. nullopt for any other text, which takes the general rule.
+std::optional<QString> plainWhole(const QString& v)
+{
+    const qsizetype start = v.startsWith(u'-') ? 1 : 0;
+    if (v.size() == start)
+        return std::nullopt;
+    qsizetype first = start;
+    for (qsizetype i = start; i < v.size(); ++i) {
+        if (v[i] < u'0' || v[i] > u'9')
+            return std::nullopt;
+    }
+    while (first + 1 < v.size() && v[first] == u'0')
+        ++first;
+    if (first == start)
+        return v;
+    return (start ? QStringLiteral("-") : QString()) + v.mid(first);
+}
+
+} // namespace
+
+std::optional<QString> Rz7700Lines::formatField(const QString& value, int length, FieldType type, QString* why)
 {
     if (length == 0)
         return QString();
@@ -97,24 +136,34 @@ std::optional<QString> Rz7700Lines::ConvRZ7700FieldCode(const QString& value, in
     else if (sameName(v, "False"))
         v = QStringLiteral("0");
 
-    if (sameName(type, "NUM")) {
+    switch (type) {
+    case FieldType::Num: {
         if (v.isEmpty())
             return QString();
-        if (TextNumbers::leadingNumber(v) == 0)
-            return QStringLiteral("0");
-        QString figures = v;
-        figures.remove(u',').remove(u'.');
-        const double number = TextNumbers::leadingNumber(figures);
-        QString text = QString::number(number, 'f', QLocale::FloatingPointShortest);
-        if (!std::isfinite(number) || figuresOf(text) > length) {
+        std::optional<QString> text = plainWhole(v);
+        if (!text) {
+            if (TextNumbers::leadingNumber(v) == 0)
+                return QStringLiteral("0");
+            QString figures = v;
+            figures.remove(u',').remove(u'.');
+            const double number = TextNumbers::leadingNumber(figures);
+            if (!std::isfinite(number)) {
+                *why = QStringLiteral("the number %1 has more than %2 figures").arg(v).arg(length);
+                return std::nullopt;
+            }
+            text = QString::number(number, 'f', QLocale::FloatingPointShortest);
+        }
+        if (*text == u"-0")
+            text = QStringLiteral("0");
+        if (figuresOf(*text) > length) {
             *why = QStringLiteral("the number %1 has more than %2 figures").arg(v).arg(length);
             return std::nullopt;
         }
         return text;
     }
-    if (sameName(type, "ASCII"))
+    case FieldType::Ascii:
         return quoted(v);
-    if (sameName(type, "DATE")) {
+    case FieldType::Date: {
         if (v.isEmpty())
             return Clock::today().toString(QStringLiteral("yyyyMMdd"));
         // Dates are stored as ISO text; a date and time keeps its date.
@@ -126,6 +175,9 @@ std::optional<QString> Rz7700Lines::ConvRZ7700FieldCode(const QString& value, in
             return std::nullopt;
         }
         return date.toString(QStringLiteral("yyyyMMdd"));
+    }
+    case FieldType::Other:
+        break;
     }
     return csvText(v);
 }
@@ -202,45 +254,83 @@ std::optional<QString> Rz7700Lines::commodityField(int k, int fonts, const QStri
     return QString::number(prefix) + u',' + csvText(lines[k - 1]);
 }
 
-std::optional<QString> Rz7700Lines::BuildTextLine(TextKind kind, const RZ7700DescTable& desc, qint32 pluNo,
-                                                  qint16 mainGroup, const QString& fonts, const QString& text,
-                                                  QString* why)
+std::optional<Rz7700Lines::TextLinePlan> Rz7700Lines::compileTextLine(TextKind kind, const RZ7700DescTable& desc,
+                                                                    QString* why)
 {
-    const int fontEntries = fontCount(fonts);
-    if (fontEntries == 0)
-        return QString();
     const TextNames names = namesOf(kind);
-    const QStringList lines = textLines(text);
-    QString line;
+    TextLinePlan plan;
     for (const RZ7700DescRow& r : desc) {
         if (sameName(r.FieldName, names.flag))
             continue;
-        QString field;
+        TextLinePlan::Field field;
         if (!sameName(r.DataType, names.marker)) {
             if (sameName(r.FieldName, names.fileNumber)) {
-                field = QString::number(pluNo);
+                field.part = TextLinePlan::Part::FileNumber;
             } else if (sameName(r.FieldName, "Grouping_number")) {
-                field = QString::number(mainGroup);
+                field.part = TextLinePlan::Part::Grouping;
             } else {
                 const std::optional<QString> f = ConvRZ7700FieldCode(r.FixedValue, r.Length, r.DataType, why);
                 if (!f) {
                     *why = QStringLiteral("field %1: %2").arg(r.FieldName, *why);
                     return std::nullopt;
                 }
-                field = *f;
+                field.part = TextLinePlan::Part::Fixed;
+                field.fixed = *f;
             }
         } else {
-            const int k = ordinalOf(r.FieldName, QString(), QLatin1String(names.lineSuffix));
-            if (k == 0 || fontEntries < k)
-                field = QStringLiteral("0,");
-            else if (lines.size() < k)
-                field = k == 1 ? QStringLiteral("2, ") : QStringLiteral("0,");
-            else
-                field = QStringLiteral("2,") + (lines[k - 1].isEmpty() ? QStringLiteral(" ") : csvText(lines[k - 1]));
+            field.line = ordinalOf(r.FieldName, QString(), QLatin1String(names.lineSuffix));
+            field.part = field.line == 0 ? TextLinePlan::Part::Zero : TextLinePlan::Part::Line;
         }
-        line += field + u',';
+        plan.fields.push_back(field);
+    }
+    return plan;
+}
+
+QString Rz7700Lines::runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 mainGroup, const QString& fonts,
+                                 const QString& text)
+{
+    const int fontEntries = fontCount(fonts);
+    if (fontEntries == 0)
+        return QString();
+    const QStringList lines = textLines(text);
+    QString line;
+    line.reserve(128);
+    for (const TextLinePlan::Field& f : plan.fields) {
+        switch (f.part) {
+        case TextLinePlan::Part::FileNumber:
+            line += QString::number(pluNo);
+            break;
+        case TextLinePlan::Part::Grouping:
+            line += QString::number(mainGroup);
+            break;
+        case TextLinePlan::Part::Fixed:
+            line += f.fixed;
+            break;
+        case TextLinePlan::Part::Zero:
+            line += QStringLiteral("0,");
+            break;
+        case TextLinePlan::Part::Line:
+            if (fontEntries < f.line)
+                line += QStringLiteral("0,");
+            else if (lines.size() < f.line)
+                line += f.line == 1 ? QStringLiteral("2, ") : QStringLiteral("0,");
+            else
+                line += QStringLiteral("2,") + (lines[f.line - 1].isEmpty() ? QStringLiteral(" ") : csvText(lines[f.line - 1]));
+            break;
+        }
+        line += u',';
     }
     return line;
+}
+
+std::optional<QString> Rz7700Lines::BuildTextLine(TextKind kind, const RZ7700DescTable& desc, qint32 pluNo,
+                                                  qint16 mainGroup, const QString& fonts, const QString& text,
+                                                  QString* why)
+{
+    const std::optional<TextLinePlan> plan = compileTextLine(kind, desc, why);
+    if (!plan)
+        return std::nullopt;
+    return runTextLine(*plan, pluNo, mainGroup, fonts, text);
 }
 
 } // namespace zd::records

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace zd::records {
 
@@ -35,6 +36,11 @@ public:
     // nullopt with the reason in *why when refused.
     static std::optional<QString> ConvRZ7700FieldCode(const QString& value, int length, const QString& type,
                                                       QString* why);
+    // The same with the type read once: a build formats many values by one
+    // descriptor row.
+    enum class FieldType { Num, Ascii, Date, Other };
+    static FieldType typeOf(const QString& type);
+    static std::optional<QString> formatField(const QString& value, int length, FieldType type, QString* why);
 
     // The price in whole hundredths, rounded half to even, computed on the
     // decimal text (1.005 gives 100, 1.015 gives 102). Refused when the value
@@ -60,6 +66,22 @@ public:
     static std::optional<QString> BuildTextLine(TextKind kind, const RZ7700DescTable& desc, qint32 pluNo,
                                                 qint16 mainGroup, const QString& fonts, const QString& text,
                                                 QString* why);
+
+    // The descriptor of a text line read once for a whole build: what each
+    // row gives, its fixed values formatted. nullopt (reason in *why) for a
+    // fixed value that does not fit its row.
+    struct TextLinePlan {
+        enum class Part { FileNumber, Grouping, Fixed, Line, Zero };
+        struct Field {
+            Part part = Part::Zero;
+            QString fixed; // Fixed: the formatted value
+            int line = 0;  // Line: 1 to 7
+        };
+        std::vector<Field> fields;
+    };
+    static std::optional<TextLinePlan> compileTextLine(TextKind kind, const RZ7700DescTable& desc, QString* why);
+    static QString runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 mainGroup, const QString& fonts,
+                               const QString& text);
     static std::optional<QString> BuildRZ7700Ingredient(const RZ7700DescTable& desc, qint32 pluNo, qint16 mainGroup,
                                                         const QString& fonts, const QString& text, QString* why)
     {

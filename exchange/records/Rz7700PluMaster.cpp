@@ -42,10 +42,46 @@ std::optional<qint16> shortOf(const QVariant& value)
     return static_cast<qint16>(TextNumbers::roundHalfEven(d));
 }
 
+// Plain ASCII is the same in every ANSI code page.
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// What one row of the PLU descriptor gives, decided once per build.
+struct MasterField {
+    enum class Kind {
+        Fixed,          // the row's fixed value, formatted once
+        Price,          // the price in hundredths
+        BarcodeType,    // the model's code of the PLU's barcode format
+        EanCode,        // the barcode data, shortened by its format
+        Label,          // the model's code of the first label format
+        AddLabel,       // the same of the second; 0 is none
+        Ingredient,     // the column's value; the ingredient line is built with it
+        SpecialMessage, // the same for the special-message line
+        Commodity,      // commodity line k: its prefix and text
+        Empty,          // a commodity row that names no line
+        Value,          // the column's value by the row's type
+    };
+    Kind kind = Kind::Empty;
+    QString fixed;
+    QString name;
+    int column = -1;
+    int length = 0;
+    int line = 0;
+    Rz7700Lines::FieldType type = Rz7700Lines::FieldType::Other;
+};
+
 } // namespace
 
 struct Rz7700PluMaster::Plan : PluColumns {
-    std::vector<int> descColumn; // per PLU descriptor row: its column, -1 for none
+    std::vector<MasterField> fields;
+    Rz7700Lines::TextLinePlan ingredientLine;
+    Rz7700Lines::TextLinePlan messageLine;
     int no = -1;
     int deleted = -1;
     int mainGroup = -1;
@@ -159,8 +195,54 @@ bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictio
     plan->ingredient = plan->columnFor(m_db, QStringLiteral("PLU_Ingredient"), &missing);
     plan->spmFonts = plan->columnFor(m_db, QStringLiteral("PLU_SPMFonts"), &missing);
     plan->spMessage = plan->columnFor(m_db, QStringLiteral("PLU_SPMessage"), &missing);
-    for (const RZ7700DescRow& r : m_pluDesc)
-        plan->descColumn.push_back(r.DBField.isEmpty() ? -1 : plan->columnFor(m_db, r.DBField, &missing));
+    QString why;
+    const auto ingredientLine = Rz7700Lines::compileTextLine(Rz7700Lines::TextKind::Ingredient, m_ingrDesc, &why);
+    if (!ingredientLine)
+        return fail({QStringLiteral("ReadRZ7700IngredDescFile()"), why});
+    const auto messageLine = Rz7700Lines::compileTextLine(Rz7700Lines::TextKind::SpecialMessage, m_spmDesc, &why);
+    if (!messageLine)
+        return fail({QStringLiteral("ReadRZ7700SPMDescFile()"), why});
+    plan->ingredientLine = *ingredientLine;
+    plan->messageLine = *messageLine;
+    for (const RZ7700DescRow& r : m_pluDesc) {
+        using Kind = MasterField::Kind;
+        if (sameName(r.DataType, "Comm_font"))
+            continue;
+        MasterField f;
+        f.name = r.FieldName;
+        f.length = r.Length;
+        f.type = Rz7700Lines::typeOf(r.DataType);
+        if (r.DBField.isEmpty()) {
+            const std::optional<QString> fixed = Rz7700Lines::formatField(r.FixedValue, r.Length, f.type, &why);
+            if (!fixed)
+                return fail({QStringLiteral("ReadRz7700PLUDescFile()"), QStringLiteral("field %1: %2").arg(r.FieldName, why)});
+            f.kind = Kind::Fixed;
+            f.fixed = *fixed;
+            plan->fields.push_back(f);
+            continue;
+        }
+        f.column = plan->columnFor(m_db, r.DBField, &missing);
+        if (sameName(r.FieldName, "UPrice"))
+            f.kind = Kind::Price;
+        else if (sameName(r.FieldName, "BarcodeType"))
+            f.kind = Kind::BarcodeType;
+        else if (sameName(r.FieldName, "EANCode"))
+            f.kind = Kind::EanCode;
+        else if (sameName(r.FieldName, "PrintFMTNo"))
+            f.kind = Kind::Label;
+        else if (sameName(r.FieldName, "PrintFMTAddNo"))
+            f.kind = Kind::AddLabel;
+        else if (sameName(r.FieldName, "IngredientNo"))
+            f.kind = Kind::Ingredient;
+        else if (sameName(r.FieldName, "SpecialMessageNo"))
+            f.kind = Kind::SpecialMessage;
+        else if (sameName(r.DataType, "Comm_TXT")) {
+            f.line = Rz7700Lines::ordinalOf(r.FieldName, QStringLiteral("CommName"), QStringLiteral("LineData"));
+            f.kind = f.line >= 1 && f.line <= 5 ? Kind::Commodity : Kind::Empty;
+        } else
+            f.kind = Kind::Value;
+        plan->fields.push_back(f);
+    }
     if (!missing.isEmpty()) {
         return fail({QStringLiteral("CreatePLUMaster()"),
                      QStringLiteral("The RZ7700 PLU descriptor cannot be used: the PLU table has no column %1.")
@@ -267,65 +349,71 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
     const QStringList commLines = Rz7700Lines::textLines(textOr(p.commodity, QString()));
 
     QString line;
-    for (size_t n = 0; n < m_pluDesc.size(); ++n) {
-        const RZ7700DescRow& r = m_pluDesc[n];
-        if (sameName(r.DataType, "Comm_font"))
-            continue;
+    line.reserve(256);
+    for (const MasterField& f : p.fields) {
+        using Kind = MasterField::Kind;
         std::optional<QString> field;
-        if (r.DBField.isEmpty()) {
-            field = Rz7700Lines::ConvRZ7700FieldCode(r.FixedValue, r.Length, r.DataType, why);
-        } else {
-            const QString value = textOr(p.descColumn[n], QString());
-            if (sameName(r.FieldName, "UPrice")) {
-                if (row[p.price].isNull()) {
-                    *why = QStringLiteral("the PLU has no price");
-                    field.reset();
-                } else {
-                    field = Rz7700Lines::priceInHundredths(FieldCodec::textOf(row[p.price]), r.Length, why);
-                }
-            } else if (sameName(r.FieldName, "BarcodeType")) {
-                if (const BarcodeFormat* b = barcodeFormat())
-                    field = QString::number(b->RZ7700Code);
-            } else if (sameName(r.FieldName, "EANCode")) {
-                if (const BarcodeFormat* b = barcodeFormat()) {
-                    QString code = value;
-                    if (b->FlagStat == u"00")
-                        code.remove(0, 2);
-                    else if (b->FlagStat == u"01")
-                        code.remove(0, 1);
-                    if (b->DigitalNum >= 0 && code.size() >= b->DigitalNum)
-                        code = code.left(b->DigitalNum);
-                    field = Rz7700Lines::csvText(code);
-                }
-            } else if (sameName(r.FieldName, "PrintFMTNo")) {
-                field = labelCode(p.label1, true);
-            } else if (sameName(r.FieldName, "PrintFMTAddNo")) {
-                field = labelCode(p.label2, false);
-            } else if (sameName(r.FieldName, "IngredientNo") || sameName(r.FieldName, "SpecialMessageNo")) {
-                // The PLU's text line is built with the field that numbers it.
-                const bool ingredient = sameName(r.FieldName, "IngredientNo");
-                const auto built = Rz7700Lines::BuildTextLine(
-                    ingredient ? Rz7700Lines::TextKind::Ingredient : Rz7700Lines::TextKind::SpecialMessage,
-                    ingredient ? m_ingrDesc : m_spmDesc, pluNo, *mg,
-                    textOr(ingredient ? p.ingreFonts : p.spmFonts, QStringLiteral("0")),
-                    textOr(ingredient ? p.ingredient : p.spMessage, QStringLiteral(" ")), why);
-                if (built) {
-                    (ingredient ? lines->ingredient : lines->specialMessage) = *built;
-                    field = Rz7700Lines::csvText(value);
-                }
-            } else if (sameName(r.DataType, "Comm_TXT")) {
-                const int k = Rz7700Lines::ordinalOf(r.FieldName, QStringLiteral("CommName"), QStringLiteral("LineData"));
-                field = k >= 1 && k <= 5 ? Rz7700Lines::commodityField(k, commFontCount, commLines, why)
-                                         : std::optional<QString>(QString());
-            } else {
-                field = Rz7700Lines::ConvRZ7700FieldCode(value, r.Length, r.DataType, why);
+        switch (f.kind) {
+        case Kind::Fixed:
+            field = f.fixed;
+            break;
+        case Kind::Price:
+            if (row[p.price].isNull())
+                *why = QStringLiteral("the PLU has no price");
+            else
+                field = Rz7700Lines::priceInHundredths(FieldCodec::textOf(row[p.price]), f.length, why);
+            break;
+        case Kind::BarcodeType:
+            if (const BarcodeFormat* b = barcodeFormat())
+                field = QString::number(b->RZ7700Code);
+            break;
+        case Kind::EanCode:
+            if (const BarcodeFormat* b = barcodeFormat()) {
+                QString code = textOr(f.column, QString());
+                if (b->FlagStat == u"00")
+                    code.remove(0, 2);
+                else if (b->FlagStat == u"01")
+                    code.remove(0, 1);
+                if (b->DigitalNum >= 0 && code.size() >= b->DigitalNum)
+                    code = code.left(b->DigitalNum);
+                field = Rz7700Lines::csvText(code);
             }
+            break;
+        case Kind::Label:
+            field = labelCode(p.label1, true);
+            break;
+        case Kind::AddLabel:
+            field = labelCode(p.label2, false);
+            break;
+        case Kind::Ingredient:
+            // The PLU's text line is built with the field that numbers it.
+            lines->ingredient = Rz7700Lines::runTextLine(p.ingredientLine, pluNo, *mg,
+                                                         textOr(p.ingreFonts, QStringLiteral("0")),
+                                                         textOr(p.ingredient, QStringLiteral(" ")));
+            field = Rz7700Lines::csvText(textOr(f.column, QString()));
+            break;
+        case Kind::SpecialMessage:
+            lines->specialMessage = Rz7700Lines::runTextLine(p.messageLine, pluNo, *mg,
+                                                             textOr(p.spmFonts, QStringLiteral("0")),
+                                                             textOr(p.spMessage, QStringLiteral(" ")));
+            field = Rz7700Lines::csvText(textOr(f.column, QString()));
+            break;
+        case Kind::Commodity:
+            field = Rz7700Lines::commodityField(f.line, commFontCount, commLines, why);
+            break;
+        case Kind::Empty:
+            field = QString();
+            break;
+        case Kind::Value:
+            field = Rz7700Lines::formatField(textOr(f.column, QString()), f.length, f.type, why);
+            break;
         }
         if (!field) {
-            *why = QStringLiteral("field %1: %2").arg(r.FieldName, *why);
+            *why = QStringLiteral("field %1: %2").arg(f.name, *why);
             return std::nullopt;
         }
-        line += *field + u',';
+        line += *field;
+        line += u',';
     }
     return line;
 }
@@ -349,7 +437,7 @@ Rz7700PluMaster::Outcome Rz7700PluMaster::buildLines(qint32 pluNo, Lines* lines,
     // The files go out in the ANSI code page: a character it cannot write
     // would reach the scale as "?".
     for (const QString* text : {&lines->master, &lines->ingredient, &lines->specialMessage}) {
-        if (!codepage::canEncode(*text)) {
+        if (!isAscii(*text) && !codepage::canEncode(*text)) {
             *why = QStringLiteral("the lines hold characters that the code page %1 cannot write")
                        .arg(codepage::ansiCodePage());
             *lines = Lines{};

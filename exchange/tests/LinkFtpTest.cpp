@@ -10,8 +10,16 @@
 #include "platform/clock.h"
 #include "tests/support/FtpServer.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -265,6 +273,36 @@ TEST_F(FtpLinkTest, ThePutsLeaveTheWindowThreadFree)
     timer.stop();
     EXPECT_EQ(FtpOutcome(5), 0);
     EXPECT_GT(ticksDuringPuts, 5);
+}
+
+// A scale whose FTP server takes the connection and never greets: the put
+// gives up after the connect time-out and the next scale is still served.
+TEST_F(FtpLinkTest, AServerThatNeverAnswersCostsTheTimeOutOnly)
+{
+    const int mute = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(mute, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(21);
+    ASSERT_EQ(::inet_pton(AF_INET, Ip(10).toLatin1().constData(), &address.sin_addr), 1);
+    const int one = 1;
+    ::setsockopt(mute, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(mute, 4), 0);
+    Serve(11);
+    AddFtpScale(10);
+    AddFtpScale(11);
+    AddLines(1, 1, Master(1));
+    SetIni(QStringLiteral("KVZTCP"), QStringLiteral("FTPConnectTimeOut"), QStringLiteral("1"));
+    QElapsedTimer clock;
+    clock.start();
+    link.WRFRZ7700PLU(List({Line(10, {"1"}), Line(11, {"1"})}));
+    const qint64 took = clock.elapsed();
+    ::close(mute);
+    EXPECT_EQ(FtpOutcome(10), -1);
+    EXPECT_EQ(FtpOutcome(11), 0);
+    EXPECT_GE(took, 900);
+    EXPECT_LT(took, 10000);
 }
 
 TEST_F(FtpLinkTest, EveryPluToEveryScale)
