@@ -82,6 +82,9 @@ public:
     // sets the source back to "Tagcraft 2015".
     void ShowError(const QString& description) { m_reporter.ShowError(description); }
     ErrorReporter& reporter() { return m_reporter; }
+    // The texts of "Tagcraft.EXE", for the windows' translation; none before
+    // InitApplication.
+    const LanguageTexts* texts() const { return m_texts.get(); }
     const DailyLog& log() const { return m_log; }
     DbConnections& connections() { return m_connections; }
 

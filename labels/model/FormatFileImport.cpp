@@ -11,10 +11,12 @@ std::vector<std::unique_ptr<LabelDocument>> FormatFileImport::ImportFormatFile(c
                                                                                 const QString& formatFile,
                                                                                 const QString& textFile,
                                                                                 const QString& shopNameFile,
-                                                                                int modelIndex)
+                                                                                int modelIndex, QString* problem)
 {
     std::vector<std::unique_ptr<LabelDocument>> documents;
     const FormatData::Records records = FormatData::ReadFormatFile(formatFile, context.reporter);
+    if (problem)
+        *problem = records.problem;
     for (const QString& record : records.records) {
         auto doc = std::make_unique<LabelDocument>(context);
         // The record's sizes are dots of this model.

@@ -19,10 +19,13 @@ public:
     // file or one holding "E2" gives no document. Every document is marked
     // modified. Faults of the files are reported through the context's
     // reporter; the records before a fault still give their documents.
+    // problem, when given, receives why the walk through the format file
+    // stopped before its end (empty when it did not).
     static std::vector<std::unique_ptr<LabelDocument>> ImportFormatFile(const LabelContext& context,
                                                                         const QString& formatFile,
                                                                         const QString& textFile,
-                                                                        const QString& shopNameFile, int modelIndex);
+                                                                        const QString& shopNameFile, int modelIndex,
+                                                                        QString* problem = nullptr);
 };
 
 } // namespace zd::tagcraft
