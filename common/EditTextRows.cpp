@@ -41,7 +41,7 @@ void EditTextRows::applyFont(int row, int fontIndex)
         return;
     r.font = fontIndex;
     // A font of no characters sets no limit: it would otherwise empty the row.
-    r.maxLength = qMax(0, m_fonts.at(static_cast<size_t>(fontIndex)).numbers);
+    r.maxLength = m_options.limitByFont ? qMax(0, m_fonts.at(static_cast<size_t>(fontIndex)).numbers) : 0;
     if (r.maxLength > 0 && r.text.size() > r.maxLength)
         r.text.truncate(r.maxLength);
 }
@@ -123,6 +123,7 @@ EditTextRows::Accepted EditTextRows::accept() const
         out.lines << row.text;
         const QString name = row.font >= 0 ? m_fonts.at(static_cast<size_t>(row.font)).name : QString();
         out.codes << FontCodeByName(name);
+        out.names << name;
     }
     return out;
 }

@@ -19,6 +19,7 @@ public:
     struct Options {
         int maxLines = 50;            // the batch price tool's build holds 20
         bool trimOpenRowTest = true;  // a last line of blanks gets no open row after it
+        bool limitByFont = true;      // a row holds no more characters than its font's count
     };
 
     struct Row {
@@ -60,8 +61,10 @@ public:
     struct Accepted {
         QStringList lines;
         QStringList codes;
+        QStringList names;
     };
-    // Every row but the open one, with the code of the font its row shows.
+    // Every row but the open one, with the code and the name of the font its
+    // row shows.
     Accepted accept() const;
 
 private:

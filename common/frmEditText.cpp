@@ -136,6 +136,10 @@ bool frmEditText::Init(int iTextLine, const QStringList& strText, const QStringL
     m_iTextLine = qMax(0, iTextLine);
     for (int i = 0; i < m_iTextLine; ++i) {
         m_strText[i] = strText.at(i);
+        if (m_setup.fontsByName) {
+            m_strCharSize[i] = strCharSize.at(i);
+            continue;
+        }
         const qint64 code = TextNumbers::roundHalfEven(TextNumbers::leadingNumber(strCharSize.at(i)));
         m_strCharSize[i] = m_rows.FontNameByCode(static_cast<int>(code));
     }
@@ -208,8 +212,12 @@ void frmEditText::addRowWidgets()
     w.font->setCurrentIndex(-1);
     w.text->installEventFilter(this);
     w.font->installEventFilter(this);
-    if (m_setup.look.rightToLeft)
+    if (m_setup.look.rightToLeft) {
         w.text->setAlignment(Qt::AlignRight);
+        // Rows added later read like the first.
+        if (m_setup.look.textBoxReadingOrder)
+            w.text->setLayoutDirection(Qt::RightToLeft);
+    }
 
     connect(w.text, &QLineEdit::textEdited, this, [this, edit = w.text](const QString& text) {
         if (!m_loaded || m_busy > 0)
@@ -364,7 +372,7 @@ void frmEditText::CloseEditor(bool cancel)
         m_iTextLine = static_cast<int>(accepted.lines.size());
         for (int i = 0; i < m_iTextLine && i < m_strText.size(); ++i) {
             m_strText[i] = accepted.lines.at(i);
-            m_strCharSize[i] = accepted.codes.at(i);
+            m_strCharSize[i] = m_setup.fontsByName ? accepted.names.at(i) : accepted.codes.at(i);
         }
         m_bCancel = false;
         accept();

@@ -34,6 +34,9 @@ public:
         FormLook look;
         QString programTitle = QStringLiteral("Zoltdesk");
         bool caretAtEnd = true;            // the batch price tool's build leaves the caret
+        // The label designer hands fonts over by name, not by code: Init
+        // takes names and m_strCharSize gives them back.
+        bool fontsByName = false;
     };
 
     explicit frmEditText(Setup setup, QWidget* parent = nullptr);
@@ -47,7 +50,7 @@ public:
     QStringList m_strCharSize;
 
     // Takes the lines and the codes of a text before the window is shown; the
-    // codes become font names. False (with the reason) when a list is
+    // codes become font names (names stay names with fontsByName). False (with the reason) when a list is
     // shorter than the count or the count exceeds the slots.
     bool Init(int iTextLine, const QStringList& strText, const QStringList& strCharSize, QString* why = nullptr);
 

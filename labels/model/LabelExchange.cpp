@@ -29,13 +29,24 @@ const QString kCrLf = QStringLiteral("\r\n");
 // exchange waits for its driver, no other may start.
 class RunningFlag {
 public:
-    explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningFlag() { m_flag = false; }
+    RunningFlag(bool& flag, const std::function<void()>& changed) : m_flag(flag), m_changed(changed)
+    {
+        m_flag = true;
+        if (m_changed)
+            m_changed();
+    }
+    ~RunningFlag()
+    {
+        m_flag = false;
+        if (m_changed)
+            m_changed();
+    }
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
 
 private:
     bool& m_flag;
+    const std::function<void()>& m_changed;
 };
 } // namespace
 
@@ -125,7 +136,7 @@ LabelExchange::Outcome LabelExchange::SendToScale(const LabelDocument& doc, cons
     const QStringList addresses = checkedAddresses(scales, QStringLiteral("SendToScale"));
     if (addresses.isEmpty())
         return {};
-    RunningFlag running(m_running);
+    RunningFlag running(m_running, m_runningChanged);
     m_runs.clear();
 
     QStringList files;
@@ -186,7 +197,7 @@ LabelExchange::Outcome LabelExchange::ReceiveFromScale(const QString& scale, con
     const QStringList addresses = checkedAddresses({scale}, QStringLiteral("ReceiveFromScale"));
     if (addresses.isEmpty())
         return {};
-    RunningFlag running(m_running);
+    RunningFlag running(m_running, m_runningChanged);
     m_runs.clear();
     const QString address = addresses.front();
     const int port = DriverResult::GetScaleNo(address);

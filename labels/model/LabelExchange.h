@@ -55,6 +55,8 @@ public:
 
     // True while a driver runs; a second exchange is then refused.
     bool isRunning() const { return m_running; }
+    // Told when an exchange begins and ends, so the window can set its commands.
+    void setRunningChanged(std::function<void()> changed) { m_runningChanged = std::move(changed); }
 
     // Sends the document's label format, texts and shop names to the scales
     // (addresses in the order chosen). Every exchange and work file is
@@ -90,6 +92,7 @@ private:
     QString m_driver;
     int m_timeoutMs = kDriverTimeoutMs;
     bool m_running = false;
+    std::function<void()> m_runningChanged;
     QList<QStringList> m_runs;
 };
 

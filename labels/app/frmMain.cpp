@@ -1,0 +1,435 @@
+#include "labels/app/frmMain.h"
+
+#include "common/MainSettings.h"
+#include "common/MessageBoxes.h"
+#include "common/WindowPlacement.h"
+#include "labels/app/DesignerIcons.h"
+#include "labels/app/FileDialogs.h"
+#include "labels/app/PopupMsg.h"
+#include "labels/app/frmAbout.h"
+#include "labels/app/frmDocument.h"
+#include "labels/app/frmProperty.h"
+#include "labels/app/frmToolbox.h"
+#include "labels/model/DesignerCommands.h"
+#include "labels/model/DesignerServices.h"
+#include "labels/model/FieldTypes.h"
+#include "platform/paths.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <exception>
+
+namespace zd::tagcraft {
+
+frmMain::frmMain(DesignerServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_services(services),
+      m_exchange(services),
+      m_dialogs(std::make_unique<QtFileDialogs>()),
+      m_codeweave(paths::join(services.folders().program, QStringLiteral("Codeweave")))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(caption(QStringLiteral("Caption")));
+
+    // Position and size as the user left them; the first start fills most
+    // of the screen, which the stored defaults would leave too small for
+    // the bars.
+    const WindowPlacement placement{QString::fromLatin1(DesignerServices::kProgram)};
+    if (placement.stored(QStringLiteral("Main"))) {
+        placement.restore(this, QStringLiteral("Main"), WindowPlacement::kMain);
+        WindowPlacement::fitOnScreen(this);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        const QSize size(free.width() * 9 / 10, free.height() * 9 / 10);
+        setGeometry(QRect(free.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    }
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiDocuments"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub) {
+            if (auto* doc = qobject_cast<frmDocument*>(sub->widget()))
+                doc->Form_Activate();
+        }
+        UpdateCommands();
+    });
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->showMessage(windowTitle());
+
+    registerCommands();
+    CreateMenuBar();
+    CreateToolbar();
+    CreatePanes();
+
+    m_exchange.setRunningChanged([this] { UpdateCommands(); });
+    m_popup = new PopupMsg(this);
+    connect(m_popup, &PopupMsg::itemClicked, this, [this](int id) {
+        if (id == 1)
+            m_popup->close();
+    });
+    UpdateCommands();
+}
+
+frmMain::~frmMain() = default;
+
+QString frmMain::caption(const QString& key) const
+{
+    return m_services.GetLangString(objectName(), key);
+}
+
+QString frmMain::text(const char* form, const char* key) const
+{
+    return m_services.GetLangString(QString::fromLatin1(form), QString::fromLatin1(key));
+}
+
+void frmMain::setFileDialogs(std::unique_ptr<FileDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+}
+
+QDockWidget* frmMain::pane(int id) const
+{
+    return id == kPaneFields ? m_fieldsPane : id == kPaneProperty ? m_propertyPane : nullptr;
+}
+
+// --- the bars
+
+QAction* frmMain::commandAction(int id, const QString& key)
+{
+    if (QAction* existing = m_actions.value(id))
+        return existing;
+    auto* a = new QAction(caption(key), this);
+    a->setObjectName(key);
+    a->setProperty("commandId", id);
+    a->setIcon(DesignerIcons::icon(id));
+    a->setIconVisibleInMenu(true);
+    switch (id) {
+    case kViewStatusBar:
+    case kPaneFields:
+    case kPaneProperty:
+    case kLanguageEnglish:
+    case kLanguageChinese:
+    case kLanguageOther:
+        a->setCheckable(true);
+        break;
+    default:
+        break;
+    }
+    for (const auto& [letter, bound] : DesignerCommands::keyBindings()) {
+        if (bound == id)
+            a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(letter)));
+    }
+    connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    m_actions.insert(id, a);
+    return a;
+}
+
+void frmMain::CreateMenuBar()
+{
+    std::function<void(QMenu*, const std::vector<CommandEntry>&)> fill = [&](QMenu* menu,
+                                                                           const std::vector<CommandEntry>& entries) {
+        for (const CommandEntry& e : entries) {
+            if (e.group && !menu->isEmpty())
+                menu->addSeparator();
+            if (e.isPopup()) {
+                QMenu* sub = menu->addMenu(caption(e.key));
+                sub->setObjectName(e.key);
+                m_menus.insert(e.id, sub);
+                fill(sub, e.children);
+                // The pop-up's own id carries its enabled state (the Export pop-up).
+                m_actions.insert(e.id, sub->menuAction());
+                continue;
+            }
+            if (e.id == kWindowList) {
+                // The open document windows follow here when the menu opens.
+                continue;
+            }
+            menu->addAction(commandAction(e.id, e.key));
+        }
+    };
+    for (const CommandEntry& top : DesignerCommands::menuBar()) {
+        QMenu* menu = menuBar()->addMenu(caption(top.key));
+        menu->setObjectName(top.key);
+        m_menus.insert(top.id, menu);
+        fill(menu, top.children);
+        connect(menu, &QMenu::aboutToShow, this, &frmMain::UpdateCommands);
+    }
+    connect(m_menus.value(kWindowMenu), &QMenu::aboutToShow, this, &frmMain::fillWindowList);
+}
+
+void frmMain::fillWindowList()
+{
+    QMenu* menu = m_menus.value(kWindowMenu);
+    for (QAction* a : m_windowList) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowList.clear();
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (!windows.isEmpty())
+        m_windowList << menu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* sub : windows) {
+        auto* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->currentSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        m_windowList << a;
+    }
+}
+
+void frmMain::CreateToolbar()
+{
+    m_toolBar = addToolBar(caption(QStringLiteral("tlbStandard")));
+    m_toolBar->setObjectName(QStringLiteral("tlbStandard"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolbarEntry& t : DesignerCommands::toolbar()) {
+        if (t.group)
+            m_toolBar->addSeparator();
+        if (t.id == kZoomBox) {
+            m_zoomBox = new QComboBox(m_toolBar);
+            m_zoomBox->setObjectName(t.tipKey);
+            m_zoomBox->setEditable(true);
+            m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+            for (const QString& entry : DesignerCommands::ZoomEntries())
+                m_zoomBox->addItem(entry);
+            m_zoomBox->setToolTip(caption(t.tipKey));
+            m_zoomBox->setMinimumContentsLength(5);
+            connect(m_zoomBox, &QComboBox::activated, this,
+                    [this](int index) { ExecuteCommand(kZoomBox, m_zoomBox->itemText(index)); });
+            connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+                    [this] { ExecuteCommand(kZoomBox, m_zoomBox->currentText()); });
+            QAction* boxAction = m_toolBar->addWidget(m_zoomBox);
+            boxAction->setObjectName(t.tipKey);
+            m_actions.insert(kZoomBox, boxAction);
+            continue;
+        }
+        QAction* a = commandAction(t.id, t.tipKey);
+        a->setToolTip(caption(t.tipKey));
+        if (!t.descriptionKey.isEmpty())
+            a->setStatusTip(caption(t.descriptionKey));
+        m_toolBar->addAction(a);
+    }
+}
+
+void frmMain::CreatePanes()
+{
+    m_toolbox = new frmToolbox(m_services.fieldList(), this);
+    m_fieldsPane = new QDockWidget(caption(QStringLiteral("panPLUFields")), this);
+    m_fieldsPane->setObjectName(QStringLiteral("panPLUFields"));
+    // The field toolbox has no close button; the View menu shows and hides it.
+    m_fieldsPane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_fieldsPane->setWidget(m_toolbox);
+    addDockWidget(Qt::LeftDockWidgetArea, m_fieldsPane);
+    connect(m_toolbox, &frmToolbox::itemClicked, this, [this](int slot) {
+        if (frmDocument* doc = activeDocument())
+            doc->ToolboxItemClicked(slot);
+    });
+
+    m_property = new frmProperty([this](const QString& key) {
+        return m_services.GetLangString(QStringLiteral("frmProperty"), key);
+    }, this);
+    m_propertyPane = new QDockWidget(caption(QStringLiteral("panProperty")), this);
+    m_propertyPane->setObjectName(QStringLiteral("panProperty"));
+    m_propertyPane->setWidget(m_property);
+    addDockWidget(Qt::RightDockWidgetArea, m_propertyPane);
+    connect(m_property, &frmProperty::valueChanged, this, [this](int id, const QString& value) {
+        if (frmDocument* doc = activeDocument())
+            doc->PropertyChanged(id, value);
+    });
+    for (QDockWidget* d : {m_fieldsPane, m_propertyPane})
+        connect(d, &QDockWidget::visibilityChanged, this, &frmMain::UpdateCommands);
+    // Wide enough for the field names and the grid's captions and values.
+    resizeDocks({m_fieldsPane, m_propertyPane},
+                {fontMetrics().averageCharWidth() * 22, fontMetrics().averageCharWidth() * 40}, Qt::Horizontal);
+}
+
+// --- the dispatcher and the update rule
+
+void frmMain::registerCommands()
+{
+    m_handlers = {
+        {kFileNew, [this] { NewDocument(true); }},
+        {kFileOpen, [this] { OpenDocument(); }},
+        {kFileClose, [this] {
+             if (QMdiSubWindow* sub = m_mdi->currentSubWindow())
+                 sub->close();
+         }},
+        {kFileSave, [this] { mnuFileSave_Click(); }},
+        {kFileSaveAs, [this] { SaveDocumentAs(); }},
+        {kFileExit, [this] { close(); }},
+        {kFileExportAll, [this] {
+             ExportFormat();
+             ExportText(TEXT);
+             ExportText(SHOPNAME);
+         }},
+        {kFileExportFormat, [this] { ExportFormat(); }},
+        {kFileExportText, [this] { ExportText(TEXT); }},
+        {kFileExportShopname, [this] { ExportText(SHOPNAME); }},
+        {kFileImportAll, [this] {
+             ImportFormat();
+             ImportText(TEXT);
+             ImportText(SHOPNAME);
+         }},
+        {kFileImportFormat, [this] { ImportFormat(); }},
+        {kFileImportText, [this] { ImportText(TEXT); }},
+        {kFileImportShopname, [this] { ImportText(SHOPNAME); }},
+        {kEditUndo, [this] { activeDocument()->Undo(); }},
+        {kEditRedo, [this] { activeDocument()->Redo(); }},
+        {kEditOption, [this] { ScaleOption(); }},
+        {kEditCodeweave, [this] { StartCodeweave(); }},
+        {kSendToScale, [this] { SendToScale(); }},
+        {kSendReceive, [this] { ReceiveFromScale(); }},
+        {kViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); }},
+        {kPaneFields, [this] { m_fieldsPane->setVisible(!m_fieldsPane->isVisible()); }},
+        {kPaneProperty, [this] { m_propertyPane->setVisible(!m_propertyPane->isVisible()); }},
+        {kLanguageEnglish, [this] { ChooseLanguage(kLanguageEnglish); }},
+        {kLanguageChinese, [this] { ChooseLanguage(kLanguageChinese); }},
+        {kLanguageOther, [this] { ChooseLanguage(kLanguageOther); }},
+        {kWindowCascade, [this] { m_mdi->cascadeSubWindows(); }},
+        {kWindowTileHori, [this] { tile(Qt::Vertical); }},
+        {kWindowTileVert, [this] { tile(Qt::Horizontal); }},
+        {kHelpAbout, [this] { About(); }},
+        {kZoomOut, [this] { Zoom(DesignerCommands::ZoomOutPercent(activeDocument()->document().LabelScale())); }},
+        {kZoomIn, [this] { Zoom(DesignerCommands::ZoomInPercent(activeDocument()->document().LabelScale())); }},
+    };
+}
+
+void frmMain::ExecuteCommand(int id, const QString& text)
+{
+    const bool needsDocument = DesignerCommands::needsDocument(id);
+    if (needsDocument && !activeDocument())
+        return;
+    try {
+        if (id == kZoomBox) {
+            Zoom(DesignerCommands::ZoomTypedPercent(text));
+        } else if (const auto it = m_handlers.find(id); it != m_handlers.end()) {
+            it->second();
+        }
+    } catch (const std::exception& e) {
+        // A failing step ends its command; the window goes on.
+        m_services.reporter().report(QStringLiteral("ExecuteCommand (%1)").arg(id), QString::fromLocal8Bit(e.what()));
+    }
+    UpdateCommands();
+}
+
+void frmMain::UpdateCommands()
+{
+    CommandStateInput in;
+    const frmDocument* doc = activeDocument();
+    in.document = doc != nullptr;
+    if (doc) {
+        in.canUndo = doc->document().CanUndo();
+        in.canRedo = doc->document().CanRedo();
+        in.zoom = doc->document().LabelScale();
+    }
+    in.statusBarVisible = statusBar()->isVisible();
+    in.fieldsPaneShown = m_fieldsPane && m_fieldsPane->isVisible();
+    in.propertyPaneShown = m_propertyPane && m_propertyPane->isVisible();
+    in.language = m_services.language();
+    in.exchangeRunning = m_exchange.isRunning();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const CommandState s = DesignerCommands::UpdateCommand(it.key(), in);
+        if (s.enabled)
+            it.value()->setEnabled(*s.enabled);
+        if (s.checked)
+            it.value()->setChecked(*s.checked);
+        if (it.key() == kZoomBox && m_zoomBox) {
+            m_zoomBox->setEnabled(in.document);
+            if (s.text && !m_zoomBox->lineEdit()->hasFocus())
+                m_zoomBox->setEditText(*s.text);
+        }
+    }
+}
+
+// --- the window's own commands
+
+void frmMain::setStatusText(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void frmMain::ChooseLanguage(int id)
+{
+    MainSettings::writeKey(m_services.folders().settings, QStringLiteral("Setting"), QStringLiteral("Language"),
+                           DesignerCommands::languageOf(id), m_services.reporter());
+    // The texts change at the next start; until then the marks stay too.
+    MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), text("frmMain", "msgAvailableNextStart"),
+                       QMessageBox::Ok, QMessageBox::Information);
+}
+
+void frmMain::tile(Qt::Orientation stacking)
+{
+    // Horizontal tiles lie one above the other, vertical ones side by side.
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int h = area.height() / n;
+            sub->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        } else {
+            const int w = area.width() / n;
+            sub->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
+        }
+    }
+}
+
+void frmMain::About()
+{
+    frmAbout about(m_services.texts(), this);
+    about.exec();
+}
+
+void frmMain::ShowPopupMessage(const QString& message, const QString& title, int kind)
+{
+    const QRect main = frameGeometry();
+    QRect screen(0, 0, main.right() + 1, main.bottom() + 1);
+    if (const QScreen* s = this->screen())
+        screen = s->geometry();
+    const PopupLayout layout = DesignerServices::ShowPopupMessage(message, title, kind, main.x(), main.y(),
+                                                                  main.width(), main.height(),
+                                                                  screen.x() + screen.width(),
+                                                                  screen.y() + screen.height());
+    m_popup->showLayout(layout, m_services.folders().program);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // The exchange's driver still runs in this window's wait.
+    if (m_exchange.isRunning()) {
+        event->ignore();
+        return;
+    }
+    // Every document asks its own question; one cancelled keeps the program open.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    WindowPlacement(QString::fromLatin1(DesignerServices::kProgram)).save(this, QStringLiteral("Main"));
+    m_popup->close();
+    event->accept();
+}
+
+} // namespace zd::tagcraft

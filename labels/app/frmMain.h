@@ -1,0 +1,134 @@
+#pragma once
+// The label designer's main window: label documents as child windows of a
+// multi-document area, the menu bar, the tool bar with the zoom box, the
+// status bar, the field toolbox docked on the left and the property grid on
+// the right, and the notification popup. Every command has one action and
+// one id; ExecuteCommand runs the id, UpdateCommands sets every action from
+// one snapshot of the window through DesignerCommands::UpdateCommand.
+#include "labels/model/LabelExchange.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace zd::tagcraft {
+
+class DesignerServices;
+class FileDialogs;
+class LabelDocument;
+class PopupMsg;
+class frmDocument;
+class frmProperty;
+class frmToolbox;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // services: started (InitApplication) and loaded for the main window
+    // (LoadMainWindowData).
+    explicit frmMain(DesignerServices& services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // --- commands
+    // Runs the command of the id; text: the zoom box's text for 172.
+    void ExecuteCommand(int id, const QString& text = QString());
+    void UpdateCommands();
+
+    // --- documents
+    frmDocument* activeDocument() const;
+    QList<frmDocument*> documents() const;
+    int documentCounter() const { return m_documentCounter; }
+    // A new document window titled "Tagcraft <counter>"; with askModel the
+    // user picks its scale model first. document: one made by an import.
+    frmDocument* NewDocument(bool askModel, std::unique_ptr<LabelDocument> document = nullptr);
+    void OpenDocument();
+    // The Save command on a document (the active one when none is given);
+    // false when nothing was saved.
+    bool mnuFileSave_Click(frmDocument* document = nullptr);
+    void SaveDocumentAs();
+    void ExportFormat();
+    void ExportText(int fieldType);
+    void ImportFormat();
+    void ImportText(int fieldType);
+    // One new document per label format of the file, each on the model row,
+    // with the texts and shop names of the other two files (empty names for
+    // none).
+    void ImportFormatFile(const QString& formatFile, const QString& textFile, const QString& shopNameFile,
+                          int modelIndex);
+    void Zoom(int percent);
+
+    // --- exchange with the scales
+    void SendToScale();
+    void ReceiveFromScale();
+    LabelExchange& exchange() { return m_exchange; }
+
+    void ShowPopupMessage(const QString& message, const QString& title, int kind);
+
+    // --- seams and parts, for tests
+    void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+    // Where Codeweave is looked for; the program folder's unless set.
+    void setCodeweaveProgram(const QString& path) { m_codeweave = path; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    frmToolbox* toolbox() const { return m_toolbox; }
+    frmProperty* propertyWindow() const { return m_property; }
+    QDockWidget* pane(int id) const;
+    PopupMsg* popup() const { return m_popup; }
+    QComboBox* zoomBox() const { return m_zoomBox; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QAction* action(int id) const { return m_actions.value(id); }
+    QMenu* menu(int id) const { return m_menus.value(id); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenuBar();
+    void CreateToolbar();
+    void CreatePanes();
+    void registerCommands();
+    QAction* commandAction(int id, const QString& key);
+    void fillWindowList();
+    void setStatusText(const QString& text);
+    QString caption(const QString& key) const;
+    QString text(const char* form, const char* key) const;
+    // The documents' shared question before their label is replaced or closed.
+    bool confirmReplace(frmDocument* document);
+    void showDriverNotStarted(const QString& text);
+    void ChooseLanguage(int id);
+    void StartCodeweave();
+    void ScaleOption();
+    void About();
+    void tile(Qt::Orientation stacking);
+
+    DesignerServices& m_services;
+    LabelExchange m_exchange;
+    std::unique_ptr<FileDialogs> m_dialogs;
+    QString m_codeweave;
+    int m_documentCounter = 0;
+
+    QMdiArea* m_mdi = nullptr;
+    frmToolbox* m_toolbox = nullptr;
+    frmProperty* m_property = nullptr;
+    QDockWidget* m_fieldsPane = nullptr;
+    QDockWidget* m_propertyPane = nullptr;
+    PopupMsg* m_popup = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QHash<int, QAction*> m_actions;
+    QHash<int, QMenu*> m_menus;
+    QList<QAction*> m_windowList;
+    std::map<int, std::function<void()>> m_handlers;
+};
+
+} // namespace zd::tagcraft
