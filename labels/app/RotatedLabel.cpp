@@ -47,7 +47,8 @@ void RotatedLabel::paintEvent(QPaintEvent*)
     const bool across = m_rotation == 90 || m_rotation == 270;
     const QSizeF own = across ? QSizeF(height(), width()) : QSizeF(width(), height());
     QFont f = font();
-    const double fitting = std::max(6.0, std::min(m_charHeight, own.height() * 0.8));
+    const double wanted = m_charHeight > 0 ? m_charHeight : QFontMetricsF(f).height();
+    const double fitting = std::max(6.0, std::min(wanted, own.height() * 0.8));
     f.setPixelSize(static_cast<int>(fitting));
     p.setFont(f);
     p.setPen(Qt::black);

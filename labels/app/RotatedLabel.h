@@ -19,7 +19,7 @@ public:
     void setCaption(const QString& caption);
     int rotation() const { return m_rotation; }
     void setRotation(int degrees);
-    // Height of the caption's characters in pixels.
+    // Height of the caption's characters in pixels; 0 for the widget's font.
     void setCharHeight(double pixels);
 
 protected:

@@ -203,6 +203,13 @@ void frmDocument::setTitle(const QString& title)
     setWindowTitle(title);
 }
 
+void frmDocument::detachHost()
+{
+    m_host = Host();
+    m_grid = nullptr;
+    m_toolbox = nullptr;
+}
+
 ViewGeometry frmDocument::geometry() const
 {
     return ViewGeometry(ScreenUnits(logicalDpiX(), logicalDpiY()), m_doc->LabelScale());
@@ -321,8 +328,9 @@ void frmDocument::AdjustLabel(int index)
     control->setGeometry(px(box.left()), px(box.top()), std::max(1, px(box.width())), std::max(1, px(box.height())));
     control->setRotation(shape.rotation);
     control->setCaption(shape.caption);
-    // The character cell holds four character heights at the zoom.
-    control->setCharHeight(g.units().mmToPxY(shape.charHeight / 4));
+    // A field of a font shows its caption at the font's height (the
+    // character cell holds four of them); the others in the window's font.
+    control->setCharHeight(UsesFont(m_doc->TypeOf(index)) ? g.units().mmToPxY(shape.charHeight / 4) : 0);
     control->setVisible(shape.visible);
 }
 

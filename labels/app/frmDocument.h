@@ -50,6 +50,8 @@ public:
     const LabelDocument& document() const { return *m_doc; }
     QString title() const { return m_doc->Title(); }
     void setTitle(const QString& title);
+    // The main window goes: the document no longer calls it, nor its panes.
+    void detachHost();
 
     // --- the document's members the main window, grid and toolbox call
     void Form_Activate();

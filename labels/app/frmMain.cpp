@@ -85,7 +85,18 @@ frmMain::frmMain(DesignerServices& services, QWidget* parent)
     UpdateCommands();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The panes and documents going with the window must not call back into it.
+    for (QObject* source : {static_cast<QObject*>(m_fieldsPane), static_cast<QObject*>(m_propertyPane),
+                            static_cast<QObject*>(m_mdi), static_cast<QObject*>(m_toolbox),
+                            static_cast<QObject*>(m_property)})
+        if (source)
+            source->disconnect(this);
+    m_exchange.setRunningChanged({});
+    for (frmDocument* doc : documents())
+        doc->detachHost();
+}
 
 QString frmMain::caption(const QString& key) const
 {
@@ -256,7 +267,9 @@ void frmMain::CreatePanes()
         connect(d, &QDockWidget::visibilityChanged, this, &frmMain::UpdateCommands);
     // Wide enough for the field names and the grid's captions and values.
     resizeDocks({m_fieldsPane, m_propertyPane},
-                {fontMetrics().averageCharWidth() * 22, fontMetrics().averageCharWidth() * 40}, Qt::Horizontal);
+                {std::max(m_toolbox->sizeHint().width(), fontMetrics().averageCharWidth() * 24),
+                 fontMetrics().averageCharWidth() * 44},
+                Qt::Horizontal);
 }
 
 // --- the dispatcher and the update rule

@@ -77,8 +77,12 @@ frmProperty::frmProperty(const std::function<QString(const QString& key)>& capti
     m_grid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
+    // Captions take what they need, values the rest; a long value is cut
+    // with an ellipsis and shows whole in its editor.
     m_grid->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_grid->header()->setStretchLastSection(true);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setTextElideMode(Qt::ElideRight);
     // A click on an item's caption edits its value.
     connect(m_grid, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 0 && item->data(0, kIdRole).isValid())

@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zd::tagcraft {
 
 namespace {
@@ -60,6 +62,19 @@ bool frmToolbox::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QSize frmToolbox::sizeHint() const
+{
+    int widest = 0;
+    for (int g = 0; g < m_panel->topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* group = m_panel->topLevelItem(g);
+        widest = std::max(widest, QFontMetrics(group->font(0)).horizontalAdvance(group->text(0)));
+        for (int c = 0; c < group->childCount(); ++c)
+            widest = std::max(widest, m_panel->fontMetrics().horizontalAdvance(group->child(c)->text(0)) +
+                                          m_panel->indentation() + 24);
+    }
+    return QSize(widest + m_panel->indentation() + 2 * m_panel->frameWidth() + 8, QWidget::sizeHint().height());
 }
 
 QTreeWidgetItem* frmToolbox::item(int slot) const

@@ -29,6 +29,8 @@ public:
     // The item of a slot; nullptr when the toolbox offers none.
     QTreeWidgetItem* item(int slot) const;
     bool isMarked(int slot) const;
+    // Wide enough for the longest field name with its mark.
+    QSize sizeHint() const override;
 
 signals:
     void itemClicked(int slot);

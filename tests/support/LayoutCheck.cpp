@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QToolBar>
 
 namespace zd::test {
@@ -68,6 +69,10 @@ int textRoomNeeded(const QWidget* w)
 {
     const QFontMetrics fm = w->fontMetrics();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        // A tool button that shows only its picture shows no text to cut.
+        if (auto* t = qobject_cast<const QToolButton*>(w);
+            t && t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull())
+            return 0;
         const int text = fm.horizontalAdvance(plain(b->text()));
         if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
             return text + fm.height();

@@ -112,6 +112,8 @@ void DesignerWindowTest::settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    // Editors and windows let go with deleteLater are gone before the next step.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace zd::tagcraft::test
