@@ -119,4 +119,40 @@ std::optional<bool> TextNumbers::boolean(const QString& text)
     return value != 0;
 }
 
+std::optional<double> TextNumbers::number(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString TextNumbers::zeroPadded(const QString& text, int figures)
+{
+    if (figures <= 0)
+        return text;
+    const QString t = text.trimmed();
+    bool digitsOnly = !t.isEmpty();
+    for (QChar c : t)
+        digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+    if (digitsOnly) {
+        // Exact for codes of any length: the figures without leading zeros,
+        // padded again.
+        qsizetype first = 0;
+        while (first + 1 < t.size() && t[first] == u'0')
+            ++first;
+        return t.mid(first).rightJustified(figures, u'0');
+    }
+    const std::optional<double> value = number(t);
+    if (!value)
+        return text;
+    const double rounded = std::round(*value);
+    const QString padded = QString::number(std::fabs(rounded), 'f', 0).rightJustified(figures, u'0');
+    return rounded < 0 ? u'-' + padded : padded;
+}
+
 } // namespace zd

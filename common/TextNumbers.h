@@ -26,6 +26,16 @@ public:
     // even; nullopt for an empty, non-numeric or out-of-range text.
     static std::optional<qint64> wholeNumber(const QString& text, qint64 low, qint64 high);
 
+    // The whole text (blanks around it allowed) as a number, "." as the
+    // decimal point; nullopt for an empty text or anything else.
+    static std::optional<double> number(const QString& text);
+
+    // The text with at least `figures` figures, zero-padded on the left,
+    // when it reads as a number (a number written with a sign, point or
+    // exponent is first rounded to a whole number, halves away from zero);
+    // any other text as it is, and so is every text when figures is 0.
+    static QString zeroPadded(const QString& text, int figures);
+
     // "True" or "False" in any case, or a number (0 is False, any other True);
     // nullopt for anything else, the empty text included.
     static std::optional<bool> boolean(const QString& text);

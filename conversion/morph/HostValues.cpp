@@ -6,18 +6,6 @@
 
 namespace zd::morph {
 
-std::optional<double> HostValues::number(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<HostDateTime> HostValues::dateTime(const QString& text)
 {
     static const QRegularExpression full(QStringLiteral(
@@ -57,30 +45,6 @@ QString HostValues::numberText(double value)
     out.replace(QStringLiteral("e+"), QStringLiteral("E+"));
     out.replace(QStringLiteral("e-"), QStringLiteral("E-"));
     return out;
-}
-
-QString HostValues::zeroPadded(const QString& text, int figures)
-{
-    if (figures <= 0)
-        return text;
-    const QString t = text.trimmed();
-    bool digitsOnly = !t.isEmpty();
-    for (QChar c : t)
-        digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
-    if (digitsOnly) {
-        // Exact for codes of any length: the figures without leading zeros,
-        // padded again.
-        qsizetype first = 0;
-        while (first + 1 < t.size() && t[first] == u'0')
-            ++first;
-        return t.mid(first).rightJustified(figures, u'0');
-    }
-    const std::optional<double> value = number(t);
-    if (!value)
-        return text;
-    const double rounded = std::round(*value);
-    const QString padded = QString::number(std::fabs(rounded), 'f', 0).rightJustified(figures, u'0');
-    return rounded < 0 ? u'-' + padded : padded;
 }
 
 QString HostValues::dateText(const QDateTime& value)

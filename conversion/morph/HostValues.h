@@ -4,6 +4,8 @@
 // ("2024-05-01", "2024/5/1", "2024.05.01"), optionally followed by a time
 // ("13:45" or "13:45:10", after a blank or a "T"); a time may also stand
 // alone.
+#include "common/TextNumbers.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -22,7 +24,7 @@ class HostValues {
 public:
     // The whole text (blanks around it allowed) as a number; nullopt for an
     // empty text or anything else.
-    static std::optional<double> number(const QString& text);
+    static std::optional<double> number(const QString& text) { return TextNumbers::number(text); }
 
     static std::optional<HostDateTime> dateTime(const QString& text);
     // A date (with or without its time); a time alone is not a date.
@@ -31,11 +33,9 @@ public:
     // A number as a text, as the host's scripting wrote one: up to 15
     // significant figures, no trailing zeros, "." as the decimal point.
     static QString numberText(double value);
-    // The text with at least `figures` figures, zero-padded on the left,
-    // when it reads as a number (a number written with a sign, point or
-    // exponent is first rounded to a whole number, halves away from zero);
-    // any other text as it is, and so is every text when figures is 0.
-    static QString zeroPadded(const QString& text, int figures);
+    // The text with at least `figures` figures when it reads as a number
+    // (TextNumbers::zeroPadded).
+    static QString zeroPadded(const QString& text, int figures) { return TextNumbers::zeroPadded(text, figures); }
     // A date as stored: "yyyy-MM-dd", with " HH:mm:ss" when it has a time.
     static QString dateText(const QDateTime& value);
 };

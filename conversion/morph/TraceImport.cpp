@@ -1,11 +1,9 @@
 #include "conversion/morph/TraceImport.h"
 
 #include "common/TextBlanks.h"
+#include "common/TraceDigest.h"
 #include "conversion/morph/HostValues.h"
-#include "platform/codepage.h"
 #include "platform/db.h"
-
-#include <QCryptographicHash>
 
 #include <cmath>
 
@@ -13,15 +11,7 @@ namespace zd::morph {
 
 QString TraceImport::digestText(const TraceRecord& record)
 {
-    const QString figures = QString::number(std::abs(static_cast<int>(record.number))).rightJustified(4, u'0');
-    const QString number = record.number < 0 ? u'-' + figures : figures;
-    return number + u',' + HostValues::zeroPadded(record.code, 20) + u',' +
-           record.date.date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString TraceImport::MD5(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(codepage::toAnsi(text), QCryptographicHash::Md5).toHex().toUpper());
+    return TraceDigest::digestText(record.number, record.code, record.date.date());
 }
 
 TraceFile TraceImport::parse(const QString& text, QChar separator)
@@ -66,7 +56,7 @@ std::optional<TraceRecord> TraceImport::record(const QStringList& fields, QStrin
     r.number = static_cast<qint16>(rounded);
     r.code = fields[2];
     r.date = *date;
-    r.digest = MD5(digestText(r));
+    r.digest = TraceDigest::MD5(digestText(r));
     return r;
 }
 

@@ -43,12 +43,8 @@ class TraceImport {
 public:
     static constexpr int kMaxRows = 99;
 
-    // The digest input: number with at least four figures, the reference
-    // code with at least 20 figures when it reads as a number, the date as
-    // yyyy-MM-dd, joined by ",".
+    // The digest input of the record (TraceDigest::digestText).
     static QString digestText(const TraceRecord& record);
-    // MD5 over the text's ANSI bytes, in upper-case hexadecimal.
-    static QString MD5(const QString& text);
 
     // The lines of the file's text: the kept (non-blank) lines and the
     // fields of those holding the separator, tabs removed.

@@ -1,5 +1,6 @@
 // Trace records: their digest, which lines are taken, and the table that
 // keeps at most 99 of them.
+#include "common/TraceDigest.h"
 #include "conversion/morph/TraceImport.h"
 #include "conversion/tests/MorphFixture.h"
 
@@ -19,10 +20,10 @@ TEST(TraceDigest, TheControlValue)
     r.code = QStringLiteral("345");
     r.date = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
     EXPECT_EQ(TraceImport::digestText(r), QStringLiteral("0012,00000000000000000345,2024-05-01"));
-    EXPECT_EQ(TraceImport::MD5(TraceImport::digestText(r)), QStringLiteral("1034111132D525A3BF63AF4EDFD54D55"));
+    EXPECT_EQ(zd::TraceDigest::MD5(TraceImport::digestText(r)), QStringLiteral("1034111132D525A3BF63AF4EDFD54D55"));
     r.code = QStringLiteral("LOT-A7");
     EXPECT_EQ(TraceImport::digestText(r), QStringLiteral("0012,LOT-A7,2024-05-01"));
-    EXPECT_EQ(TraceImport::MD5(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+    EXPECT_EQ(zd::TraceDigest::MD5(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
 }
 
 TEST(TraceLines, TheRecordOfALine)
@@ -82,7 +83,7 @@ protected:
         r.number = static_cast<qint16>(number);
         r.code = QString::fromLatin1(code);
         r.date = QDateTime(date, QTime(0, 0));
-        r.digest = TraceImport::MD5(TraceImport::digestText(r));
+        r.digest = zd::TraceDigest::MD5(TraceImport::digestText(r));
         return r;
     }
     bool Save(const TraceRecord& r)
@@ -105,7 +106,7 @@ TEST_F(Traces, AKnownNumberIsUpdated)
               QStringLiteral("O'Neil"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT EXTRA_DATE FROM TRACEABILITY")).toString(), QStringLiteral("2024-05-02"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT MD5DATA FROM TRACEABILITY")).toString(),
-              TraceImport::MD5(QStringLiteral("0012,O'Neil,2024-05-02")));
+              zd::TraceDigest::MD5(QStringLiteral("0012,O'Neil,2024-05-02")));
 }
 
 TEST_F(Traces, AFullTableGivesUpItsOldestRecordOneAtATime)
