@@ -179,6 +179,50 @@ std::optional<RecordError> DescriptorReader::parseFields(const QString& text, co
     return std::nullopt;
 }
 
+std::optional<RecordError> DescriptorReader::parseReportFields(const QString& text, const QString& path,
+                                                               ReportFieldTable& table, KVZDescIndex& index)
+{
+    const QString source = sourceText("ReadRZDescFile", path);
+    table.clear();
+    index.clear();
+    QList<int> numbers;
+    const QStringList lines = entryLines(text, &numbers);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cols = columnsOf(lines[i]);
+        if (cols.size() < 6) {
+            return RecordError{source, QStringLiteral("Line %1 has %2 columns; a report field needs 6.")
+                                           .arg(numbers[i]).arg(cols.size())};
+        }
+        ReportField row;
+        row.FieldName = cols[0];
+        row.ByteLength = leadingShort(cols[1]);
+        row.TypeCode = cols[2];
+        row.Column4 = cols[3];
+        row.Column5 = QString::number(leadingShort(cols[4]));
+        row.OutputFlag = leadingShort(cols[5]);
+        const QString key = row.FieldName.toUpper();
+        if (index.contains(key)) {
+            return RecordError{source, QStringLiteral("Line %1 names the field %2 a second time.")
+                                           .arg(numbers[i]).arg(row.FieldName)};
+        }
+        index.insert(key, static_cast<int>(table.size()) + 1);
+        table.push_back(row);
+    }
+    return std::nullopt;
+}
+
+std::optional<RecordError> DescriptorReader::ReadRZDescFile(const QString& path, ReportFieldTable& table,
+                                                            KVZDescIndex& index)
+{
+    table.clear();
+    index.clear();
+    QString error;
+    const std::optional<QString> text = readText(path, &error);
+    if (!text)
+        return RecordError{sourceText("ReadRZDescFile", path), error};
+    return parseReportFields(*text, path, table, index);
+}
+
 std::optional<RecordError> DescriptorReader::ReadKVZStatFile(const QString& path, KVZStatusTable& table)
 {
     table.clear();

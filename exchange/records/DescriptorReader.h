@@ -37,6 +37,14 @@ public:
     static std::optional<RecordError> ReadRZ7700IngredDescFile(const QString& path, RZ7700DescTable& table);
     static std::optional<RecordError> ReadRZ7700SPMDescFile(const QString& path, RZ7700DescTable& table);
 
+    // A report descriptor: field name, width, type code, two columns the
+    // conversion does not use, output flag; further columns are ignored. The
+    // width and the flag are read leniently, like the status descriptor's
+    // numbers. A second row with the same field name (compared without case)
+    // stops the reading.
+    static std::optional<RecordError> ReadRZDescFile(const QString& path, ReportFieldTable& table,
+                                                     KVZDescIndex& index);
+
     // The same readers on text already in memory (tests, tools); path only
     // names the source in errors.
     static std::optional<RecordError> parseStatus(const QString& text, const QString& path, KVZStatusTable& table);
@@ -44,6 +52,8 @@ public:
                                                   const KVZStatusTable* status, KVZDescTable& table,
                                                   KVZDescIndex* index);
     static std::optional<RecordError> parseRz7700(const QString& text, const QString& source, RZ7700DescTable& table);
+    static std::optional<RecordError> parseReportFields(const QString& text, const QString& path,
+                                                        ReportFieldTable& table, KVZDescIndex& index);
 };
 
 } // namespace zd::records

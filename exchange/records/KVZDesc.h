@@ -41,8 +41,21 @@ struct RZ7700DescRow {
     QString FixedValue;
 };
 
+// One field line of a report descriptor (the root's "desc/RZ" folder): the
+// fields of a report record in byte order, and which of them go into the
+// report's CSV rows.
+struct ReportField {
+    QString FieldName;
+    qint16 ByteLength = 0; // bytes in the record; 0 or less occupies nothing
+    QString TypeCode;      // type code of the field codec, or "ITEM_ST"
+    QString Column4;       // not used by the conversion
+    QString Column5;       // the column's leading number as text; not used
+    qint16 OutputFlag = 0; // 1: the field's value goes into the row
+};
+
 using KVZDescTable = std::vector<KVZDesc>;
 using RZ7700DescTable = std::vector<RZ7700DescRow>;
+using ReportFieldTable = std::vector<ReportField>;
 // Upper-cased field name -> 1-based row of the PLU descriptor.
 using KVZDescIndex = QHash<QString, int>;
 using KVZStatusTable = std::vector<KVZStatusItem>;

@@ -100,6 +100,35 @@ qsizetype textBlockLength(const Cursor& cursor, const QString& field, QStringLis
     return left;
 }
 
+// The text field of a fixed or report record: only the first line of its
+// text block ([font][length][text][end]) is read, and the block takes the
+// field's whole width, which the caller then uses up.
+FieldCodec::TextBlock firstTextLine(const FieldCodec& codec, const Cursor& rest, QStringList& problems)
+{
+    const int length = rest.byteAhead(2);
+    const QString line = rest.peek(0, 2 * qsizetype(qMax(length, 0)) + 6);
+    RecordError error;
+    const FieldCodec::TextBlock block = codec.HexToText(line, &error);
+    if (!error.description.isEmpty())
+        problems << error.source + QStringLiteral(": ") + error.description;
+    return block;
+}
+
+// The first eight characters as hex figures; nullopt when they are not.
+std::optional<quint32> hexKey(const QString& record)
+{
+    if (record.size() < 8)
+        return std::nullopt;
+    quint32 key = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const int digit = hexDigit(record[i]);
+        if (digit < 0)
+            return std::nullopt;
+        key = key * 16 + static_cast<quint32>(digit);
+    }
+    return key;
+}
+
 } // namespace
 
 RecordDecoder::RecordDecoder(const FieldCodec& codec) : m_codec(codec) {}
@@ -135,14 +164,7 @@ RecordDecoder::Outcome RecordDecoder::AnalyseScaleData(const QString& record, KV
                                         .arg(row.FieldName);
                 return outcome;
             }
-            // Only the first line of a fixed record's text block is read;
-            // the block takes the field's whole width.
-            const int length = rest.byteAhead(2);
-            const QString line = rest.peek(0, 2 * qsizetype(qMax(length, 0)) + 6);
-            RecordError error;
-            const FieldCodec::TextBlock block = m_codec.HexToText(line, &error);
-            if (!error.description.isEmpty())
-                outcome.problems << error.source + QStringLiteral(": ") + error.description;
+            const FieldCodec::TextBlock block = firstTextLine(m_codec, rest, outcome.problems);
             table[r - 1].FieldValue = block.DecodedFonts;
             row.FieldValue = block.DecodedText;
             rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
@@ -257,6 +279,91 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
     if (rest.left() > 0)
         outcome.problems << QStringLiteral("%1 hex figures follow the record's last field").arg(rest.left());
     return outcome;
+}
+
+RecordDecoder::Outcome RecordDecoder::AnalyseReportRecord(const QString& record, const ReportFieldTable& fields,
+                                                          bool itemStatusColumn, QString& row) const
+{
+    Outcome outcome;
+    row.clear();
+    if (!FixedRecordBuilder::isHexRecord(record)) {
+        outcome.readable = false;
+        outcome.problems << QStringLiteral("the record is no hex text of whole bytes");
+        return outcome;
+    }
+    Cursor rest(record, outcome.problems);
+    for (const ReportField& field : fields) {
+        const qsizetype width = 2 * qsizetype(field.ByteLength);
+        if (field.TypeCode == u"ASCII_TXT") {
+            if (field.OutputFlag == 1) {
+                const FieldCodec::TextBlock block = firstTextLine(m_codec, rest, outcome.problems);
+                row += block.DecodedFonts + u',' + block.DecodedText;
+            }
+            rest.take(width, field.FieldName);
+            continue;
+        }
+        const QString hex = rest.take(width, field.FieldName);
+        if (field.OutputFlag == 1) {
+            RecordError error;
+            row += m_codec.CVSBinData(hex, field.TypeCode, &error) + u',';
+            if (!error.description.isEmpty())
+                outcome.problems << error.source + QStringLiteral(": ") + error.description;
+        }
+        if (itemStatusColumn && field.TypeCode == u"ITEM_ST") {
+            const int flags = byteAt(hex, 0);
+            if (flags < 0)
+                outcome.problems << QStringLiteral("the item status of field %1 is no hex byte").arg(field.FieldName);
+            else
+                row += (flags & 0x04) ? u'1' : u'0';
+            row += u',';
+        }
+    }
+    if (rest.left() > 0)
+        outcome.problems << QStringLiteral("%1 hex figures follow the record's last field").arg(rest.left());
+    return outcome;
+}
+
+RecordDecoder::ReportRows RecordDecoder::AnalyseFixedData(const QString& data, const ReportFieldTable& fields,
+                                                         bool itemStatusColumn) const
+{
+    ReportRows out;
+    if (data.isEmpty() || data.startsWith(QStringLiteral("E2")))
+        return out;
+    const QStringList lines = data.split(u'\n');
+    QString row;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Blanks, tabs, NULs and the line's carriage return are no part of
+        // a record.
+        QString record = lines[i];
+        record.remove(QChar(0));
+        record.remove(u'\t');
+        record.remove(u'\r');
+        record = record.trimmed();
+        if (record.isEmpty() || record == u"E2")
+            continue;
+        const std::optional<quint32> key = hexKey(record);
+        if (!key) {
+            out.problems << QStringLiteral("record %1 has no key of eight hex figures and was left out: %2")
+                                .arg(i + 1).arg(record);
+            continue;
+        }
+        if (*key >= kFirstReservedReportKey) {
+            ++out.skipped;
+            continue;
+        }
+        const Outcome outcome = AnalyseReportRecord(record, fields, itemStatusColumn, row);
+        if (!outcome.readable) {
+            out.problems << QStringLiteral("record %1 was left out, %2: %3")
+                                .arg(i + 1).arg(outcome.problems.join(QStringLiteral("; ")), record);
+            continue;
+        }
+        if (!outcome.problems.isEmpty())
+            out.problems << QStringLiteral("record %1: %2 (the record: %3)")
+                                .arg(i + 1).arg(outcome.problems.join(QStringLiteral("; ")), record);
+        out.rows += row + QStringLiteral("\r\n");
+        ++out.records;
+    }
+    return out;
 }
 
 std::vector<DecodedColumn> RecordDecoder::storedColumns(const KVZDescTable& table)

@@ -59,6 +59,32 @@ public:
     // bytes and are left empty.
     Outcome AnalyseKVZPLU(const QString& record, KVZDescTable& table, PluStatusBytes& status) const;
 
+    // Report records (the report CSV files): each record becomes one row of
+    // values, each followed by ",", in descriptor order; only fields of
+    // output flag 1 give a value, but every field uses up its width. An
+    // "ASCII_TXT" field (so written) gives its font code, "," and the text
+    // of its first line, with no "," after the text. With itemStatusColumn
+    // an "ITEM_ST" field adds, whatever its flag, "1" or "0" (the bit of
+    // value 4 of its first byte) and ",".
+    struct ReportRows {
+        QString rows;        // each row followed by CR LF
+        int records = 0;     // rows in it
+        int skipped = 0;     // the scale's own records (keys from 00999997 on)
+        // "record N: ..." for each record that is no hex text (left out) or
+        // that was not whole (its row holds what could be decoded).
+        QStringList problems;
+    };
+    // The rows of a report file's text: nothing when it is empty or begins
+    // with "E2", the scale's end-of-file answer. Lines are split at line
+    // feeds; lines that are blank or read "E2" are no records. A record's
+    // key is its first eight characters as hex figures (a key that is not
+    // eight hex figures makes the line no record).
+    ReportRows AnalyseFixedData(const QString& data, const ReportFieldTable& fields, bool itemStatusColumn) const;
+    Outcome AnalyseReportRecord(const QString& record, const ReportFieldTable& fields, bool itemStatusColumn,
+                                QString& row) const;
+    // Report records from this key on are the scale's own and left out.
+    static constexpr quint32 kFirstReservedReportKey = 0x00999997;
+
     // The columns of the decoded record that a row stores: rows with a
     // column, a placement of 0 or more and a value (a 0 is a value).
     static std::vector<DecodedColumn> storedColumns(const KVZDescTable& table);

@@ -221,6 +221,55 @@ TEST(DeliveredDescriptors, PluRecordLayout)
     EXPECT_GT(itemCode, eanData);
 }
 
+// The report descriptors of the CSV reads: the record number, the length
+// field that no row shows, and for the reports that can also be read into
+// tables, the very layout of the table read's descriptor for the model, so
+// that one record reads alike both ways.
+struct ReportFile {
+    const char* file;       // under desc/RZ
+    const char* tableForm;  // the table read's descriptor, or nullptr
+};
+
+const ReportFile kReportFiles[] = {
+    {"RZ210_PLU_TOTAL.Dsc", "RZ210_PLU_TOTAL.dsc"},
+    {"RZ210_PLU_TRANSACTION.dsc", "RZ210_PLU_Tran.dsc"},
+    {"RZ210_RTRECEIPT_DETAIL.dsc", "RZ210_RTRECEIPT_DETAIL.dsc"},
+    {"RZ210_RTRECEIPT_TOTAL.dsc", "RZ210_RTRECEIPT_TOTAL.dsc"},
+    {"RZ210_STORE_TOTAL.dsc", nullptr},
+    {"RZ210_STOCK_OPERATION.dsc", nullptr},
+};
+
+TEST(DeliveredDescriptors, ReportDescriptorsLayOutTheRecordsOfTheirTableReads)
+{
+    for (const ReportFile& f : kReportFiles) {
+        SCOPED_TRACE(f.file);
+        zd::records::ReportFieldTable fields;
+        KVZDescIndex index;
+        const auto error = DescriptorReader::ReadRZDescFile(
+            descFile("RZ/").append(QString::fromLatin1(f.file)), fields, index);
+        ASSERT_FALSE(error.has_value()) << error->description.toStdString();
+        ASSERT_GE(fields.size(), 3u);
+        EXPECT_EQ(fields[0].ByteLength, 4);
+        EXPECT_EQ(fields[0].TypeCode, QStringLiteral("BCD"));
+        EXPECT_EQ(fields[0].OutputFlag, 1);
+        EXPECT_EQ(fields[1].ByteLength, 2);
+        EXPECT_EQ(fields[1].OutputFlag, 0);
+        for (const auto& field : fields) {
+            EXPECT_NE(FieldCodec::kindOf(field.TypeCode), FieldKind::Unknown) << field.FieldName.toStdString();
+            EXPECT_GT(field.ByteLength, 0) << field.FieldName.toStdString();
+        }
+        if (!f.tableForm)
+            continue;
+        KVZDescTable table;
+        ASSERT_FALSE(DescriptorReader::ReadKVZFixedDescFile(descFile(f.tableForm), table).has_value());
+        ASSERT_EQ(table.size(), fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].ByteLength, table[i].FieldLen) << fields[i].FieldName.toStdString();
+            EXPECT_EQ(fields[i].TypeCode, table[i].FieldType) << fields[i].FieldName.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include "exchange/link/ScaleTargets.h"
 #include "exchange/records/DescriptorReader.h"
 #include "exchange/records/FieldCodec.h"
+#include "exchange/records/RecordDecoder.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
@@ -187,6 +188,28 @@ void RunFields(const std::string& input)
     }
 }
 
+// ------------------------------------------------------------- report files
+
+// A report descriptor, \x01, then the text of a report file read from a scale.
+void RunReport(const std::string& input)
+{
+    static const ScaleTextCodec text;
+    const QString all = codepage::fromAnsi(QByteArray(input.data(), static_cast<qsizetype>(input.size())));
+    const qsizetype split = all.indexOf(u'\x01');
+    records::ReportFieldTable fields;
+    records::KVZDescIndex index;
+    records::DescriptorReader::parseReportFields(split < 0 ? all : all.left(split), QStringLiteral("fuzz"), fields,
+                                                 index);
+    const QString data = split < 0 ? QString() : all.mid(split + 1);
+    const records::FieldCodec codec(text, records::CodecSettings{2, 3, -1});
+    const records::RecordDecoder decoder(codec);
+    for (const bool itemStatus : {true, false}) {
+        const records::RecordDecoder::ReportRows rows = decoder.AnalyseFixedData(data, fields, itemStatus);
+        FUZZ_CHECK(rows.rows.count(QStringLiteral("\r\n")) >= rows.records, "fewer rows than records");
+        FUZZ_CHECK(rows.records + rows.skipped <= data.count(u'\n') + 1, "more records than lines");
+    }
+}
+
 // ----------------------------------------------------------------- scale lists
 
 void RunScaleList(const std::string& input)
@@ -257,6 +280,15 @@ std::vector<Target> AllTargets()
                         Bytes({1, 0}) + "311224", Bytes({0, 0}) + "0930", Bytes({4, 4}) + "FFFF"},
                        {"0", "8", "F", "FF", "80", "00", "0D", "0C", "8000000000000000", "7FFFFFFFFFFFFFFF",
                         "FFFFFFFFFFFFFFFFFFFF", "99999999999999999999", ".", ",", "-", "'", "#"}});
+    targets.push_back({"report",
+                       RunReport,
+                       {"NO, 4, BCD, 0, 0, 1\r\nLEN, 2, HEX, 0, 0, 0\r\nQ, 2, HEX, 0, 0, 1\r\n\x01"
+                        "00000001000A00FF\r\n0000000200088000\r\nE2\r\n",
+                        "NO, 4, BCD, 0, 0, 1\r\nST, 1, ITEM_ST, 0, 0, 0\r\nT, 8, ASCII_TXT, 0, 0, 1\r\n\x01"
+                        "0000000104030248690C000000\r\n00999999",
+                        "D, 3, BCD_DATE, 0, 0, 1\r\nT, 2, BCD_TIME, 0, 0, 1\r\n\x01310715\r\n0930\r\n"},
+                       {",", "\r\n", "\n", "\x01", "E2", "ASCII_TXT", "ITEM_ST", "HEX_PRICE", "0C", "FF", "00999997",
+                        "-1", "32767"}});
     targets.push_back({"scalelist",
                        RunScaleList,
                        {"192.168.0.15,0\r\n192.168.0.35,2035,1,2,3\r\n", "192.168.000.015,0,007,,12x\r\n",
