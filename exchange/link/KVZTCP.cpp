@@ -9,9 +9,12 @@
 #include "exchange/link/PluRead.h"
 #include "exchange/link/PluSync.h"
 #include "exchange/link/PluUpload.h"
+#include "exchange/link/ReportRead.h"
 #include "exchange/link/ScaleDelete.h"
 #include "exchange/link/TableRead.h"
 #include "exchange/link/TableUpload.h"
+#include "exchange/link/TraceExport.h"
+#include "exchange/link/TraceSync.h"
 #include "exchange/records/PluRecordBuilder.h"
 #include "exchange/records/Rz7700PluMaster.h"
 
@@ -86,6 +89,13 @@ QString uploadHiddenOnce(const QString& list, const TableSpec& upload)
 QString uploadShown(const QString& list, const TableSpec& upload)
 {
     TableUpload::UploadKVZFixedFile(ctx(), list, upload, false);
+    return QString();
+}
+
+// The report reads show their window whatever HideStatusForm said.
+QString readReport(const QString& list, const ReportReadSpec& read)
+{
+    ReportRead::ReadRZ210Report(ctx(), list, read, false);
     return QString();
 }
 
@@ -197,15 +207,15 @@ QString KVZTCP::RDFMGT(const QString& l, bool c) { return readTable(l, c, kMgTot
 QString KVZTCP::RDFPLUT(const QString& l, bool c) { return readTable(l, c, kPluTotal); }
 QString KVZTCP::RDFCLERKLOG(const QString& l, bool c) { return readTable(l, c, kClerkLog); }
 QString KVZTCP::RDFCLERKT(const QString& l, bool c) { return readTable(l, c, kClerkTotal); }
-QString KVZTCP::RDFSTORET(const QString&, bool) { return notAvailableText("RDFSTORET"); }
+QString KVZTCP::RDFSTORET(const QString& l, bool) { return readReport(l, ReportRead::kStoreTotal); }
 #if !ZOLTLINK_BACKGROUND
 QString KVZTCP::RDFRTRBUF2DB(const QString& l, bool c) { return readTable(l, c, kReceiptDetail); }
 QString KVZTCP::RDFRTTRBUF2DB(const QString& l, bool c) { return readTable(l, c, kReceiptTotal); }
 #endif
-QString KVZTCP::RDFRTRBUF(const QString&, bool) { return notAvailableText("RDFRTRBUF"); }
-QString KVZTCP::RDFSTOCK(const QString&, bool) { return notAvailableText("RDFSTOCK"); }
-QString KVZTCP::RDFRTTRBUF(const QString&, bool) { return notAvailableText("RDFRTTRBUF"); }
-QString KVZTCP::RDFPLUTran(const QString&, bool) { return notAvailableText("RDFPLUTran"); }
+QString KVZTCP::RDFRTRBUF(const QString& l, bool) { return readReport(l, ReportRead::kReceiptDetail); }
+QString KVZTCP::RDFSTOCK(const QString& l, bool) { return readReport(l, ReportRead::kStockReport); }
+QString KVZTCP::RDFRTTRBUF(const QString& l, bool) { return readReport(l, ReportRead::kReceiptTotal); }
+QString KVZTCP::RDFPLUTran(const QString& l, bool) { return readReport(l, ReportRead::kPluTransaction); }
 #if !ZOLTLINK_BACKGROUND
 QString KVZTCP::RDFPLUTran2DB(const QString& l, bool c) { return readTable(l, c, kPluTransaction); }
 #endif
@@ -281,9 +291,9 @@ QVariant KVZTCP::SyncKVZPLU(const QString& l, bool hide)
     return QVariant();
 }
 
-QVariant KVZTCP::SyncTraceData(const QString&, bool)
+QVariant KVZTCP::SyncTraceData(const QString& l, bool hide)
 {
-    notAvailable("SyncTraceData");
+    TraceSync::SyncTraceData(ctx(), l, hide);
     return QVariant();
 }
 
@@ -370,13 +380,16 @@ bool KVZTCP::GetShellEndStatus()
 }
 
 #if ZOLTLINK_BACKGROUND
-QString KVZTCP::RDFTracerabilityTran(const QString&, bool) { return notAvailableText("RDFTracerabilityTran"); }
+QString KVZTCP::RDFTracerabilityTran(const QString& l, bool)
+{
+    ReportRead::ReadTraceabilityRecord(ctx(), l);
+    return QString();
+}
 #endif
 
 qint32 KVZTCP::ExportTraceDataToCSV()
 {
-    notAvailable("ExportTraceDataToCSV");
-    return 0;
+    return TraceExport::ExportTraceCSV(ctx());
 }
 
 std::vector<ScaleTarget> KVZTCP::LastScaleTargets() const
@@ -392,6 +405,11 @@ std::vector<ScaleTarget> KVZTCP::LastFTPScaleTargets() const
 QString KVZTCP::LastDriverCommandLine() const
 {
     return ctx().DriverCommandLine;
+}
+
+std::vector<ReportReadOutcome> KVZTCP::LastReportOutcomes() const
+{
+    return ReportRead::LastOutcomes();
 }
 
 } // namespace zd::zoltlink

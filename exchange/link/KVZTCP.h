@@ -31,6 +31,7 @@
 namespace zd::zoltlink {
 
 struct ScaleTarget;
+struct ReportReadOutcome;
 
 class KVZTCP {
 public:
@@ -162,6 +163,10 @@ public:
     // (0 sent, -1 not).
     std::vector<ScaleTarget> LastFTPScaleTargets() const;
     QString LastDriverCommandLine() const;
+    // The scales of the last report read (RDFSTORET, RDFRTRBUF, RDFSTOCK,
+    // RDFRTTRBUF, RDFPLUTran, RDFTracerabilityTran): each read's exit code
+    // and the CSV file written for it.
+    std::vector<ReportReadOutcome> LastReportOutcomes() const;
 };
 
 } // namespace zd::zoltlink

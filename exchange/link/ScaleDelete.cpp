@@ -4,14 +4,15 @@
 
 namespace zd::zoltlink {
 
-void ScaleDelete::DELKVZFile(LinkContext& context, const QString& scaleList, const QString& fileNo, bool hide)
+bool ScaleDelete::DELKVZFile(LinkContext& context, const QString& scaleList, const QString& fileNo, bool hide)
 {
     Exchange exchange(context, QStringLiteral("DELKVZFile(%1,%2)").arg(scaleList, fileNo));
     if (!exchange.InitCommunition(hide, false) || !exchange.AnalyScaleParameter(scaleList))
-        return;
+        return false;
     exchange.SetPhase(PhaseDeleting);
     exchange.ShowResultWindow(hide);
     exchange.FinishCommunition(QStringLiteral("DELF"), fileNo);
+    return true;
 }
 
 void ScaleDelete::DELKVZRecord(LinkContext& context, const QString& scaleList, const QString& fileNo, bool hide)

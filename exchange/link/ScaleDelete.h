@@ -10,7 +10,9 @@ namespace zd::zoltlink {
 class ScaleDelete {
 public:
     // Every record of the file on every listed scale; keys are not used.
-    static void DELKVZFile(LinkContext& context, const QString& scaleList, const QString& fileNo, bool hide);
+    // True when the driver ran: the scale table then holds each scale's
+    // exit code.
+    static bool DELKVZFile(LinkContext& context, const QString& scaleList, const QString& fileNo, bool hide);
     // The records listed on each line (keys of value 0 are skipped). The
     // result window shows from the start. With no key at all no driver
     // runs and the last driver result is False.

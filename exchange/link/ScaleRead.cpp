@@ -7,7 +7,7 @@
 
 namespace zd::zoltlink {
 
-bool ScaleRead::RDFKVZFile(Exchange& exchange, const QString& scaleList, const QString& fileNo)
+bool ScaleRead::RDFKVZFile(Exchange& exchange, const QString& scaleList, const QString& fileNo, bool hide)
 {
     LinkContext& context = exchange.context();
     if (!exchange.AnalyScaleParameter(scaleList)) {
@@ -17,7 +17,7 @@ bool ScaleRead::RDFKVZFile(Exchange& exchange, const QString& scaleList, const Q
     }
     exchange.SetPhase(PhaseReading);
     // A read shows its window whatever HideStatusForm said.
-    exchange.ShowResultWindow(false);
+    exchange.ShowResultWindow(hide);
     exchange.FinishCommunition(QStringLiteral("RDF"), fileNo);
     return true;
 }

@@ -19,10 +19,11 @@ namespace zd::zoltlink {
 
 class ScaleRead {
 public:
-    // Turns the list into the scale table, shows the result window and runs
-    // the driver. False when no listed address is a driver scale (logged;
-    // no driver runs) or the list was refused.
-    static bool RDFKVZFile(Exchange& exchange, const QString& scaleList, const QString& fileNo);
+    // Turns the list into the scale table, shows the result window (unless
+    // hidden: the background build's unattended reads) and runs the driver.
+    // False when no listed address is a driver scale (logged; no driver
+    // runs) or the list was refused.
+    static bool RDFKVZFile(Exchange& exchange, const QString& scaleList, const QString& fileNo, bool hide = false);
 
     static QString DataFileName(const ScaleTarget& target, const QString& fileNo);
 

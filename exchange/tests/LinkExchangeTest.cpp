@@ -400,10 +400,8 @@ TEST_F(ExchangeTest, MethodsOfLaterBuildsRunNothing)
     AddScale(65);
     AddPlu(1, 0, PluRecord(1));
     LinkContext::current().DriverCommandLine = QStringLiteral("unchanged");
-    EXPECT_EQ(link.RDFSTORET(Line(65)), QString());
     EXPECT_EQ(link.WRFRZ7700PLU(Line(65, {"1"})), QString());
     EXPECT_FALSE(link.SyncFTPPLU(Line(65)).isValid());
-    EXPECT_EQ(link.ExportTraceDataToCSV(), 0);
     EXPECT_EQ(LinkContext::current().DriverCommandLine, QStringLiteral("unchanged"));
     EXPECT_EQ(PrintStatus(1), 1);
 }
