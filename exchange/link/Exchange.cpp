@@ -153,4 +153,37 @@ void Exchange::End()
         m_context.resultWindow->refresh();
 }
 
+std::optional<qint64> LineRecordNumber(const QString& line)
+{
+    constexpr int kDigits = 8;
+    const QString figures = line.left(kDigits);
+    if (figures.size() != kDigits)
+        return std::nullopt;
+    for (QChar c : figures) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return figures.toLongLong();
+}
+
+void ForEachConfirmedFile(LinkContext& context, const QString& fileNo,
+                          const std::function<void(const ScaleTarget&, const QStringList&)>& recordLines)
+{
+    const bool wasOpen = context.mainDb().isOpen();
+    if (!wasOpen && !context.OpenDBConn(true))
+        return;
+    for (const ScaleTarget& target : context.targets().rows()) {
+        if (!target.InRun || target.ExitCode != 0)
+            continue;
+        const QString path =
+            paths::join(context.LibraryFolder(), ExchangeFiles::ExchangeFileName(target.SC_IP, fileNo));
+        QStringList lines;
+        if (!ExchangeFiles::ReadLines(path, lines) || lines.isEmpty() || lines.first().isEmpty())
+            continue;
+        recordLines(target, lines);
+    }
+    if (!wasOpen)
+        context.OpenDBConn(false);
+}
+
 } // namespace zd::zoltlink

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace zd::zoltlink {
 
 class Exchange {
@@ -94,5 +97,16 @@ private:
 // Lets the host's event loop run, so that windows stay alive during long
 // preparations.
 void YieldToEvents();
+
+// What the scales of the last run confirmed: for each scale whose exit code
+// is 0, the lines of its exchange file of that number, with the main
+// connection open (opened for the call when it was closed). Scales whose
+// file is missing or begins with an empty line are passed over.
+void ForEachConfirmedFile(LinkContext& context, const QString& fileNo,
+                          const std::function<void(const ScaleTarget&, const QStringList&)>& recordLines);
+
+// The record number an exchange-file line begins with: its first eight
+// characters when they are decimal figures.
+std::optional<qint64> LineRecordNumber(const QString& line);
 
 } // namespace zd::zoltlink

@@ -94,18 +94,8 @@ void PluSync::SyncKVZScalePLU(LinkContext& context, const QString& scaleList, bo
 
 void PluSync::SaveSentKVZPLU(LinkContext& context)
 {
-    const bool wasOpen = context.mainDb().isOpen();
-    if (!wasOpen && !context.OpenDBConn(true))
-        return;
     db::Database& mainDb = context.mainDb();
-    for (const ScaleTarget& target : context.targets().rows()) {
-        if (!target.InRun || target.ExitCode != 0)
-            continue;
-        const QString path =
-            paths::join(context.LibraryFolder(), ExchangeFiles::ExchangeFileName(target.SC_IP, kFileNo));
-        QStringList lines;
-        if (!ExchangeFiles::ReadLines(path, lines) || lines.isEmpty() || lines.first().isEmpty())
-            continue;
+    ForEachConfirmedFile(context, kFileNo, [&](const ScaleTarget& target, const QStringList& lines) {
         // One scale's lines are recorded together or not at all.
         db::Transaction transaction(mainDb);
         db::Statement upsert = mainDb.prepare(
@@ -115,23 +105,12 @@ void PluSync::SaveSentKVZPLU(LinkContext& context)
         for (const QString& line : lines) {
             if (!ok)
                 break;
-            if (line.trimmed().isEmpty())
-                continue;
-            const QString number = line.left(kPluDigits);
-            bool isNumber = number.size() == kPluDigits;
-            for (QChar c : number)
-                isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!isNumber)
-                continue;
-            ok = upsert.exec({target.SC_IP, number.toLongLong(), line});
+            if (const std::optional<qint64> number = LineRecordNumber(line))
+                ok = upsert.exec({target.SC_IP, *number, line});
         }
-        if (!ok || !transaction.commit()) {
+        if (!ok || !transaction.commit())
             context.ShowError(QStringLiteral("SaveSentKVZPLU(%1)").arg(target.SC_IP), mainDb.lastError());
-            continue;
-        }
-    }
-    if (!wasOpen)
-        context.OpenDBConn(false);
+    });
 }
 
 } // namespace zd::zoltlink

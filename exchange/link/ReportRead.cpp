@@ -31,7 +31,10 @@ bool readAndConvert(LinkContext& context, const QString& scaleList, const Report
     exchange.SetPhase(PhaseImporting);
     ReportCsv csv(context, settings);
     for (const ScaleTarget& target : exchange.targets().rows()) {
-        ReportReadOutcome outcome{target.SC_IP, target.Port, target.ExitCode};
+        ReportReadOutcome outcome;
+        outcome.SC_IP = target.SC_IP;
+        outcome.Port = target.Port;
+        outcome.ExitCode = target.ExitCode;
         if (target.InRun && target.ExitCode == 0) {
             outcome.CsvFile = csv.RZDATtoCSV(settings.ProgramFolder, ScaleRead::DataFileName(target, fileNo), kModel,
                                              true, true)

@@ -17,6 +17,14 @@ QString TableUpload::NumberList(const QList<qint64>& numbers)
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+records::CodecSettings TableUpload::EncodeSettings(const LinkContext& context)
+{
+    records::CodecSettings settings;
+    settings.PriceDecimalPlace = context.settings().priceDecimalPlace;
+    settings.WeightDecimalPlace = context.settings().weightDecimalPlace;
+    return settings;
+}
+
 void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleList, const TableSpec& upload,
                                      bool hide)
 {
@@ -40,10 +48,7 @@ void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleL
         error->reportTo(context.reporter());
         return;
     }
-    records::CodecSettings settings;
-    settings.PriceDecimalPlace = context.settings().priceDecimalPlace;
-    settings.WeightDecimalPlace = context.settings().weightDecimalPlace;
-    const records::FieldCodec codec(context.codec(), settings);
+    const records::FieldCodec codec(context.codec(), EncodeSettings(context));
     records::FixedRecordBuilder builder(codec, descriptor);
     builder.setYield(YieldToEvents);
 

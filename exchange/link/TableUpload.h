@@ -3,6 +3,7 @@
 // becomes one record laid out by the table's descriptor file, the records of
 // each scale go into its exchange file, and one driver run writes all files.
 #include "exchange/link/LinkContext.h"
+#include "exchange/records/FieldCodec.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ public:
     // out of the run, and the error is reported.
     static void UploadKVZFixedFile(LinkContext& context, const QString& scaleList, const TableSpec& upload,
                                    bool hide);
+
+    // The decimal places of the settings, for the records built to send.
+    static records::CodecSettings EncodeSettings(const LinkContext& context);
 
     // A JSON array of the numbers, bound as one value: the selection then
     // takes any number of keys without splicing them into the statement.

@@ -94,10 +94,7 @@ void TraceSync::SyncTraceScale(LinkContext& context, const QString& scaleList, b
             exchange.DropFromRun(target, kFileNo, QStringLiteral("the traceability descriptor cannot be read"));
         return;
     }
-    records::CodecSettings settings;
-    settings.PriceDecimalPlace = context.settings().priceDecimalPlace;
-    settings.WeightDecimalPlace = context.settings().weightDecimalPlace;
-    const records::FieldCodec codec(context.codec(), settings);
+    const records::FieldCodec codec(context.codec(), TableUpload::EncodeSettings(context));
     records::FixedRecordBuilder builder(codec, descriptor);
     builder.setYield(YieldToEvents);
 
@@ -137,17 +134,9 @@ void TraceSync::SyncTraceScale(LinkContext& context, const QString& scaleList, b
 
 void TraceSync::SaveSentTraceMD5(LinkContext& context)
 {
-    const bool wasOpen = context.mainDb().isOpen();
-    if (!wasOpen && !context.OpenDBConn(true))
-        return;
     db::Database& mainDb = context.mainDb();
-    for (const ScaleTarget& target : context.targets().rows()) {
-        if (!target.InRun || target.ExitCode != 0)
-            continue;
-        const QString path = paths::join(context.LibraryFolder(), ExchangeFiles::ExchangeFileName(target.SC_IP, kFileNo));
-        QStringList lines;
-        if (!ExchangeFiles::ReadLines(path, lines) || lines.isEmpty() || lines.first().isEmpty())
-            continue;
+    ForEachConfirmedFile(context, kFileNo, [&](const ScaleTarget& target, const QStringList& lines) {
+        // One scale's digests are recorded together or not at all.
         db::Transaction transaction(mainDb);
         db::Statement digestOfRow = mainDb.prepare(
             QStringLiteral("SELECT %1 FROM TRACEABILITY AS p WHERE p.TRACEABILITY_NO = ?")
@@ -160,14 +149,10 @@ void TraceSync::SaveSentTraceMD5(LinkContext& context)
         for (const QString& line : lines) {
             if (!ok)
                 break;
-            const QString figures = line.trimmed().left(kNumberDigits);
-            bool isNumber = figures.size() == kNumberDigits;
-            for (QChar c : figures)
-                isNumber = isNumber && c >= u'0' && c <= u'9';
-            if (!isNumber)
+            const std::optional<qint64> number = LineRecordNumber(line.trimmed());
+            if (!number)
                 continue;
-            const qint64 number = figures.toLongLong();
-            if (!digestOfRow.bind({number})) {
+            if (!digestOfRow.bind({*number})) {
                 ok = false;
                 break;
             }
@@ -179,17 +164,14 @@ void TraceSync::SaveSentTraceMD5(LinkContext& context)
             const QString digest = digestOf(digestOfRow.column(1), digestOfRow.column(0), digestOfRow.column(2),
                                             digestOfRow.column(3));
             digestOfRow.reset();
-            ok = update.exec({digest, target.SC_IP, number});
+            ok = update.exec({digest, target.SC_IP, *number});
             if (ok && mainDb.changes() == 0)
-                ok = insert.exec({target.SC_IP, number, digest});
+                ok = insert.exec({target.SC_IP, *number, digest});
         }
-        if (!ok || !transaction.commit()) {
+        // Unattended: the error log keeps it, no box stops the task.
+        if (!ok || !transaction.commit())
             context.LogError(QStringLiteral("SaveSentTraceMD5(%1)").arg(target.SC_IP), mainDb.lastError());
-            continue;
-        }
-    }
-    if (!wasOpen)
-        context.OpenDBConn(false);
+    });
 }
 
 void TraceSync::SyncTraceData(LinkContext& context, const QString& scaleList, bool hide)
