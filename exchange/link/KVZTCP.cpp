@@ -111,24 +111,6 @@ QString deleteRecords(const QString& list, const char* fileNo)
     return QString();
 }
 
-// Methods whose exchange this build does not carry yet: they run nothing and
-// say so in the library's daily log.
-void notAvailable(const char* method)
-{
-    LinkContext& c = ctx();
-    if (c.busy)
-        return;
-    c.GetDefualtSettingValues();
-    c.Do_Log(QStringLiteral("%1 is not available in this build of the library; nothing was exchanged.")
-                 .arg(QString::fromLatin1(method)));
-}
-
-QString notAvailableText(const char* method)
-{
-    notAvailable(method);
-    return QString();
-}
-
 } // namespace
 
 KVZTCP::KVZTCP() = default;

@@ -286,7 +286,7 @@ std::vector<Target> AllTargets()
                         "00000001000A00FF\r\n0000000200088000\r\nE2\r\n",
                         "NO, 4, BCD, 0, 0, 1\r\nST, 1, ITEM_ST, 0, 0, 0\r\nT, 8, ASCII_TXT, 0, 0, 1\r\n\x01"
                         "0000000104030248690C000000\r\n00999999",
-                        "D, 3, BCD_DATE, 0, 0, 1\r\nT, 2, BCD_TIME, 0, 0, 1\r\n\x01310715\r\n0930\r\n"},
+                        "D, 3, BCD_DATE, 0, 0, 1\r\nT, 2, BCD_TIME, 0, 0, 1\r\n\x01" "310715\r\n0930\r\n"},
                        {",", "\r\n", "\n", "\x01", "E2", "ASCII_TXT", "ITEM_ST", "HEX_PRICE", "0C", "FF", "00999997",
                         "-1", "32767"}});
     targets.push_back({"scalelist",
