@@ -529,6 +529,9 @@ std::vector<Table> buildTables()
     all.push_back(Def("CLERK_TOTAL", M).code("SC_IP").notNull().integer("CLK_No").index("SC_IP").done());
     all.push_back(
         Def("RTRECEIPT_DETAIL", M)
+            // Each receipt line read from a scale gets its own number, which
+            // the receipt-detail export lists beside the receipt number.
+            .autoKey("Item_ID")
             .code("SC_IP").notNull()
             .integer("RECT_No")
             .integer("D_PLUNo")

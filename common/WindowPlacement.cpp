@@ -76,6 +76,22 @@ bool WindowPlacement::stored(const QString& prefix) const
     return settings.contains(prefix + QStringLiteral("Width")) && settings.contains(prefix + QStringLiteral("Height"));
 }
 
+double WindowPlacement::readNumber(const QString& key, double defaultValue) const
+{
+    QSettings settings(m_title, m_title);
+    settings.beginGroup(QStringLiteral("Settings"));
+    return readValue(settings, key, defaultValue);
+}
+
+bool WindowPlacement::writeText(const QString& key, const QString& text) const
+{
+    QSettings settings(m_title, m_title);
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(key, text);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 QRect WindowPlacement::fitted(const QRect& window, const QRect& available)
 {
     if (!available.isValid())

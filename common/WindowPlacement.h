@@ -37,6 +37,12 @@ public:
     // Whether the user's store holds a rectangle under the prefix.
     bool stored(const QString& prefix) const;
 
+    // One number kept beside the rectangles (a pane's width and the like);
+    // a missing or unreadable value gives the default.
+    double readNumber(const QString& key, double defaultValue) const;
+    // False when the store could not be written.
+    bool writeText(const QString& key, const QString& text) const;
+
     // The rectangle moved, and shrunk where it must, to lie on the screen's
     // free area.
     static QRect fitted(const QRect& window, const QRect& available);

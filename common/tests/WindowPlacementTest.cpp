@@ -96,3 +96,12 @@ TEST(WindowPlacementGeometry, ADialogIsCentredOverItsOpenerWithinTheScreen)
     EXPECT_EQ(WindowPlacement::centredOver(QRect(1200, 600, 300, 200), QSize(400, 300), screen),
               QRect(966, 440, 400, 300));
 }
+
+TEST_F(WindowPlacementTest, ANumberBesideTheRectanglesComesBackOrTakesItsDefault)
+{
+    EXPECT_EQ(m_store.readNumber("PaneWidth", 2500), 2500);
+    EXPECT_TRUE(m_store.writeText("PaneWidth", "3120"));
+    EXPECT_EQ(m_store.readNumber("PaneWidth", 2500), 3120);
+    EXPECT_TRUE(m_store.writeText("PaneWidth", "wide"));
+    EXPECT_EQ(m_store.readNumber("PaneWidth", 2500), 2500);
+}

@@ -1,5 +1,6 @@
 #include "desk/receive/ReceivedPluExport.h"
 
+#include "common/CsvText.h"
 #include "common/FileHelpers.h"
 #include "common/SqlHelpers.h"
 #include "common/TextNumbers.h"
@@ -35,9 +36,7 @@ QString ReceivedPluExport::CsvField(const QVariant& value)
         return QStringLiteral("-1");
     if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0)
         return QStringLiteral("0");
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
-        return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    return text;
+    return CsvText::field(text);
 }
 
 bool ReceivedPluExport::NoTitle(const QString& setting)
