@@ -136,6 +136,30 @@ TEST_F(FileHelpersTest, DelDirectoryReportsWhatItCannotDelete)
     QFile::setPermissions(at("t/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST_F(FileHelpersTest, WriteTextToFileReplacesAFileOnlyWhole)
+{
+    QString error;
+    ASSERT_TRUE(FileHelpers::WriteTextToFile("a,b\r\n1,2", at("out.txt"), &error)) << error.toStdString();
+    EXPECT_EQ(read("out.txt"), "a,b\r\n1,2\r\n");
+    // A folder that takes no new file keeps the earlier one as it was.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    auto attempt = [this]() -> std::string {
+        std::string faults;
+        QString why;
+        if (FileHelpers::WriteTextToFile("new", at("out.txt"), &why))
+            faults += "writing into a read-only folder succeeded; ";
+        if (!why.contains(at("out.txt")))
+            faults += "the reason does not name the file; ";
+        if (read("out.txt") != "a,b\r\n1,2\r\n")
+            faults += "the earlier file changed; ";
+        return faults;
+    };
+    std::vector<std::string> owned{QFile::encodeName(m_dir.path()).toStdString(),
+                                   QFile::encodeName(at("out.txt")).toStdString()};
+    EXPECT_EQ(test::AttemptAsOrdinaryUser(owned, attempt), "");
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(FileHelpersTest, FileExistsAndIsDirectory)
 {
     write("bin/Zoltdesk.INI", "x");

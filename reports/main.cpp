@@ -1,0 +1,15 @@
+// The report program.
+#include "reports/ReportStartup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(zd::report::ReportProgram::kTitle));
+
+    zd::report::ReportStartup startup;
+    if (!startup.Main())
+        return 0;
+    return app.exec();
+}
