@@ -117,7 +117,6 @@ void frmMain::Load()
     runStep("BuildCommandBars", [this] { BuildCommandBars(); });
     runStep("BuildToolBar", [this] { BuildToolBar(); });
     runStep("BuildTreReport", [this] { BuildTreReport(); });
-    LayoutPanes();
     UpdateCommandStates();
 }
 
@@ -251,7 +250,9 @@ void frmMain::setTreReportWidth(int twips)
 
 void frmMain::LayoutPanes()
 {
-    if (isMinimized())
+    // Before the window shows, its client area has no size of its own yet:
+    // the clamps would cut the stored width down to it.
+    if (isMinimized() || !isVisible())
         return;
     const DividerPlaces places = DividerLayout::Place(GetBarsClientRect(), m_treeWidth);
     m_treeWidth = places.treeWidth;
@@ -269,6 +270,12 @@ void frmMain::LayoutPanes()
         m_panel->setGeometry(panelLeft, 0, m_client->width() - panelLeft, height);
     if (QTreeWidgetItem* node = selectedNode())
         m_tree->scrollToItem(node);
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    LayoutPanes();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

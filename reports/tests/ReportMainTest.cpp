@@ -1,0 +1,85 @@
+// The report program's start: one copy per session, a database that will
+// not open, and the main window shown.
+#include "WindowFixture.h"
+
+#include "common/SingleInstance.h"
+#include "reports/ReportStartup.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace zd::report::test {
+namespace {
+
+class ReportMainTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(m_runtime.isValid());
+        m_saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (m_saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+        WindowFixture::TearDown();
+    }
+    QTemporaryDir m_runtime;
+    QByteArray m_saved;
+};
+
+TEST_F(ReportMainTest, TheStartShowsTheMainWindowAndASecondCopyEndsSilently)
+{
+    ReportStartup first;
+    ASSERT_TRUE(first.Main());
+    ASSERT_NE(first.mainWindow(), nullptr);
+    EXPECT_TRUE(first.mainWindow()->isVisible());
+    EXPECT_EQ(first.mainWindow()->reportTree()->rootNode()->childCount(), 1);
+
+    ReportStartup second;
+    MessageBoxes::clearHistory();
+    EXPECT_FALSE(second.Main());
+    EXPECT_EQ(second.mainWindow(), nullptr);
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    first.mainWindow()->close();
+}
+
+TEST_F(ReportMainTest, ADatabaseThatWillNotOpenIsReportedAndNoWindowShows)
+{
+    ASSERT_TRUE(QFile::remove(m_root.mainDb()));
+    ReportStartup startup;
+    EXPECT_FALSE(startup.Main());
+    EXPECT_EQ(startup.mainWindow(), nullptr);
+    ASSERT_FALSE(MessageBoxes::history().isEmpty());
+    EXPECT_EQ(MessageBoxes::history().last().title, "OpenDatabases");
+}
+
+TEST_F(ReportMainTest, TheProgramEndsAtOnceWhileAnotherCopyRuns)
+{
+    SingleInstance running(QString::fromLatin1(ReportProgram::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), SingleInstance::Result::Acquired);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(REPORT_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted());
+    // A copy that did not end would sit in its window; the wait only keeps
+    // the test from hanging then.
+    const bool ended = second.waitForFinished(60000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+} // namespace
+} // namespace zd::report::test
