@@ -364,30 +364,29 @@ bool frmMain::confirm(const QString& textKey, const QString& titleKey, bool canc
 
 void frmMain::DeleteReport()
 {
-    QTreeWidgetItem* node = selectedNode();
-    if (ReportTreeView::kindOf(node) != NodeKind::Report)
-        return;
-    if (!confirm(QStringLiteral("msgDeleteReport"), QStringLiteral("msgDeleteReportTitle"), false))
-        return;
-    ReportStore store(m_program.mainDb);
-    // The tree follows the table only once the table has changed.
-    if (!store.DeleteReport(node->text(0))) {
-        m_program.reporter.report(QStringLiteral("DeleteReport (%1)").arg(node->text(0)), store.lastError());
-        return;
-    }
-    m_tree->RemoveNode(node);
+    deleteSelected(NodeKind::Report, "msgDeleteReport", "msgDeleteReportTitle", "DeleteReport",
+                   &ReportStore::DeleteReport);
 }
 
 void frmMain::DeleteGroup()
 {
+    deleteSelected(NodeKind::Group, "msgDeleteGroup", "msgDeleteGroupTitle", "DeleteGroup",
+                   &ReportStore::DeleteGroup);
+}
+
+void frmMain::deleteSelected(NodeKind kind, const char* textKey, const char* titleKey, const char* source,
+                             bool (ReportStore::*remove)(const QString&))
+{
     QTreeWidgetItem* node = selectedNode();
-    if (ReportTreeView::kindOf(node) != NodeKind::Group)
+    if (ReportTreeView::kindOf(node) != kind)
         return;
-    if (!confirm(QStringLiteral("msgDeleteGroup"), QStringLiteral("msgDeleteGroupTitle"), false))
+    if (!confirm(QString::fromLatin1(textKey), QString::fromLatin1(titleKey), false))
         return;
     ReportStore store(m_program.mainDb);
-    if (!store.DeleteGroup(node->text(0))) {
-        m_program.reporter.report(QStringLiteral("DeleteGroup (%1)").arg(node->text(0)), store.lastError());
+    // The tree follows the table only once the table has changed.
+    if (!(store.*remove)(node->text(0))) {
+        m_program.reporter.report(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(source), node->text(0)),
+                                  store.lastError());
         return;
     }
     m_tree->RemoveNode(node);

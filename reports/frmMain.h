@@ -98,6 +98,8 @@ private:
     void showTreePopup(const QPoint& globalPos);
     void DeleteReport();
     void DeleteGroup();
+    void deleteSelected(NodeKind kind, const char* textKey, const char* titleKey, const char* source,
+                        bool (ReportStore::*remove)(const QString&));
     void ResetTotals(int kind);
     void ScaleConfig();
     void ChooseLanguage(const QString& language);

@@ -15,6 +15,7 @@
 #include "scaledialogs/ScaleFunctions.h"
 #include "scaledialogs/SectionStore.h"
 #include "scaledialogs/frmScaleSelect.h"
+#include "scaledialogs/tests/PickerDriver.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 
@@ -40,40 +41,7 @@ inline QString Ip(int n)
     return QString::fromStdString(scalesim::ScaleSimulator::address(n));
 }
 
-// Presses OK in every scale picker that comes up, once its probes have
-// ended; adjust may change the checks first.
-class PickerDriver {
-public:
-    PickerDriver()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-
-    std::function<void(kitlib::frmScaleSelect&)> adjust;
-    int accepted = 0;
-    // The addresses each picker listed, in list order.
-    std::vector<QStringList> listed;
-
-private:
-    void poll()
-    {
-        auto* form = qobject_cast<kitlib::frmScaleSelect*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible() || form->runningProbes() > 0)
-            return;
-        QStringList addresses;
-        for (const auto& item : form->selection().items())
-            addresses << item.SC_IP;
-        listed.push_back(addresses);
-        if (adjust)
-            adjust(*form);
-        ++accepted;
-        QTest::mouseClick(form->cmdOK(), Qt::LeftButton);
-    }
-
-    QTimer m_timer;
-};
+using kitlib::test::PickerDriver;
 
 class EndToEndTest : public ::testing::Test {
 protected:

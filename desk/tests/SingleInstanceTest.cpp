@@ -1,7 +1,7 @@
 #include "common/SingleInstance.h"
 #include "desk/Startup.h"
+#include "tests/support/SecondStart.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,22 +60,5 @@ TEST_F(SingleInstanceTest, ASecondStartEndsAtOnce)
     SingleInstance running(QString::fromLatin1(Startup::kInstanceLock));
     ASSERT_EQ(running.tryAcquire(), SingleInstance::Result::Acquired);
 
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(ZOLTDESK_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    // A copy that did not end would sit in its login window; the wait only
-    // keeps the test from hanging then.
-    const bool ended = second.waitForFinished(60000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTDESK_PROGRAM), m_runtime.path()), "");
 }

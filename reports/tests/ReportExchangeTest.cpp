@@ -11,11 +11,9 @@
 #include "exchange/records/FixedRecordBuilder.h"
 #include "reports/ReportCommands.h"
 #include "scaledialogs/frmScaleSelect.h"
+#include "scaledialogs/tests/PickerDriver.h"
 
-#include <QPushButton>
 #include <QTreeWidget>
-#include <QTest>
-#include <QTimer>
 
 namespace zd::report::test {
 namespace {
@@ -25,37 +23,7 @@ QString Ip(int n)
     return QString::fromStdString(scalesim::ScaleSimulator::address(n));
 }
 
-// Answers every scale picker that comes up once its probes have ended: OK,
-// or Cancel when asked; adjust may change the checks first.
-class PickerDriver {
-public:
-    PickerDriver()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool cancel = false;
-    std::function<void(kitlib::frmScaleSelect&)> adjust;
-    int shown = 0;
-
-private:
-    void poll()
-    {
-        auto* form = qobject_cast<kitlib::frmScaleSelect*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible() || form->runningProbes() > 0)
-            return;
-        ++shown;
-        if (cancel) {
-            form->reject();
-            return;
-        }
-        if (adjust)
-            adjust(*form);
-        QTest::mouseClick(form->cmdOK(), Qt::LeftButton);
-    }
-    QTimer m_timer;
-};
+using kitlib::test::PickerDriver;
 
 class ReportExchangeTest : public WindowFixture {
 protected:

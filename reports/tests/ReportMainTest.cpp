@@ -4,9 +4,9 @@
 
 #include "common/SingleInstance.h"
 #include "reports/ReportStartup.h"
+#include "tests/support/SecondStart.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace zd::report::test {
 namespace {
@@ -62,23 +62,7 @@ TEST_F(ReportMainTest, TheProgramEndsAtOnceWhileAnotherCopyRuns)
 {
     SingleInstance running(QString::fromLatin1(ReportProgram::kInstanceLock));
     ASSERT_EQ(running.tryAcquire(), SingleInstance::Result::Acquired);
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(REPORT_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    // A copy that did not end would sit in its window; the wait only keeps
-    // the test from hanging then.
-    const bool ended = second.waitForFinished(60000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(REPORT_PROGRAM), m_runtime.path()), "");
 }
 
 } // namespace

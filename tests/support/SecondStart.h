@@ -1,0 +1,14 @@
+#pragma once
+// What a single-instance test checks of a program started while another copy
+// holds its lock: it ends at once, normally, with status 0 and without a word.
+#include <QString>
+
+namespace zd::test {
+
+// Starts the program with the runtime folder (where the locks lie) on the
+// offscreen platform. Empty when it behaved; otherwise what went wrong. A
+// copy that does not end (it would sit in its window) is killed after a
+// long wait.
+QString SecondStartFaults(const QString& program, const QString& runtimeFolder);
+
+} // namespace zd::test
