@@ -138,10 +138,13 @@ frmPermission::frmPermission(Program& program, const std::vector<MenuControl>& b
     top->addWidget(txtPasswords, 1);
 
     auto* moves = new QVBoxLayout;
+    // "<<" stands across the middle of the trees, ">>" above it, so that Tab
+    // reads left tree, ">>", "<<", right tree as the eye does.
     moves->addStretch();
     moves->addWidget(ToRight);
-    moves->addSpacing(24);
+    moves->addSpacing(16);
     moves->addWidget(ToLeft);
+    moves->addSpacing(ToLeft->height() + 16);
     moves->addStretch();
 
     auto* trees = new QGridLayout;
@@ -194,7 +197,8 @@ frmPermission::frmPermission(Program& program, const std::vector<MenuControl>& b
     mirror(tv_all, m_left, QString::fromLatin1(PermissionRules::kRootKey));
     fillUserList();
 
-    resize(QSize(767, 430).expandedTo(minimumSizeHint()));
+    // Tall enough for most of a menu in each tree.
+    resize(QSize(820, 560).expandedTo(minimumSizeHint()));
     WindowPlacement::centreOver(this);
 }
 

@@ -15,12 +15,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#ifndef ZOLTDESK_VERSION_MAJOR
-#define ZOLTDESK_VERSION_MAJOR 1
-#define ZOLTDESK_VERSION_MINOR 0
-#define ZOLTDESK_VERSION_PATCH 0
-#endif
-
 namespace zd::desk {
 
 namespace {

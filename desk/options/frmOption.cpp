@@ -7,6 +7,7 @@
 #include "common/ProgressTexts.h"
 #include "common/WindowPlacement.h"
 #include "common/frmStatusprocess.h"
+#include "desk/NamedControl.h"
 #include "desk/Program.h"
 #include "desk/main/MainMessages.h"
 #include "desk/receive/PluRecordRebuild.h"
@@ -30,18 +31,6 @@ namespace {
 
 const QString kForm = QStringLiteral("frmOption");
 
-template <class W>
-W* named(QWidget* parent, const char* name, const char* design = nullptr)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_same_v<W, QLabel>) {
-        if (design)
-            w->setText(QString::fromLatin1(design));
-    }
-    return w;
-}
-
 QGroupBox* frame(QWidget* parent, const char* name, const char* design)
 {
     auto* box = new QGroupBox(QString::fromLatin1(design), parent);
@@ -59,17 +48,17 @@ frmOption::frmOption(Program& program, const FormLook& look, QWidget* parent) : 
 
     // Created in the order Tab visits them: the left column top to bottom,
     // then the right column, then the buttons.
-    chkUseMainGroup = named<QCheckBox>(this, "chkUseMainGroup", "Use Main Group");
-    lblPLUPageSize = named<QLabel>(this, "lblPLUPageSize", "PLU Page Size:");
-    txtPLUPageSize = named<QLineEdit>(this, "txtPLUPageSize");
-    lblPriceDecimalPlace = named<QLabel>(this, "lblPriceDecimalPlace", "Price Decimal Places:");
-    txtPriceDecimalPlace = named<QLineEdit>(this, "txtPriceDecimalPlace");
-    lblWeightDecimalPlace = named<QLabel>(this, "lblWeightDecimalPlace", "Weight Decimal Places:");
-    txtWeightDecimalPlace = named<QLineEdit>(this, "txtWeightDecimalPlace");
-    lblDefaultFontSize = named<QLabel>(this, "lblDefaultFontSize", "Default Font:");
-    cboDefaultFontSize = named<QComboBox>(this, "cboDefaultFontSize");
-    lblKVZDoLog = named<QLabel>(this, "lblKVZDoLog", "Driver Log:");
-    cboKVZDoLog = named<QComboBox>(this, "cboKVZDoLog");
+    chkUseMainGroup = namedControl<QCheckBox>(this, "chkUseMainGroup", "Use Main Group");
+    lblPLUPageSize = namedControl<QLabel>(this, "lblPLUPageSize", "PLU Page Size:");
+    txtPLUPageSize = namedControl<QLineEdit>(this, "txtPLUPageSize");
+    lblPriceDecimalPlace = namedControl<QLabel>(this, "lblPriceDecimalPlace", "Price Decimal Places:");
+    txtPriceDecimalPlace = namedControl<QLineEdit>(this, "txtPriceDecimalPlace");
+    lblWeightDecimalPlace = namedControl<QLabel>(this, "lblWeightDecimalPlace", "Weight Decimal Places:");
+    txtWeightDecimalPlace = namedControl<QLineEdit>(this, "txtWeightDecimalPlace");
+    lblDefaultFontSize = namedControl<QLabel>(this, "lblDefaultFontSize", "Default Font:");
+    cboDefaultFontSize = namedControl<QComboBox>(this, "cboDefaultFontSize");
+    lblKVZDoLog = namedControl<QLabel>(this, "lblKVZDoLog", "Driver Log:");
+    cboKVZDoLog = namedControl<QComboBox>(this, "cboKVZDoLog");
     lblPLUPageSize->setBuddy(txtPLUPageSize);
     lblPriceDecimalPlace->setBuddy(txtPriceDecimalPlace);
     lblWeightDecimalPlace->setBuddy(txtWeightDecimalPlace);
@@ -77,17 +66,17 @@ frmOption::frmOption(Program& program, const FormLook& look, QWidget* parent) : 
     lblKVZDoLog->setBuddy(cboKVZDoLog);
 
     fraLangCodeSetting = frame(this, "fraLangCodeSetting", "Code Page of the Scales' Texts");
-    optConvertCodepage = named<QRadioButton>(fraLangCodeSetting, "optConvertCodepage", "Convert to:");
-    combCodepageSelect = named<QComboBox>(fraLangCodeSetting, "combCodepageSelect");
-    optDependOnSysCode = named<QRadioButton>(fraLangCodeSetting, "optDependOnSysCode", "System Code Page");
+    optConvertCodepage = namedControl<QRadioButton>(fraLangCodeSetting, "optConvertCodepage", "Convert to:");
+    combCodepageSelect = namedControl<QComboBox>(fraLangCodeSetting, "combCodepageSelect");
+    optDependOnSysCode = namedControl<QRadioButton>(fraLangCodeSetting, "optDependOnSysCode", "System Code Page");
 
     // A frame of its own keeps these option buttons apart from the code
     // page's; its title is the label inside it.
     fraImportType = new QGroupBox(this);
-    lblImportbyRevPLUData = named<QLabel>(fraImportType, "lblImportbyRevPLUData", "Import of PLU Files:");
-    m_importButtons = {named<QRadioButton>(fraImportType, "optDelAllUpdate", "Replace All PLUs"),
-                       named<QRadioButton>(fraImportType, "optUpdateNoExist", "Add New PLUs Only"),
-                       named<QRadioButton>(fraImportType, "optUpdateAll", "Update and Add PLUs")};
+    lblImportbyRevPLUData = namedControl<QLabel>(fraImportType, "lblImportbyRevPLUData", "Import of PLU Files:");
+    m_importButtons = {namedControl<QRadioButton>(fraImportType, "optDelAllUpdate", "Replace All PLUs"),
+                       namedControl<QRadioButton>(fraImportType, "optUpdateNoExist", "Add New PLUs Only"),
+                       namedControl<QRadioButton>(fraImportType, "optUpdateAll", "Update and Add PLUs")};
     m_importType = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i)
         m_importType->addButton(m_importButtons[static_cast<size_t>(i)], i);
@@ -97,7 +86,7 @@ frmOption::frmOption(Program& program, const FormLook& look, QWidget* parent) : 
                                      "chkfraImageTextPageVisible", "chkfraOtherPageVisible"};
     const char* const pageDesign[] = {"Item", "Label", "Discount", "Image and Text", "Other"};
     for (int i = 0; i < OptionValues::kPageCount; ++i)
-        m_pageChecks[static_cast<size_t>(i)] = named<QCheckBox>(fraEditorPLUformVisible, pageNames[i], pageDesign[i]);
+        m_pageChecks[static_cast<size_t>(i)] = namedControl<QCheckBox>(fraEditorPLUformVisible, pageNames[i], pageDesign[i]);
 
     fraFontsUsed = frame(this, "fraFontsUsed", "Font Countries");
     const char* const fontNames[] = {"chkUseSFonts", "chkUseMFonts", "chkUseGFonts", "chkUseBFonts",
@@ -105,10 +94,10 @@ frmOption::frmOption(Program& program, const FormLook& look, QWidget* parent) : 
     const char* const fontDesign[] = {"Standard (S)", "Standard (M)", "China", "Hong Kong and Taiwan",
                                       "Thailand",     "Japan",        "Korea"};
     for (int i = 0; i < OptionValues::kFontCountryCount; ++i)
-        m_fontChecks[static_cast<size_t>(i)] = named<QCheckBox>(fraFontsUsed, fontNames[i], fontDesign[i]);
+        m_fontChecks[static_cast<size_t>(i)] = namedControl<QCheckBox>(fraFontsUsed, fontNames[i], fontDesign[i]);
 
-    cmdOK = named<QPushButton>(this, "cmdOK", "OK");
-    cmdCancel = named<QPushButton>(this, "cmdCancel", "Cancel");
+    cmdOK = namedControl<QPushButton>(this, "cmdOK", "OK");
+    cmdCancel = namedControl<QPushButton>(this, "cmdCancel", "Cancel");
     // Enter is OK, Esc is Cancel.
     cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include "desk/tests/MainWindowFixture.h"
 
 #include "common/ComboHelpers.h"
+#include "common/WindowPlacement.h"
 #include "desk/admin/frmPermission.h"
 #include "desk/main/CommandBars.h"
 #include "desk/main/CommandIds.h"
@@ -14,6 +15,8 @@
 #include "desk/tools/ProgramStarter.h"
 #include "desk/tools/frmToolConfig.h"
 #include "login/LoginCheck.h"
+#include "tests/support/FocusChain.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -528,3 +532,28 @@ TEST_F(AdministrationWindowsTest, CancellingTheToolEditorLeavesFileAndMenu)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ how the windows lie
+
+TEST_F(AdministrationWindowsTest, EveryWindowIsLaidOutWholeWithTabInReadingOrder)
+{
+    MainWindow& w = openWindow();
+    auto check = [&w](QWidget* d) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        EXPECT_EQ(zd::test::layoutFaults(d).join(u'\n').toStdString(), "");
+        EXPECT_EQ(zd::test::tabOrderBreak(d).toStdString(), "");
+        // Over the middle of the main window, as far as the screen allows.
+        const QRect expected = WindowPlacement::centredOver(w.frameGeometry(), d->frameGeometry().size(),
+                                                            d->screen()->availableGeometry());
+        const QPoint offset = d->frameGeometry().center() - expected.center();
+        EXPECT_LE(std::abs(offset.x()), 4) << offset.x() << "," << offset.y();
+        EXPECT_LE(std::abs(offset.y()), 4) << offset.x() << "," << offset.y();
+    };
+    withModal<frmPermission>(cmd::Permission, check);
+    withModal<frmOption>(cmd::Option, check);
+    withModal<frmAbout>(cmd::About, check);
+    w.Execute(cmd::ToolConfig);
+    ASSERT_NE(w.toolConfig(), nullptr);
+    QApplication::processEvents();
+    check(w.toolConfig());
+}

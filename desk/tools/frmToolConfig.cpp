@@ -5,6 +5,7 @@
 #include "common/LanguageTexts.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
+#include "desk/NamedControl.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -23,18 +24,6 @@ namespace {
 
 const QString kForm = QStringLiteral("frmToolConfig");
 
-template <class W>
-W* named(QWidget* parent, const char* name, const char* design = nullptr)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_same_v<W, QLabel>) {
-        if (design)
-            w->setText(QString::fromLatin1(design));
-    }
-    return w;
-}
-
 } // namespace
 
 frmToolConfig::frmToolConfig(const QString& iniPath, const LanguageTexts& texts, ErrorReporter& reporter,
@@ -47,29 +36,29 @@ frmToolConfig::frmToolConfig(const QString& iniPath, const LanguageTexts& texts,
     setModal(false);
 
     // Created in the order Tab visits them.
-    wndToolConfig = named<QLabel>(this, "wndToolConfig");
+    wndToolConfig = namedControl<QLabel>(this, "wndToolConfig");
     wndToolConfig->setFrameShape(QFrame::StyledPanel);
     wndToolConfig->setMargin(6);
-    lblItems = named<QLabel>(this, "lblItems", "Items in menu:");
-    lstToolbar = named<QListWidget>(this, "lstToolbar");
+    lblItems = namedControl<QLabel>(this, "lblItems", "Items in menu:");
+    lstToolbar = namedControl<QListWidget>(this, "lstToolbar");
     lstToolbar->setSelectionMode(QAbstractItemView::SingleSelection);
     lstToolbar->setMinimumSize(200, 220);
     lblItems->setBuddy(lstToolbar);
     fraItemProperty = new QGroupBox(QStringLiteral("Item Property"), this);
     fraItemProperty->setObjectName(QStringLiteral("fraItemProperty"));
-    lblMenuItemName = named<QLabel>(fraItemProperty, "lblMenuItemName", "&Menu Item Name:");
-    txtMenuItemName = named<QLineEdit>(fraItemProperty, "txtMenuItemName");
-    lblCmdLine = named<QLabel>(fraItemProperty, "lblCmdLine", "&Command Line:");
-    txtCmdLine = named<QLineEdit>(fraItemProperty, "txtCmdLine");
-    cmdCmdLineBrowser = named<QPushButton>(fraItemProperty, "cmdCmdLineBrowser", "Browser...");
-    lblParameters = named<QLabel>(fraItemProperty, "lblParameters", "&Parameters:");
-    txtParameters = named<QLineEdit>(fraItemProperty, "txtParameters");
-    lblWorkingDir = named<QLabel>(fraItemProperty, "lblWorkingDir", "&Working Directory:");
-    txtWorkingDir = named<QLineEdit>(fraItemProperty, "txtWorkingDir");
-    cmdWorkingDirBrowser = named<QPushButton>(fraItemProperty, "cmdWorkingDirBrowser", "Browser...");
-    lblToolbarIconFileName = named<QLabel>(fraItemProperty, "lblToolbarIconFileName", "&Toolbar Icon File Name:");
-    txtToolbarIconFileName = named<QLineEdit>(fraItemProperty, "txtToolbarIconFileName");
-    cmdToolbarIconFileNameBrowser = named<QPushButton>(fraItemProperty, "cmdToolbarIconFileNameBrowser", "Browser...");
+    lblMenuItemName = namedControl<QLabel>(fraItemProperty, "lblMenuItemName", "&Menu Item Name:");
+    txtMenuItemName = namedControl<QLineEdit>(fraItemProperty, "txtMenuItemName");
+    lblCmdLine = namedControl<QLabel>(fraItemProperty, "lblCmdLine", "&Command Line:");
+    txtCmdLine = namedControl<QLineEdit>(fraItemProperty, "txtCmdLine");
+    cmdCmdLineBrowser = namedControl<QPushButton>(fraItemProperty, "cmdCmdLineBrowser", "Browser...");
+    lblParameters = namedControl<QLabel>(fraItemProperty, "lblParameters", "&Parameters:");
+    txtParameters = namedControl<QLineEdit>(fraItemProperty, "txtParameters");
+    lblWorkingDir = namedControl<QLabel>(fraItemProperty, "lblWorkingDir", "&Working Directory:");
+    txtWorkingDir = namedControl<QLineEdit>(fraItemProperty, "txtWorkingDir");
+    cmdWorkingDirBrowser = namedControl<QPushButton>(fraItemProperty, "cmdWorkingDirBrowser", "Browser...");
+    lblToolbarIconFileName = namedControl<QLabel>(fraItemProperty, "lblToolbarIconFileName", "&Toolbar Icon File Name:");
+    txtToolbarIconFileName = namedControl<QLineEdit>(fraItemProperty, "txtToolbarIconFileName");
+    cmdToolbarIconFileNameBrowser = namedControl<QPushButton>(fraItemProperty, "cmdToolbarIconFileNameBrowser", "Browser...");
     const std::pair<QLabel*, QLineEdit*> rows[] = {{lblMenuItemName, txtMenuItemName},
                                                    {lblCmdLine, txtCmdLine},
                                                    {lblParameters, txtParameters},
@@ -81,13 +70,13 @@ frmToolConfig::frmToolConfig(const QString& iniPath, const LanguageTexts& texts,
         field->setMaxLength(UserTools::kValueBuffer - 1);
         field->setMinimumWidth(260);
     }
-    cmdInsert = named<QPushButton>(this, "cmdInsert", "Insert");
-    cmdReplace = named<QPushButton>(this, "cmdReplace", "Replace");
-    cmdDelete = named<QPushButton>(this, "cmdDelete", "Delete");
-    cmdUp = named<QPushButton>(this, "cmdUp", "Up");
-    cmdDown = named<QPushButton>(this, "cmdDown", "Down");
-    cmdOK = named<QPushButton>(this, "cmdOK", "OK");
-    cmdCancel = named<QPushButton>(this, "cmdCancel", "Cancel");
+    cmdInsert = namedControl<QPushButton>(this, "cmdInsert", "Insert");
+    cmdReplace = namedControl<QPushButton>(this, "cmdReplace", "Replace");
+    cmdDelete = namedControl<QPushButton>(this, "cmdDelete", "Delete");
+    cmdUp = namedControl<QPushButton>(this, "cmdUp", "Up");
+    cmdDown = namedControl<QPushButton>(this, "cmdDown", "Down");
+    cmdOK = namedControl<QPushButton>(this, "cmdOK", "OK");
+    cmdCancel = namedControl<QPushButton>(this, "cmdCancel", "Cancel");
     // Enter is OK, Esc is Cancel; the other buttons are chosen on purpose.
     for (QPushButton* b : {cmdCmdLineBrowser, cmdWorkingDirBrowser, cmdToolbarIconFileNameBrowser, cmdInsert,
                            cmdReplace, cmdDelete, cmdUp, cmdDown, cmdCancel})
