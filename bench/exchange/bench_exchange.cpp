@@ -1,12 +1,16 @@
 // How much the data-exchange library adds to the console driver's own time:
-// 10,000 PLUs go to 1, 10 and 100 simulated scales, once through WRFPLU
-// (scale table, record selection, exchange files, driver run, results,
-// change marks) and once through KVZ alone on the same exchange files.
+// 10,000 PLUs go to 1, 10 and 100 simulated scales through WRFPLU (scale
+// table, record selection, exchange files, driver run, results, change
+// marks), sent again and again into the same folder as a shop does, and
+// once through KVZ alone on the same exchange files. The library's share is
+// taken from the third send on, when the folder holds the files of the sends
+// before.
 //
-//   bench_exchange [plus]   (default 10000)
+//   bench_exchange [plus] [sends]   (default 10000, 7)
 //
 // The scales are simulated in this process on 127.0.0.100 and up.
 #include "ScaleSimulator.h"
+#include "bench/support/Figures.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "exchange/link/DriverRun.h"
@@ -22,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -87,6 +92,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int sends = argc > 2 ? std::max(3, std::atoi(argv[2])) : 7;
     const std::vector<int> scaleCounts = {1, 10, 100};
     const int maxScales = scaleCounts.back();
 
@@ -120,42 +126,64 @@ int main(int argc, char** argv)
         keys << QString::number(n);
     const QString keyText = keys.join(QLatin1Char(','));
 
-    std::printf("%d PLUs of %d bytes per scale\n", plus, static_cast<int>(Record(1).size() / 2));
+    std::printf("%d PLUs of %d bytes per scale, %d sends into the same folder\n", plus,
+                static_cast<int>(Record(1).size() / 2), sends);
     // "driver in run": the driver process inside WRFPLU; "library": WRFPLU
-    // less that, the library's own work. "KVZ alone": a second run of the
-    // driver on the same files, for comparison.
-    std::printf("%8s %10s %14s %12s %10s %10s\n", "scales", "WRFPLU s", "driver in run", "KVZ alone s", "library s",
-                "library %");
+    // less that, the library's own work. "KVZ alone": the driver run once
+    // more on the same files, for comparison.
     zd::zoltlink::KVZTCP link;
+    link.HideStatusForm(true);
+    bool allServed = true;
+    bool goalMet = true;
     for (int count : scaleCounts) {
         QStringList lines;
         for (int i = 0; i < count; ++i)
             lines << Ip(kFirstScale + i) + QStringLiteral(",0,") + keyText;
         const QString list = lines.join(QStringLiteral("\r\n"));
 
-        for (int i = 0; i < count; ++i)
-            sim.clear(kFirstScale + i);
-        link.HideStatusForm(true);
-        QElapsedTimer clock;
-        clock.start();
-        link.WRFPLU(list);
-        const double whole = clock.nsecsElapsed() / 1e9;
-        int served = 0;
-        for (const auto& target : link.LastScaleTargets())
-            served += target.ExitCode == 0 ? 1 : 0;
-        const std::size_t onFirst = sim.records(kFirstScale, 0x25).size();
-
+        std::vector<double> wholes;
+        std::vector<double> libraries;
+        std::vector<double> shares;
+        for (int send = 1; send <= sends; ++send) {
+            for (int i = 0; i < count; ++i)
+                sim.clear(kFirstScale + i);
+            QElapsedTimer clock;
+            clock.start();
+            link.WRFPLU(list);
+            const double whole = clock.nsecsElapsed() / 1e9;
+            const double driver = zd::zoltlink::LinkContext::current().driver().lastRunNanoseconds() / 1e9;
+            int served = 0;
+            for (const auto& target : link.LastScaleTargets())
+                served += target.ExitCode == 0 ? 1 : 0;
+            const bool allRecords = sim.records(kFirstScale, 0x25).size() == static_cast<std::size_t>(plus);
+            allServed = allServed && served == count && allRecords;
+            if (send >= 3) {
+                wholes.push_back(whole);
+                libraries.push_back(whole - driver);
+                shares.push_back(100.0 * (whole - driver) / whole);
+            }
+        }
         for (int i = 0; i < count; ++i)
             sim.clear(kFirstScale + i);
         QStringList args = link.LastDriverCommandLine().split(QLatin1Char(' '));
         args.removeFirst(); // "KVZ"
         const double alone = RunKvzAlone(bin, args);
 
-        const double driver = zd::zoltlink::LinkContext::current().driver().lastRunNanoseconds() / 1e9;
-        const double library = whole - driver;
-        std::printf("%8d %10.3f %14.3f %12.3f %10.3f %9.1f%%   (%d of %d served, %zu records on the first)\n", count,
-                    whole, driver, alone, library, 100.0 * library / whole, served, count, onFirst);
+        const bench::Figures share = bench::figuresOf(shares);
+        std::printf("%3d scale(s): WRFPLU %s s, library %s s, KVZ alone %.3f s\n", count,
+                    bench::spread(bench::figuresOf(wholes), "%.3f").c_str(),
+                    bench::spread(bench::figuresOf(libraries), "%.3f").c_str(), alone);
+        char what[64];
+        std::snprintf(what, sizeof what, "  library's share, sends 3 to %d", sends);
+        if (count == maxScales) {
+            goalMet = share.median < 15;
+            bench::printAgainstGoal(what, share, "%", "%.1f", "under 15 % (100 scales)", goalMet);
+        } else {
+            std::printf("%-44s %s %%\n", what, bench::spread(share, "%.1f").c_str());
+        }
         std::fflush(stdout);
     }
-    return 0;
+    if (!allServed)
+        std::printf("some scales were not served or missed records\n");
+    return allServed ? 0 : 1;
 }

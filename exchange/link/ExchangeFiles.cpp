@@ -4,37 +4,79 @@
 #include "platform/paths.h"
 
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace zd::zoltlink {
 namespace {
 
+bool failed(QString* error, const QString& path, int code)
+{
+    if (error)
+        *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
+    return false;
+}
+
+// Writes a file beside the target through `fill` and gives it the target's
+// name, so that the driver never finds half a file. No sync to disk: a file
+// lost to a power cut is written again by the next exchange, and a sync per
+// scale would cost more than the driver's whole run.
+template <class Fill>
+bool replaceWhole(const QString& path, Fill&& fill, QString* error)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return failed(error, path, errno);
+    const int code = fill(fd);
+    if (::close(fd) != 0 && code == 0) {
+        const int closed = errno;
+        ::unlink(temp.constData());
+        return failed(error, path, closed);
+    }
+    if (code != 0) {
+        ::unlink(temp.constData());
+        return failed(error, path, code);
+    }
+    // The old file goes first: ext4 writes out and waits for a file renamed
+    // over another (its guard for programs that never sync), which costs
+    // more than the driver's run to many scales. Between the two steps the
+    // name is missing, never half written, and the driver only starts after.
+    const QByteArray target = QFile::encodeName(path);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT) {
+        const int removed = errno;
+        ::unlink(temp.constData());
+        return failed(error, path, removed);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int renamed = errno;
+        ::unlink(temp.constData());
+        return failed(error, path, renamed);
+    }
+    return true;
+}
+
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    // Written beside the target and renamed over it, so that the driver
-    // never finds half a file. No sync to disk: a file lost to a power cut
-    // is written again by the next exchange, and a sync per scale would
-    // cost more than the driver's whole run.
-    QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
-    out.setAutoRemove(true);
-    if (!out.open() || out.write(bytes) != bytes.size() || !out.flush()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
-        return false;
-    }
-    out.close();
-    // rename() replaces the old file in one step.
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    out.setAutoRemove(false);
-    return true;
+    return replaceWhole(
+        path,
+        [&bytes](int fd) {
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n < 0 ? errno : EIO;
+                done += n;
+            }
+            return 0;
+        },
+        error);
 }
 
 } // namespace
@@ -94,13 +136,52 @@ bool ExchangeFiles::WriteWhole(const QString& path, const QByteArray& bytes, QSt
 
 bool ExchangeFiles::CopyExchangeFile(const QString& from, const QString& to, QString* error)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
         if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(from, in.errorString());
+            *error = QStringLiteral("cannot read %1: %2").arg(from, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    return writeWhole(to, in.readAll(), error);
+    // The kernel copies the bytes from file to file; they never pass
+    // through the library.
+    const bool ok = replaceWhole(
+        to,
+        [in](int out) {
+            for (;;) {
+                const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+                if (n == 0)
+                    return 0;
+                if (n > 0)
+                    continue;
+                if (errno == EINTR)
+                    continue;
+                if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                    return errno;
+                break;
+            }
+            // A file system that cannot copy in the kernel: read and write.
+            char buffer[1 << 16];
+            for (;;) {
+                const ssize_t got = ::read(in, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    return errno;
+                if (got == 0)
+                    return 0;
+                for (ssize_t done = 0; done < got;) {
+                    const ssize_t n = ::write(out, buffer + done, static_cast<size_t>(got - done));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        return n < 0 ? errno : EIO;
+                    done += n;
+                }
+            }
+        },
+        error);
+    ::close(in);
+    return ok;
 }
 
 bool ExchangeFiles::ChResultFile(const QString& path)

@@ -176,9 +176,11 @@ bool PluUpload::ClearPrintStatus(LinkContext& context, const QList<qint64>& plus
         return true;
     if (!context.mainDb().isOpen() && !context.OpenDBConn(true))
         return false;
-    return context.Execute(
-        QStringLiteral("UPDATE PLU SET Print_Status = 0 WHERE PLU_No IN (SELECT value FROM json_each(?))"),
-        {TableUpload::NumberList(plus)});
+    // Rows already clear are left alone: a shop sends the same PLUs again and
+    // again, and rewriting them would cost more than the rest of the run.
+    return context.Execute(QStringLiteral("UPDATE PLU SET Print_Status = 0 WHERE PLU_No IN (SELECT value FROM "
+                                          "json_each(?)) AND Print_Status IS NOT 0"),
+                           {TableUpload::NumberList(plus)});
 }
 
 void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, bool hide)

@@ -21,6 +21,11 @@ QString joinNumbers(const QList<qint64>& numbers)
 
 qint32 LeadingWhole(const QString& field)
 {
+    return LeadingWhole(QStringView(field));
+}
+
+qint32 LeadingWhole(QStringView field)
+{
     qsizetype i = 0;
     const qsizetype n = field.size();
     while (i < n && (field.at(i) == QLatin1Char(' ') || field.at(i) == QLatin1Char('\t')))
@@ -93,35 +98,81 @@ qint32 DefaultPort(const QString& address)
     return 2000 + static_cast<qint32>(*value & 0xFF);
 }
 
+namespace {
+
+// The lists are written by programs, which pad with blanks only.
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+void appendNumber(QString& out, qint64 value)
+{
+    char16_t digits[24];
+    char16_t* end = digits + 24;
+    char16_t* p = end;
+    const bool negative = value < 0;
+    quint64 n = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (negative)
+        *--p = u'-';
+    out.append(QStringView(p, end - p));
+}
+
+} // namespace
+
 ParsedScaleList ParseScaleList(const QString& text)
 {
+    // A list names every PLU of every scale: it is read in place, without a
+    // text per key.
     ParsedScaleList parsed;
-    const QStringList pieces = text.split(QStringLiteral("\r\n"));
+    const QStringView all(text);
     int lineNumber = 0;
-    for (const QString& piece : pieces) {
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = all.indexOf(u"\r\n", start);
+        if (end < 0)
+            end = all.size();
+        const QStringView piece = all.sliced(start, end - start);
+        start = end + 2;
         ++lineNumber;
         if (piece.isEmpty())
             continue;
-        // The lists are written by programs, which pad with blanks only.
-        const QString line = TextBlanks::trim(piece);
-        if (!line.contains(QLatin1Char(','))) {
+        const QStringView line = trimBlanks(piece);
+        const qsizetype firstComma = line.indexOf(u',');
+        if (firstComma < 0) {
             parsed.error = QStringLiteral("Line %1 of the scale list (\"%2\") has no port: an address, a comma "
                                           "and a port are expected.")
                                .arg(lineNumber)
                                .arg(line);
             return parsed;
         }
-        const QStringList fields = line.split(QLatin1Char(','));
         ScaleListLine entry;
-        entry.address = fields.at(0);
-        entry.port = LeadingWhole(fields.at(1));
-        entry.keyValues.reserve(fields.size() - 2);
-        for (qsizetype i = 2; i < fields.size(); ++i) {
-            const qint32 key = LeadingWhole(fields.at(i));
-            if (i > 2)
-                entry.keysText += QLatin1Char(',');
-            entry.keysText += QString::number(key);
-            entry.keyValues << key;
+        entry.address = line.first(firstComma).toString();
+        qsizetype field = firstComma + 1;
+        qsizetype comma = line.indexOf(u',', field);
+        entry.port = LeadingWhole(line.sliced(field, (comma < 0 ? line.size() : comma) - field));
+        if (comma >= 0) {
+            entry.keysText.reserve(line.size() - comma);
+            int keys = 0;
+            while (comma >= 0) {
+                field = comma + 1;
+                comma = line.indexOf(u',', field);
+                const qint32 key = LeadingWhole(line.sliced(field, (comma < 0 ? line.size() : comma) - field));
+                if (keys++ > 0)
+                    entry.keysText += u',';
+                appendNumber(entry.keysText, key);
+                entry.keyValues << key;
+            }
         }
         parsed.lines.push_back(std::move(entry));
     }

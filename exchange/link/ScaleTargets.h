@@ -48,6 +48,7 @@ ParsedScaleList ParseScaleList(const QString& text);
 // The whole number a field begins with: blanks skipped, an optional sign,
 // then digits; 0 when there is none or it does not fit in 32 bits.
 qint32 LeadingWhole(const QString& field);
+qint32 LeadingWhole(QStringView field);
 
 // The four numbers of a dotted IPv4 address ("192.168.001.021" is
 // 192.168.1.21); nullopt for anything else (blanks included).

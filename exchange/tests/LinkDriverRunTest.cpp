@@ -4,9 +4,12 @@
 
 #include "common/DailyLog.h"
 #include "exchange/link/DriverRun.h"
+#include "exchange/link/ExchangeFiles.h"
 #include "platform/clock.h"
 
+#include <QDir>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace linktest {
 namespace {
@@ -272,6 +275,40 @@ TEST_F(DriverRunTest, EverySettingKeyHasItsOwnDefault)
         EXPECT_EQ(context.RootFolder(), root.path());
         EXPECT_EQ(context.LibraryFolder(), root.binDir());
     }
+}
+
+// An exchange file takes the place of the one before whole, and a copy for
+// another scale is a file of its own: a later change of either leaves the
+// other as it was.
+TEST(ExchangeFilesOnDisk, ReplacedAndCopiedFilesStandAlone)
+{
+    using zd::zoltlink::ExchangeFiles;
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("127.0.0.1.25.DAT"));
+    const QString second = dir.filePath(QStringLiteral("127.0.0.2.25.DAT"));
+    QString error;
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(first, "OLD\r\n", &error)) << error.toStdString();
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(first, "0001\r\n", &error)) << error.toStdString();
+    ASSERT_TRUE(ExchangeFiles::CopyExchangeFile(first, second, &error)) << error.toStdString();
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(first, "0002\r\n", &error)) << error.toStdString();
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(bytesOf(first), QByteArray("0002\r\n"));
+    EXPECT_EQ(bytesOf(second), QByteArray("0001\r\n"));
+    // Writing into one in place, as the driver writes what it reads, leaves
+    // the other alone.
+    {
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("READ");
+    }
+    EXPECT_EQ(bytesOf(second), QByteArray("0001\r\n"));
+    // Nothing is left beside the files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_FALSE(ExchangeFiles::CopyExchangeFile(dir.filePath(QStringLiteral("missing.DAT")), second, &error));
+    EXPECT_EQ(bytesOf(second), QByteArray("0001\r\n"));
 }
 
 } // namespace
