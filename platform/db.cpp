@@ -448,6 +448,61 @@ bool Database::open(const QString& path, bool create)
     return true;
 }
 
+bool Database::openReadOnly(const QString& path)
+{
+    close();
+    m_path = path;
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                             : QStringLiteral("cannot open database");
+        m_lastError += QStringLiteral(" (%1)").arg(path);
+        sqlite3_close(handle);
+        return false;
+    }
+    m_db = handle;
+    m_readOnly = true;
+    sqlite3_busy_timeout(m_db, 15000);
+    // SQLite reads the header only at the first statement: a file that is
+    // not a database fails here, not later.
+    if (!scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid()) {
+        const QString err = m_lastError;
+        close();
+        m_lastError = err + QStringLiteral(" (%1)").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool Database::copyFrom(Database& source)
+{
+    if (!m_db || !source.m_db) {
+        m_lastError = QStringLiteral("database not open");
+        return false;
+    }
+    if (m_readOnly) {
+        m_lastError = QStringLiteral("database opened for reading only (%1)").arg(m_path);
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", source.m_db, "main");
+    if (!backup) {
+        setError(QStringLiteral("backup"));
+        return false;
+    }
+    // All pages in one step: one write transaction on this database, and
+    // the destination's busy time-out waits for its other writers.
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        m_lastError = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    m_columns.clear();
+    return true;
+}
+
 void Database::close()
 {
     if (m_db) {
@@ -455,6 +510,7 @@ void Database::close()
         m_db = nullptr;
     }
     m_savepointDepth = 0;
+    m_readOnly = false;
     m_columns.clear();
 }
 

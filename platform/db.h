@@ -147,7 +147,12 @@ public:
     // made here and its -wal and -shm files are its owner's only from their
     // first byte, and an older one that others could read is made so.
     bool open(const QString& path, bool create = false);
+    // Opens an existing file for reading only: nothing is written to it, not
+    // even its journal mode or its rights (a file chosen by the user need not
+    // be one of the suite's). Fails for a file that is not an SQLite database.
+    bool openReadOnly(const QString& path);
     void close();
+    bool isReadOnly() const { return m_readOnly; }
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 
@@ -158,6 +163,13 @@ public:
     // The first column of the first row, or def when there is no row or on an error.
     QVariant scalar(const QString& sql, const QVariantList& params = {}, const QVariant& def = {});
     Statement prepare(const QString& sql);
+
+    // SQLite's online backup: replaces the whole content of this database
+    // with the source's, page by page under the source's read lock, so a
+    // database that other programs hold open is copied consistently. The
+    // copy is one transaction on this database: a failure leaves it as it
+    // was. False with the reason in lastError().
+    bool copyFrom(Database& source);
 
     // Whether a transaction is open on this connection.
     bool inTransaction() const;
@@ -203,6 +215,7 @@ private:
     QString m_path;
     QString m_lastError;
     int m_savepointDepth = 0;
+    bool m_readOnly = false;
 };
 
 // Begins on construction; rolls back on destruction unless committed.

@@ -211,3 +211,85 @@ TEST_F(DbFixture, ChangeStampMovesOnEveryCommitOfAnyConnection)
     ASSERT_TRUE(other.exec("INSERT INTO T (ID) VALUES (2)"));
     EXPECT_NE(db.changeStamp(), own);
 }
+
+// A database chosen by the user is read, never changed: not its bytes, not
+// its journal mode, not its rights.
+TEST(DbReadOnly, AReadOnlyConnectionReadsAndLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("source.mdb");
+    {
+        Database db;
+        ASSERT_TRUE(db.open(path, true)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.exec("CREATE TABLE T (A TEXT)"));
+        ASSERT_TRUE(db.exec("INSERT INTO T VALUES ('kept')"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    Database ro;
+    ASSERT_TRUE(ro.openReadOnly(path)) << ro.lastError().toStdString();
+    EXPECT_TRUE(ro.isReadOnly());
+    EXPECT_EQ(ro.scalar("SELECT A FROM T").toString(), "kept");
+    EXPECT_FALSE(ro.exec("INSERT INTO T VALUES ('changed')"));
+    EXPECT_FALSE(ro.exec("DROP TABLE T"));
+    ro.close();
+    EXPECT_FALSE(ro.isReadOnly());
+
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadGroup);
+}
+
+TEST(DbReadOnly, AFileThatIsNotADatabaseOrIsMissingIsRefused)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("text.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Standard Jet DB, or anything but SQLite\n");
+    f.close();
+    Database db;
+    EXPECT_FALSE(db.openReadOnly(dir.filePath("text.mdb")));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_FALSE(db.openReadOnly(dir.filePath("missing.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.mdb")));
+}
+
+// The online backup copies what the source's connection has committed,
+// also while it still lies in the source's write-ahead log, and replaces
+// every table of the target.
+TEST(DbBackup, CopyFromReplacesTheTargetWithTheSourcesCommittedRows)
+{
+    QTemporaryDir dir;
+    Database live;
+    ASSERT_TRUE(live.open(dir.filePath("live.mdb"), true));
+    ASSERT_TRUE(live.exec("CREATE TABLE T (A INTEGER)"));
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(live.exec("INSERT INTO T VALUES (?)", {i}));
+    ASSERT_TRUE(QFileInfo(dir.filePath("live.mdb-wal")).size() > 0);
+
+    Database copy;
+    ASSERT_TRUE(copy.open(dir.filePath("copy.mdb"), true));
+    ASSERT_TRUE(copy.exec("CREATE TABLE Old (B INTEGER)"));
+    ASSERT_TRUE(copy.copyFrom(live)) << copy.lastError().toStdString();
+    EXPECT_EQ(copy.scalar("SELECT count(*) FROM T").toInt(), 500);
+    EXPECT_FALSE(copy.tableExists("Old"));
+    EXPECT_EQ(copy.columns("T"), QStringList{"A"});
+
+    // And back: the live connection sees the restored rows at once.
+    ASSERT_TRUE(copy.exec("DELETE FROM T WHERE A >= 10"));
+    ASSERT_TRUE(live.copyFrom(copy)) << live.lastError().toStdString();
+    EXPECT_EQ(live.scalar("SELECT count(*) FROM T").toInt(), 10);
+
+    Database ro;
+    ASSERT_TRUE(ro.openReadOnly(dir.filePath("copy.mdb")));
+    EXPECT_FALSE(ro.copyFrom(live));
+    EXPECT_EQ(ro.scalar("SELECT count(*) FROM T").toInt(), 10);
+    Database closed;
+    EXPECT_FALSE(closed.copyFrom(live));
+}
