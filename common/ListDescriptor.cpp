@@ -1,13 +1,13 @@
-#include "conversion/morph/ConvertFormatDescriptor.h"
+#include "common/ListDescriptor.h"
 
 #include "common/TextNumbers.h"
 #include "platform/codepage.h"
 
 #include <QFile>
 
-namespace zd::morph {
+namespace zd {
 
-std::optional<QString> ConvertFormatDescriptor::read(const QString& path, std::vector<ConvertFormatColumn>* rows)
+std::optional<QString> ListDescriptor::read(const QString& path, std::vector<ListDescriptorRow>* rows)
 {
     rows->clear();
     QFile file(path);
@@ -16,7 +16,7 @@ std::optional<QString> ConvertFormatDescriptor::read(const QString& path, std::v
     return parse(codepage::fromAnsi(file.readAll()), rows);
 }
 
-std::optional<QString> ConvertFormatDescriptor::parse(const QString& text, std::vector<ConvertFormatColumn>* rows)
+std::optional<QString> ListDescriptor::parse(const QString& text, std::vector<ListDescriptorRow>* rows)
 {
     rows->clear();
     const QStringList lines = text.split(u'\n');
@@ -28,12 +28,12 @@ std::optional<QString> ConvertFormatDescriptor::parse(const QString& text, std::
         for (QString& c : cols)
             c = c.trimmed();
         if (cols.size() < 9)
-            return QStringLiteral("Line %1 has %2 columns; a column of the layout needs 9.").arg(i + 1).arg(cols.size());
+            return QStringLiteral("Line %1 has %2 columns; a descriptor line needs 9.").arg(i + 1).arg(cols.size());
         const auto width = TextNumbers::wholeNumber(cols[1], -32768, 32767);
         const auto placement = TextNumbers::wholeNumber(cols[3], -32768, 32767);
         if (!width || !placement)
             return QStringLiteral("Line %1: the second and fourth columns must be whole numbers.").arg(i + 1);
-        ConvertFormatColumn row;
+        ListDescriptorRow row;
         row.name = cols[0];
         row.width = static_cast<int>(*width);
         row.type = cols[2];
@@ -48,12 +48,12 @@ std::optional<QString> ConvertFormatDescriptor::parse(const QString& text, std::
     return std::nullopt;
 }
 
-QStringList ConvertFormatDescriptor::columns(const std::vector<ConvertFormatColumn>& rows)
+QStringList ListDescriptor::columns(const std::vector<ListDescriptorRow>& rows)
 {
     QStringList out;
-    for (const ConvertFormatColumn& r : rows)
+    for (const ListDescriptorRow& r : rows)
         out << r.column;
     return out;
 }
 
-} // namespace zd::morph
+} // namespace zd

@@ -1,7 +1,7 @@
 #include "conversion/morph/PluImport.h"
 
 #include "conversion/morph/ConvertContext.h"
-#include "conversion/morph/ConvertFormatDescriptor.h"
+#include "common/ListDescriptor.h"
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/HostPluFile.h"
 #include "conversion/morph/PluRowWriter.h"
@@ -43,12 +43,12 @@ bool readText(const QString& path, QString* text, QString* error)
 
 std::optional<QStringList> PluImport::descriptorColumns(const QString& path, QString* error)
 {
-    std::vector<ConvertFormatColumn> rows;
-    if (const std::optional<QString> failure = ConvertFormatDescriptor::read(path, &rows)) {
+    std::vector<ListDescriptorRow> rows;
+    if (const std::optional<QString> failure = ListDescriptor::read(path, &rows)) {
         *error = *failure;
         return std::nullopt;
     }
-    return ConvertFormatDescriptor::columns(rows);
+    return ListDescriptor::columns(rows);
 }
 
 ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& args, const Hooks& hooks)

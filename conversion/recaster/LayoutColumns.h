@@ -1,9 +1,8 @@
 #pragma once
 // The columns of the item list, from the layout descriptor
-// "CONVERT_FORMAT_FILE.dsc": every row names a column of CONVERT_FILE_FORMAT
-// that the list's query selects, in the file's order; the rows marked shown
-// are the list's columns, with their widths, and "BOL" rows show a check box.
-#include "conversion/morph/ConvertFormatDescriptor.h"
+// "CONVERT_FORMAT_FILE.dsc" (see ListColumns), and the list's queries of
+// CONVERT_FILE_FORMAT.
+#include "common/ListColumns.h"
 #include "platform/db.h"
 
 #include <QString>
@@ -14,29 +13,16 @@
 
 namespace zd::recaster {
 
-struct ListColumn {
-    QString column;      // the table's column, as the schema spells it
-    int field = 0;       // its position among the query's columns
-    int width = 0;
-    bool checkBox = false;
-};
+using zd::ListColumn;
 
 class LayoutColumns {
 public:
-    // ReadKVZFixedDescFile and FillItemColumns: the rows of the file up to
-    // the first one that is not a layout row. A file that cannot be read,
-    // such a line, and a row whose column the table does not have are each
-    // a line of *problems; what was read before stays in use.
+    // ReadKVZFixedDescFile and FillItemColumns.
     static LayoutColumns load(db::Database& db, const QString& descriptorPath, QStringList* problems);
-    static LayoutColumns fromRows(db::Database& db, const std::vector<morph::ConvertFormatColumn>& rows,
-                                  QStringList* problems);
 
-    // Every column the list's queries select, shown or not, in file order;
-    // ID is added at the end when no row names it, since an opened row is
-    // found by it.
-    const QStringList& queryColumns() const { return m_query; }
-    const std::vector<ListColumn>& shown() const { return m_shown; }
-    int idField() const { return m_idField; }
+    const QStringList& queryColumns() const { return m_columns.queryColumns(); }
+    const std::vector<ListColumn>& shown() const { return m_columns.shown(); }
+    int idField() const { return m_columns.idField(); }
 
     // FillItemList's statement: all items of file 37, or only those used
     // and displayed, in ID order.
@@ -44,9 +30,7 @@ public:
     std::optional<db::Recordset> FillItemList(db::Database& db, bool usedOnly) const;
 
 private:
-    QStringList m_query;
-    std::vector<ListColumn> m_shown;
-    int m_idField = -1;
+    ListColumns m_columns;
 };
 
 } // namespace zd::recaster

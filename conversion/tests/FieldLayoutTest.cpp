@@ -1,6 +1,6 @@
 // Loading the host-file layout by the descriptor's columns, and the data-type
 // formatting of values.
-#include "conversion/morph/ConvertFormatDescriptor.h"
+#include "common/ListDescriptor.h"
 #include "conversion/morph/FieldLayout.h"
 #include "conversion/morph/PluImport.h"
 #include "conversion/tests/MorphFixture.h"
@@ -110,12 +110,12 @@ TEST(FormatDataByDataType, ByType)
 
 TEST(Descriptor, CommentsBlankLinesAndBlanksAroundCommasReadAlike)
 {
-    using zd::morph::ConvertFormatColumn;
-    using zd::morph::ConvertFormatDescriptor;
-    std::vector<ConvertFormatColumn> plain;
-    std::vector<ConvertFormatColumn> spaced;
-    ASSERT_FALSE(ConvertFormatDescriptor::parse(QStringLiteral("ID,0,NUM,0,,ID,NUM,1,40\nUSED,0,NUM,0,,Used,BOL,0,50\n"), &plain));
-    ASSERT_FALSE(ConvertFormatDescriptor::parse(QStringLiteral("; the layout\r\n\r\n  ID , 0 , NUM , 0 , , ID , NUM , 1 , 40 \r\n"
+    using zd::ListDescriptor;
+    using zd::ListDescriptorRow;
+    std::vector<ListDescriptorRow> plain;
+    std::vector<ListDescriptorRow> spaced;
+    ASSERT_FALSE(ListDescriptor::parse(QStringLiteral("ID,0,NUM,0,,ID,NUM,1,40\nUSED,0,NUM,0,,Used,BOL,0,50\n"), &plain));
+    ASSERT_FALSE(ListDescriptor::parse(QStringLiteral("; the layout\r\n\r\n  ID , 0 , NUM , 0 , , ID , NUM , 1 , 40 \r\n"
                                                                "   ; shown or not\r\nUSED, 0, NUM, 0, , Used, BOL, 0, 50\r\n"),
                                                 &spaced));
     ASSERT_EQ(plain.size(), 2u);
@@ -126,12 +126,12 @@ TEST(Descriptor, CommentsBlankLinesAndBlanksAroundCommasReadAlike)
         EXPECT_EQ(plain[i].shown, spaced[i].shown);
         EXPECT_EQ(plain[i].listWidth, spaced[i].listWidth);
     }
-    EXPECT_EQ(ConvertFormatDescriptor::columns(plain), QStringList({"ID", "Used"}));
+    EXPECT_EQ(ListDescriptor::columns(plain), QStringList({"ID", "Used"}));
     // A short line or a non-number ends the reading; the rows before it stay.
-    std::vector<ConvertFormatColumn> rows;
-    EXPECT_TRUE(ConvertFormatDescriptor::parse(QStringLiteral("ID,0,NUM,0,,ID,NUM,1,40\nUSED,0,NUM,0,,Used\nX,0,N,0,,X,N,1,1"), &rows));
+    std::vector<ListDescriptorRow> rows;
+    EXPECT_TRUE(ListDescriptor::parse(QStringLiteral("ID,0,NUM,0,,ID,NUM,1,40\nUSED,0,NUM,0,,Used\nX,0,N,0,,X,N,1,1"), &rows));
     EXPECT_EQ(rows.size(), 1u);
-    EXPECT_TRUE(ConvertFormatDescriptor::parse(QStringLiteral("ID,zero,NUM,0,,ID,NUM,1,40"), &rows));
+    EXPECT_TRUE(ListDescriptor::parse(QStringLiteral("ID,zero,NUM,0,,ID,NUM,1,40"), &rows));
     EXPECT_TRUE(rows.empty());
 }
 
