@@ -108,6 +108,10 @@ const std::vector<RootMaker::IniEntry>& RootMaker::defaultMainIni()
         {"Setting", "ToolsCount", "0"},
         {"Setting", "StoreID", "0"},
         {"Setting", "DefaultMultiBarcode", ""},
+        // Rows per page of the language text editor.
+        {"Setting", "LangPageSize", "50"},
+        // Blank: backups of the main database go below the program folder.
+        {"Setting", "DBBackupDir", ""},
         // What Windows used to tell the programs.
         {"Setting", "AnsiCodePage", "windows-1252"},
         {"Setting", "SystemLanguageId", "1033"},
