@@ -3,34 +3,17 @@
 #include "common/DailyLog.h"
 #include "exchange/link/ScaleTargets.h"
 #include "platform/codepage.h"
+#include "platform/ftp.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
 #include <QFile>
 
-#include <curl/curl.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace zd::zoltlink {
 namespace {
-
-// A stalled transfer ends when fewer than 1 byte a second moved for this long.
-constexpr long kStallSeconds = 30;
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 
 // The text of a file as an ASCII transfer hands it over: lines ending in LF,
 // which the client sends as CR LF, the network's line end, and the server
@@ -57,57 +40,11 @@ bool readAsText(const std::string& path, std::string* text)
     return true;
 }
 
-struct Source {
-    const std::string* text = nullptr;
-    std::size_t at = 0;
-};
-
-std::size_t readSource(char* out, std::size_t size, std::size_t count, void* data)
-{
-    auto* source = static_cast<Source*>(data);
-    const std::size_t n = std::min(size * count, source->text->size() - source->at);
-    std::memcpy(out, source->text->data() + source->at, n);
-    source->at += n;
-    return n;
-}
-
-// Sets up a handle for puts to one host. The login goes in options of its
-// own, never in the URL, so that no URL ever carries it.
-void configure(CURL* curl, const FtpLogin& login, const ScaleFtpClient::Options& options, char* errorBuffer)
-{
-    const long timeoutMs = static_cast<long>(options.connectTimeoutSeconds) * 1000L;
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    // The scales are on the shop's network: proxy variables of the
-    // environment must not divert the data or the login.
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    if (!login.userName.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, login.userName.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, login.password.c_str());
-    }
-    // Active mode: the scale connects back to the address of the control
-    // connection. ASCII transfers, one STOR with the whole remote path.
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    // PORT, as the scales have always been spoken to; no EPRT first.
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-}
-
 } // namespace
 
 std::size_t ScaleFtpClient::PutFiles(const std::string& host, const FtpLogin& login, const std::vector<Put>& files,
                                      const Options& options, std::string* error)
 {
-    initCurl();
     // Only a plain dotted address names a host: no text from a list may
     // turn the URL into another one.
     if (!IsDottedIPv4(QString::fromStdString(host))) {
@@ -115,16 +52,13 @@ std::size_t ScaleFtpClient::PutFiles(const std::string& host, const FtpLogin& lo
             *error = "\"" + host + "\" is not an IPv4 address";
         return 0;
     }
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) {
-        if (error)
-            *error = "the FTP client could not be set up";
-        return 0;
-    }
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    configure(curl.get(), login, options, errorBuffer);
-
-    curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &readSource);
+    // Active mode: the scale connects back to the address of the control
+    // connection. ASCII transfers, one STOR with the whole remote path.
+    ftp::Options sessionOptions;
+    sessionOptions.timeoutSeconds = options.connectTimeoutSeconds;
+    sessionOptions.activeMode = true;
+    sessionOptions.asciiTransfers = true;
+    ftp::Session session(host, {login.userName, login.password}, sessionOptions);
     std::size_t put = 0;
     for (const Put& file : files) {
         std::string text;
@@ -133,15 +67,9 @@ std::size_t ScaleFtpClient::PutFiles(const std::string& host, const FtpLogin& lo
                 *error = "cannot read " + file.localPath;
             return put;
         }
-        Source source{&text, 0};
-        const std::string url = "ftp://" + host + "/" + file.remotePath;
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_READDATA, &source);
-        errorBuffer[0] = '\0';
-        const CURLcode code = curl_easy_perform(curl.get());
-        if (code != CURLE_OK) {
+        if (!session.PutBytes(text, file.remotePath)) {
             if (error)
-                *error = file.remotePath + ": " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+                *error = session.Error();
             return put;
         }
         ++put;
