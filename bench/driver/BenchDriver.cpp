@@ -1,13 +1,17 @@
 // Whole-process throughput of KVZ: WT of 10,000 PLU records of 100 bytes to
 // 1, 10 and 100 simulated scales, then RDF of the same records back, set
-// against a plain in-process client that exchanges the same frames with the
-// same simulated scales (what the scales alone need to take the bytes).
+// against a minimal request-and-answer client in this process that
+// exchanges the same frames with the same simulated scales (what the scales
+// alone need to take the bytes). Every figure is repeated (min / median /
+// max): the wall time and the CPU time of the driver and of the client, the
+// driver against the client, and 100 scales against 1.
 //
-//   bench_driver [records per scale]
+//   bench_driver [records per scale] [repeats]
 //
 // Scales 151-250 on 127.0.0.N are used; run it when no test runs.
 
 #include "ScaleSimulator.h"
+#include "bench/support/Figures.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -21,10 +25,13 @@
 #include <netinet/tcp.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <map>
+#include <mutex>
 #include <vector>
 
 extern char** environ;
@@ -60,7 +67,24 @@ scalesim::Bytes PluRecord(int plu)
     return record;
 }
 
-double RunKvz(const fs::path& work, const std::vector<std::string>& args)
+struct Cost {
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds of user and system time
+};
+
+double CpuSeconds(const rusage& usage)
+{
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+Cost RunKvz(const fs::path& work, const std::vector<std::string>& args)
 {
     std::vector<std::string> store {KvzPath()};
     store.insert(store.end(), args.begin(), args.end());
@@ -78,14 +102,15 @@ double RunKvz(const fs::path& work, const std::vector<std::string>& args)
         std::exit(1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::cerr << "KVZ failed\n";
         std::exit(1);
     }
-    return seconds;
+    return {seconds, CpuSeconds(usage)};
 }
 
 bool AllResultsZero(const fs::path& work, int scales)
@@ -131,12 +156,25 @@ bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t count)
 
 // The same frames as WT, from one thread per scale, without a process,
 // files or status.
-double BaselineWrite(int scales, const std::vector<scalesim::Bytes>& frames)
+// The client's threads add up the CPU time they spent.
+struct CpuSum {
+    std::mutex lock;
+    double seconds = 0;
+    void add(double s)
+    {
+        std::lock_guard guard(lock);
+        seconds += s;
+    }
+};
+
+Cost BaselineWrite(int scales, const std::vector<scalesim::Bytes>& frames)
 {
     const auto start = Clock::now();
+    CpuSum cpu;
     std::vector<std::thread> threads;
     for (int s = 0; s < scales; ++s) {
-        threads.emplace_back([&frames, n = kFirstScale + s] {
+        threads.emplace_back([&frames, &cpu, n = kFirstScale + s] {
+            const double begin = ThreadCpuSeconds();
             const int fd = Connect(n);
             std::uint8_t answer;
             for (const auto& frame : frames) {
@@ -147,20 +185,23 @@ double BaselineWrite(int scales, const std::vector<scalesim::Bytes>& frames)
                 }
             }
             ::close(fd);
+            cpu.add(ThreadCpuSeconds() - begin);
         });
     }
     for (auto& t : threads)
         t.join();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), cpu.seconds};
 }
 
 // The same requests as RDF (records under 1460 bytes need no acknowledgement).
-double BaselineRead(int scales, std::size_t records)
+Cost BaselineRead(int scales, std::size_t records)
 {
     const auto start = Clock::now();
+    CpuSum cpu;
     std::vector<std::thread> threads;
     for (int s = 0; s < scales; ++s) {
-        threads.emplace_back([records, n = kFirstScale + s] {
+        threads.emplace_back([records, &cpu, n = kFirstScale + s] {
+            const double begin = ThreadCpuSeconds();
             const int fd = Connect(n);
             std::uint8_t request[6] = {0xF7, kPluFile, 0, 0, 0, 0};
             std::uint8_t answer[kRecordSize];
@@ -176,20 +217,41 @@ double BaselineRead(int scales, std::size_t records)
                 std::copy(answer, answer + 4, request + 2);
             }
             ::close(fd);
+            cpu.add(ThreadCpuSeconds() - begin);
         });
     }
     for (auto& t : threads)
         t.join();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), cpu.seconds};
 }
+
+// The figures of one command at one number of scales, repeated.
+struct Row {
+    std::vector<double> kvzWall, kvzCpu, baseWall, baseCpu;
+    void add(const Cost& kvz, const Cost& base)
+    {
+        kvzWall.push_back(kvz.wall);
+        kvzCpu.push_back(kvz.cpu);
+        baseWall.push_back(base.wall);
+        baseCpu.push_back(base.cpu);
+    }
+    static std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b)
+    {
+        std::vector<double> out;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            out.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+        return out;
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int recordsPerScale = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (recordsPerScale <= 0 || recordsPerScale > 99999999) {
-        std::cerr << "usage: bench_driver [records per scale]\n";
+        std::cerr << "usage: bench_driver [records per scale] [repeats]\n";
         return 2;
     }
 
@@ -211,10 +273,13 @@ int main(int argc, char** argv)
     scalesim::ScaleSimulator sim;
     sim.setKeepCommands(false);
 
-    std::printf("KVZ whole process, %d PLU records of %zu bytes per scale, loopback\n", recordsPerScale, kRecordSize);
-    std::printf("%-7s %-6s %9s %14s %12s %14s %7s\n", "scales", "cmd", "KVZ s", "records/s", "baseline s",
-                "baseline rec/s", "ratio");
-    for (int scales : {1, 10, 100}) {
+    std::printf("KVZ whole process, %d PLU records of %zu bytes per scale, loopback, %d repeats "
+                "(min / median / max)\n", recordsPerScale, kRecordSize, repeats);
+    std::printf("The client is a minimal request-and-answer client in this process, one thread per scale.\n");
+    const std::vector<int> counts {1, 10, 100};
+    std::map<std::pair<int, std::string>, Row> rows;
+    bool ok = true;
+    for (int scales : counts) {
         std::vector<int> numbers;
         for (int s = 0; s < scales; ++s)
             numbers.push_back(kFirstScale + s);
@@ -231,29 +296,66 @@ int main(int argc, char** argv)
             std::ofstream(work / (ip + ".25.DAT"), std::ios::binary) << exchange;
             writeArgs.insert(writeArgs.end(), {ip + ".25.DAT", port});
             readArgs.insert(readArgs.end(), {"25", ip, port});
-            sim.clear(n);
         }
-        const double total = static_cast<double>(recordsPerScale) * scales;
+        for (int r = 0; r < repeats; ++r) {
+            for (int n : numbers)
+                sim.clear(n);
+            const Cost baseWrite = BaselineWrite(scales, frames);
+            for (int n : numbers)
+                sim.clear(n);
+            const Cost write = RunKvz(work, writeArgs);
+            bool served = AllResultsZero(work, scales);
+            for (int n : numbers)
+                served = served && sim.records(n, kPluFile).size() == static_cast<std::size_t>(recordsPerScale);
+            rows[{scales, "WT"}].add(write, baseWrite);
 
-        const double baseWrite = BaselineWrite(scales, frames);
-        for (int n : numbers)
-            sim.clear(n);
-        const double write = RunKvz(work, writeArgs);
-        bool ok = AllResultsZero(work, scales);
-        for (int n : numbers)
-            ok = ok && sim.records(n, kPluFile).size() == static_cast<std::size_t>(recordsPerScale);
-        std::printf("%-7d %-6s %9.3f %14.0f %12.3f %14.0f %7.2f%s\n", scales, "WT", write, total / write, baseWrite,
-                    total / baseWrite, write / baseWrite, ok ? "" : "  (records missing!)");
-
-        const double baseRead = BaselineRead(scales, static_cast<std::size_t>(recordsPerScale));
-        const double read = RunKvz(work, readArgs);
-        ok = AllResultsZero(work, scales);
-        std::printf("%-7d %-6s %9.3f %14.0f %12.3f %14.0f %7.2f%s\n", scales, "RDF", read, total / read, baseRead,
-                    total / baseRead, read / baseRead, ok ? "" : "  (read failed!)");
-        std::fflush(stdout);
+            const Cost baseRead = BaselineRead(scales, static_cast<std::size_t>(recordsPerScale));
+            const Cost read = RunKvz(work, readArgs);
+            served = served && AllResultsZero(work, scales);
+            rows[{scales, "RDF"}].add(read, baseRead);
+            if (!served) {
+                std::printf("%d scale(s), repeat %d: records missing or a scale not served!\n", scales, r + 1);
+                ok = false;
+            }
+        }
         for (int n : numbers)
             sim.stop(n);
     }
     fs::remove_all(work);
-    return 0;
+
+    for (const char* command : {"WT", "RDF"}) {
+        std::printf("\n%s\n", command);
+        for (int scales : counts) {
+            const Row& row = rows[{scales, command}];
+            std::vector<double> rate;
+            for (double s : row.kvzWall)
+                rate.push_back(static_cast<double>(recordsPerScale) * scales / s);
+            std::printf("%3d scale(s): KVZ %s s wall (%s records/s), %s s CPU\n", scales,
+                        bench::spread(bench::figuresOf(row.kvzWall), "%.3f").c_str(),
+                        bench::spread(bench::figuresOf(rate), "%.0f").c_str(),
+                        bench::spread(bench::figuresOf(row.kvzCpu), "%.3f").c_str());
+            std::printf("              client %s s wall, %s s CPU\n",
+                        bench::spread(bench::figuresOf(row.baseWall), "%.3f").c_str(),
+                        bench::spread(bench::figuresOf(row.baseCpu), "%.3f").c_str());
+            std::printf("              KVZ / client: wall %s, CPU %s   (no goal; measured before at 1.0-1.1 of the client's CPU)\n",
+                        bench::spread(bench::figuresOf(Row::ratios(row.kvzWall, row.baseWall))).c_str(),
+                        bench::spread(bench::figuresOf(Row::ratios(row.kvzCpu, row.baseCpu))).c_str());
+        }
+        const Row& one = rows[{1, command}];
+        const Row& hundred = rows[{100, command}];
+        // Records per second at 100 scales against 1 scale: the same number of
+        // records per scale, a hundred times as many in all.
+        std::vector<double> driverScale;
+        std::vector<double> clientScale;
+        for (std::size_t i = 0; i < one.kvzWall.size() && i < hundred.kvzWall.size(); ++i) {
+            driverScale.push_back(100.0 * one.kvzWall[i] / hundred.kvzWall[i]);
+            clientScale.push_back(100.0 * one.baseWall[i] / hundred.baseWall[i]);
+        }
+        std::printf("records/s at 100 scales against 1 scale: KVZ %s, client %s\n",
+                    bench::spread(bench::figuresOf(driverScale)).c_str(),
+                    bench::spread(bench::figuresOf(clientScale)).c_str());
+    }
+    std::printf("\nThe one-scale figures depend on whether the driver (or the client) and the simulated scale in "
+                "this process run on one CPU or on two: the kernel decides, and a busy machine changes it.\n");
+    return ok ? 0 : 1;
 }
