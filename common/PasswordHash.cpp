@@ -3,14 +3,49 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QStringList>
+
+#include <sodium.h>
+
+#include <cstring>
 
 namespace zd {
 
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kPbkdf2HashBytes = 32;
+const QByteArray kArgon2Prefix = QByteArrayLiteral("$argon2id$");
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// libsodium reads its strings from buffers of crypto_pwhash_STRBYTES bytes
+// ending in a NUL; a longer text is no string of its.
+bool argon2Buffer(const QString& value, char (&buffer)[crypto_pwhash_STRBYTES])
+{
+    const QByteArray bytes = value.toLatin1();
+    if (!value.startsWith(QLatin1StringView(kArgon2Prefix)) || bytes.size() >= crypto_pwhash_STRBYTES
+        || QString::fromLatin1(bytes) != value)
+        return false;
+    std::memset(buffer, 0, sizeof buffer);
+    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
+
+// -1 for a text that is no well-formed Argon2id string, 1 when its limits
+// are not today's, 0 otherwise.
+int argon2State(const QString& value)
+{
+    char buffer[crypto_pwhash_STRBYTES];
+    if (!sodiumReady() || !argon2Buffer(value, buffer))
+        return -1;
+    return crypto_pwhash_str_needs_rehash(buffer, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+}
 // Bounds an iteration count read from a stored value, so that a damaged or
 // planted row cannot make a login hang.
 constexpr int kMaxIterations = 10000000;
@@ -33,7 +68,7 @@ bool parse(const QString& value, Parsed& out)
     const auto options = QByteArray::AbortOnBase64DecodingErrors;
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), options);
     const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), options);
-    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != PasswordHash::kHashBytes)
+    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != kPbkdf2HashBytes)
         return false;
     out.iterations = iterations;
     out.salt = salt.decoded;
@@ -44,7 +79,7 @@ bool parse(const QString& value, Parsed& out)
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, PasswordHash::kHashBytes);
+                                              iterations, kPbkdf2HashBytes);
 }
 
 // Compares without stopping at the first difference, so the time taken does
@@ -63,15 +98,16 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-QString PasswordHash::makeStored(const QString& password, int iterations)
+QString PasswordHash::makeStored(const QString& password)
 {
-    iterations = qBound(1, iterations, kMaxIterations);
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
-                                          kSaltBytes / int(sizeof(quint32)));
-    const QByteArray hash = derive(password, salt, iterations);
-    return kScheme + u'$' + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64())
-        + u'$' + QString::fromLatin1(hash.toBase64());
+    char out[crypto_pwhash_STRBYTES];
+    const QByteArray utf8 = password.toUtf8();
+    if (!sodiumReady()
+        || crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            != 0)
+        return QString();
+    return QString::fromLatin1(out);
 }
 
 bool PasswordHash::verify(const QString& typed, const QVariant& stored)
@@ -79,6 +115,11 @@ bool PasswordHash::verify(const QString& typed, const QVariant& stored)
     if (stored.isNull())
         return typed.isEmpty();
     const QString value = stored.toString();
+    char buffer[crypto_pwhash_STRBYTES];
+    if (argon2State(value) >= 0 && argon2Buffer(value, buffer)) {
+        const QByteArray utf8 = typed.toUtf8();
+        return crypto_pwhash_str_verify(buffer, utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+    }
     Parsed p;
     if (parse(value, p))
         return sameBytes(derive(typed, p.salt, p.iterations), p.hash);
@@ -88,17 +129,14 @@ bool PasswordHash::verify(const QString& typed, const QVariant& stored)
 bool PasswordHash::isStoredForm(const QString& value)
 {
     Parsed p;
-    return parse(value, p);
+    return argon2State(value) >= 0 || parse(value, p);
 }
 
 bool PasswordHash::needsUpgrade(const QVariant& stored)
 {
     if (stored.isNull())
         return true;
-    Parsed p;
-    if (!parse(stored.toString(), p))
-        return true;
-    return p.iterations < kIterations || p.salt.size() < kSaltBytes;
+    return argon2State(stored.toString()) != 0;
 }
 
 } // namespace zd

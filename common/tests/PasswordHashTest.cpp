@@ -6,24 +6,27 @@ using zd::PasswordHash;
 
 namespace {
 
-// A low count keeps the table quick; the form and the comparison are the same.
-constexpr int kFast = 1000;
+// Values of the PBKDF2 form stored before Argon2id was in use (1,000
+// iterations; the password is in the name).
+const char* const kPbkdf2Pw = "pbkdf2-sha256$1000$c2FsdHNhbHRzYWx0c2FsdA==$T7epWfxBHiKQQGlNJ3+9CM17dQuKVeWu++anuIAf6vg=";
+const char* const kPbkdf2Secret =
+    "pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$tiKWHy4FAGCWE8gn6GtKhaxD2OeeAUUWXFT/p1aaNl8=";
 
 TEST(PasswordHash, StoredFormDescribesItself)
 {
     const QString stored = PasswordHash::makeStored(QStringLiteral("secret"));
-    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
-    EXPECT_EQ(stored.split(u'$').size(), 4);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << stored.toStdString();
     EXPECT_TRUE(PasswordHash::isStoredForm(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("secret")));
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("secret"), stored));
+    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("Secret"), stored));
     EXPECT_FALSE(PasswordHash::needsUpgrade(stored));
 }
 
 TEST(PasswordHash, SaltDiffersForEveryStore)
 {
-    const QString a = PasswordHash::makeStored(QStringLiteral("same"), kFast);
-    const QString b = PasswordHash::makeStored(QStringLiteral("same"), kFast);
+    const QString a = PasswordHash::makeStored(QStringLiteral("same"));
+    const QString b = PasswordHash::makeStored(QStringLiteral("same"));
     EXPECT_NE(a, b);
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("same"), a));
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("same"), b));
@@ -48,7 +51,7 @@ class PasswordHashRoundTrip : public ::testing::TestWithParam<HashedCase> {};
 TEST_P(PasswordHashRoundTrip, VerifiesAgainstTheStoredForm)
 {
     const HashedCase& c = GetParam();
-    const QString stored = PasswordHash::makeStored(QString::fromUtf8(c.password), kFast);
+    const QString stored = PasswordHash::makeStored(QString::fromUtf8(c.password));
     EXPECT_EQ(PasswordHash::verify(QString::fromUtf8(c.typed), stored), c.matches) << c.what;
 }
 
@@ -62,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HashedCase{"typed text for empty password", "", "x", false},
                       HashedCase{"nothing typed", "x", "", false},
                       HashedCase{"non-ASCII text", "Pässwört€", "Pässwört€", true},
-                      HashedCase{"stored form typed as password", "a", "pbkdf2-sha256$1$YQ==$YQ==", false}),
+                      HashedCase{"stored form typed as password", "a", "pbkdf2-sha256$1$YQ==$YQ==", false},
+                      HashedCase{"an Argon2id string typed as password", "a",
+                                 "$argon2id$v=19$m=65536,t=2,p=1$YWFhYWFhYWFhYWFhYWFhYQ$YQ", false}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // Each row: the stored value (null when nullptr), the text typed, the outcome.
@@ -102,19 +107,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LegacyCase{"damaged stored form is plain", "pbkdf2-sha256$x$YQ==$YQ==",
                                  "pbkdf2-sha256$x$YQ==$YQ==", true},
                       LegacyCase{"absurd iteration count is plain", "pbkdf2-sha256$999999999$YQ==$YQ==",
-                                 "pbkdf2-sha256$999999999$YQ==$YQ==", true}),
+                                 "pbkdf2-sha256$999999999$YQ==$YQ==", true},
+                      LegacyCase{"PBKDF2 form of the password", kPbkdf2Pw, "pw", true},
+                      LegacyCase{"PBKDF2 form, another password", kPbkdf2Pw, "Pw", false},
+                      LegacyCase{"PBKDF2 form typed as itself", kPbkdf2Pw, kPbkdf2Pw, false},
+                      LegacyCase{"damaged Argon2id string is plain", "$argon2id$v=19$m=65536,t=2,p=1$x",
+                                 "$argon2id$v=19$m=65536,t=2,p=1$x", true}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(PasswordHash, RecognisesOnlyWellFormedStoredValues)
 {
-    const QString good = PasswordHash::makeStored(QStringLiteral("p"), kFast);
-    QStringList parts = good.split(u'$');
+    const QString good = PasswordHash::makeStored(QStringLiteral("p"));
+    const QString pbkdf2 = QString::fromLatin1(kPbkdf2Secret);
+    QStringList parts = pbkdf2.split(u'$');
     const struct {
         const char* what;
         QString value;
         bool stored;
     } cases[] = {
         {"made here", good, true},
+        {"Argon2id string cut short", good.left(good.size() - 10), false},
+        {"Argon2i, not Argon2id", QString(good).replace(QStringLiteral("argon2id"), QStringLiteral("argon2i")), false},
+        {"PBKDF2 form", pbkdf2, true},
         {"other scheme", QStringLiteral("pbkdf2-sha1$") + parts.mid(1).join(u'$'), false},
         {"missing part", parts.mid(0, 3).join(u'$'), false},
         {"hash not base64", parts.mid(0, 3).join(u'$') + QStringLiteral("$***"), false},
@@ -126,11 +140,16 @@ TEST(PasswordHash, RecognisesOnlyWellFormedStoredValues)
         EXPECT_EQ(PasswordHash::isStoredForm(c.value), c.stored) << c.what;
 }
 
-TEST(PasswordHash, WeakerStoredFormNeedsUpgrade)
+TEST(PasswordHash, OlderFormsNeedUpgrade)
 {
-    const QString weak = PasswordHash::makeStored(QStringLiteral("p"), kFast);
-    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("p"), weak));
-    EXPECT_TRUE(PasswordHash::needsUpgrade(weak));
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("secret"), QString::fromLatin1(kPbkdf2Secret)));
+    EXPECT_TRUE(PasswordHash::needsUpgrade(QString::fromLatin1(kPbkdf2Secret)));
+    // An Argon2id string of other limits than the interactive ones.
+    const QString weaker = QStringLiteral("$argon2id$v=19$m=8192,t=1,p=1$") + QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA")
+        + QStringLiteral("$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    ASSERT_TRUE(PasswordHash::isStoredForm(weaker));
+    EXPECT_TRUE(PasswordHash::needsUpgrade(weaker));
+    EXPECT_FALSE(PasswordHash::needsUpgrade(PasswordHash::makeStored(QStringLiteral("p"))));
 }
 
 } // namespace

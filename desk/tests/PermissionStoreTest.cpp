@@ -142,7 +142,7 @@ TEST_F(PermissionStoreTest, ANewUserWithoutAPasswordIsRefusedAndNothingIsWritten
 
 TEST_F(PermissionStoreTest, AnExistingUsersPasswordChangesOnlyWhenOneIsGiven)
 {
-    addUser("clerk", "USER", PasswordHash::makeStored("first", 1000));
+    addUser("clerk", "USER", PasswordHash::makeStored("first"));
     ASSERT_EQ(m_store.save("clerk", "", {}), PermissionStore::Outcome::Done);
     EXPECT_TRUE(PasswordHash::verify("first", storedPassword("clerk")));
     ASSERT_EQ(m_store.save("clerk", "second", {}), PermissionStore::Outcome::Done);

@@ -17,8 +17,11 @@ protected:
         ASSERT_TRUE(m_users.open(m_root.usersDb()));
         addUser("anna", QStringLiteral("secret"));                         // plain, from before hashing
         addUser("nopass", QVariant());                                     // Null: no password
-        addUser("O'Brien", PasswordHash::makeStored("pw", 1000));
-        addUser("Bob", PasswordHash::makeStored(QString::fromUtf8("pässwört"), 1000));
+        addUser("O'Brien", PasswordHash::makeStored("pw"));
+        addUser("Bob", PasswordHash::makeStored(QString::fromUtf8("pässwört")));
+        // The PBKDF2 form stored before Argon2id was in use, of "pw".
+        addUser("carl", QStringLiteral("pbkdf2-sha256$1000$c2FsdHNhbHRzYWx0c2FsdA==$"
+                                       "T7epWfxBHiKQQGlNJ3+9CM17dQuKVeWu++anuIAf6vg="));
     }
 
     void addUser(const QString& name, const QVariant& password)
@@ -62,16 +65,18 @@ TEST_F(LoginCheckTest, AcceptsExactlyTheRightNameAndPassword)
 
 TEST_F(LoginCheckTest, APlainOrNullValueIsStoredHashedAfterTheLogin)
 {
-    for (const auto& [name, password] : {std::pair{"anna", "secret"}, std::pair{"nopass", ""}}) {
+    for (const auto& [name, password] :
+         {std::pair{"anna", "secret"}, std::pair{"nopass", ""}, std::pair{"carl", "pw"}}) {
+        const QVariant before = storedPassword(name);
         const auto refused = LoginCheck::GetLoginStatus(m_users, name, "wrong");
         EXPECT_FALSE(refused.upgraded);
-        EXPECT_FALSE(PasswordHash::isStoredForm(storedPassword(name).toString())) << "a refused login writes nothing";
+        EXPECT_EQ(storedPassword(name), before) << "a refused login writes nothing";
 
         const auto result = LoginCheck::GetLoginStatus(m_users, name, password);
         EXPECT_EQ(result.outcome, LoginCheck::Outcome::Accepted);
         EXPECT_TRUE(result.upgraded);
         const QVariant stored = storedPassword(name);
-        EXPECT_TRUE(PasswordHash::isStoredForm(stored.toString())) << name;
+        EXPECT_TRUE(stored.toString().startsWith(QStringLiteral("$argon2id$"))) << name;
         EXPECT_NE(stored.toString(), QString::fromLatin1(password));
         EXPECT_TRUE(PasswordHash::verify(password, stored));
         EXPECT_EQ(LoginCheck::GetLoginStatus(m_users, name, password).outcome, LoginCheck::Outcome::Accepted);
