@@ -239,10 +239,12 @@ TEST_F(KeyPageEditorTest, TheChineseTextsNameFunctionsInChinese)
     const auto functions = KeyPageEditor::ReadFuncKeyFromDB(*session);
     ASSERT_FALSE(functions.empty());
     for (const BrowseRow& row : functions) {
-        if (row.number == 6)
+        if (row.number == 6) {
             EXPECT_EQ(row.name, QStringLiteral("TOTAL"));
-        if (row.number == 20)
+        }
+        if (row.number == 20) {
             EXPECT_EQ(row.name, QStringLiteral("\u53D6\u6D88"));
+        }
     }
     // "chinese" in lower case is not Chinese.
     EXPECT_EQ(KeyPageEditor::functionName(QStringLiteral("English"), QStringLiteral("VOID"), QStringLiteral("x")),

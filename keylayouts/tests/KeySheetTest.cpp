@@ -122,6 +122,7 @@ TEST_F(KeySheetTest, AllKeysOfTheScaleComeFromOneQueryInKeyOrder)
 
 TEST(KeySheetDrawing, FrameTabKeysAndTextsAtTheirPlaces)
 {
+    zd::test::ensureApp();
     RecordingDevice device;
     QHash<int, std::vector<KeyRow>> keys;
     keys[4] = {{QStringLiteral("1234"), QStringLiteral("APPLE")}, {QStringLiteral("20"), QStringLiteral("VOID")}};

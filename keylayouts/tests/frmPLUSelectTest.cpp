@@ -1,0 +1,215 @@
+// The key dialog on the offscreen platform: its texts and layout, the kind
+// and page controls, the lists and their picks, and the name's length.
+#include "controls/Glosspush.h"
+#include "keylayouts/app/BrowseModel.h"
+#include "keylayouts/app/frmPLUSelect.h"
+#include "keylayouts/model/KeyTable.h"
+#include "keylayouts/tests/WindowFixture.h"
+#include "tests/support/FocusChain.h"
+#include "tests/support/LayoutCheck.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+using namespace padmaptest;
+using zd::padmap::BrowseModel;
+using zd::padmap::frmPLUSelect;
+using zd::padmap::KeyTable;
+using zd::test::whenModal;
+
+const QString kIp = QStringLiteral("10.0.0.5");
+
+class KeyDialog : public WindowTest {
+public:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        AddLayout(1, 4, 2);
+        AddScale(kIp, QStringLiteral("1"), 1);
+        AddPlu(1234, QStringLiteral("APPLE"));
+        AddPlu(77, QStringLiteral("A pear with a long name"));
+        AddPlu(90, QStringLiteral("Fig"));
+        AddKey(kIp, 261, 20, QStringLiteral("VOID"), 1);
+    }
+
+    // Runs the dialog on key 5 with the test's steps; true when it wrote.
+    bool Run(const std::function<void(frmPLUSelect*)>& steps, int languageId = 1033)
+    {
+        if (languageId != 1033)
+            Setting(QStringLiteral("SystemLanguageId"), QString::number(languageId));
+        Open();
+        table = KeyTable::loadPDMContent(*session, kIp);
+        frmPLUSelect dialog(*session, table);
+        dialog.m_sScaleIP = kIp;
+        dialog.m_iKeyNo = 5;
+        dialog.m_iMaxPDMValueLen = 4;
+        whenModal<frmPLUSelect>([&](frmPLUSelect* d) {
+            steps(d);
+            if (d->isVisible())
+                d->reject();
+        });
+        return dialog.Show();
+    }
+
+    template <class W>
+    static W* Get(QWidget* w, const char* name)
+    {
+        W* child = w->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    static void Click(QWidget* d, const char* name) { QTest::keyClick(Get<Glosspush>(d, name), Qt::Key_Return); }
+
+    KeyTable table;
+};
+
+TEST_F(KeyDialog, ItOpensOnPageOneWithItsTexts)
+{
+    Run([](frmPLUSelect* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Key Assignment"));
+        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:1"));
+        EXPECT_EQ(Get<Glosspush>(d, "cmdConfirm")->caption(), QStringLiteral("Confirm"));
+        EXPECT_EQ(Get<Glosspush>(d, "cmdPrePage")->caption(), QStringLiteral("Previous Page"));
+        EXPECT_EQ(Get<QRadioButton>(d, "optPLUKeyNo")->text(), QStringLiteral("&PLU key"));
+        EXPECT_TRUE(Get<QRadioButton>(d, "optPLUKeyNo")->isChecked());
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMSwitchNo")->text(), QStringLiteral("0"));
+        EXPECT_TRUE(Get<QLineEdit>(d, "txtPDMSwitchNo")->isVisible());
+        EXPECT_FALSE(Get<QLineEdit>(d, "txtFuncKeyNo")->isVisible());
+        EXPECT_FALSE(Get<Glosspush>(d, "cmdPrePage")->isEnabled());
+        EXPECT_TRUE(Get<Glosspush>(d, "cmdNextPage")->isEnabled());
+        EXPECT_FALSE(d->pluList()->isVisible());
+        EXPECT_FALSE(d->functionList()->isVisible());
+        EXPECT_TRUE(zd::test::layoutFaults(d).isEmpty()) << Str(zd::test::layoutFaults(d));
+        EXPECT_EQ(zd::test::tabOrderBreak(d), QString()) << zd::test::tabOrderBreak(d).toStdString();
+        // Centred on the screen or its parent.
+        EXPECT_GE(d->width(), 495);
+    });
+    EXPECT_TRUE(Shown().isEmpty()) << Str(Shown());
+}
+
+TEST_F(KeyDialog, NextPageShowsTheFunctionKeyOfPageTwo)
+{
+    Run([](frmPLUSelect* d) {
+        Click(d, "cmdNextPage");
+        EXPECT_TRUE(Get<QRadioButton>(d, "optFuncKeyNo")->isChecked());
+        EXPECT_EQ(Get<QLineEdit>(d, "txtFuncKeyNo")->text(), QStringLiteral("20"));
+        EXPECT_EQ(Get<QLineEdit>(d, "txtFuncKeyName")->text(), QStringLiteral("VOID"));
+        EXPECT_TRUE(Get<QLineEdit>(d, "txtFuncKeyNo")->isVisible());
+        EXPECT_FALSE(Get<QLineEdit>(d, "txtPDMSwitchNo")->isVisible());
+        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:2"));
+        Click(d, "cmdNextPage");
+        EXPECT_FALSE(Get<Glosspush>(d, "cmdNextPage")->isEnabled());
+        EXPECT_TRUE(Get<Glosspush>(d, "cmdPrePage")->isEnabled());
+        // Page 3 has no key: the kind stays, the boxes are empty.
+        EXPECT_TRUE(Get<QRadioButton>(d, "optFuncKeyNo")->isChecked());
+        EXPECT_EQ(Get<QLineEdit>(d, "txtFuncKeyNo")->text(), QString());
+    });
+}
+
+TEST_F(KeyDialog, TheListsShowEveryRowAndFillTheBoxes)
+{
+    const bool written = Run([](frmPLUSelect* d) {
+        Click(d, "cmdBrowse");
+        QTableView* plus = d->pluList();
+        ASSERT_TRUE(plus->isVisible());
+        EXPECT_FALSE(d->functionList()->isVisible());
+        ASSERT_EQ(plus->model()->rowCount(), 3);
+        EXPECT_EQ(plus->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Commodity"));
+        EXPECT_FALSE(plus->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+        EXPECT_EQ(plus->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(230, 230, 255));
+        Shot(d, QStringLiteral("frmPLUSelect-list"));
+        // A click on the second row: PLU 90.
+        const QRect cell = plus->visualRect(plus->model()->index(1, 1));
+        QTest::mouseClick(plus->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMSwitchNo")->text(), QStringLiteral("90"));
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMName")->text(), QStringLiteral("Fig"));
+        // The function kind shows the function list at the next Browse.
+        QTest::mouseClick(Get<QRadioButton>(d, "optFuncKeyNo"), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(plus->isVisible());
+        Click(d, "cmdBrowse");
+        EXPECT_TRUE(d->functionList()->isVisible());
+        EXPECT_GE(d->functionList()->model()->columnCount(), 3);
+        // Back to the PLU kind: its boxes kept the pick.
+        QTest::mouseClick(Get<QRadioButton>(d, "optPLUKeyNo"), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMName")->text(), QStringLiteral("Fig"));
+        Click(d, "cmdConfirm");
+    });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Keys(kIp), QStringList({"5|1|5|90|0|0|Fig|0|Fig", "261|2|5|20|1|0|VOID|0|VOID"}));
+}
+
+TEST_F(KeyDialog, TypingStopsAtTheNameLimitWhileLookedUpNamesStayWhole)
+{
+    Run([](frmPLUSelect* d) {
+        auto* name = Get<QLineEdit>(d, "txtPDMName");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("ABCDEFGHIJ"));
+        // Twice the layout's 4 characters on a system of one-byte characters.
+        EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGH"));
+        auto* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        number->setText(QStringLiteral("77"));
+        QTest::keyClick(number, Qt::Key_Return);
+        EXPECT_EQ(name->text(), QStringLiteral("A pear with a long name"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        EXPECT_EQ(name->text(), QStringLiteral("A pear with a long nam"));
+    });
+    Run(
+        [](frmPLUSelect* d) {
+            auto* name = Get<QLineEdit>(d, "txtPDMName");
+            QTest::keyClicks(name, QStringLiteral("ABCDEFGHIJ"));
+            EXPECT_EQ(name->text(), QStringLiteral("ABCD"));
+        },
+        2052);
+}
+
+TEST_F(KeyDialog, EnterInTheNameOfAnUnknownPluKeepsTheDialogOpen)
+{
+    const bool written = Run([](frmPLUSelect* d) {
+        Get<QLineEdit>(d, "txtPDMSwitchNo")->setText(QStringLiteral("4444"));
+        auto* name = Get<QLineEdit>(d, "txtPDMName");
+        name->setText(QStringLiteral("typed"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(name->text(), QStringLiteral("typed"));
+        // Enter where no box has its own confirms.
+        QTest::keyClick(Get<QRadioButton>(d, "optPLUKeyNo"), Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Keys(kIp).first(), QStringLiteral("5|1|5|4444|0|0|typed|0|typed"));
+}
+
+TEST_F(KeyDialog, DeleteThenConfirmRemovesThePage)
+{
+    AddKey(kIp, 5, 1234, QStringLiteral("APPLE"));
+    Run([](frmPLUSelect* d) {
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMName")->text(), QStringLiteral("APPLE"));
+        Click(d, "cmdDeletePDM");
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMSwitchNo")->text(), QStringLiteral("0"));
+        EXPECT_EQ(Get<QLineEdit>(d, "txtPDMName")->text(), QStringLiteral(" "));
+        Click(d, "cmdConfirm");
+    });
+    EXPECT_EQ(Keys(kIp), QStringList({"261|2|5|20|1|0|VOID|0|VOID"}));
+}
+
+TEST_F(KeyDialog, CancelAndTheCloseBoxWriteNothing)
+{
+    for (const bool closeBox : {false, true}) {
+        const bool written = Run([closeBox](frmPLUSelect* d) {
+            Get<QLineEdit>(d, "txtPDMSwitchNo")->setText(QStringLiteral("1234"));
+            Click(d, "cmdNextPage");
+            if (closeBox)
+                d->close();
+            else
+                Click(d, "cmdCancel");
+        });
+        EXPECT_FALSE(written);
+        EXPECT_EQ(Keys(kIp), QStringList({"261|1|5|20|1|0|VOID|0|VOID"}));
+    }
+}
+
+} // namespace
