@@ -1,5 +1,7 @@
 #include "labels/app/frmMain.h"
 
+#include "common/CommandActions.h"
+#include "common/CommandRouter.h"
 #include "common/MainSettings.h"
 #include "common/MessageBoxes.h"
 #include "common/WindowPlacement.h"
@@ -28,7 +30,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <exception>
+#include <map>
 
 namespace zd::tagcraft {
 
@@ -120,72 +122,52 @@ QDockWidget* frmMain::pane(int id) const
 
 // --- the bars
 
-QAction* frmMain::commandAction(int id, const QString& key)
+namespace {
+// The designer's pictures and check marks on the shared command bars.
+class DesignerCommandBars : public CommandActions {
+public:
+    using CommandActions::CommandActions;
+
+protected:
+    QIcon iconFor(const MenuEntry& entry) const override { return DesignerIcons::icon(entry.id); }
+    bool isCheckable(int id) const override { return DesignerCommands::isCheckable(id); }
+};
+} // namespace
+
+QAction* frmMain::action(int id) const
 {
-    if (QAction* existing = m_actions.value(id))
-        return existing;
-    auto* a = new QAction(caption(key), this);
-    a->setObjectName(key);
-    a->setProperty("commandId", id);
-    a->setIcon(DesignerIcons::icon(id));
-    a->setIconVisibleInMenu(true);
-    switch (id) {
-    case kViewStatusBar:
-    case kPaneFields:
-    case kPaneProperty:
-    case kLanguageEnglish:
-    case kLanguageChinese:
-    case kLanguageOther:
-        a->setCheckable(true);
-        break;
-    default:
-        break;
-    }
-    for (const auto& [letter, bound] : DesignerCommands::keyBindings()) {
-        if (bound == id)
-            a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(letter)));
-    }
-    connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-    m_actions.insert(id, a);
-    return a;
+    if (id == kZoomBox)
+        return m_zoomAction;
+    if (QMenu* popup = m_bars->popup(id))
+        return popup->menuAction();
+    return m_bars->action(id);
+}
+
+QMenu* frmMain::menu(int id) const
+{
+    return m_bars->popup(id);
 }
 
 void frmMain::CreateMenuBar()
 {
-    std::function<void(QMenu*, const std::vector<CommandEntry>&)> fill = [&](QMenu* menu,
-                                                                           const std::vector<CommandEntry>& entries) {
-        for (const CommandEntry& e : entries) {
-            if (e.group && !menu->isEmpty())
-                menu->addSeparator();
-            if (e.isPopup()) {
-                QMenu* sub = menu->addMenu(caption(e.key));
-                sub->setObjectName(e.key);
-                m_menus.insert(e.id, sub);
-                fill(sub, e.children);
-                // The pop-up's own id carries its enabled state (the Export pop-up).
-                m_actions.insert(e.id, sub->menuAction());
-                continue;
-            }
-            if (e.id == kWindowList) {
-                // The open document windows follow here when the menu opens.
-                continue;
-            }
-            menu->addAction(commandAction(e.id, e.key));
-        }
-    };
-    for (const CommandEntry& top : DesignerCommands::menuBar()) {
-        QMenu* menu = menuBar()->addMenu(caption(top.key));
-        menu->setObjectName(top.key);
-        m_menus.insert(top.id, menu);
-        fill(menu, top.children);
-        connect(menu, &QMenu::aboutToShow, this, &frmMain::UpdateCommands);
+    m_bars = new DesignerCommandBars(this);
+    CommandActions::Services services;
+    services.caption = [this](const QString& key) { return caption(key); };
+    // The open document windows are listed when the Window menu opens.
+    services.include = [](const MenuEntry& e) { return e.id != kWindowList; };
+    m_bars->BuildMenuBar(DesignerCommands::menuBar(), services);
+    for (const auto& [letter, id] : DesignerCommands::keyBindings()) {
+        if (QAction* a = m_bars->action(id))
+            a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(letter)));
     }
-    connect(m_menus.value(kWindowMenu), &QMenu::aboutToShow, this, &frmMain::fillWindowList);
+    connect(m_bars, &CommandActions::commandTriggered, this, [this](int id) { ExecuteCommand(id); });
+    connect(m_bars, &CommandActions::aboutToShowMenu, this, &frmMain::UpdateCommands);
+    connect(m_bars->popup(kWindowMenu), &QMenu::aboutToShow, this, &frmMain::fillWindowList);
 }
 
 void frmMain::fillWindowList()
 {
-    QMenu* menu = m_menus.value(kWindowMenu);
+    QMenu* menu = m_bars->popup(kWindowMenu);
     for (QAction* a : m_windowList) {
         menu->removeAction(a);
         a->deleteLater();
@@ -206,36 +188,36 @@ void frmMain::fillWindowList()
 
 void frmMain::CreateToolbar()
 {
-    m_toolBar = addToolBar(caption(QStringLiteral("tlbStandard")));
-    m_toolBar->setObjectName(QStringLiteral("tlbStandard"));
+    CommandActions::Services services;
+    services.caption = [this](const QString& key) { return caption(key); };
+    m_toolBar = m_bars->BuildToolBar(caption(QStringLiteral("tlbStandard")), DesignerCommands::toolbarEntries(), services);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ToolbarEntry& t : DesignerCommands::toolbar()) {
-        if (t.group)
-            m_toolBar->addSeparator();
-        if (t.id == kZoomBox) {
-            m_zoomBox = new QComboBox(m_toolBar);
-            m_zoomBox->setObjectName(t.tipKey);
-            m_zoomBox->setEditable(true);
-            m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-            for (const QString& entry : DesignerCommands::ZoomEntries())
-                m_zoomBox->addItem(entry);
-            m_zoomBox->setToolTip(caption(t.tipKey));
-            m_zoomBox->setMinimumContentsLength(5);
-            connect(m_zoomBox, &QComboBox::activated, this,
-                    [this](int index) { ExecuteCommand(kZoomBox, m_zoomBox->itemText(index)); });
-            connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this,
-                    [this] { ExecuteCommand(kZoomBox, m_zoomBox->currentText()); });
-            QAction* boxAction = m_toolBar->addWidget(m_zoomBox);
-            boxAction->setObjectName(t.tipKey);
-            m_actions.insert(kZoomBox, boxAction);
+        QAction* a = m_bars->action(t.id);
+        if (!a)
             continue;
-        }
-        QAction* a = commandAction(t.id, t.tipKey);
         a->setToolTip(caption(t.tipKey));
         if (!t.descriptionKey.isEmpty())
             a->setStatusTip(caption(t.descriptionKey));
-        m_toolBar->addAction(a);
     }
+
+    // The zoom box takes the place of its command in the bar.
+    m_zoomBox = new QComboBox(m_toolBar);
+    m_zoomBox->setObjectName(QStringLiteral("tlbZoomComboBox"));
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    for (const QString& entry : DesignerCommands::ZoomEntries())
+        m_zoomBox->addItem(entry);
+    m_zoomBox->setToolTip(caption(QStringLiteral("tlbZoomComboBox")));
+    m_zoomBox->setMinimumContentsLength(5);
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int index) { ExecuteCommand(kZoomBox, m_zoomBox->itemText(index)); });
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ExecuteCommand(kZoomBox, m_zoomBox->currentText()); });
+    QAction* placeholder = m_bars->action(kZoomBox);
+    m_zoomAction = m_toolBar->insertWidget(placeholder, m_zoomBox);
+    m_zoomAction->setObjectName(QStringLiteral("tlbZoomComboBox"));
+    m_toolBar->removeAction(placeholder);
 }
 
 void frmMain::CreatePanes()
@@ -276,7 +258,8 @@ void frmMain::CreatePanes()
 
 void frmMain::registerCommands()
 {
-    m_handlers = {
+    m_router = std::make_unique<CommandRouter>(&m_services.reporter());
+    const std::map<int, std::function<void()>> handlers = {
         {kFileNew, [this] { NewDocument(true); }},
         {kFileOpen, [this] { OpenDocument(); }},
         {kFileClose, [this] {
@@ -321,28 +304,26 @@ void frmMain::registerCommands()
         {kZoomOut, [this] { Zoom(DesignerCommands::ZoomOutPercent(activeDocument()->document().LabelScale())); }},
         {kZoomIn, [this] { Zoom(DesignerCommands::ZoomInPercent(activeDocument()->document().LabelScale())); }},
     };
+    for (const auto& [id, handler] : handlers)
+        m_router->setHandler(id, handler);
 }
 
 void frmMain::ExecuteCommand(int id, const QString& text)
 {
-    const bool needsDocument = DesignerCommands::needsDocument(id);
-    if (needsDocument && !activeDocument())
+    // Commands on the active document do nothing without one.
+    if (DesignerCommands::needsDocument(id) && !activeDocument())
         return;
-    try {
-        if (id == kZoomBox) {
-            Zoom(DesignerCommands::ZoomTypedPercent(text));
-        } else if (const auto it = m_handlers.find(id); it != m_handlers.end()) {
-            it->second();
-        }
-    } catch (const std::exception& e) {
-        // A failing step ends its command; the window goes on.
-        m_services.reporter().report(QStringLiteral("ExecuteCommand (%1)").arg(id), QString::fromLocal8Bit(e.what()));
-    }
+    if (id == kZoomBox)
+        Zoom(DesignerCommands::ZoomTypedPercent(text));
+    else
+        m_router->Execute(id); // a failing step is reported; the window goes on
     UpdateCommands();
 }
 
 void frmMain::UpdateCommands()
 {
+    if (!m_bars)
+        return;
     CommandStateInput in;
     const frmDocument* doc = activeDocument();
     in.document = doc != nullptr;
@@ -356,17 +337,17 @@ void frmMain::UpdateCommands()
     in.propertyPaneShown = m_propertyPane && m_propertyPane->isVisible();
     in.language = m_services.language();
     in.exchangeRunning = m_exchange.isRunning();
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const CommandState s = DesignerCommands::UpdateCommand(it.key(), in);
-        if (s.enabled)
-            it.value()->setEnabled(*s.enabled);
-        if (s.checked)
-            it.value()->setChecked(*s.checked);
-        if (it.key() == kZoomBox && m_zoomBox) {
-            m_zoomBox->setEnabled(in.document);
-            if (s.text && !m_zoomBox->lineEdit()->hasFocus())
-                m_zoomBox->setEditText(*s.text);
-        }
+    for (int id : m_bars->commandIds())
+        m_bars->applyState(id, DesignerCommands::UpdateCommand(id, in));
+    const CommandState exportState = DesignerCommands::UpdateCommand(kFileExport, in);
+    if (QMenu* exportMenu = m_bars->popup(kFileExport); exportMenu && exportState.enabled)
+        exportMenu->menuAction()->setEnabled(*exportState.enabled);
+    if (m_zoomBox) {
+        const CommandState zoom = DesignerCommands::UpdateCommand(kZoomBox, in);
+        m_zoomBox->setEnabled(in.document);
+        m_zoomAction->setEnabled(in.document);
+        if (zoom.text && !m_zoomBox->lineEdit()->hasFocus())
+            m_zoomBox->setEditText(*zoom.text);
     }
 }
 

@@ -11,12 +11,16 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QComboBox;
+
+namespace zd {
+class CommandActions;
+class CommandRouter;
+}
 class QDockWidget;
 class QMdiArea;
 class QMenu;
@@ -86,8 +90,10 @@ public:
     PopupMsg* popup() const { return m_popup; }
     QComboBox* zoomBox() const { return m_zoomBox; }
     QToolBar* toolBar() const { return m_toolBar; }
-    QAction* action(int id) const { return m_actions.value(id); }
-    QMenu* menu(int id) const { return m_menus.value(id); }
+    // The action of a command id: a pop-up's own action for a pop-up, the
+    // zoom box's place in the tool bar for 172.
+    QAction* action(int id) const;
+    QMenu* menu(int id) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,7 +103,6 @@ private:
     void CreateToolbar();
     void CreatePanes();
     void registerCommands();
-    QAction* commandAction(int id, const QString& key);
     void fillWindowList();
     void setStatusText(const QString& text);
     QString caption(const QString& key) const;
@@ -125,10 +130,10 @@ private:
     PopupMsg* m_popup = nullptr;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;
-    QHash<int, QAction*> m_actions;
-    QHash<int, QMenu*> m_menus;
+    QAction* m_zoomAction = nullptr;
+    CommandActions* m_bars = nullptr;
+    std::unique_ptr<CommandRouter> m_router;
     QList<QAction*> m_windowList;
-    std::map<int, std::function<void()>> m_handlers;
 };
 
 } // namespace zd::tagcraft

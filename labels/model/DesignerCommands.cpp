@@ -6,13 +6,20 @@
 namespace zd::tagcraft {
 
 namespace {
-CommandEntry item(int id, const char* key, bool group = false)
+MenuEntry item(int id, const char* key, bool group = false)
 {
-    return CommandEntry{id, QString::fromLatin1(key), group, {}};
+    MenuEntry e;
+    e.id = id;
+    e.key = QString::fromLatin1(key);
+    e.separator = group;
+    return e;
 }
-CommandEntry popup(int id, const char* key, std::vector<CommandEntry> children, bool group = false)
+MenuEntry popup(int id, const char* key, std::vector<MenuEntry> children, bool group = false)
 {
-    return CommandEntry{id, QString::fromLatin1(key), group, std::move(children)};
+    MenuEntry e = item(id, key, group);
+    e.kind = MenuEntry::Kind::Popup;
+    e.children = std::move(children);
+    return e;
 }
 
 int clampPercent(int p)
@@ -21,9 +28,9 @@ int clampPercent(int p)
 }
 } // namespace
 
-const std::vector<CommandEntry>& DesignerCommands::menuBar()
+const std::vector<MenuEntry>& DesignerCommands::menuBar()
 {
-    static const std::vector<CommandEntry> bar = {
+    static const std::vector<MenuEntry> bar = {
         popup(kFileMenu, "mnuFile",
               {item(kFileNew, "mnuFileNew"), item(kFileOpen, "mnuFileOpen"), item(kFileSave, "mnuFileSave"),
                item(kFileSaveAs, "mnuFileSaveAs"), item(kFileClose, "mnuFileClose"),
@@ -76,6 +83,34 @@ const std::vector<ToolbarEntry>& DesignerCommands::toolbar()
         {kHelpAbout, QStringLiteral("mnuHelpAbout"), QString(), true},
     };
     return bar;
+}
+
+std::vector<MenuEntry> DesignerCommands::toolbarEntries()
+{
+    std::vector<MenuEntry> out;
+    for (const ToolbarEntry& t : toolbar()) {
+        MenuEntry e;
+        e.id = t.id;
+        e.key = t.tipKey;
+        e.separator = t.group;
+        out.push_back(e);
+    }
+    return out;
+}
+
+bool DesignerCommands::isCheckable(int id)
+{
+    switch (id) {
+    case kViewStatusBar:
+    case kPaneFields:
+    case kPaneProperty:
+    case kLanguageEnglish:
+    case kLanguageChinese:
+    case kLanguageOther:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const std::vector<std::pair<char, int>>& DesignerCommands::keyBindings()
@@ -201,14 +236,14 @@ std::vector<QString> DesignerCommands::ZoomEntries()
 std::vector<QString> DesignerCommands::captionKeys()
 {
     std::vector<QString> keys;
-    std::vector<const CommandEntry*> stack;
-    for (const CommandEntry& e : menuBar())
+    std::vector<const MenuEntry*> stack;
+    for (const MenuEntry& e : menuBar())
         stack.push_back(&e);
     while (!stack.empty()) {
-        const CommandEntry* e = stack.back();
+        const MenuEntry* e = stack.back();
         stack.pop_back();
         keys.push_back(e->key);
-        for (const CommandEntry& c : e->children)
+        for (const MenuEntry& c : e->children)
             stack.push_back(&c);
     }
     for (const ToolbarEntry& t : toolbar()) {

@@ -4,6 +4,8 @@
 // bindings, the update rule that sets every command's enabled state, check
 // mark and the zoom box's text from a snapshot of the main window, and the
 // zoom arithmetic.
+#include "common/CommandEntries.h"
+
 #include <QString>
 
 #include <optional>
@@ -58,14 +60,6 @@ enum CommandId : int {
     kHelpMenu = -5,
 };
 
-struct CommandEntry {
-    int id = 0;
-    QString key;             // caption key of form "frmMain"
-    bool group = false;      // drawn with a separator before it
-    std::vector<CommandEntry> children; // a pop-up when not empty (or the window list)
-    bool isPopup() const { return !children.empty(); }
-};
-
 struct ToolbarEntry {
     int id = 0;
     QString tipKey;          // caption key, shown as the tip
@@ -85,16 +79,19 @@ struct CommandStateInput {
     bool exchangeRunning = false; // a sending or receiving waits for its driver
 };
 
-struct CommandState {
-    std::optional<bool> enabled;  // nullopt: keeps its state
-    std::optional<bool> checked;  // nullopt: no check mark
+struct CommandState : CommandStateResult {
     std::optional<QString> text;  // the zoom box's text
 };
 
 class DesignerCommands {
 public:
-    static const std::vector<CommandEntry>& menuBar();
+    // Caption keys of form "frmMain"; a separator marks the start of a group.
+    static const std::vector<MenuEntry>& menuBar();
     static const std::vector<ToolbarEntry>& toolbar();
+    // The tool bar as entries of the command bars: the tips' keys as captions.
+    static std::vector<MenuEntry> toolbarEntries();
+    // Commands that carry a check mark.
+    static bool isCheckable(int id);
     // Ctrl+letter bindings: (letter, id).
     static const std::vector<std::pair<char, int>>& keyBindings();
     // The commands that need an active document and do nothing without one.

@@ -337,6 +337,52 @@ TEST_F(MainWindowTest, ImportAllMakesADocumentPerFormatAndFillsTheLastWithTexts)
     EXPECT_EQ(MessageBoxes::history().back().text, services->GetLangString("Global", "msgFormatFileError"));
 }
 
+TEST_F(MainWindowTest, ExportAllAsksForThreeFilesAndACancelSkipsOnlyItsStep)
+{
+    frmDocument& doc = newDocument();
+    doc.ToolboxItemClicked(slot("Shop Name 1"));
+    FieldRecord r = doc.document().Field(slot("Shop Name 1"));
+    r.iLineCount = 1;
+    r.strText[0] = QStringLiteral("Corner Shop");
+    r.strFont[0] = services->fonts().at(0).name;
+    doc.document().SetField(slot("Shop Name 1"), r);
+    const QString formats = root.file("out-format.DAT");
+    const QString texts = root.file("out-text.DAT");
+    const QString shops = root.file("out-shop.DAT");
+    dialogs->answers = {formats, QString(), shops};
+    main().ExecuteCommand(kFileExportAll);
+    EXPECT_EQ(dialogs->titles, (QStringList{services->GetLangString("frmMain", "msgExportFormatTo"),
+                                            services->GetLangString("frmMain", "msgExportTextTo"),
+                                            services->GetLangString("frmMain", "msgExportShopNameTo")}));
+    QString error;
+    EXPECT_EQ(readFile(formats).trimmed(), FormatData::EncodeFormatRecord(doc.document(), &error).value_or("x"));
+    EXPECT_FALSE(QFile::exists(texts));
+    EXPECT_EQ(readFile(shops).trimmed(), TextData::EncodeTextData(doc.document(), SHOPNAME, &error).value_or("x").trimmed());
+}
+
+TEST_F(MainWindowTest, TheWindowMenuListsTheOpenDocuments)
+{
+    frmDocument& first = newDocument();
+    newDocument();
+    QMenu* menu = main().menu(kWindowMenu);
+    emit menu->aboutToShow();
+    QStringList listed;
+    QAction* toFirst = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->property("commandId").isValid() || a->isSeparator())
+            continue;
+        listed << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        if (a->text().endsWith(QLatin1String("Tagcraft 1")))
+            toFirst = a;
+    }
+    EXPECT_EQ(listed, (QStringList{"&1 Tagcraft 1", "&2 Tagcraft 2 *"}));
+    ASSERT_NE(toFirst, nullptr);
+    toFirst->trigger();
+    EXPECT_EQ(main().activeDocument(), &first);
+    emit menu->aboutToShow(); // listed afresh, not twice
+    EXPECT_EQ(menu->actions().size(), 3 + 1 + 2);
+}
+
 TEST_F(MainWindowTest, TheCounterNamesNewDocumentsAndNeverGoesBack)
 {
     main();
