@@ -455,18 +455,16 @@ void frmDocument::ToolboxItemClicked(int slot)
 
 void frmDocument::Undo()
 {
-    const int field = m_doc->Undo();
-    if (field < 0)
-        return;
-    AdjustLabel(field);
-    SelectField(m_doc->Selected());
-    ResetToolbox();
-    changed();
+    showUndoStep(m_doc->Undo());
 }
 
 void frmDocument::Redo()
 {
-    const int field = m_doc->Redo();
+    showUndoStep(m_doc->Redo());
+}
+
+void frmDocument::showUndoStep(int field)
+{
     if (field < 0)
         return;
     AdjustLabel(field);

@@ -104,6 +104,8 @@ private:
     void hideGuides();
     void trackAnchor(int slot);
     void changed();
+    // Shows the field an undo or redo step restored (-1: there was none).
+    void showUndoStep(int field);
     // Runs one step of an event; a failure is reported and the window goes on.
     void guarded(const QString& source, const std::function<void()>& step);
 

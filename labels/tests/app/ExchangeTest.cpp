@@ -12,7 +12,7 @@
 #include "labels/tests/app/DesignerWindowFixture.h"
 #include "platform/db.h"
 #include "platform/paths.h"
-#include "scaledialogs/frmScaleSelect.h"
+#include "scaledialogs/tests/PickerDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,42 +37,21 @@ QString Ip(int n)
     return QString::fromStdString(scalesim::ScaleSimulator::address(n));
 }
 
-// Answers every scale picker that comes up once its probes have ended:
-// checks the scales listed in pick (none: leaves the checks as they are)
-// and presses OK, or presses Cancel.
-class PickerDriver {
+// Answers the picker; checks the scales of these addresses first.
+class PickerDriver : public kitlib::test::PickerDriver {
 public:
+    QStringList pick;
+
     PickerDriver()
     {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
+        adjust = [this](kitlib::frmScaleSelect& form) {
+            QTreeWidget* list = form.lvwScale();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (pick.contains(list->topLevelItem(i)->text(1)))
+                    list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            }
+        };
     }
-
-    QStringList pick;
-    bool cancel = false;
-    int shown = 0;
-
-private:
-    void poll()
-    {
-        auto* form = qobject_cast<kitlib::frmScaleSelect*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible() || form->runningProbes() > 0)
-            return;
-        ++shown;
-        if (cancel) {
-            QTest::mouseClick(form->cmdCancel(), Qt::LeftButton);
-            return;
-        }
-        QTreeWidget* list = form->lvwScale();
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (pick.contains(list->topLevelItem(i)->text(1)))
-                list->topLevelItem(i)->setCheckState(0, Qt::Checked);
-        }
-        QTest::mouseClick(form->cmdOK(), Qt::LeftButton);
-    }
-
-    QTimer m_timer;
 };
 
 class ExchangeTest : public DesignerWindowTest {

@@ -5,9 +5,9 @@
 #include "labels/app/frmMain.h"
 #include "labels/model/DesignerServices.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/SecondStart.h"
 #include "tests/support/TempRoot.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -24,6 +24,7 @@ protected:
     {
         zd::test::ensureApp();
         QStandardPaths::setTestModeEnabled(true);
+        // The locks of the test lie in a folder of its own.
         ASSERT_TRUE(m_runtime.isValid());
         m_saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
@@ -45,25 +46,7 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceWithoutAWord)
     // This process plays the running copy.
     SingleInstance running(QString::fromLatin1(TagcraftProgram::kInstanceLock));
     ASSERT_EQ(running.tryAcquire(), SingleInstance::Result::Acquired);
-
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(TAGCRAFT_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    // A copy that did not end would sit in its main window; the wait only
-    // keeps the test from hanging then.
-    const bool ended = second.waitForFinished(60000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(TAGCRAFT_PROGRAM), m_runtime.path()), "");
 }
 
 TEST_F(ProgramTest, AStartOnARootShowsTheMainWindowAndHoldsTheLock)
