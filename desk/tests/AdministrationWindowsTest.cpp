@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -404,6 +405,27 @@ TEST_F(AdministrationWindowsTest, WithoutUserToolsThereIsNoSeparator)
         m_window.reset();
         m_startup.reset();
     }
+}
+
+TEST_F(AdministrationWindowsTest, AUserToolShowsItsIconFileOrNoneWhenItsProgramIsMissing)
+{
+    const QString icon = m_root.file("mine.png");
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(icon));
+    setIni("Setting", "ToolsCount", "3");
+    const QString gone = m_root.file("tools/gone");
+    const QString cases[][2] = {{gone, icon}, {gone, ""}, {gone, m_root.file("broken.ico")}};
+    for (int n = 1; n <= 3; ++n) {
+        setIni(QStringLiteral("Tools-%1").arg(n), "MenuItemName", QStringLiteral("Tool %1").arg(n));
+        setIni(QStringLiteral("Tools-%1").arg(n), "CmdLine", cases[n - 1][0]);
+        setIni(QStringLiteral("Tools-%1").arg(n), "IconFileName", cases[n - 1][1]);
+    }
+    MainWindow& w = openWindow();
+    EXPECT_FALSE(w.commandAction(168)->icon().isNull()) << "its icon file, though the program is missing";
+    EXPECT_TRUE(w.commandAction(169)->icon().isNull());
+    EXPECT_TRUE(w.commandAction(170)->icon().isNull()) << "an icon file that cannot be read";
+    EXPECT_EQ(w.commandAction(170)->text(), "Tool 3") << "the entry stands all the same";
 }
 
 TEST_F(AdministrationWindowsTest, AFixedToolStartsInItsFolderWithoutArguments)
