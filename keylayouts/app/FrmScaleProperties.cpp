@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "keylayouts/app/WindowParts.h"
 #include "keylayouts/model/PadmapSession.h"
 
 #include <QCheckBox>
@@ -16,13 +17,6 @@
 
 namespace zd::padmap {
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void fill(QComboBox* combo, const std::vector<ScaleProperties::Entry>& entries, int selected)
 {

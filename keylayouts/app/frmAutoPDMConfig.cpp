@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "keylayouts/app/WindowParts.h"
 #include "keylayouts/model/PadmapSession.h"
 
 #include <QGroupBox>
@@ -11,17 +12,6 @@
 #include <QVBoxLayout>
 
 namespace zd::padmap {
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 frmAutoPDMConfig::frmAutoPDMConfig(PadmapSession& session, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAutoPDMConfig"));

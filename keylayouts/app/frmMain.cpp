@@ -14,11 +14,12 @@
 #include "keylayouts/model/KeyGrid.h"
 #include "keylayouts/model/KeySheet.h"
 #include "keylayouts/model/KeyWriters.h"
+#include "keylayouts/app/WindowParts.h"
 #include "keylayouts/model/PadmapSession.h"
 #include "keylayouts/model/ScaleListText.h"
 #include "platform/paths.h"
 #include "scaledialogs/clsScaleConfig.h"
-#include "scaledialogs/clsScaleSelect.h"
+#include "scaledialogs/KitScalePicker.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +32,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -43,13 +46,6 @@ constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
 // The design's 12990 x 8310 twips.
 const QSize kDesignSize(866, 554);
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString versionText()
 {
@@ -117,12 +113,21 @@ void frmMain::build()
         buttons->addWidget(second[i], 1, i);
         buttons->setColumnStretch(i, 1);
     }
-    auto* main = new QGridLayout(this);
-    main->addWidget(treSection, 0, 0, 2, 1);
-    main->addWidget(tbkPDMSheet, 0, 1);
-    main->addLayout(buttons, 1, 1);
-    main->setColumnStretch(1, 1);
-    main->setRowStretch(0, 1);
+    // The tree beside the sheet and its buttons; the user may move the border.
+    auto* right = new QWidget(this);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(tbkPDMSheet, 1);
+    column->addLayout(buttons);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(treSection);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    // The design's 2415 twips for the tree.
+    split->setSizes({161, kDesignSize.width() - 161});
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(split);
     FocusOrder::chain(QList<QWidget*>{treSection} + QList<QWidget*>(first.begin(), first.end()) +
                       QList<QWidget*>(second.begin(), second.end()));
     tbkPDMSheet->setTabNeighbours(treSection, cmdAutoAssign);
@@ -324,15 +329,10 @@ void frmMain::FontSetting()
 
 QStringList frmMain::defaultPickScales(bool multiSelect)
 {
-    kitlib::clsScaleSelect picker;
-    picker.m_bMultiSelect = multiSelect;
-    picker.m_iDeptID = -1;
-    picker.m_strProbeProgram = probeProgram;
-    picker.m_pParent = this;
-    picker.Show();
-    if (picker.m_bCancel)
-        return {};
-    return picker.m_strScales.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // Every used scale; the editor has no user of its own whose rights apply.
+    kitlib::KitScalePicker picker(QString(), this);
+    picker.setProbeProgram(probeProgram);
+    return picker.PickScales(-1, multiSelect);
 }
 
 void frmMain::Send()

@@ -4,6 +4,7 @@
 #include "common/FormTranslator.h"
 #include "controls/Glosspush.h"
 #include "keylayouts/model/KeyTable.h"
+#include "keylayouts/app/WindowParts.h"
 #include "keylayouts/model/PadmapSession.h"
 
 #include <QGridLayout>
@@ -26,13 +27,6 @@ const QString kForm = QStringLiteral("frmPLUSelect");
 // The design's size in pixels (7425 x 8265 twips) and the lists' (6855 x 4335).
 const QSize kDesignSize(495, 551);
 const QSize kListSize(457, 289);
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // Stops typing at the limit, while a longer name that a look-up or a list
 // put into the box stays whole and may be shortened.

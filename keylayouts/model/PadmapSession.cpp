@@ -52,28 +52,27 @@ void PadmapSession::makeTexts()
                                               m_settings.main.language, options);
 }
 
-bool PadmapSession::OpenLngDBConn(bool open)
+bool PadmapSession::connect(db::Database& db, const char* file, bool open, const char* step)
 {
     if (!open) {
-        m_language.close();
+        db.close();
         return true;
     }
-    if (m_language.isOpen() || m_language.open(databaseFile(m_root, paths::kLanguageDb), false))
+    // An existing file only: a missing database is reported, not made.
+    if (db.isOpen() || db.open(databaseFile(m_root, file), false))
         return true;
-    ShowError(QStringLiteral("OpenLngDBConn(True)"), m_language.lastError());
+    ShowError(QString::fromLatin1(step) + QLatin1Char('(') + trueFalse(open) + QLatin1Char(')'), db.lastError());
     return false;
+}
+
+bool PadmapSession::OpenLngDBConn(bool open)
+{
+    return connect(m_language, paths::kLanguageDb, open, "OpenLngDBConn");
 }
 
 bool PadmapSession::OpenDBConn(bool open)
 {
-    if (!open) {
-        m_main.close();
-        return true;
-    }
-    if (m_main.isOpen() || m_main.open(databaseFile(m_root, paths::kMainDb), false))
-        return true;
-    ShowError(QStringLiteral("OpenDBConn(") + trueFalse(open) + QLatin1Char(')'), m_main.lastError());
-    return false;
+    return connect(m_main, paths::kMainDb, open, "OpenDBConn");
 }
 
 QString PadmapSession::GetFromINI(const QString& section, const QString& key, int length) const

@@ -93,6 +93,7 @@ public:
 
 private:
     void makeTexts();
+    bool connect(db::Database& db, const char* file, bool open, const char* step);
 
     QString m_root;
     QString m_programFolder;

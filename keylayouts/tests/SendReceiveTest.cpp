@@ -7,7 +7,7 @@
 #include "exchange/link/LinkContext.h"
 #include "keylayouts/tests/WindowFixture.h"
 #include "platform/clock.h"
-#include "scaledialogs/frmScaleSelect.h"
+#include "scaledialogs/tests/PickerDriver.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -17,39 +17,12 @@
 namespace {
 
 using namespace padmaptest;
+using zd::kitlib::test::PickerDriver;
 
 QString Ip(int n)
 {
     return QString::fromStdString(scalesim::ScaleSimulator::address(n));
 }
-
-// Answers every scale picker that comes up, once its probes have ended:
-// OK, or Cancel when told so.
-class PickerDriver {
-public:
-    PickerDriver()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool cancel = false;
-    int answered = 0;
-
-private:
-    void poll()
-    {
-        auto* form = qobject_cast<zd::kitlib::frmScaleSelect*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible() || form->runningProbes() > 0)
-            return;
-        ++answered;
-        if (cancel)
-            form->reject();
-        else
-            QTest::mouseClick(form->cmdOK(), Qt::LeftButton);
-    }
-    QTimer m_timer;
-};
 
 class SendReceive : public WindowTest {
 public:
@@ -132,7 +105,7 @@ TEST_F(SendReceive, SendWritesTheKeysOfThePickedScalesInOneCall)
 {
     PickerDriver picker;
     QTest::mouseClick(Button("cmdSend"), Qt::LeftButton);
-    EXPECT_EQ(picker.answered, 1);
+    EXPECT_EQ(picker.shown, 1);
     EXPECT_EQ(lists, QStringList({ListOf({121, 122})}));
     EXPECT_EQ(sim.recordsHex(121, 0x41).size(), 2u);
     EXPECT_EQ(sim.recordsHex(122, 0x41).size(), 1u);
@@ -146,7 +119,7 @@ TEST_F(SendReceive, ACancelledPickerSendsAndReadsNothing)
     picker.cancel = true;
     QTest::mouseClick(Button("cmdSend"), Qt::LeftButton);
     QTest::mouseClick(Button("cmdReceviePDM"), Qt::LeftButton);
-    EXPECT_EQ(picker.answered, 2);
+    EXPECT_EQ(picker.shown, 2);
     EXPECT_TRUE(lists.isEmpty());
     EXPECT_TRUE(sim.commands(121).empty());
     EXPECT_EQ(Log(), QString());

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -102,6 +103,30 @@ TEST_F(MainWindow, AScaleShowsItsNumberedGridWithTheNamesOfItsPages)
     Shot(window.get(), QStringLiteral("frmMain-empty"));
 }
 
+TEST_F(MainWindow, ALargeLayoutScrollsToEveryKey)
+{
+    AddLayout(3, 12, 10, 4, 2);
+    AddScale(QStringLiteral("10.0.0.8"), QStringLiteral("4"), 3);
+    OpenWindow();
+    Select(QStringLiteral("10.0.0.8"));
+    ASSERT_EQ(window->sheet()->keyCount(), 120);
+    // Bottom right corner, numbered upwards: key 1 is the last label.
+    EXPECT_EQ(window->sheet()->label(120)->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->sheet()->label(1)->text(), QStringLiteral("120"));
+    QCoreApplication::processEvents();
+    // Ten rows of keys are more than the design's sheet shows.
+    EXPECT_GT(window->sheet()->verticalScrollBar()->maximum(), 0);
+    Shot(window.get(), QStringLiteral("frmMain-120"));
+    KeyOf(1)->setFocus();
+    QTest::keyClick(KeyOf(1), Qt::Key_Left);
+    EXPECT_EQ(window->sheet()->focusKey(), KeyOf(11));
+    // The focused key is scrolled into sight.
+    const QRect shown = window->sheet()->viewport()->rect();
+    const QRect key(KeyOf(11)->mapTo(window->sheet()->viewport(), QPoint(0, 0)), KeyOf(11)->size());
+    EXPECT_TRUE(shown.contains(key));
+    EXPECT_TRUE(zd::test::layoutFaults(window.get()).isEmpty()) << Str(zd::test::layoutFaults(window.get()));
+}
+
 TEST_F(MainWindow, SwitchNumbersReplaceTheKeyNumbers)
 {
     Setting(QStringLiteral("DisplayPLUCodePDM"), QStringLiteral("1"));
@@ -170,6 +195,7 @@ TEST_F(MainWindow, TheArrowKeysMoveBetweenKeysAndTabReachesTheSheetOnce)
     EXPECT_EQ(stops[0], window->tree());
     EXPECT_EQ(stops[1], KeyOf(1));
     EXPECT_EQ(stops[2], Button("cmdAutoAssign"));
+    EXPECT_EQ(zd::test::tabOrderBreak(window.get()), QString()) << zd::test::tabOrderBreak(window.get()).toStdString();
     KeyOf(1)->setFocus();
     QTest::keyClick(KeyOf(1), Qt::Key_Down);
     EXPECT_TRUE(KeyOf(5)->hasFocus());
