@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace zd::tagcraft {
 
@@ -55,6 +56,15 @@ frmDocument* frmMain::NewDocument(bool askModel, std::unique_ptr<LabelDocument> 
     doc->setTitle(kNewTitle + QString::number(m_documentCounter));
     QMdiSubWindow* sub = m_mdi->addSubWindow(doc);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A document that closes empties the panes; the one still active shows
+    // itself in them again.
+    connect(sub, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (frmDocument* active = activeDocument())
+                active->Form_Activate();
+            UpdateCommands();
+        });
+    });
     // Room for the label at its zoom with the rulers, within the area.
     const ViewGeometry g = doc->geometry();
     const QSize canvas = g.canvasSize(doc->document().HoriRulerWidth(), doc->document().VertRulerHeight());

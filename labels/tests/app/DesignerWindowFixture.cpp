@@ -110,10 +110,13 @@ void DesignerWindowTest::doubleClick(QWidget* w, const QPointF& at)
 
 void DesignerWindowTest::settle()
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    // Editors and windows let go with deleteLater are gone before the next step.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Twice: what a deleted window queues when it goes runs too.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // Editors and windows let go with deleteLater are gone before the next step.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace zd::tagcraft::test

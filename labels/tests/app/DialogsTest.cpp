@@ -56,6 +56,8 @@ TEST_F(DialogsTest, TheModelDialogListsTheModelsByNameAndOnlyOkChooses)
         EXPECT_EQ(d->cboScaleModal()->currentIndex(), 0);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("New Label"));
         EXPECT_TRUE(zd::test::layoutFaults(d).isEmpty()) << zd::test::layoutFaults(d).join(u'\n').toStdString();
+        EXPECT_EQ(zd::test::tabOrderBreak(d), QString());
+        EXPECT_EQ(d->cboScaleModal()->nextInFocusChain(), d->cmdOK());
         d->cboScaleModal()->setCurrentIndex(2);
         QTest::mouseClick(d->cmdOK(), Qt::LeftButton);
     });

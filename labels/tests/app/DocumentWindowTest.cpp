@@ -8,6 +8,7 @@
 #include "labels/app/frmProperty.h"
 #include "labels/app/frmToolbox.h"
 #include "labels/model/FieldTypes.h"
+#include "labels/model/PropertyRows.h"
 #include "labels/tests/app/DesignerWindowFixture.h"
 #include "tests/support/ModalDriver.h"
 
@@ -218,6 +219,23 @@ TEST_F(DocumentWindowTest, AFieldDraggedBelowTheWindowScrollsTheViewUntilItStops
     moveTo(c, {5, 400});
     EXPECT_EQ(doc.vScroll()->value(), resting);
     release(c, {5, 400});
+}
+
+TEST_F(DocumentWindowTest, ADragPutsThePositionIntoTheGridWithoutRebuildingIt)
+{
+    frmDocument& doc = newDocument();
+    const int s = place(doc, "Logo");
+    RotatedLabel* c = doc.fieldControl(s);
+    press(c, {5, 5});
+    QTreeWidgetItem* x = main().propertyWindow()->item(kPropX);
+    ASSERT_NE(x, nullptr);
+    moveTo(c, {5 + doc.geometry().pxPerLabelMMX() * 3, 5});
+    // The same item, with the new value.
+    EXPECT_EQ(main().propertyWindow()->item(kPropX), x);
+    EXPECT_EQ(x->text(1), PropertyRows::millimetres(doc.document().Field(s).sngX));
+    EXPECT_NEAR(doc.document().Field(s).sngX, 2 + 3, 0.2);
+    release(c, {5, 5});
+    EXPECT_TRUE(doc.document().IsModified());
 }
 
 TEST_F(DocumentWindowTest, DeleteTakesOnlyASelectedFieldOffAndNotDuringADrag)

@@ -8,6 +8,7 @@
 #include "labels/model/DesignerCommands.h"
 #include "labels/model/FieldTypes.h"
 #include "labels/model/FormatData.h"
+#include "labels/model/LabelExchange.h"
 #include "labels/model/TextData.h"
 #include "labels/tests/app/DesignerWindowFixture.h"
 #include "platform/db.h"
@@ -344,6 +345,43 @@ TEST_F(ExchangeTest, AHungDriverIsEndedTheWindowStaysResponsiveAndASecondExchang
     EXPECT_EQ(popupText(), t("msgUnknownError"));
     EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(u' ').toStdString();
     EXPECT_TRUE(main().action(kSendToScale)->isEnabled());
+}
+
+TEST_F(ExchangeTest, AnAddressThatIsNoIPv4AddressStartsNothing)
+{
+    frmDocument& doc = labelWithTexts();
+    LabelExchange exchange(*services);
+    const LabelExchange::Outcome outcome =
+        exchange.SendToScale(doc.document(), {QStringLiteral("127.0.0.211"), QStringLiteral("127.0.0.1 -x")});
+    EXPECT_EQ(outcome.kind, LabelExchange::Outcome::Kind::Nothing);
+    EXPECT_TRUE(exchange.runs().isEmpty());
+    EXPECT_EQ(services->reporter().lastSource(), QStringLiteral("SendToScale"));
+    EXPECT_TRUE(leftBehind().isEmpty());
+    // Leading zeros are dropped as the driver drops them, never read as octal.
+    exchange.ReceiveFromScale(QStringLiteral("127.0.0.0211"), {});
+    ASSERT_EQ(exchange.runs().size(), 3);
+    EXPECT_EQ(exchange.runs().front(), (QStringList{"RDF", "34", "127.0.0.211", "2211"}));
+}
+
+TEST_F(ExchangeTest, ADriverThatLeavesNoResultIsNoSuccess)
+{
+    const int n = 212;
+    addScale(n);
+    const QString driver = paths::join(root.binDir(), QStringLiteral("KVZ"));
+    QFile::remove(driver);
+    QFile script(driver);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    labelWithTexts();
+    PickerDriver picker;
+    main().ExecuteCommand(kSendToScale);
+    ASSERT_EQ(main().exchange().runs().size(), 3);
+    const QString text = popupText();
+    EXPECT_FALSE(text.contains(t("msgAllSuccessful"))) << text.toStdString();
+    EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 3) << text.toStdString();
+    EXPECT_TRUE(leftBehind().isEmpty());
 }
 
 TEST_F(ExchangeTest, ADriverThatCannotStartIsReportedAndLeavesNothing)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -137,6 +138,23 @@ TEST_F(PanesTest, TheMarksFollowTheActiveDocumentAndNothingHappensWithoutOne)
     EXPECT_FALSE(main().toolbox()->isMarked(slot("Frame")));
     EXPECT_TRUE(first.document().Field(logo).bUsed);
     EXPECT_TRUE(second.document().Field(slot("Frame")).bUsed);
+}
+
+TEST_F(PanesTest, ClosingAnotherDocumentLeavesThePanesOnTheActiveOne)
+{
+    frmDocument& first = newDocument();
+    first.ToolboxItemClicked(slot("Logo"));
+    first.document().SetModifiedFlag(false);
+    frmDocument& second = newDocument();
+    second.ToolboxItemClicked(slot("Frame"));
+    // The first window closes by its own close button while the second stays active.
+    main().mdiArea()->subWindowList().front()->close();
+    settle();
+    ASSERT_EQ(main().documents().size(), 1);
+    EXPECT_EQ(main().activeDocument(), &second);
+    EXPECT_TRUE(main().toolbox()->isMarked(slot("Frame")));
+    EXPECT_FALSE(main().toolbox()->isMarked(slot("Logo")));
+    EXPECT_EQ(main().propertyWindow()->value(kPropName), QStringLiteral("Frame"));
 }
 
 TEST_F(PanesTest, TheGridShowsTheLabelOrTheSelectedFieldsType)
