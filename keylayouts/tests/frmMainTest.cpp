@@ -214,6 +214,8 @@ TEST_F(MainWindow, TheAutomaticAssignmentFillsTheChosenPages)
     Select(kIp);
     whenModal<frmAutoPDMConfig>([](frmAutoPDMConfig* d) {
         Shot(d, QStringLiteral("frmAutoPDMConfig"));
+        EXPECT_TRUE(zd::test::layoutFaults(d).isEmpty()) << Str(zd::test::layoutFaults(d));
+        EXPECT_EQ(zd::test::tabOrderBreak(d), QString()) << zd::test::tabOrderBreak(d).toStdString();
         EXPECT_TRUE(d->findChild<QRadioButton*>(QStringLiteral("optOnePage"))->isChecked());
         d->findChild<QRadioButton*>(QStringLiteral("OptTwoPages"))->setChecked(true);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdConfirm")), Qt::LeftButton);
@@ -434,6 +436,7 @@ TEST_F(MainWindow, ThePropertiesChangeTheScalesLayout)
         opened = true;
         Shot(d, QStringLiteral("FrmScaleProperties"));
         EXPECT_TRUE(zd::test::layoutFaults(d).isEmpty()) << Str(zd::test::layoutFaults(d));
+        EXPECT_EQ(zd::test::tabOrderBreak(d), QString()) << zd::test::tabOrderBreak(d).toStdString();
         auto* layouts = d->findChild<QComboBox*>(QStringLiteral("cboPDMLayout"));
         EXPECT_EQ(layouts->currentText(), QStringLiteral("T1:8"));
         EXPECT_TRUE(layouts->isEnabled());
@@ -448,6 +451,15 @@ TEST_F(MainWindow, ThePropertiesChangeTheScalesLayout)
     EXPECT_EQ(Rows(QStringLiteral("select SC_PDM_Layout from SCALE where SC_IP = ?"), {kIp}), QStringList({"2"}));
     // The tree is built again; the scale stays selected.
     EXPECT_EQ(window->selectedScale(), kIp);
+
+    // The store's node opens nothing.
+    zd::test::ModalGuard guard(3000);
+    QTreeWidgetItem* store = window->tree()->topLevelItem(0);
+    window->tree()->setCurrentItem(store);
+    const QPoint storeNode = window->tree()->visualItemRect(store).center();
+    QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, storeNode);
+    QTest::mouseDClick(window->tree()->viewport(), Qt::LeftButton, {}, storeNode);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindow, AMainDatabaseThatCannotOpenIsReportedOnce)
