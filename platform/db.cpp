@@ -199,16 +199,18 @@ void Statement::reset()
     m_failed = false;
 }
 
+bool Statement::bound(int rc)
+{
+    if (rc == SQLITE_OK)
+        return true;
+    m_failed = true;
+    m_db->setError(QStringLiteral("bind"));
+    return false;
+}
+
 bool Statement::bindValue(int index1, const QVariant& value)
 {
-    if (!m_stmt)
-        return false;
-    if (bindOne(m_stmt, index1, value) != SQLITE_OK) {
-        m_failed = true;
-        m_db->setError(QStringLiteral("bind"));
-        return false;
-    }
-    return true;
+    return m_stmt && bound(bindOne(m_stmt, index1, value));
 }
 
 bool Statement::bind(const QVariantList& params)
@@ -341,31 +343,17 @@ Statement::Value Statement::value(int index) const
 
 bool Statement::bindInt64(int index1, qint64 value)
 {
-    if (!m_stmt)
-        return false;
-    if (sqlite3_bind_int64(m_stmt, index1, value) != SQLITE_OK) {
-        m_failed = true;
-        m_db->setError(QStringLiteral("bind"));
-        return false;
-    }
-    return true;
+    return m_stmt && bound(sqlite3_bind_int64(m_stmt, index1, value));
 }
 
 bool Statement::bindUtf8(int index1, QByteArrayView utf8, Copy copy)
 {
-    if (!m_stmt)
-        return false;
     // An empty view still binds the empty text, never Null.
     static const char empty = 0;
     const char* data = utf8.data() ? utf8.data() : &empty;
-    if (sqlite3_bind_text64(m_stmt, index1, data, static_cast<sqlite3_uint64>(utf8.size()),
-                            copy == Copy::Yes ? SQLITE_TRANSIENT : SQLITE_STATIC, SQLITE_UTF8)
-        != SQLITE_OK) {
-        m_failed = true;
-        m_db->setError(QStringLiteral("bind"));
-        return false;
-    }
-    return true;
+    return m_stmt
+        && bound(sqlite3_bind_text64(m_stmt, index1, data, static_cast<sqlite3_uint64>(utf8.size()),
+                                     copy == Copy::Yes ? SQLITE_TRANSIENT : SQLITE_STATIC, SQLITE_UTF8));
 }
 
 bool Statement::run()

@@ -127,6 +127,8 @@ public:
 private:
     friend class Database;
     Statement(Database* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    // True for SQLITE_OK; otherwise marks the statement failed with the error.
+    bool bound(int rc);
     Database* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_failed = false;

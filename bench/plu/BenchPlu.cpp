@@ -195,6 +195,9 @@ public:
                 turns([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
             std::printf("%-10s pager: to the middle %s, to the last page %s\n", n.name,
                         bench::spread(toMiddle).c_str(), bench::spread(toLast).c_str());
+            if (n.goal)
+                bench::printAgainstGoal("  last page of a department's list, pager", toLast, "ms", "%.2f", n.goal,
+                                        toLast.median < n.goalMs);
         }
     }
 
@@ -241,9 +244,11 @@ public:
             bench::printAgainstGoal("  last page, typed anew", figures[2], "ms", "%.2f", "under 25 ms",
                                     figures[2].median < 25);
             query();
+            const bench::Figures toMiddle = turns([&] { typePage(mid); });
             const bench::Figures toLast =
                 turns([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
-            std::printf("  pager to the last page %s ms\n", bench::spread(toLast).c_str());
+            bench::printAgainstGoal("  middle page, page box", toMiddle, "ms", "%.2f", "under 25 ms", toMiddle.median < 25);
+            bench::printAgainstGoal("  last page, pager", toLast, "ms", "%.2f", "under 25 ms", toLast.median < 25);
         }
     }
 
