@@ -96,6 +96,15 @@ void PopupMsg::showLayout(const PopupLayout& layout, const QString& pictures)
     m_showTimer.start(layout.animationDelayMs + layout.showDelayMs);
 }
 
+void PopupMsg::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // A frameless window needs an edge of its own.
+    QPainter p(this);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void PopupMsg::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

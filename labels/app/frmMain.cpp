@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,8 +71,12 @@ frmMain::frmMain(DesignerServices& services, QWidget* parent)
         UpdateCommands();
     });
 
+    // One pane over the whole bar; the bars' status tips show over it for a
+    // moment and leave it as it was.
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->showMessage(windowTitle());
+    m_statusPane = new QLabel(windowTitle(), statusBar());
+    m_statusPane->setObjectName(QStringLiteral("statusPane0"));
+    statusBar()->addWidget(m_statusPane, 1);
 
     registerCommands();
     CreateMenuBar();
@@ -353,9 +358,14 @@ void frmMain::UpdateCommands()
 
 // --- the window's own commands
 
+QString frmMain::statusText() const
+{
+    return m_statusPane->text();
+}
+
 void frmMain::setStatusText(const QString& text)
 {
-    statusBar()->showMessage(text);
+    m_statusPane->setText(text);
 }
 
 void frmMain::ChooseLanguage(int id)

@@ -22,6 +22,7 @@ class CommandActions;
 class CommandRouter;
 }
 class QDockWidget;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -90,6 +91,8 @@ public:
     PopupMsg* popup() const { return m_popup; }
     QComboBox* zoomBox() const { return m_zoomBox; }
     QToolBar* toolBar() const { return m_toolBar; }
+    // The text of the status bar's pane.
+    QString statusText() const;
     // The action of a command id: a pop-up's own action for a pop-up, the
     // zoom box's place in the tool bar for 172.
     QAction* action(int id) const;
@@ -129,6 +132,7 @@ private:
     QDockWidget* m_propertyPane = nullptr;
     PopupMsg* m_popup = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_statusPane = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QAction* m_zoomAction = nullptr;
     CommandActions* m_bars = nullptr;

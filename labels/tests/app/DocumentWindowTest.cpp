@@ -385,7 +385,7 @@ TEST_F(DocumentWindowTest, SelectionShowsHandlesOnTheCornersAndTheNameInTheStatu
     frmDocument& doc = newDocument();
     const int s = place(doc, "Logo");
     RotatedLabel* c = doc.fieldControl(s);
-    EXPECT_EQ(main().statusBar()->currentMessage(), c->caption());
+    EXPECT_EQ(main().statusText(), c->caption());
     const QRect r = c->geometry();
     const QPoint corners[8] = {r.topLeft(), {r.left(), r.center().y()}, {r.left(), r.bottom() + 1},
                                {r.center().x(), r.top()}, {r.center().x(), r.bottom() + 1},
@@ -400,7 +400,7 @@ TEST_F(DocumentWindowTest, SelectionShowsHandlesOnTheCornersAndTheNameInTheStatu
 
     doc.SelectField(slot("Frame")); // not placed
     EXPECT_EQ(doc.document().Selected(), -1);
-    EXPECT_TRUE(main().statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(main().statusText().isEmpty());
     EXPECT_FALSE(doc.node(0)->isVisible());
 }
 
