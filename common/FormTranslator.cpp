@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -160,8 +161,21 @@ QStringList FormTranslator::SetFormLangString(QWidget* window, const LanguageTex
                 menu->setTitle(text(menu->objectName()));
             continue;
         }
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (look.fillComboBoxes && !combo->objectName().isEmpty()) {
+                const QString entries = text(combo->objectName());
+                combo->clear();
+                if (!entries.isEmpty())
+                    combo->addItems(entries.split(QStringLiteral("\r\n")));
+            }
+            continue;
+        }
         const Kind kind = kindOf(w);
-        switch (kind) {
+        if (!look.styleControls) {
+            if (kind == Kind::PictureBox || kind == Kind::Button || kind == Kind::CheckBox ||
+                kind == Kind::OptionButton || kind == Kind::Frame)
+                setBackColor(w, look.backColor, kind == Kind::Button ? QPalette::Button : QPalette::Window);
+        } else switch (kind) {
         case Kind::PictureBox:
         case Kind::Button:
         case Kind::CheckBox:

@@ -12,7 +12,8 @@
 //   menu item -> QMenu (its title) and QAction (its text)
 //   picture box -> a plain QFrame;  tree view -> QTreeView
 //   text box -> QLineEdit, QTextEdit, QPlainTextEdit
-// Other widgets (grids, combo boxes, tab bars) keep what their window gives them.
+// Other widgets (grids, tab bars, and combo boxes unless the look fills them)
+// keep what their window gives them.
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,12 @@ struct FormLook {
     // When set, every captioned control is enabled as this says (window
     // name, control name); the rights check of the user's forbidden functions.
     std::function<bool(const QString&, const QString&)> permission;
+    // False: fonts, label backgrounds and text-box alignment stay as the
+    // window has them (the report program's windows).
+    bool styleControls = true;
+    // Combo boxes take their entries from "<window>.<combo box>": the text
+    // split at each CR LF, one entry per piece; an empty text gives none.
+    bool fillComboBoxes = false;
 
     static FormLook fromSettings(const MainSettings& settings, QColor backColor = QColor());
     QString fontName() const;

@@ -27,7 +27,7 @@ public:
         bool joinAllRows = false;
         // When set, the rows of the window "Global" are read under this
         // component (the main program's shared messages), not the own one.
-        QString globalComponent;
+        QString globalComponent = {};
     };
 
     // language: the Language setting; anything but "English", "Chinese" or

@@ -1,5 +1,6 @@
 #include "reports/ReportProgram.h"
 
+#include "common/FormTranslator.h"
 #include "common/IniValues.h"
 #include "common/MainSettings.h"
 #include "platform/paths.h"
@@ -70,6 +71,16 @@ void ReportProgram::CloseDatabases()
 QString ReportProgram::GetLangString(const QString& form, const QString& key) const
 {
     return texts ? texts->GetLangString(form, key) : QString();
+}
+
+void ReportProgram::SetFormLangString(QWidget* window) const
+{
+    if (!texts)
+        return;
+    FormLook look;
+    look.styleControls = false;
+    look.fillComboBoxes = true;
+    FormTranslator::SetFormLangString(window, *texts, look);
 }
 
 } // namespace zd::report

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace zd::report {
 
 struct ReportProgram {
@@ -49,6 +51,11 @@ struct ReportProgram {
     // The text of "<form>.<key>" in the language in use: every row of the
     // key joined by CR LF; an empty text when there is none.
     QString GetLangString(const QString& form, const QString& key) const;
+    // Translates a window of this program by its name: its caption, the
+    // captions of its named controls and menu entries, and the entries of
+    // its combo boxes (one per line of their text). Fonts and colours stay
+    // as the window has them.
+    void SetFormLangString(QWidget* window) const;
 
     QString programFolder;   // <root>/bin
     QString rootFolder;      // the program folder's parent

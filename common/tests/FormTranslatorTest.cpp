@@ -201,3 +201,27 @@ TEST_F(FormTranslatorTest, TheRightsVariantEnablesEachCaptionedControl)
     EXPECT_TRUE(w.label->isEnabled());
     EXPECT_EQ(w.frame->font().pointSize(), 6);
 }
+
+TEST_F(FormTranslatorTest, TheReportProgramsLookFillsComboBoxesAndLeavesFontsAlone)
+{
+    ASSERT_TRUE(m_db.language().exec("update tbl_LANGUAGE set English = ? where Caption = 'frmOptions.cboLanguage'",
+                                     {"English\r\nChinese\r\nOther"}));
+    FormLook look;
+    look.styleControls = false;
+    look.fillComboBoxes = true;
+    TestWindow w;
+    const QString designFont = w.button->font().family();
+    FormTranslator::SetFormLangString(&w.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"), look);
+    EXPECT_EQ(w.combo->count(), 3);
+    EXPECT_EQ(w.combo->itemText(0), "English");
+    EXPECT_EQ(w.combo->itemText(2), "Other");
+    EXPECT_EQ(w.button->text(), "OK");
+    EXPECT_EQ(w.button->font().family(), designFont);
+    EXPECT_EQ(w.text->font().family(), designFont);
+
+    // A combo box without a text gets no entry.
+    ASSERT_TRUE(m_db.language().exec("update tbl_LANGUAGE set English = '' where Caption = 'frmOptions.cboLanguage'"));
+    TestWindow empty;
+    FormTranslator::SetFormLangString(&empty.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"), look);
+    EXPECT_EQ(empty.combo->count(), 0);
+}

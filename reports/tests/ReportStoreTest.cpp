@@ -5,6 +5,8 @@
 
 #include "reports/ReportStore.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 
 namespace zd::report::test {
@@ -49,6 +51,15 @@ TEST_F(ReportStartupTest, TextsJoinEveryRowOfAKeyAndGlobalTextsAreTheMainProgram
     EXPECT_EQ(p.availableFields.fields(4).size(), 72);
     EXPECT_TRUE(p.availableFields.text(10).isEmpty());
     EXPECT_EQ(p.programFolder, m_root.binDir());
+
+    // A combo box translated from a key of two rows gets two entries.
+    QDialog window;
+    window.setObjectName("frmTest");
+    auto* combo = new QComboBox(&window);
+    combo->setObjectName("cboKind");
+    p.SetFormLangString(&window);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), "Monthly");
 }
 
 TEST_F(ReportStartupTest, ADatabaseThatCannotBeOpenedIsReportedAndTheStartFails)

@@ -13,6 +13,7 @@
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -286,6 +287,15 @@ TEST_F(ReportWindowTest, TheRightButtonOverTheTreeOpensItsPopupForTheSelectedNod
     EXPECT_EQ(w.commandBars()->entryIds(cmd::PopupTree), (QList<int>{102, 103, 104, 0, 105, 106, 107, 0, 108, 109}));
     EXPECT_TRUE(action(cmd::DeleteReport)->isEnabled());
     EXPECT_FALSE(action(cmd::DeleteGroup)->isEnabled());
+    popup->close();
+
+    // The menu key opens it for the selected node as well.
+    select(group(0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(tree().viewport(), &key);
+    QApplication::processEvents();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(action(cmd::DeleteGroup)->isEnabled());
     popup->close();
 }
 
