@@ -17,6 +17,7 @@
 #include "scaledialogs/frmScaleSelect.h"
 #include "scaledialogs/tests/PickerDriver.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RuntimeFolder.h"
 #include "tests/support/TempRoot.h"
 
 #include <QApplication>
@@ -56,8 +57,6 @@ protected:
         qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(runtime.isValid());
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
         ASSERT_TRUE(db.open(root.mainDb()));
     }
@@ -69,10 +68,6 @@ protected:
             delete zoltlink::LinkContext::current().resultWindow.data();
         sim.stopAll();
         db.close();
-        if (m_savedRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
     void StartScales(const std::vector<int>& scales)
@@ -171,12 +166,9 @@ protected:
     }
 
     test::TempRoot root;
-    QTemporaryDir runtime;
+    test::RuntimeFolder runtime;
     db::Database db;
     scalesim::ScaleSimulator sim;
-
-private:
-    QByteArray m_savedRuntime;
 };
 
 } // namespace zd::desk::e2e

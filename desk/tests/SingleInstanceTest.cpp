@@ -1,8 +1,8 @@
 #include "common/SingleInstance.h"
 #include "desk/Startup.h"
+#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,22 +12,9 @@ using zd::SingleInstance;
 namespace {
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_runtime.isValid());
-        m_saved = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_saved);
-    }
+    void SetUp() override { ASSERT_TRUE(m_runtime.isValid()); }
 
-    QTemporaryDir m_runtime;
-    QByteArray m_saved;
+    zd::test::RuntimeFolder m_runtime;
 };
 } // namespace
 

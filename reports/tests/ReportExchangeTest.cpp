@@ -12,6 +12,7 @@
 #include "reports/ReportCommands.h"
 #include "scaledialogs/frmScaleSelect.h"
 #include "scaledialogs/tests/PickerDriver.h"
+#include "tests/support/RuntimeFolder.h"
 
 #include <QTreeWidget>
 
@@ -33,8 +34,6 @@ protected:
         // A scale that does not answer fails quickly.
         qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
         ASSERT_TRUE(m_runtime.isValid());
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
         ASSERT_TRUE(m_root.installProgram(QStringLiteral("KVZ")));
         start();
         exec("INSERT INTO SCALE_SECT (SECT_Name) VALUES ('Counter')");
@@ -46,10 +45,6 @@ protected:
         if (zoltlink::LinkContext::current().resultWindow)
             delete zoltlink::LinkContext::current().resultWindow.data();
         m_sim.stopAll();
-        if (m_savedRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
         WindowFixture::TearDown();
     }
 
@@ -103,8 +98,7 @@ protected:
     }
 
     scalesim::ScaleSimulator m_sim;
-    QTemporaryDir m_runtime;
-    QByteArray m_savedRuntime;
+    zd::test::RuntimeFolder m_runtime;
     int m_section = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "common/SingleInstance.h"
 #include "reports/ReportStartup.h"
+#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 
 #include <QFile>
@@ -17,19 +18,8 @@ protected:
     {
         WindowFixture::SetUp();
         ASSERT_TRUE(m_runtime.isValid());
-        m_saved = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
     }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_saved);
-        WindowFixture::TearDown();
-    }
-    QTemporaryDir m_runtime;
-    QByteArray m_saved;
+    zd::test::RuntimeFolder m_runtime;
 };
 
 TEST_F(ReportMainTest, TheStartShowsTheMainWindowAndASecondCopyEndsSilently)
