@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QUrl>
 #include <QTime>
 #include <sqlite3.h>
 
@@ -436,13 +437,33 @@ bool Database::open(const QString& path, bool create)
     return true;
 }
 
+namespace {
+
+// A database in WAL mode whose log is gone was closed by its last writer.
+// A read-only connection would still leave an empty log and shared-memory
+// file beside it; opened as immutable it needs neither.
+bool closedWalDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) && header.at(18) == 2 &&
+           !QFile::exists(path + QStringLiteral("-wal"));
+}
+
+} // namespace
+
 bool Database::openReadOnly(const QString& path)
 {
     close();
     m_path = path;
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const QByteArray name = closedWalDatabase(path)
+                                ? QUrl::fromLocalFile(path).toEncoded() + QByteArrayLiteral("?immutable=1")
+                                : path.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
                              : QStringLiteral("cannot open database");

@@ -236,12 +236,33 @@ TEST(DbReadOnly, AReadOnlyConnectionReadsAndLeavesTheFileAlone)
     EXPECT_EQ(ro.scalar("SELECT A FROM T").toString(), "kept");
     EXPECT_FALSE(ro.exec("INSERT INTO T VALUES ('changed')"));
     EXPECT_FALSE(ro.exec("DROP TABLE T"));
+    // Nothing is made beside it either.
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
     ro.close();
     EXPECT_FALSE(ro.isReadOnly());
-
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
+    after.close();
+
+    // While a writer holds it open, its newest rows are in its log: a
+    // read-only connection reads them there.
+    {
+        Database writer;
+        ASSERT_TRUE(writer.open(path));
+        ASSERT_TRUE(writer.exec("INSERT INTO T VALUES ('logged')"));
+        ASSERT_TRUE(ro.openReadOnly(path));
+        EXPECT_EQ(ro.scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+        ro.close();
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(ro.openReadOnly(path));
+    EXPECT_EQ(ro.scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+    ro.close();
+
     EXPECT_TRUE(QFile::permissions(path) & QFile::ReadGroup);
 }
 
