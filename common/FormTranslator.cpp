@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -154,7 +155,8 @@ QStringList FormTranslator::SetFormLangString(QWidget* window, const LanguageTex
     const QString fontName = look.fontName();
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
-        if (!ownedBy(w, window) || isInternal(w->objectName()))
+        // A tab bar's scroll buttons are Qt's own, named but without texts.
+        if (!ownedBy(w, window) || isInternal(w->objectName()) || qobject_cast<QTabBar*>(w->parentWidget()))
             continue;
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             if (!menu->objectName().isEmpty())

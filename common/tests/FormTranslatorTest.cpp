@@ -16,6 +16,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -224,4 +227,18 @@ TEST_F(FormTranslatorTest, TheReportProgramsLookFillsComboBoxesAndLeavesFontsAlo
     TestWindow empty;
     FormTranslator::SetFormLangString(&empty.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"), look);
     EXPECT_EQ(empty.combo->count(), 0);
+}
+
+// A tab widget's bar makes scroll buttons of its own, named by Qt; they are
+// not the window's controls and have no texts.
+TEST_F(FormTranslatorTest, ATabBarsOwnButtonsAreNotLookedUp)
+{
+    TestWindow w;
+    auto* tabs = new QTabWidget(&w.window);
+    tabs->setObjectName("wndTabs");
+    tabs->addTab(new QWidget, "one");
+    tabs->tabBar()->setUsesScrollButtons(true);
+    ASSERT_FALSE(tabs->tabBar()->findChildren<QToolButton*>().isEmpty());
+    EXPECT_EQ(FormTranslator::SetFormLangString(&w.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English")),
+              QStringList());
 }
