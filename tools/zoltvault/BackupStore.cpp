@@ -1,0 +1,182 @@
+#include "tools/zoltvault/BackupStore.h"
+
+#include "common/ErrorReporter.h"
+#include "common/FileHelpers.h"
+#include "platform/db.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zd::vault {
+namespace {
+
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The tables every main database of the suite has had.
+const char* const kCoreTables[] = {"STORE", "DEPT", "MG", "PLU", "SCALE"};
+
+} // namespace
+
+BackupStore::BackupStore(const QString& dbBackupDir, const QString& programFolder, QString liveDatabase,
+                         ErrorReporter& reporter)
+    : m_store(paths::join(dbBackupDir.trimmed().isEmpty() ? programFolder : dbBackupDir.trimmed(),
+                          QString::fromLatin1(kStoreName))),
+      m_live(std::move(liveDatabase)),
+      m_reporter(reporter)
+{
+}
+
+std::optional<QDate> BackupStore::DateOfName(const QString& name)
+{
+    if (name.size() != 10)
+        return std::nullopt;
+    const QStringView view(name);
+    const QStringView year = view.mid(0, 4);
+    const QStringView month = view.mid(5, 2);
+    const QStringView day = view.mid(8, 2);
+    if (!allDigits(year) || !allDigits(month) || !allDigits(day))
+        return std::nullopt;
+    // Month 0 is December of the year before, day 0 the last of the month before.
+    const QDate date = QDate(year.toInt(), 1, 1).addMonths(month.toInt() - 1).addDays(day.toInt() - 1);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString BackupStore::folderOf(const QDate& day) const
+{
+    return paths::join(m_store, day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+std::vector<BackupFolder> BackupStore::List(int limit) const
+{
+    std::vector<BackupFolder> out;
+    const QFileInfoList entries = QDir(m_store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (const auto date = DateOfName(entry.fileName()))
+            out.push_back({*date, entry.filePath()});
+    }
+    std::sort(out.begin(), out.end(), [](const BackupFolder& a, const BackupFolder& b) {
+        return a.date != b.date ? a.date > b.date : a.path > b.path;
+    });
+    if (static_cast<int>(out.size()) > limit)
+        out.resize(static_cast<size_t>(limit));
+    return out;
+}
+
+bool BackupStore::IsSuiteDatabase(db::Database& database, QString* why)
+{
+    const QString check = database.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    if (check != QLatin1String("ok")) {
+        *why = check.isEmpty() ? database.lastError() : check;
+        return false;
+    }
+    for (const char* table : kCoreTables) {
+        if (!database.tableExists(QString::fromLatin1(table))) {
+            *why = QStringLiteral("the file has no table %1: it is not a main database of the suite")
+                       .arg(QString::fromLatin1(table));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BackupStore::BackupDB(const QDate& today)
+{
+    const QString source = QStringLiteral("BackupDB ");
+    const QString folder = folderOf(today);
+    if (!FileHelpers::MakeDir(folder, m_reporter))
+        return false;
+    const QString target = paths::join(folder, QString::fromLatin1(kDatabaseName));
+    const QString temp = paths::join(folder, QStringLiteral(".%1.%2.tmp")
+                                                 .arg(QString::fromLatin1(kDatabaseName),
+                                                      QUuid::createUuid().toString(QUuid::Id128)));
+    const auto fail = [&](const QString& why) {
+        for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")})
+            QFile::remove(f);
+        // A day's folder made for nothing would be listed as a backup.
+        QDir().rmdir(folder);
+        m_reporter.report(source, why);
+        return false;
+    };
+
+    QString problem;
+    {
+        db::Database live;
+        db::Database copy;
+        QString why;
+        // An existing file only: a missing database is nothing to back up.
+        if (!live.open(m_live, false))
+            problem = live.lastError();
+        else if (!copy.open(temp, true))
+            problem = copy.lastError();
+        else if (!copy.copyFrom(live))
+            problem = copy.lastError() + QStringLiteral(" (%1)").arg(m_live);
+        else if (!IsSuiteDatabase(copy, &why))
+            problem = why + QStringLiteral(" (%1)").arg(m_live);
+        // A backup is one file, which a restore reads without a log beside it.
+        else if (!copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+            problem = copy.lastError();
+    }
+    if (!problem.isEmpty())
+        return fail(problem);
+    // Closing the copy folded its log into the file; a log left beside it
+    // would mean the file is not whole.
+    if (QFileInfo::exists(temp + QStringLiteral("-wal")) || QFileInfo(temp).size() == 0)
+        return fail(QStringLiteral("the copy %1 was not completed").arg(temp));
+    // A log of an earlier copy of the day must not be read with the new one.
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QStringLiteral("%1 cannot replace %2").arg(temp, target));
+    QFile::remove(temp + QStringLiteral("-shm"));
+    return true;
+}
+
+int BackupStore::DelOutdatedDBBackup(const QDate& today, const QString& keep)
+{
+    int deleted = 0;
+    const QString keptPath = QFileInfo(keep).absoluteFilePath();
+    const QFileInfoList entries = QDir(m_store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const auto date = DateOfName(entry.fileName());
+        if (!date || std::abs(date->daysTo(today)) <= kKeptDays || entry.absoluteFilePath() == keptPath)
+            continue;
+        if (FileHelpers::DelDirectory(entry.filePath(), m_reporter))
+            ++deleted;
+    }
+    return deleted;
+}
+
+bool BackupStore::RestoreDB(const QString& folder)
+{
+    const QString file = paths::resolveCaseInsensitive(folder, QString::fromLatin1(kDatabaseName));
+    const QString source = QStringLiteral("RestoreDB (%1)").arg(file);
+    db::Database backup;
+    if (!backup.openReadOnly(file)) {
+        m_reporter.report(source, backup.lastError());
+        return false;
+    }
+    QString why;
+    if (!IsSuiteDatabase(backup, &why)) {
+        m_reporter.report(source, why);
+        return false;
+    }
+    db::Database live;
+    if (!live.open(m_live, false) || !live.copyFrom(backup)) {
+        m_reporter.report(source, live.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace zd::vault

@@ -1,0 +1,81 @@
+#pragma once
+// The backups of the main database: one folder per day named "yyyy-mm-dd"
+// in "ZOLTCOREDB_BAK" under the backup base (the setting DBBackupDir, or the
+// program folder when it is blank), each holding "ZOLTDESK.mdb".
+//
+// A backup never copies the file of a live database: it reads the database
+// through SQLite's online backup into a temporary file beside the target,
+// checks that file and only then renames it over the day's copy. A restore
+// takes only the main database of a backup, checks it, and writes it into
+// the live database through the same backup, all or nothing, so programs
+// that hold the database open see the restored rows and nothing torn.
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zd {
+class ErrorReporter;
+namespace db {
+class Database;
+}
+} // namespace zd
+
+namespace zd::vault {
+
+struct BackupFolder {
+    QDate date;
+    QString path;  // the folder, without a trailing separator
+};
+
+class BackupStore {
+public:
+    static constexpr const char* kStoreName = "ZOLTCOREDB_BAK";
+    static constexpr const char* kDatabaseName = "ZOLTDESK.mdb";
+    static constexpr int kListed = 50;
+    static constexpr int kKeptDays = 30;
+
+    // dbBackupDir: the setting as stored; programFolder: the base when it is
+    // blank; liveDatabase: the main database to back up and restore into.
+    BackupStore(const QString& dbBackupDir, const QString& programFolder, QString liveDatabase,
+                ErrorReporter& reporter);
+
+    const QString& storeFolder() const { return m_store; }
+
+    // The date a folder name stands for: ten characters, the year in the
+    // first four, the month in the sixth and seventh and the day in the last
+    // two, each all digits; a month or day out of range rolls over into the
+    // next or previous month or year. Nothing for any other name.
+    static std::optional<QDate> DateOfName(const QString& name);
+
+    // The backup folders, newest first, at most `limit`.
+    std::vector<BackupFolder> List(int limit = kListed) const;
+
+    // BackupDB: the day's copy of the live database, replacing an earlier
+    // one of the same day. Failures are reported; false then, and an earlier
+    // copy of the day stays as it was.
+    bool BackupDB(const QDate& today);
+    // The folder BackupDB writes for that day.
+    QString folderOf(const QDate& day) const;
+
+    // DelOutdatedDBBackup: deletes every backup folder dated more than 30
+    // days before or after today, except `keep` (the backup just made).
+    // Gives the number deleted; a folder that cannot be deleted is reported.
+    int DelOutdatedDBBackup(const QDate& today, const QString& keep);
+
+    // Whether the folder's database is a main database of the suite that
+    // SQLite finds sound; why not in *why.
+    static bool IsSuiteDatabase(db::Database& database, QString* why);
+
+    // Writes the main database of the backup folder into the live database.
+    // Failures are reported; false then, and the live database is as it was.
+    bool RestoreDB(const QString& folder);
+
+private:
+    QString m_store;
+    QString m_live;
+    ErrorReporter& m_reporter;
+};
+
+} // namespace zd::vault
