@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 namespace zd {
 
 class DailyLog {
@@ -14,6 +16,12 @@ public:
     // A log that writes nowhere.
     DailyLog() = default;
     DailyLog(QString folder, QString prefix, QString separator = QStringLiteral("_"));
+
+    // A log for a program that runs for days and logs often: the day's file
+    // stays open between lines (and is opened anew for a new day, or when
+    // someone removed it), and the folder is made when missing. Copies
+    // share the open file.
+    static DailyLog keptOpen(QString folder, QString prefix, QString separator = QStringLiteral("_"));
 
     // <program folder>/log, the folder of most programs' logs.
     static DailyLog inProgramFolder(const QString& prefix);
@@ -28,7 +36,7 @@ public:
     static QString formatLine(const QDateTime& when, const QString& text);
 
     // Appends one line, creating the file (with its byte-order mark) when
-    // missing but never the folder. The clock is read once, so the line and
+    // missing but never the folder (unless the log is kept open). The clock is read once, so the line and
     // its file carry the same date. Returns false when the line was lost
     // (missing folder, file that cannot be opened); nothing is raised.
     bool Do_Log(const QString& text) const;
@@ -38,9 +46,11 @@ public:
     bool restartDay() const;
 
 private:
+    struct OpenFile;
     QString m_folder;
     QString m_prefix;
     QString m_separator;
+    std::shared_ptr<OpenFile> m_open;
 };
 
 } // namespace zd

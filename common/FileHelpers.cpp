@@ -1,5 +1,6 @@
 #include "common/FileHelpers.h"
 
+#include "common/DailyLog.h"
 #include "common/ErrorReporter.h"
 #include "platform/codepage.h"
 
@@ -13,6 +14,24 @@
 #include <sys/stat.h>
 
 namespace zd {
+
+bool FileHelpers::KeepToOwner(const QString& path, const DailyLog* log)
+{
+    if (!QFile::exists(path))
+        return true;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    if (!(QFile::permissions(path) & others))
+        return true;
+    const bool tightened =
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    if (log)
+        log->Do_Log(tightened ? QStringLiteral("%1 could be read by other users; it is now readable by its owner only.")
+                                    .arg(path)
+                              : QStringLiteral("%1 can be read by other users and could not be made its owner's only.")
+                                    .arg(path));
+    return tightened;
+}
 
 QString FileHelpers::slashes(const QString& path)
 {

@@ -7,6 +7,7 @@
 
 namespace zd {
 
+class DailyLog;
 class ErrorReporter;
 
 class FileHelpers {
@@ -42,6 +43,12 @@ public:
     // ANSI code page. The old file is replaced only once the new one is
     // whole. False with the reason.
     static bool WriteTextToFile(const QString& text, const QString& path, QString* error = nullptr);
+
+    // A file that holds a secret (a login) is kept readable by its owner
+    // only: one that others may read or write is made so, which the log is
+    // told (never its content). False when it cannot be made so; true when
+    // it is its owner's only or does not exist.
+    static bool KeepToOwner(const QString& path, const DailyLog* log);
 
     // "\" turned into "/".
     static QString slashes(const QString& path);

@@ -166,3 +166,27 @@ TEST(MessageBoxes, LogOnlyModeAnswersWithThePresetButton)
     MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
     EXPECT_EQ(MessageBoxes::history().size(), 4);
 }
+
+TEST_F(DailyLogTest, AKeptOpenLogMakesItsFolderFollowsTheDayAndSurvivesARemovedFile)
+{
+    const QString folder = m_dir.filePath("task/log");
+    const DailyLog log = DailyLog::keptOpen(folder, "Zoltbot");
+    const DailyLog copy = log;
+    ASSERT_TRUE(log.Do_Log("first"));
+    ASSERT_TRUE(copy.Do_Log("second"));
+    const QString day1 = log.filePath(QDate(2015, 3, 5));
+    EXPECT_EQ(readBytes(day1), QByteArray("\xFF\xFE", 2) + utf16le("[2015-03-05 14:07:09]  first\r\n"
+                                                                   "[2015-03-05 14:07:09]  second\r\n"));
+
+    // Removed while open (a clean-up by hand): the next line starts it anew.
+    ASSERT_TRUE(QFile::remove(day1));
+    ASSERT_TRUE(log.Do_Log("third"));
+    EXPECT_EQ(readBytes(day1), QByteArray("\xFF\xFE", 2) + utf16le("[2015-03-05 14:07:09]  third\r\n"));
+
+    Clock::setFixed(QDateTime(QDate(2015, 3, 6), QTime(0, 0, 1)));
+    ASSERT_TRUE(log.Do_Log("next day"));
+    EXPECT_EQ(readBytes(log.filePath(QDate(2015, 3, 6))),
+              QByteArray("\xFF\xFE", 2) + utf16le("[2015-03-06 00:00:01]  next day\r\n"));
+    // The old day's file is left as it was.
+    EXPECT_EQ(readBytes(day1), QByteArray("\xFF\xFE", 2) + utf16le("[2015-03-05 14:07:09]  third\r\n"));
+}

@@ -1,17 +1,13 @@
 #include "exchange/link/FtpTransfer.h"
 
+#include "common/OffThread.h"
 #include "exchange/link/ExchangeFiles.h"
 #include "exchange/link/ScaleFtpClient.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-
-#include <atomic>
-#include <thread>
 
 namespace zd::zoltlink {
 namespace {
@@ -28,25 +24,10 @@ struct ScaleJob {
 // windows alive meanwhile. The scales are served one after the other.
 void runOffThread(std::vector<ScaleJob>& jobs, const FtpLogin& login, const ScaleFtpClient::Options& options)
 {
-    const auto work = [&jobs, &login, &options] {
+    RunOffThread([&jobs, &login, &options] {
         for (ScaleJob& job : jobs)
             job.put = ScaleFtpClient::PutFiles(job.host, login, job.files, options, &job.error);
-    };
-    if (!QCoreApplication::instance()) {
-        work();
-        return;
-    }
-    QEventLoop loop;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-        // Posted to the loop's thread; discarded if the loop is gone.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    while (!done)
-        loop.exec();
-    worker.join();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "exchange/link/ScaleFtpClient.h"
 
 #include "common/DailyLog.h"
+#include "common/FileHelpers.h"
 #include "exchange/link/ScaleTargets.h"
 #include "platform/codepage.h"
 #include "platform/ftp.h"
@@ -94,19 +95,7 @@ FtpLogin ScaleFtpClient::ReadLogin(const QString& rootFolder, const DailyLog* lo
     FtpLogin login;
     if (!QFile::exists(path))
         return login;
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther;
-    if (QFile::permissions(path) & others) {
-        const bool tightened =
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        if (log)
-            log->Do_Log(tightened ? QStringLiteral("%1 could be read by other users; it is now readable by its owner "
-                                                   "only.")
-                                        .arg(path)
-                                  : QStringLiteral("%1 can be read by other users and could not be made its owner's "
-                                                   "only.")
-                                        .arg(path));
-    }
+    FileHelpers::KeepToOwner(path, log);
     const QString section = QStringLiteral("ScaleFTP");
     // Sent in the ANSI code page, as every text of the Windows suite was.
     login.userName =

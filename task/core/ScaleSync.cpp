@@ -1,0 +1,217 @@
+#include "task/core/ScaleSync.h"
+
+#include "common/SqlHelpers.h"
+#include "platform/db.h"
+#include "platform/paths.h"
+#include "task/core/TaskLog.h"
+#include "task/core/TaskTexts.h"
+
+#include <QFile>
+
+namespace zd::zoltbot {
+namespace {
+
+// A PLU a scale lacks: a record it has not confirmed, or the deletion line
+// of a deleted PLU (the eight-figure number) it has not confirmed, as the
+// library's synchronisation sends and records them.
+const char* kPluTargets =
+    "SELECT S.SC_IP, S.SECT_No FROM SCALE AS S WHERE S.SC_Used <> 0 AND EXISTS ("
+    " SELECT 1 FROM PLU AS P"
+    " JOIN MG AS M ON M.MG_No = P.PLU_MG"
+    " JOIN DEPT_SECT AS D ON D.DEPT_No = M.DP_No AND D.SECT_No = S.SECT_No"
+    " WHERE (COALESCE(P.PLU_DELETE, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X"
+    "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = printf('%08d', P.PLU_No)))"
+    "  OR (COALESCE(P.PLU_DELETE, 0) = 0 AND COALESCE(P.KVZBinData, '') <> '' AND NOT EXISTS ("
+    "   SELECT 1 FROM SCALE_PLUDATA AS X"
+    "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = P.KVZBinData)))"
+    " ORDER BY S.rowid";
+
+const char* kTraceTargets =
+    "SELECT SC_IP, SECT_No FROM SCALE AS S WHERE SC_Used <> 0 AND EXISTS (SELECT 1 FROM TRACEABILITY AS T"
+    " WHERE NOT EXISTS (SELECT 1 FROM SCALE_TRDATA AS ST WHERE ST.SC_IP = S.SC_IP"
+    " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = T.MD5DATA))"
+    " ORDER BY S.rowid";
+
+const char* kUsedScales = "SELECT SC_IP, SECT_No FROM SCALE WHERE SC_Used <> 0 ORDER BY rowid";
+
+} // namespace
+
+std::vector<ScaleResult> DriverResults::Parse(const QString& text, const TaskTexts& texts)
+{
+    std::vector<ScaleResult> results;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString previous;
+    for (const QString& line : normalized.split(QLatin1Char('\n'))) {
+        const QString item = line.trimmed();
+        if (item.isEmpty())
+            continue;
+        const QStringList fields = item.split(QLatin1Char(':'));
+        if (fields.at(0) == previous)
+            continue;
+        previous = fields.at(0);
+        ScaleResult r;
+        r.address = fields.at(0);
+        r.firstFile = fields.value(1);
+        bool ok = false;
+        const qint32 code = fields.size() >= 3 ? fields.at(2).trimmed().toInt(&ok) : 0;
+        // No code, no success: a line the driver did not finish is a failure.
+        r.exitCode = ok && code <= 0 && code >= kWorstCode ? code : kWorstCode;
+        r.message = texts.driverCode(r.exitCode);
+        results.push_back(r);
+    }
+    return results;
+}
+
+QString DriverResults::Lines(const std::vector<ScaleResult>& results)
+{
+    QString out;
+    for (const ScaleResult& r : results)
+        out += r.address.leftJustified(16, QLatin1Char(' ')) + QStringLiteral(": ") + r.message +
+               QStringLiteral("\r\n");
+    return out;
+}
+
+ScaleSync::ScaleSync(db::Database& db, ScaleExchange& exchange, const QString& resultFolder, TaskLog& log,
+                     const TaskTexts& texts)
+    : m_db(db), m_exchange(exchange), m_resultFolder(resultFolder), m_log(log), m_texts(texts)
+{
+}
+
+QString ScaleSync::ScaleListLine(const QString& address)
+{
+    return address + QLatin1Char(',') + QString::number(2000 + SqlHelpers::GetKeyNumber(address)) +
+           QStringLiteral("\r\n");
+}
+
+QString ScaleSync::scaleList(const QString& sql, const QString& source)
+{
+    auto rows = m_db.query(sql);
+    if (!rows) {
+        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
+        return QString();
+    }
+    QString list;
+    for (const QVariantList& row : rows->rows())
+        list += ScaleListLine(row.value(0).toString());
+    return list;
+}
+
+QString ScaleSync::PluTargets()
+{
+    return scaleList(QString::fromLatin1(kPluTargets), QStringLiteral("SyncPLUDataToScale()"));
+}
+
+QString ScaleSync::TraceTargets()
+{
+    return scaleList(QString::fromLatin1(kTraceTargets), QStringLiteral("SyncTraceDataToScale()"));
+}
+
+QString ScaleSync::UsedScales()
+{
+    return scaleList(QString::fromLatin1(kUsedScales), QStringLiteral("UsedScales()"));
+}
+
+bool ScaleSync::AnyPlu()
+{
+    return m_db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PLU)"), {}, 0).toInt() != 0;
+}
+
+std::vector<ScaleResult> ScaleSync::LoadScaleResults()
+{
+    m_results.clear();
+    QFile file(paths::join(m_resultFolder, QStringLiteral("result")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_log.ShowError(QStringLiteral("LoadScaleResults()"), file.errorString());
+        return m_results;
+    }
+    m_results = DriverResults::Parse(QString::fromLatin1(file.readAll()), m_texts);
+    return m_results;
+}
+
+void ScaleSync::reportRun(const QString& heading, bool markTrace)
+{
+    if (!m_exchange.GetShellEndStatus()) {
+        m_log.Report(m_texts.global(QStringLiteral("msgDriverEndedAbnormally")));
+        return;
+    }
+    LoadScaleResults();
+    if (markTrace) {
+        for (const ScaleResult& r : m_results) {
+            if (r.exitCode == 0)
+                AddSuccessfulScale(r.address);
+        }
+    }
+    m_log.Report(heading + QStringLiteral("\r\n") + DriverResults::Lines(m_results));
+}
+
+void ScaleSync::SyncPLUDataToScale()
+{
+    m_log.clearCurrentMessage();
+    if (UsedScales().isEmpty()) {
+        m_log.Report(m_texts.global(QStringLiteral("msgNoScale")));
+        return;
+    }
+    const QString list = PluTargets();
+    if (list.isEmpty())
+        return;
+    m_log.Report(m_texts.global(QStringLiteral("msgSendPLUStart")));
+    m_log.Do_Log(QStringLiteral("g_dllKVZ.SyncKVZPLU ") + list);
+    m_exchange.SyncKVZPLU(list);
+    reportRun(m_texts.text(QStringLiteral("frmMain"), QStringLiteral("msgSendPLUFromScale")), false);
+    m_log.Report(m_texts.global(QStringLiteral("msgSendPLUDone")));
+}
+
+void ScaleSync::SyncTraceDataToScale()
+{
+    m_log.clearCurrentMessage();
+    const QString list = TraceTargets();
+    if (list.isEmpty())
+        return;
+    m_log.Report(m_texts.global(QStringLiteral("msgSendTraceStart")));
+    m_log.Do_Log(QStringLiteral("g_dllKVZ.SyncTraceData ") + list);
+    m_exchange.SyncTraceData(list);
+    reportRun(m_texts.global(QStringLiteral("msgSendTrace")), true);
+    m_log.Report(m_texts.global(QStringLiteral("msgSendTraceDone")));
+}
+
+void ScaleSync::RetrieveTraceabilityRecordData()
+{
+    m_log.clearCurrentMessage();
+    const QString list = UsedScales();
+    if (list.isEmpty()) {
+        m_log.Report(m_texts.global(QStringLiteral("msgNoScale")));
+        return;
+    }
+    m_log.Report(m_texts.global(QStringLiteral("msgRetrieveStart")));
+    m_log.Do_Log(QStringLiteral("g_dllKVZ.RDFTracerabilityTran ") + list);
+    m_exchange.RDFTracerabilityTran(list);
+}
+
+bool ScaleSync::ClearSuccessfulScale()
+{
+    if (m_db.exec(QStringLiteral("DELETE FROM SCALE_TRDATA")))
+        return true;
+    m_log.ShowError(QStringLiteral("GetDBData(DELETE FROM SCALE_TRDATA)"), m_db.lastError());
+    return false;
+}
+
+bool ScaleSync::AddSuccessfulScale(const QString& address)
+{
+    bool ok = false;
+    const QVariant count =
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCALE_TRDATA WHERE SC_IP = ?"), {address});
+    const qint64 n = count.toLongLong(&ok);
+    if (!ok) {
+        m_log.ShowError(QStringLiteral("AddSuccessfulScale(%1)").arg(address), m_db.lastError());
+        return false;
+    }
+    if (n > 0)
+        return true;
+    if (m_db.exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP) VALUES (?)"), {address}))
+        return true;
+    m_log.ShowError(QStringLiteral("AddSuccessfulScale(%1)").arg(address), m_db.lastError());
+    return false;
+}
+
+} // namespace zd::zoltbot

@@ -1,0 +1,68 @@
+#pragma once
+// How the unattended task tells what it does: the day's log
+// "<program folder>/log/Zoltbot_<date>.log", the error log
+// "Zoltbot_Error<date>.log" beside it (both kept open while the task runs),
+// the status box of the window and the current message, which the work
+// cycle shows in a popup at the end of an interval block. Nothing here ever
+// shows a message box.
+#include "common/DailyLog.h"
+#include "common/ErrorReporter.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <functional>
+
+namespace zd::zoltbot {
+
+class FileTimes;
+
+class TaskLog {
+public:
+    explicit TaskLog(const QString& logFolder);
+
+    const DailyLog& daily() const { return m_daily; }
+    ErrorReporter& reporter() { return m_reporter; }
+
+    // One line in the day's log.
+    void Do_Log(const QString& text) const;
+    // One line "source:    description" in the error log.
+    void ShowError(const QString& source, const QString& description);
+
+    // The status box: each line stamped as in the log. The window shows
+    // what the sink is given; the lines since the last business-day change
+    // are kept here as well.
+    using StatusSink = std::function<void(const QString& stampedLine)>;
+    void setStatusSink(StatusSink sink) { m_sink = std::move(sink); }
+    void Show_Log(const QString& text);
+    void ClearStatus();
+    const QStringList& statusLines() const { return m_status; }
+
+    // Reporting a message: it becomes the current message and goes to the
+    // status box and the day's log.
+    void Report(const QString& text);
+    const QString& currentMessage() const { return m_current; }
+    void clearCurrentMessage() { m_current.clear(); }
+
+    // Deletes the "*.log" files of the log folder and its subfolders made
+    // seven or more calendar days away from now (either way), each deletion
+    // logged with the line the text gives (%1 the path). Their number.
+    int DeleteOldLogs(const QDateTime& now, const FileTimes& times, const QString& deletedLine);
+    // The same, at most once a calendar day.
+    int PruneOnceADay(const QDateTime& now, const FileTimes& times, const QString& deletedLine);
+
+    static constexpr int kKeepDays = 7;
+    // The status box keeps at most this many lines.
+    static constexpr int kMaxStatusLines = 20000;
+
+private:
+    QString m_folder;
+    DailyLog m_daily;
+    ErrorReporter m_reporter;
+    StatusSink m_sink;
+    QStringList m_status;
+    QString m_current;
+    QDate m_lastPrune;
+};
+
+} // namespace zd::zoltbot

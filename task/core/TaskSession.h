@@ -1,0 +1,117 @@
+#pragma once
+// The background task without its window: what it loads, the Start and Stop
+// actions and the work cycle of each timer tick. The window owns one
+// session, drives its timer and shows what the session reports.
+//
+// A tick that comes while a cycle still runs (the cycle lets the window's
+// events run while it waits for the driver and the FTP server) does
+// nothing: one cycle at a time, and every way out of a cycle leaves the
+// session idle again.
+#include "platform/db.h"
+#include "platform/ftp.h"
+#include "task/core/CycleSchedule.h"
+#include "task/core/FileTimes.h"
+#include "task/core/HostImports.h"
+#include "task/core/ScaleSync.h"
+#include "task/core/TaskFolders.h"
+#include "task/core/TaskLog.h"
+#include "task/core/TaskSettings.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zd::zoltbot {
+
+class FtpExchange;
+class TaskTexts;
+
+class TaskSession {
+public:
+    struct Parts {
+        std::unique_ptr<HostConverter> converter;
+        std::unique_ptr<ScaleExchange> exchange;
+        std::unique_ptr<FileTimes> times;
+        ftp::Options ftpOptions;
+    };
+    // The library objects, the file system's times and FTP on port 21.
+    static Parts LibraryParts();
+
+    TaskSession(TaskFolders folders, Parts parts);
+    ~TaskSession();
+
+    // Opens the language and the main database, reads the settings, the FTP
+    // settings, the retrieve times and the schedule row. False when the
+    // schedule table has no row (the settings dialog should open).
+    bool Load();
+    // Closes the databases.
+    void Unload();
+
+    // The Start and Stop actions.
+    void Start();
+    void Stop();
+    bool started() const { return m_started; }
+
+    // One timer tick: the whole work cycle, unless one is running.
+    void Tick();
+    bool busy() const { return m_busy; }
+
+    // What the window gives: a yield to its event loop, and the popup of
+    // the current message at the end of an interval block.
+    std::function<void()> yield;
+    std::function<void(const QString& message)> popup;
+    // Called when a cycle has ended (and the session is idle again).
+    std::function<void()> cycleEnded;
+
+    // The settings dialog's OK.
+    void ApplySettings(const ScheduleRow& row, const QStringList& retrieveTimes, bool retrieveEditable);
+
+    // The compaction at the change of the business day; reported.
+    bool CompactJetDatabase();
+
+    const TaskFolders& folders() const { return m_folders; }
+    TaskLog& log() { return m_log; }
+    const TaskTexts& texts() const { return *m_texts; }
+    const TaskSettings& settings() const { return m_settings; }
+    const ScheduleRow& schedule() const { return m_row; }
+    const QStringList& retrieveTimes() const { return m_retrieveTimes; }
+    bool scheduleLoaded() const { return m_row.id != 0; }
+    db::Database& mainDb() { return m_main; }
+    db::Database& languageDb() { return m_language; }
+    CycleSchedule& cycle() { return m_cycle; }
+    HostImports& imports() { return *m_imports; }
+    ScaleSync& sync() { return *m_sync; }
+    FtpExchange& ftp() { return *m_ftp; }
+    const FileTimes& fileTimes() const { return *m_parts.times; }
+
+    // A failed compaction waits this long before it is tried again.
+    static constexpr int kCompactRetryMinutes = 15;
+
+private:
+    void cycle(const QDateTime& now);
+    void intervalBlock(const QDateTime& now);
+    void doYield();
+
+    TaskFolders m_folders;
+    Parts m_parts;
+    TaskLog m_log;
+    db::Database m_language;
+    db::Database m_main;
+    std::unique_ptr<TaskTexts> m_texts;
+    TaskSettings m_settings;
+    ScheduleRow m_row;
+    QStringList m_retrieveTimes;
+    CycleSchedule m_cycle;
+    std::unique_ptr<HostImports> m_imports;
+    std::unique_ptr<ScaleSync> m_sync;
+    std::unique_ptr<FtpExchange> m_ftp;
+    bool m_started = false;
+    bool m_busy = false;
+    QDateTime m_startedAt;
+    bool m_compactPending = false;
+    QDateTime m_compactRetryAt;
+};
+
+} // namespace zd::zoltbot

@@ -1,0 +1,94 @@
+// The host files imported through the real background conversion library:
+// a growing update file goes in line by line, a re-made one from its first
+// line, and after a full-data import the whole update file goes in again.
+#include "conversion/tests/MorphFixture.h"
+
+#include "TaskFixture.h"
+#include "task/core/LibraryObjects.h"
+#include "task/core/TaskLog.h"
+#include "task/core/TaskTexts.h"
+
+namespace {
+
+using namespace morphtest;
+using tasktest::At;
+using tasktest::FakeTimes;
+using namespace zd::zoltbot;
+
+class HostImportsLibrary : public MorphTest {
+protected:
+    void SetUp() override
+    {
+        MorphTest::SetUp();
+        AddStore();
+        SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
+                   Item("PLU_MG", "FIXED", 0, "NUM", true, "0"), Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
+                   Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
+        SetKeys({{"Global", "TXTFileType", "1"},
+                 {"Global", "DivisionFlag", "124"},
+                 {"Global", "StartLineNo", "0"},
+                 {"Global", "RebuildDept", "1"},
+                 {"Global", "FileLineFlagUsed", "1"},
+                 {"Global", "FileLineFlag", "0"},
+                 {"PLUFILE_25H", "MaxCommodityLegth", "20"}});
+        ASSERT_TRUE(language.open(root.languageDb()));
+        const TaskFolders folders = TaskFolders::under(root.path(), root.binDir());
+        log = std::make_unique<TaskLog>(folders.logFolder);
+        texts = std::make_unique<TaskTexts>(language, QStringLiteral("English"), &log->reporter());
+        imports = std::make_unique<HostImports>(folders.convertIni, converter, times, *log, *texts);
+        update = HostFile(QStringLiteral("PLUUPD.dat"), QStringLiteral("1|Apple\r\n2|Pear\r\n"));
+        full = HostFile(QStringLiteral("full.dat"), QStringLiteral("10|Melon\r\n"));
+        SetKey("ConvertCunstomData", "UpdateDataFileName", update);
+        SetKey("ConvertCunstomData", "FullDataFileName", full);
+        times.created[update] = At(2024, 5, 2, 8, 0);
+        times.modified[update] = At(2024, 5, 2, 8, 0);
+        times.created[full] = At(2024, 5, 2, 8, 0);
+        times.modified[full] = At(2024, 5, 2, 8, 0);
+    }
+
+    int Plus() { return Count(QStringLiteral("SELECT COUNT(*) FROM PLU")); }
+
+    zd::db::Database language;
+    LibraryConverter converter;
+    FakeTimes times;
+    std::unique_ptr<TaskLog> log;
+    std::unique_ptr<TaskTexts> texts;
+    std::unique_ptr<HostImports> imports;
+    QString update;
+    QString full;
+};
+
+TEST_F(HostImportsLibrary, GrowingRemadeAndFullFilesGoInAsTheyShould)
+{
+    // The pointer names the next line to read.
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(Plus(), 2);
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("3"));
+
+    // The host appends one line: only that line is read.
+    AppendTo(update, QStringLiteral("3|Plum\r\n"));
+    times.modified[update] = At(2024, 5, 2, 8, 5);
+    Exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = 1"));
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(Plus(), 2);
+    EXPECT_EQ(PluText(3, "PLU_Commodity"), QStringLiteral("Plum"));
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
+
+    // Made anew with one line: read from its first line.
+    HostFile(QStringLiteral("PLUUPD.dat"), QStringLiteral("4|Fig\r\n"));
+    times.created[update] = At(2024, 5, 2, 9, 0);
+    times.modified[update] = At(2024, 5, 2, 9, 0);
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(PluText(4, "PLU_Commodity"), QStringLiteral("Fig"));
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("2"));
+
+    // A full-data import, then the whole update file again on top of it.
+    ASSERT_EQ(imports->ImportFulldata(), 1);
+    EXPECT_EQ(PluText(10, "PLU_Commodity"), QStringLiteral("Melon"));
+    Exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = 4"));
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(PluText(4, "PLU_Commodity"), QStringLiteral("Fig"));
+    EXPECT_EQ(zd::MessageBoxes::history().size(), 0);
+}
+
+} // namespace

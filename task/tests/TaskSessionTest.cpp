@@ -1,0 +1,270 @@
+// The work cycle of each timer tick, with stand-ins for the two libraries:
+// what each transfer mode runs, one cycle at a time, the business day's
+// compaction and its retry, the popup, the old logs and the Stop action.
+#include "TaskFixture.h"
+
+#include "task/core/Compaction.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace tasktest {
+namespace {
+
+class TaskSessionTest : public TaskTest {
+protected:
+    void SetUp() override
+    {
+        TaskTest::SetUp();
+        Exec(QStringLiteral("INSERT INTO REAL_TIME_TASK (FulldataTime, StartTime, EndTime, IntervalTime, AutoRun) "
+                            "VALUES ('08:00:00', '06:00:00', '23:00:00', 1, 1)"));
+        update = WriteFile(QStringLiteral("CSV/PLUUPD.dat"), QByteArray(2048, 'x'));
+        full = WriteFile(QStringLiteral("CSV/full.dat"), "1|Apple\r\n");
+        trace = WriteFile(QStringLiteral("CSV/trace.txt"), "1,2024-05-01,345\r\n");
+        SetIni(folders.convertIni, "ConvertCunstomData", "UpdateDataFileName", update);
+        SetIni(folders.convertIni, "ConvertCunstomData", "FullDataFileName", full);
+        SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileName", trace);
+        SetIni(folders.convertIni, "Global", "UdpFileMaxValue", QStringLiteral("1"));
+        SetIni(folders.convertIni, "Global", "ClearUPDFileTime", QStringLiteral("10:00:00"));
+        SetIni(folders.convertIni, "Global", "RetrieveTime1", QStringLiteral("10:30"));
+        // A used scale with a PLU to send and a traceability record to send.
+        Exec(QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used) VALUES ('1', 1, '127.0.0.9', 1)"));
+        Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (1, 1, 'G')"));
+        Exec(QStringLiteral("INSERT INTO DEPT_SECT (SECT_No, DEPT_No) VALUES (1, 1)"));
+        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, KVZBinData) VALUES (1, 1, '0000000100060000')"));
+        Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, MD5DATA) VALUES (1, 'D1')"));
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        TaskTest::TearDown();
+    }
+
+    void MakeSession(qint16 mode = 0)
+    {
+        SetIni(folders.mainIni, "Setting", "TransferMode", QString::number(mode));
+        TaskSession::Parts parts;
+        auto c = std::make_unique<FakeConverter>();
+        auto e = std::make_unique<FakeExchange>(folders.programFolder);
+        auto t = std::make_unique<FakeTimes>();
+        converter = c.get();
+        exchange = e.get();
+        times = t.get();
+        parts.converter = std::move(c);
+        parts.exchange = std::move(e);
+        parts.times = std::move(t);
+        // The task's own logs were made on their days, not at the real time
+        // of the test run.
+        for (const char* prefix : {"Zoltbot_", "Zoltbot_Error"}) {
+            for (int day = 1; day <= 9; ++day)
+                times->created[folders.logFolder + QLatin1Char('/') + QString::fromLatin1(prefix) +
+                               QStringLiteral("2024-05-0%1.log").arg(day)] = At(2024, 5, day, 0, 0);
+        }
+        parts.ftpOptions.timeoutSeconds = 1;
+        session = std::make_unique<TaskSession>(folders, std::move(parts));
+        ASSERT_TRUE(session->Load());
+        session->popup = [this](const QString& message) { popups << message; };
+    }
+
+    bool Called(const QStringList& calls, const QString& prefix)
+    {
+        for (const QString& c : calls)
+            if (c.startsWith(prefix))
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<TaskSession> session;
+    FakeConverter* converter = nullptr;
+    FakeExchange* exchange = nullptr;
+    FakeTimes* times = nullptr;
+    QStringList popups;
+    QString update;
+    QString full;
+    QString trace;
+};
+
+TEST_F(TaskSessionTest, EachTransferModeRunsItsOwnWork)
+{
+    struct Case {
+        qint16 mode;
+        bool host;
+        bool trace;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, false, false}};
+    for (const Case& c : cases) {
+        WriteFile(QStringLiteral("CSV/PLUUPD.dat"), QByteArray(2048, 'x'));
+        for (const char* key : {"TraceDelLegacyTime", "UpdateDataFileCreateTime", "UpdateDataFileModifyTime",
+                                "FullDataFileCreateTime", "FullDataFileModifyTime", "TraceDataFileCreateTime",
+                                "TraceDataFileModifyTime"})
+            SetIni(folders.convertIni, "ConvertCunstomData", key, QString());
+        Exec(QStringLiteral("DELETE FROM SCALE_TRDATA"));
+        MakeSession(c.mode);
+        zd::Clock::setFixed(At(2024, 5, 2, 10, 30));
+        session->Start();
+        session->Tick();
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(Called(converter->calls, QStringLiteral("update:")), c.host);
+        EXPECT_EQ(Called(converter->calls, QStringLiteral("full:")), c.host);
+        EXPECT_EQ(Called(exchange->calls, QStringLiteral("SyncKVZPLU")), c.host);
+        EXPECT_EQ(QFileInfo(update).size() == 0, c.host);
+        EXPECT_EQ(Called(converter->calls, QStringLiteral("DelLegacyTrace")), c.trace);
+        EXPECT_EQ(Called(converter->calls, QStringLiteral("trace:")), c.trace);
+        EXPECT_EQ(Called(exchange->calls, QStringLiteral("ExportTraceDataToCSV")), c.trace);
+        EXPECT_EQ(Called(exchange->calls, QStringLiteral("SyncTraceData")), c.trace);
+        // 10:30 is a retrieve time: the scales' records are read.
+        EXPECT_EQ(Called(exchange->calls, QStringLiteral("RDFTracerabilityTran")), c.trace);
+        EXPECT_FALSE(session->busy());
+    }
+}
+
+TEST_F(TaskSessionTest, ATickWhileACycleRunsDoesNothingAndTheCycleEndsIdle)
+{
+    MakeSession();
+    session->Start();
+    int nested = 0;
+    converter->during = [&] {
+        EXPECT_TRUE(session->busy());
+        const int before = converter->calls.size();
+        session->Tick();   // the timer fires while the cycle yields
+        EXPECT_EQ(converter->calls.size(), before);
+        ++nested;
+    };
+    session->Tick();
+    EXPECT_GT(nested, 0);
+    EXPECT_FALSE(session->busy());
+
+    // A cycle that breaks off still leaves the task idle, and says why.
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 35));
+    WriteFile(QStringLiteral("CSV/PLUUPD.dat"), "changed\r\n");
+    times->modified[update] = At(2024, 5, 2, 10, 34);
+    converter->during = [] { throw std::runtime_error("the library broke down"); };
+    session->Tick();
+    EXPECT_FALSE(session->busy());
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("timEvents():    the library broke down"))) << ErrorLog().toStdString();
+    converter->during = {};
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 37));
+    const int before = converter->calls.size();
+    session->Tick();
+    EXPECT_GT(converter->calls.size(), before);
+}
+
+TEST_F(TaskSessionTest, TheBusinessDayChangeCompactsAndAFailureIsTriedAgainLater)
+{
+    MakeSession(3);
+    zd::Clock::setFixed(At(2024, 5, 2, 23, 59));
+    session->Start();
+    session->Tick();
+    EXPECT_FALSE(session->log().statusLines().join(u'\n').contains(QStringLiteral("business day")));
+
+    // The database cannot be had: the compaction fails and waits.
+    const QString aside = root.file(QStringLiteral("Database/aside.mdb"));
+    ASSERT_TRUE(QFile::rename(root.mainDb(), aside));
+    zd::Clock::setFixed(At(2024, 5, 3, 0, 0, 6));
+    session->Tick();
+    QStringList status = session->log().statusLines();
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_TRUE(status[0].endsWith(QStringLiteral("The business day changed")));
+    EXPECT_TRUE(status[1].endsWith(QStringLiteral("The database could not be compacted!")));
+    EXPECT_TRUE(ErrorLog(QDate(2024, 5, 3)).contains(QStringLiteral("does not exist")))
+        << ErrorLog(QDate(2024, 5, 3)).toStdString() << DayLog(QDate(2024, 5, 3)).toStdString();
+    ASSERT_TRUE(QFile::rename(aside, root.mainDb()));
+
+    zd::Clock::setFixed(At(2024, 5, 3, 0, 10));
+    session->Tick();
+    EXPECT_EQ(session->log().statusLines().size(), 2);
+    zd::Clock::setFixed(At(2024, 5, 3, 0, 16));
+    session->Tick();
+    EXPECT_TRUE(session->log().statusLines().last().endsWith(QStringLiteral("The database was compacted!")));
+    EXPECT_TRUE(QFileInfo::exists(Compaction::BackupPath(root.mainDb())));
+    // The task's own connection is open again.
+    EXPECT_EQ(session->mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM PLU")).toInt(), 1);
+}
+
+TEST_F(TaskSessionTest, AnIntervalBlockThatReportedSomethingEndsWithAPopup)
+{
+    MakeSession(1);
+    Exec(QStringLiteral("DELETE FROM PLU"));
+    session->Start();
+    session->Tick();
+    // The last step that spoke, the size check of the update file, is shown.
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0], QStringLiteral("PLUUPD.dat was larger than its limit and has been emptied"));
+
+    // Nothing changed at the next block: nothing said, no popup.
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 31));
+    session->Tick();
+    EXPECT_EQ(popups.size(), 1);
+}
+
+TEST_F(TaskSessionTest, OutOfDateTraceRowsGoOnceADayAndAllScalesGetTheTraceDataAgain)
+{
+    MakeSession(2);
+    converter->legacyRemoved = 2;
+    Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP, TRACEABILITY_No, MD5DATA) VALUES ('127.0.0.9', 1, 'D1')"));
+    times->created[trace] = At(2024, 5, 1, 8, 0);
+    times->modified[trace] = At(2024, 5, 1, 8, 0);
+    SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileCreateTime", QStringLiteral("2024-05-01 08:00:00"));
+    SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileModifyTime", QStringLiteral("2024-05-01 08:00:00"));
+    session->Start();
+    session->Tick();
+    EXPECT_EQ(converter->calls.count(QStringLiteral("DelLegacyTrace")), 1);
+    EXPECT_TRUE(session->log().statusLines().join(u'\n').contains(QStringLiteral("Out-of-date traceability data")));
+    EXPECT_TRUE(Called(exchange->calls, QStringLiteral("SyncTraceData 127.0.0.9,2009")));
+    EXPECT_EQ(Ini(folders.convertIni, "ConvertCunstomData", "TraceDelLegacyTime"), QStringLiteral("2024-05-02 10:30:00"));
+
+    zd::Clock::setFixed(At(2024, 5, 2, 23, 0));
+    session->Tick();
+    EXPECT_EQ(converter->calls.count(QStringLiteral("DelLegacyTrace")), 1);
+    zd::Clock::setFixed(At(2024, 5, 3, 0, 1));
+    session->Tick();
+    EXPECT_EQ(converter->calls.count(QStringLiteral("DelLegacyTrace")), 2);
+}
+
+TEST_F(TaskSessionTest, OldLogsGoOnceADay)
+{
+    MakeSession(3);
+    QDir().mkpath(folders.logFolder);
+    const auto logFile = [&](const char* name, const QDateTime& made) {
+        const QString path = WriteFile(QStringLiteral("bin/log/") + QString::fromLatin1(name), "x");
+        times->created[path] = made;
+        return path;
+    };
+    const QString sixDays = logFile("Zoltbot_2024-04-26.log", At(2024, 4, 26, 23, 59));
+    const QString sevenDays = logFile("Zoltbot_2024-04-25.log", At(2024, 4, 25, 0, 1));
+    const QString future = logFile("Zoltbot_Error2024-05-09.log", At(2024, 5, 9, 0, 0));
+
+    session->Start();
+    session->Tick();
+    EXPECT_TRUE(QFileInfo::exists(sixDays));
+    EXPECT_FALSE(QFileInfo::exists(sevenDays));
+    EXPECT_FALSE(QFileInfo::exists(future));
+    EXPECT_TRUE(DayLog().contains(sevenDays + QStringLiteral(" was more than 7 days old")));
+
+    // The folder is looked at once a day.
+    const QString later = logFile("Zoltbot_2024-04-20.log", At(2024, 4, 20, 0, 0));
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 40));
+    session->Tick();
+    EXPECT_TRUE(QFileInfo::exists(later));
+    zd::Clock::setFixed(At(2024, 5, 3, 0, 0));
+    session->Tick();
+    EXPECT_FALSE(QFileInfo::exists(later));
+    EXPECT_FALSE(QFileInfo::exists(sixDays));
+}
+
+TEST_F(TaskSessionTest, StopSaysHowLongTheTaskRan)
+{
+    MakeSession(3);
+    zd::Clock::setFixed(At(2024, 5, 2, 22, 10));
+    session->Start();
+    zd::Clock::setFixed(At(2024, 5, 3, 1, 9));
+    session->Stop();
+    const QStringList status = session->log().statusLines();
+    EXPECT_TRUE(status[0].endsWith(QStringLiteral("Zoltbot started!")));
+    EXPECT_TRUE(status.last().endsWith(QStringLiteral("Zoltbot ran for 2 hours."))) << status.last().toStdString();
+    EXPECT_FALSE(session->started());
+}
+
+} // namespace
+} // namespace tasktest

@@ -1,0 +1,93 @@
+#pragma once
+// The task's window: Start, Stop and Settings, the status box, the 6000 ms
+// timer of the work cycle and the icon in the notification area. Where the
+// desktop offers a tray the window cannot be closed from its title bar (it
+// goes to the tray, as it does when minimised), and the tray's menu shows it
+// again or ends the task; without a tray the window alone stands for the
+// task, and closing it ends the task. Ending waits for a running cycle.
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace zd::zoltbot {
+
+class PopupNotice;
+class StartupScript;
+class TaskSession;
+class frmSetting;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 6000;
+
+    explicit frmMain(TaskSession& session, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Form_Load: the session's databases and settings, texts, tray icon,
+    // start-up script; the settings dialog first when no schedule is stored,
+    // and the Start action when the schedule says so.
+    void load();
+
+    // The actions of the buttons.
+    void StartAction();
+    void StopAction();
+    void SettingsAction();
+    // Ends the task once no cycle runs; true when it has ended now.
+    bool requestQuit();
+
+    TaskSession& session() { return m_session; }
+    QTimer* timer() const { return timEvents; }
+    QSystemTrayIcon* tray() const { return m_tray; }
+    PopupNotice* popup() const { return m_popup; }
+    QPointer<frmSetting> settingsDialog() const { return m_settings; }
+    bool quitting() const { return m_quitting; }
+    bool ended() const { return m_ended; }
+    // Whether the desktop's tray is used.
+    bool usesTray() const { return m_tray != nullptr; }
+
+    // Seams for tests: whether the desktop offers a tray, and what ends the
+    // program once the task has ended (the application's quit).
+    static std::function<bool()> trayAvailable;
+    std::function<void()> quitApplication;
+
+    QGroupBox* fraBasicSetting = nullptr;
+    QPushButton* cmdStartEvent = nullptr;
+    QPushButton* cmdEndEvent = nullptr;
+    QPushButton* cmdSetting = nullptr;
+    QPlainTextEdit* rtxtViewStatus = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void buildTray();
+    void showPopup(const QString& message);
+    void appendStatus(const QString& line);
+    void setRunning(bool running);
+    void finishQuit();
+    void restoreFromTray();
+
+    TaskSession& m_session;
+    QTimer* timEvents = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    PopupNotice* m_popup = nullptr;
+    std::unique_ptr<StartupScript> m_script;
+    QPointer<frmSetting> m_settings;
+    bool m_quitting = false;
+    bool m_ended = false;
+};
+
+} // namespace zd::zoltbot
