@@ -30,6 +30,9 @@ class TaskTexts;
 
 class TaskSession {
 public:
+    // The lock of the one running task of a user session.
+    static constexpr const char* kInstanceLock = "Zoltbot.lock";
+
     struct Parts {
         std::unique_ptr<HostConverter> converter;
         std::unique_ptr<ScaleExchange> exchange;

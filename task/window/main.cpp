@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // One task per user session; a second start ends without a word.
-    zd::SingleInstance instance(QStringLiteral("Zoltbot.lock"));
+    zd::SingleInstance instance(QString::fromLatin1(zd::zoltbot::TaskSession::kInstanceLock));
     if (instance.tryAcquire() == zd::SingleInstance::Result::HeldElsewhere)
         return 0;
 
