@@ -449,7 +449,7 @@ bool PluRecordBuilder::buildRecord(const RowValues& row, qint32 pluNo, HexWriter
         case Part::LabFormat:
         case Part::BarFormat: {
             const bool lab = f.part == Part::LabFormat;
-            if (row.isMinusOne(lab ? m_plan->labFormat : m_plan->barFormat)) {
+            if (row.followsMainGroup(lab ? m_plan->labFormat : m_plan->barFormat)) {
                 const MGProperty* p = m_mg.find(mainGroup);
                 if (!p) {
                     reason = QStringLiteral("main group %1 has no row").arg(mainGroup);
@@ -475,7 +475,7 @@ bool PluRecordBuilder::buildRecord(const RowValues& row, qint32 pluNo, HexWriter
             break;
         }
         case Part::EanData: {
-            if (row.isMinusOne(m_plan->barFormat)) {
+            if (row.followsMainGroup(m_plan->barFormat)) {
                 QStringView itemCode = row.text(m_plan->itemCode, value);
                 if (itemCode.isNull())
                     itemCode = u"0";

@@ -103,6 +103,11 @@ bool RowValues::isMinusOne(int column) const
     }
 }
 
+bool RowValues::followsMainGroup(int column) const
+{
+    return cell(column).kind == Kind::Null || isMinusOne(column);
+}
+
 double RowValues::number(int column, bool* ok) const
 {
     const Cell& c = cell(column);

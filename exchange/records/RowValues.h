@@ -35,6 +35,10 @@ public:
     bool isTrue(int column) const;
     // The -1 that means "take the main group's value"; Null is not -1.
     bool isMinusOne(int column) const;
+    // -1, or Null: a PLU stored without a format (an import that did not
+    // name the column) takes its main group's, as a new PLU does in the
+    // editor.
+    bool followsMainGroup(int column) const;
     // The value as a number; *ok false for Null and for a text that is none.
     double number(int column, bool* ok) const;
     qint64 integer(int column) const;

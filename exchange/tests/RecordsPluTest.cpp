@@ -219,6 +219,17 @@ TEST_F(PluRecords, FormatsOfMinusOneTakeTheMainGroupsEffectiveValues)
     EXPECT_EQ(r.record(1).mid(8), r.record(2).mid(8));
 }
 
+TEST_F(PluRecords, FormatsLeftNullTakeTheMainGroupsAsMinusOneDoes)
+{
+    // A PLU imported from a file that names a few columns only.
+    addPlu(1, {{"PLU_LBFormat1", QVariant()}, {"PLU_BarFormat", QVariant()}, {"PLU_EANData", QVariant()}});
+    addPlu(2, {{"PLU_LBFormat1", -1}, {"PLU_BarFormat", -1}});
+    const auto summary = build();
+    EXPECT_EQ(summary.refused, 0);
+    ASSERT_FALSE(r.record(1).isEmpty());
+    EXPECT_EQ(r.record(1).mid(8), r.record(2).mid(8));
+}
+
 TEST_F(PluRecords, MainGroupWithoutRowFailsOnlyWhereItIsNeeded)
 {
     addPlu(1, {{"PLU_MG", 99}});
