@@ -95,6 +95,7 @@ struct PluSelection {
     QList<qint64> ScaleTarget::*values;
     QString where;
     QString nothingToSelect;
+    PluUpload::Selection marks;
 };
 
 void uploadPerScale(LinkContext& context, const QString& scaleList, bool hide, const PluSelection& selection)
@@ -128,13 +129,10 @@ void uploadPerScale(LinkContext& context, const QString& scaleList, bool hide, c
 
     PluUpload::SentTracker tracker;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const bool served = targets[i].InRun && targets[i].ExitCode == 0;
-        for (qint64 plu : built[i].withLine)
-            tracker.meant(plu, served);
-        for (qint64 plu : built[i].withoutLine)
-            tracker.meant(plu, false);
+        tracker.meant(built[i].withLine, targets[i].InRun && targets[i].ExitCode == 0);
+        tracker.meant(built[i].withoutLine, false);
     }
-    PluUpload::ClearPrintStatus(context, tracker.servedEverywhere());
+    PluUpload::SettleMarks(context, scaleList, PluUpload::Side::Ftp, selection.marks, std::move(tracker));
 }
 
 } // namespace
@@ -179,22 +177,24 @@ void FtpUpload::UploadFTPALLPLU(LinkContext& context, const QString& scaleList, 
     const auto& targets = exchange.ftpTargets().rows();
     const bool everyScaleServed = std::all_of(targets.cbegin(), targets.cend(),
                                               [](const ScaleTarget& t) { return t.InRun && t.ExitCode == 0; });
-    if (everyScaleServed)
-        PluUpload::ClearPrintStatus(context, texts.withLine);
+    PluUpload::SentTracker tracker;
+    tracker.meant(texts.withLine, everyScaleServed);
+    tracker.meant(texts.withoutLine, false);
+    PluUpload::SettleMarks(context, scaleList, PluUpload::Side::Ftp, PluUpload::Selection::Every, std::move(tracker));
 }
 
 void FtpUpload::UploadFTPPLU(LinkContext& context, const QString& scaleList, bool hide)
 {
     uploadPerScale(context, scaleList, hide,
                    {&ScaleTarget::KeyValues, QStringLiteral(" AND PLU_No IN (SELECT value FROM json_each(?))"),
-                    QStringLiteral("the line names no PLU")});
+                    QStringLiteral("the line names no PLU"), PluUpload::Selection::Listed});
 }
 
 void FtpUpload::UploadFTPPLUByMG(LinkContext& context, const QString& scaleList, bool hide)
 {
     uploadPerScale(context, scaleList, hide,
                    {&ScaleTarget::LinkedMGs, QStringLiteral(" AND PLU_MG IN (SELECT value FROM json_each(?))"),
-                    QStringLiteral("its section has no main group")});
+                    QStringLiteral("its section has no main group"), PluUpload::Selection::ByGroup});
 }
 
 QString FtpUpload::ScrollMessageLine(qint64 number, const QString& text)

@@ -14,6 +14,7 @@
 #include "exchange/link/ScaleTargets.h"
 #include "platform/db.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -105,6 +106,17 @@ public:
     // from an event handler meanwhile is refused.
     bool busy = false;
     quint64 exchangeId = 0;
+    // What a PLU upload through one kind of scale left for the upload that
+    // follows it on the same list through the other kind (FTP scales, then
+    // driver scales): per PLU meant for both kinds, whether every scale of
+    // the first kind took it. Valid for the exchange right after its own.
+    struct SharedMarks {
+        QString scaleList;
+        quint64 exchangeId = 0;
+        bool ftpSide = false;
+        QHash<qint64, bool> served;
+    };
+    std::optional<SharedMarks> sharedMarks;
 
     QPointer<FrmResult> resultWindow;
 

@@ -8,6 +8,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace zd::zoltlink {
 namespace {
@@ -159,6 +161,18 @@ void PluUpload::SentTracker::meant(qint64 plu, bool servedWell)
         *it = *it && servedWell;
 }
 
+void PluUpload::SentTracker::meant(const QList<qint64>& plus, bool servedWell)
+{
+    for (qint64 plu : plus)
+        meant(plu, servedWell);
+}
+
+void PluUpload::SentTracker::join(const QHash<qint64, bool>& outcomes)
+{
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        meant(it.key(), it.value());
+}
+
 QList<qint64> PluUpload::SentTracker::servedEverywhere() const
 {
     QList<qint64> out;
@@ -183,6 +197,77 @@ bool PluUpload::ClearPrintStatus(LinkContext& context, const QList<qint64>& plus
                            {TableUpload::NumberList(plus)});
 }
 
+namespace {
+
+// The PLUs the list means for its scales of the other kind; nullopt when
+// that cannot be told (every PLU then counts as meant for them).
+std::optional<QSet<qint64>> meantForOtherKind(LinkContext& context, const QString& scaleList, PluUpload::Side side,
+                                              PluUpload::Selection selection)
+{
+    if (!context.mainDb().isOpen() && !context.OpenDBConn(true))
+        return std::nullopt;
+    ScaleTargetTable other(side == PluUpload::Side::Driver);
+    QString error;
+    const auto outcome = other.AnalyScaleParameter(context.mainDb(), scaleList, &error);
+    if (outcome == ScaleTargetTable::Outcome::NoneFound)
+        return QSet<qint64>();
+    if (outcome == ScaleTargetTable::Outcome::Refused)
+        return std::nullopt;
+    QSet<qint64> out;
+    std::optional<db::Recordset> rows;
+    switch (selection) {
+    case PluUpload::Selection::Listed:
+        for (const ScaleTarget& target : other.rows())
+            out.unite(QSet<qint64>(target.KeyValues.cbegin(), target.KeyValues.cend()));
+        return out;
+    case PluUpload::Selection::ByGroup: {
+        QList<qint64> groups;
+        for (const ScaleTarget& target : other.rows())
+            groups += target.LinkedMGs;
+        rows = context.GetDBData(
+            QStringLiteral("SELECT PLU_No FROM PLU WHERE PLU_MG IN (SELECT value FROM json_each(?))"),
+            {TableUpload::NumberList(groups)});
+        break;
+    }
+    case PluUpload::Selection::Every:
+        rows = context.GetDBData(QStringLiteral("SELECT PLU_No FROM PLU"));
+        break;
+    }
+    if (!rows)
+        return std::nullopt;
+    for (const QVariantList& row : rows->rows())
+        out.insert(row.value(0).toLongLong());
+    return out;
+}
+
+} // namespace
+
+void PluUpload::SettleMarks(LinkContext& context, const QString& scaleList, Side side, Selection selection,
+                            SentTracker tracker)
+{
+    const bool ftp = side == Side::Ftp;
+    const std::optional<LinkContext::SharedMarks> earlier = std::exchange(context.sharedMarks, std::nullopt);
+    if (earlier && earlier->ftpSide != ftp && earlier->scaleList == scaleList
+        && earlier->exchangeId + 1 == context.exchangeId) {
+        tracker.join(earlier->served);
+        ClearPrintStatus(context, tracker.servedEverywhere());
+        return;
+    }
+    const std::optional<QSet<qint64>> other = meantForOtherKind(context, scaleList, side, selection);
+    LinkContext::SharedMarks left{scaleList, context.exchangeId, ftp, {}};
+    QList<qint64> clear;
+    for (auto it = tracker.outcomes().cbegin(); it != tracker.outcomes().cend(); ++it) {
+        if (!other || other->contains(it.key()))
+            left.served.insert(it.key(), it.value());
+        else if (it.value())
+            clear << it.key();
+    }
+    if (!left.served.isEmpty())
+        context.sharedMarks = std::move(left);
+    std::sort(clear.begin(), clear.end());
+    ClearPrintStatus(context, clear);
+}
+
 void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, bool hide)
 {
     Exchange exchange(context, QStringLiteral("UploadKVZPLU(%1,PLU,%2)").arg(scaleList, boolText(hide)));
@@ -202,12 +287,11 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
     SentTracker tracker;
     for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
         const ScaleTarget& target = exchange.targets().rows()[i];
-        for (qint64 plu : target.KeyValues) {
-            if (files.sent[i].contains(plu) || !target.InRun)
-                tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
-        }
+        // A PLU without a record was meant for the scale too.
+        for (qint64 plu : target.InRun ? files.meant[i] : target.KeyValues)
+            tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
     }
-    ClearPrintStatus(context, tracker.servedEverywhere());
+    SettleMarks(context, scaleList, Side::Driver, Selection::Listed, std::move(tracker));
 }
 
 void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, bool hide)
@@ -250,8 +334,10 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
     const bool everyScaleServed =
         std::all_of(exchange.targets().rows().cbegin(), exchange.targets().rows().cend(),
                     [&](const ScaleTarget& t) { return exchange.ServedWell(t); });
-    if (everyScaleServed)
-        ClearPrintStatus(context, records.sent);
+    SentTracker tracker;
+    tracker.meant(records.sent, everyScaleServed);
+    tracker.meant(records.withoutRecord, false);
+    SettleMarks(context, scaleList, Side::Driver, Selection::Every, std::move(tracker));
 }
 
 void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList, bool hide)
@@ -282,12 +368,11 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
         for (qint64 plu : files.meant[i])
             tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
     }
-    QList<qint64> clear;
     for (qint64 plu : tracker.servedEverywhere()) {
-        if (!unservedGroups.contains(files.mainGroupOf.value(plu)))
-            clear << plu;
+        if (unservedGroups.contains(files.mainGroupOf.value(plu)))
+            tracker.meant(plu, false);
     }
-    ClearPrintStatus(context, clear);
+    SettleMarks(context, scaleList, Side::Driver, Selection::ByGroup, std::move(tracker));
 }
 
 } // namespace zd::zoltlink

@@ -5,7 +5,8 @@
 //
 // A PLU's change mark Print_Status is cleared after the driver run, and only
 // for the PLUs that reached every scale they were meant for with exit code
-// 0. A PLU without a record is not sent (no empty line): it is reported and
+// 0, the FTP model's scales of the same list included (see SettleMarks). A
+// PLU without a record is not sent (no empty line): it is reported and
 // keeps its mark.
 #include "exchange/link/LinkContext.h"
 
@@ -35,7 +36,10 @@ public:
     class SentTracker {
     public:
         void meant(qint64 plu, bool servedWell);
+        void meant(const QList<qint64>& plus, bool servedWell);
+        void join(const QHash<qint64, bool>& outcomes);
         QList<qint64> servedEverywhere() const;
+        const QHash<qint64, bool>& outcomes() const { return m_served; }
 
     private:
         QHash<qint64, bool> m_served;
@@ -49,6 +53,21 @@ public:
     // Sets Print_Status to 0 for those PLUs in one statement; false
     // (reported) when the statement fails.
     static bool ClearPrintStatus(LinkContext& context, const QList<qint64>& plus);
+
+    // How a run chose the PLUs of its scales: the numbers on each line, the
+    // main groups of each scale's section, or every PLU.
+    enum class Selection { Listed, ByGroup, Every };
+    enum class Side { Driver, Ftp };
+
+    // Clears the marks of the PLUs the tracker saw served everywhere. One
+    // scale list may name driver scales and FTP scales, which two runs serve
+    // one after the other (FTP first). A PLU that the list also means for
+    // scales of the other kind keeps its mark here: its outcome is left in
+    // the context, and the other kind's run on the same list, right after,
+    // joins it to its own, so that a success on one kind never clears a
+    // mark that a failure on the other should keep.
+    static void SettleMarks(LinkContext& context, const QString& scaleList, Side side, Selection selection,
+                            SentTracker tracker);
 };
 
 } // namespace zd::zoltlink

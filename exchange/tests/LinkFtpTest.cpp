@@ -480,5 +480,86 @@ TEST_F(FtpLinkTest, BuiltRecordsReachTheScaleAsTheirLines)
     EXPECT_EQ(OnServer(5, QStringLiteral("PLU0D005.") + kStamp + QStringLiteral(".CSV")), (line + "\n\n").toLatin1());
 }
 
+// A list naming an FTP scale and a driver scale is served by two runs, FTP
+// first as the main program calls them; a PLU meant for both keeps its mark
+// unless both took it.
+struct MixedListCase {
+    const char* name;
+    const char* method; // "PLU", "Dept" or "ALL"
+    bool ftpUp;
+    bool driverUp;
+    bool cleared;
+};
+
+void PrintTo(const MixedListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MixedListTest : public FtpLinkTest, public ::testing::WithParamInterface<MixedListCase> {};
+
+TEST_P(MixedListTest, AMarkIsClearedOnlyWhenBothKindsOfScaleTookThePlu)
+{
+    const MixedListCase& c = GetParam();
+    if (c.ftpUp)
+        Serve(5);
+    if (c.driverUp)
+        StartScales({7});
+    AddFtpScale(5);
+    AddScale(7);
+    AddLines(1, 1, Master(1));
+    AddLines(2, 1, Master(2)); // meant for the driver scale only on a listed run
+    const QString method = QString::fromLatin1(c.method);
+    QString list;
+    if (method == QStringLiteral("PLU"))
+        list = List({Line(5, {"1"}), Line(7, {"1", "2"})});
+    else
+        list = List({Line(5), Line(7)});
+    link.HideStatusForm(true);
+    if (method == QStringLiteral("PLU")) {
+        link.WRFRZ7700PLU(list);
+        link.WRFPLU(list);
+    } else if (method == QStringLiteral("Dept")) {
+        link.WRFRZ7700PLUByDept(list);
+        link.WRFPLUByDept(list);
+    } else {
+        link.WRFRZ7700ALLPLU(list);
+        link.WRFALLPLU(list);
+    }
+    EXPECT_EQ(FtpOutcome(5), c.ftpUp ? 0 : -1);
+    EXPECT_EQ(ExitCode(7) == 0, c.driverUp);
+    EXPECT_EQ(PrintStatus(1), c.cleared ? 0 : 1);
+    if (method == QStringLiteral("PLU"))
+        EXPECT_EQ(PrintStatus(2), c.driverUp ? 0 : 1);
+
+    // The next run starts afresh: what the failed kind left is not joined
+    // to a later driver run on the same list.
+    if (!c.cleared && !c.driverUp) {
+        StartScales({7});
+        link.HideStatusForm(true);
+        if (method == QStringLiteral("PLU"))
+            link.WRFPLU(list);
+        else if (method == QStringLiteral("Dept"))
+            link.WRFPLUByDept(list);
+        else
+            link.WRFALLPLU(list);
+        EXPECT_EQ(ExitCode(7), 0);
+        EXPECT_EQ(PrintStatus(1), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, MixedListTest,
+    ::testing::Values(MixedListCase{"ListedBothServed", "PLU", true, true, true},
+                      MixedListCase{"ListedFtpFailed", "PLU", false, true, false},
+                      MixedListCase{"ListedDriverFailed", "PLU", true, false, false},
+                      MixedListCase{"ByDeptFtpFailed", "Dept", false, true, false},
+                      MixedListCase{"ByDeptDriverFailed", "Dept", true, false, false},
+                      MixedListCase{"ByDeptBothServed", "Dept", true, true, true},
+                      MixedListCase{"AllFtpFailed", "ALL", false, true, false},
+                      MixedListCase{"AllDriverFailed", "ALL", true, false, false},
+                      MixedListCase{"AllBothServed", "ALL", true, true, true}),
+    [](const ::testing::TestParamInfo<MixedListCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace linktest
