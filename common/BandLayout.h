@@ -71,8 +71,12 @@ public:
     const BandSection& section(BandSection::Kind kind) const;
     const std::vector<BandSection>& sections() const { return m_sections; }
 
-    // The report's width in twips: no control is drawn beyond it.
+    // The report's width in twips as designed. A text may run on beyond it
+    // up to the printable width of the paper.
     int reportWidth = 9000;
+    // Kept free inside each control's box at its left and right, so that the
+    // texts of neighbouring controls do not touch.
+    int textPadding = 30;
     // Shown as the preview window's caption.
     QString title;
 

@@ -66,12 +66,12 @@ QFont BandedReport::fontOf(const BandFont& font)
     return f;
 }
 
-std::vector<int> BandedReport::textLimits(const BandSection& section, int reportWidth)
+std::vector<int> BandedReport::textLimits(const BandSection& section, int rightEdge)
 {
     std::vector<int> limits;
     limits.reserve(section.controls.size());
     for (const BandControl& c : section.controls) {
-        int limit = reportWidth;
+        int limit = rightEdge;
         for (const BandControl& other : section.controls) {
             if (&other == &c || !other.visible || other.kind == BandControl::Kind::Line)
                 continue;
@@ -159,8 +159,9 @@ bool BandedReport::paginate()
 
     m_limits.clear();
     m_looks.clear();
+    const int rightEdge = std::max(m_layout.reportWidth, m_setup.printableWidth());
     for (const BandSection& s : m_layout.sections()) {
-        m_limits.push_back(textLimits(s, m_layout.reportWidth));
+        m_limits.push_back(textLimits(s, rightEdge));
         std::vector<Look> looks;
         looks.reserve(s.controls.size());
         for (const BandControl& c : s.controls)
@@ -329,23 +330,25 @@ void BandedReport::drawText(QPainter& painter, const BandControl& c, const Look&
     } else {
         lines << text;
     }
-    const double boxRight = std::min(c.left + c.width, limit);
-    const double room = limit - c.left;
+    const double pad = m_layout.textPadding;
+    const double boxLeft = c.left + pad;
+    const double boxRight = std::min(c.left + c.width, limit) - pad;
+    const double room = limit - pad - boxLeft;
     double baseline = y + c.top + look.metrics.ascent();
     for (const QString& line : lines) {
         const double width = look.metrics.horizontalAdvance(line);
-        double left = c.left;
-        if (width <= boxRight - c.left) {
+        double left = boxLeft;
+        if (width <= boxRight - boxLeft) {
             if (c.alignment & Qt::AlignRight)
                 left = boxRight - width;
             else if (c.alignment & Qt::AlignHCenter)
-                left = c.left + (boxRight - c.left - width) / 2;
+                left = boxLeft + (boxRight - boxLeft - width) / 2;
         }
         if (width <= room) {
             painter.drawText(QPointF(x + left, baseline), line);
         } else {
             painter.save();
-            painter.setClipRect(QRectF(x + c.left, y + c.top, room, c.height), Qt::IntersectClip);
+            painter.setClipRect(QRectF(x + boxLeft, y + c.top, std::max(0.0, room), c.height), Qt::IntersectClip);
             painter.drawText(QPointF(x + left, baseline), line);
             painter.restore();
             m_currentLook = nullptr;

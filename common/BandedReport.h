@@ -17,10 +17,10 @@
 // On a page the report header (first page only) comes first, then the page
 // header, the detail rows, the report footer after the last row (on a page
 // of its own when it no longer fits), and the page footer at the bottom of
-// the printable area. A control's text is drawn in its own box; text too
-// wide for it runs on to the next control to its right in the same section
-// (or to the report's width) and is cut there, so that neighbours never
-// draw over each other.
+// the printable area. A control's text is drawn in its own box (less the
+// layout's padding); text too wide for it runs on to the next control to its
+// right in the same section (or to the printable width) and is cut there, so
+// that neighbours never draw over each other.
 #include "common/BandDataSource.h"
 #include "common/BandLayout.h"
 
@@ -94,8 +94,8 @@ public:
 
     // Where the text of each control of the section may reach (twips from
     // the section's left): the left of the next visible control to its right
-    // that shares some of its height, or the report's width.
-    static std::vector<int> textLimits(const BandSection& section, int reportWidth);
+    // that shares some of its height, or the right edge given.
+    static std::vector<int> textLimits(const BandSection& section, int rightEdge);
 
     // The font a control is drawn in, its size given in twips.
     static QFont fontOf(const BandFont& font);

@@ -18,6 +18,13 @@ QString ReportBuilder::text(const char* form, const char* key) const
     return m_program.GetLangString(QString::fromLatin1(form), QString::fromLatin1(key));
 }
 
+BandPageSetup ReportBuilder::pageSetup()
+{
+    BandPageSetup setup;
+    setup.leftMargin = setup.rightMargin = setup.topMargin = setup.bottomMargin = 720;
+    return setup;
+}
+
 ReportBuilder::Outcome ReportBuilder::ShowReport(const QString& name, bool print, const QDate& today)
 {
     const QString source = QStringLiteral("ShowReport");
@@ -60,6 +67,10 @@ ReportBuilder::Outcome ReportBuilder::ShowReport(const QString& name, bool print
     PluTotalLayout::LayOutColumns(m_layout, m_draft, text("frmMain", "msgReportPage"));
     BandSqlSource rows(m_program.mainDb, m_query.sql, m_query.params);
     BandedReport report(m_layout, rows);
+    // The columns reach beyond the layout's 9000 twips (each steps 105 per
+    // percent but is 120 wide, and the widths add up to 100 percent): half-inch
+    // margins give the last column its room on the paper.
+    report.setPageSetup(pageSetup());
     // The pages are counted before anything shows, so that a query that
     // fails is told instead of an empty report.
     if (!report.paginate()) {

@@ -46,6 +46,9 @@ public:
 
     Outcome ShowReport(const QString& name, bool print, const QDate& today = QDate::currentDate());
 
+    // The paper the reports are laid out on until a printer gives its own.
+    static BandPageSetup pageSetup();
+
     // rptPLUTotal as the last report laid it out.
     const BandLayout& layout() const { return m_layout; }
     // The query of the last report.

@@ -111,13 +111,15 @@ void WizardWindow::finishLoad()
                 b->setCaption(caption);
         }
     }
+    // The translator lets labels show what lies under them; the band has its own colour.
+    m_band->setAutoFillBackground(true);
     QFont bandFont = m_band->font();
     bandFont.setBold(true);
     bandFont.setPointSize(bandFont.pointSize() + 2);
     m_band->setFont(bandFont);
     // Long translations may ask for more than the designed size.
     layout()->activate();
-    setFixedSize(m_design.expandedTo(sizeHint()));
+    setFixedSize(m_design.expandedTo(minimumSizeHint()));
     WindowPlacement::centreOver(this);
 }
 

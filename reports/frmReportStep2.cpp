@@ -16,7 +16,7 @@
 namespace zd::report {
 
 frmReportStep2::frmReportStep2(ReportProgram& program, ReportDraft& draft, QWidget* parent)
-    : WizardWindow(program, QStringLiteral("frmReportStep2"), 9600, 7065, parent), m_draft(draft)
+    : WizardWindow(program, QStringLiteral("frmReportStep2"), 11500, 7065, parent), m_draft(draft)
 {
     addLine(QStringLiteral("lblLine1"), QStringLiteral("Choose fields from the source list. "));
     addLine(QStringLiteral("lblLine2"), QStringLiteral("You can change the filed name in the Column Name box."));
@@ -26,6 +26,8 @@ frmReportStep2::frmReportStep2(ReportProgram& program, ReportDraft& draft, QWidg
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Wide enough for a caption; the window shares the rest out.
+        l->setMinimumWidth(twips(2600));
         return l;
     };
     const auto label = [this](const char* name, const char* text, QWidget* buddy) {
@@ -92,14 +94,11 @@ frmReportStep2::frmReportStep2(ReportProgram& program, ReportDraft& draft, QWidg
     auto [headingsBox, headingsGrid] = column("fraColumnName");
     headingsGrid->addWidget(label("lblColumnName", "Column Name:", m_headings), 0, 0, 1, 2);
     headingsGrid->addWidget(m_headings, 1, 0, 1, 2);
-    headingsGrid->addWidget(label("lblColumnName1", "Column Name:", m_heading), 2, 0);
-    headingsGrid->addWidget(m_heading, 2, 1);
-    headingsGrid->addWidget(label("lblColumnWidth", "Column Width:", m_width), 3, 0);
-    auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(m_width);
-    widthRow->addStretch();
-    widthRow->addWidget(set);
-    headingsGrid->addLayout(widthRow, 3, 1);
+    headingsGrid->addWidget(label("lblColumnName1", "Column Name:", m_heading), 2, 0, 1, 2);
+    headingsGrid->addWidget(m_heading, 3, 0, 1, 2);
+    headingsGrid->addWidget(label("lblColumnWidth", "Column Width:", m_width), 4, 0, 1, 2);
+    headingsGrid->addWidget(m_width, 5, 0);
+    headingsGrid->addWidget(set, 5, 1, Qt::AlignRight);
     headingsGrid->setRowStretch(1, 1);
 
     auto* grid = new QHBoxLayout;

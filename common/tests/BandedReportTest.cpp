@@ -178,11 +178,11 @@ TEST_F(BandedReportTest, DetailRowsFollowThePageHeaderOnePerSectionHeight)
     const double first = firstRowBaseline(report, 2, ascent);
     EXPECT_EQ(device.textsOnBaseline(first), QStringList{QStringLiteral("42")});
     EXPECT_EQ(device.textsOnBaseline(first + 8 * 300), QStringList{QStringLiteral("50")});
-    // Right-aligned in its box of 1200 twips at the left margin.
+    // Right-aligned in its box of 1200 twips at the left margin, less the padding.
     const DrawnText* t = device.find(QStringLiteral("42"));
     ASSERT_NE(t, nullptr);
     const double width = QFontMetricsF(BandedReport::fontOf(BandFont())).horizontalAdvance(QStringLiteral("42"));
-    EXPECT_NEAR(t->at.x(), 1440 + 1200 - width, 0.5);
+    EXPECT_NEAR(t->at.x(), 1440 + 1200 - 30 - width, 0.5);
     EXPECT_FALSE(t->clipped);
 }
 
@@ -220,15 +220,15 @@ TEST_F(BandedReportTest, TextStopsAtTheNextControlsLeftEdge)
     const QFontMetricsF fm(BandedReport::fontOf(BandFont()));
     const DrawnText* a = device.find(QStringLiteral("12.5"));
     ASSERT_NE(a, nullptr);
-    // Right-aligned against the next column's left, not at 1680.
-    EXPECT_NEAR(a->at.x(), 1440 + 1470 - fm.horizontalAdvance(QStringLiteral("12.5")), 0.5);
+    // Right-aligned against the next column's left (less the padding), not at 1680.
+    EXPECT_NEAR(a->at.x(), 1440 + 1470 - 30 - fm.horizontalAdvance(QStringLiteral("12.5")), 0.5);
     EXPECT_FALSE(a->clipped);
     const DrawnText* b = device.find(longText);
     ASSERT_NE(b, nullptr);
-    EXPECT_NEAR(b->at.x(), 1440 + 1470, 0.5);
+    EXPECT_NEAR(b->at.x(), 1440 + 1470 + 30, 0.5);
     ASSERT_TRUE(b->clipped);
-    EXPECT_NEAR(b->clip.left(), 1440 + 1470, 0.5);
-    EXPECT_NEAR(b->clip.right(), 1440 + 2940, 0.5);
+    EXPECT_NEAR(b->clip.left(), 1440 + 1470 + 30, 0.5);
+    EXPECT_NEAR(b->clip.right(), 1440 + 2940 - 30, 0.5);
 }
 
 TEST_F(BandedReportTest, TextWithLineBreaksShowsTheLinesThatFitItsHeight)

@@ -43,8 +43,9 @@ public:
             painter.end();
             pages.push_back(device.textList());
             // The detail rows lie below the page header and above the footer.
-            const double top = 1440 + (p == 1 ? 750 : 0) + 405;
-            const double bottom = 16838 - 1440 - 240;
+            const BandPageSetup& setup = report.pageSetup();
+            const double top = setup.topMargin + (p == 1 ? 750 : 0) + 405;
+            const double bottom = setup.paperHeight - setup.bottomMargin - 240;
             std::map<double, std::map<double, QString>> lines;
             for (const auto& t : device.texts) {
                 if (t.at.y() > top && t.at.y() < bottom)
