@@ -37,8 +37,11 @@ QString ConversionScripts::ReadFileText(const QString& path)
     return codepage::fromAnsi(file.readAll());
 }
 
-QString ConversionScripts::resultText(const QVariant& value)
+std::optional<QString> ConversionScripts::resultText(const QVariant& value)
 {
+    // The script language has no text for Null or an array: the call fails.
+    if (value.typeId() == QMetaType::Nullptr || value.typeId() == QMetaType::QVariantList)
+        return std::nullopt;
     // Dates are written year first, as the rest of the import reads them;
     // everything else as the script language's own CStr writes it.
     if (value.typeId() == QMetaType::QDateTime) {
@@ -101,9 +104,13 @@ PluRowConverter::ScriptHook ConversionScripts::load(const QString& scriptFolder,
         QVariant result;
         QString error;
         if (m.code->call(QStringLiteral("Convert"), {text, defValue}, &result, &error)) {
-            m.failuresInARow = 0;
-            text = resultText(result);
-            return true;
+            if (const std::optional<QString> converted = resultText(result)) {
+                m.failuresInARow = 0;
+                text = *converted;
+                return true;
+            }
+            error = result.typeId() == QMetaType::Nullptr ? QStringLiteral("Convert gave Null, which is no text")
+                                                           : QStringLiteral("Convert gave an array, which is no text");
         }
         if (failures)
             ++*failures;

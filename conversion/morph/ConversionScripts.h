@@ -6,8 +6,8 @@
 // Each script is parsed once per import into its own module; items that
 // share a name share the module of the first script text found. A script
 // that does not compile is logged and left out; a call that fails (a
-// runtime error, or a call that runs out of its step budget) leaves the
-// text as it was. Scripts run in a sandbox: they reach neither files nor
+// runtime error, a call that runs out of its step budget, or a result that
+// is no text: Null or an array) leaves the text as it was. Scripts run in a sandbox: they reach neither files nor
 // programs, and a message box they ask for becomes a log line.
 #include "conversion/morph/PluRowConverter.h"
 
@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace zd::morph {
 
@@ -38,8 +39,8 @@ public:
 
     // A script's result as text, as the script language turns a value into
     // text ("" for Empty, "True"/"False", numbers with "." as the point,
-    // dates as yyyy-MM-dd).
-    static QString resultText(const QVariant& value);
+    // dates as yyyy-MM-dd); nullopt for Null and arrays, which have none.
+    static std::optional<QString> resultText(const QVariant& value);
 };
 
 } // namespace zd::morph

@@ -137,6 +137,34 @@ End Function
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 }
 
+// The script language cannot turn Null or an array into text: such a result
+// is a failed call, and the text stays as read; Empty gives "".
+TEST_F(Scripts, AResultThatIsNoTextLeavesTheTextAsRead)
+{
+    Script("PLU_Commodity", R"(Function Convert(text, def)
+    If text = "none" Then
+        Convert = Null
+    ElseIf text = "list" Then
+        Convert = Array(1, 2)
+    ElseIf text = "empty" Then
+        Convert = Empty
+    Else
+        Convert = UCase(text)
+    End If
+End Function
+)");
+    ASSERT_TRUE(Import(QStringLiteral("1;none;1;1;x\r\n"
+                                      "2;list;1;2;x\r\n"
+                                      "3;empty;1;3;x\r\n"
+                                      "4;pear;1;4;x\r\n")));
+    EXPECT_EQ(PluText(1, "PLU_Commodity"), QStringLiteral("none"));
+    EXPECT_EQ(PluText(2, "PLU_Commodity"), QStringLiteral("list"));
+    EXPECT_EQ(PluText(3, "PLU_Commodity"), QString());
+    EXPECT_EQ(PluText(4, "PLU_Commodity"), QStringLiteral("PEAR"));
+    EXPECT_EQ(ZoltPLUConvert::LastImport().scriptFailures, 2);
+    EXPECT_TRUE(Log().contains(QStringLiteral("The conversion script PLU_Commodity failed on \"none\"")));
+}
+
 // Items of one name share the module of the first script text found.
 TEST_F(Scripts, ItemsOfOneNameShareOneModule)
 {
@@ -175,6 +203,8 @@ TEST(ScriptResults, AsText)
               QStringLiteral("2024-01-31"));
     EXPECT_EQ(ConversionScripts::resultText(QVariant(QDateTime(QDate(1899, 12, 30), QTime(13, 5)))),
               QStringLiteral("13:05:00"));
+    EXPECT_EQ(ConversionScripts::resultText(QVariant::fromValue(nullptr)), std::nullopt);
+    EXPECT_EQ(ConversionScripts::resultText(QVariantList{1, 2}), std::nullopt);
 }
 
 } // namespace
