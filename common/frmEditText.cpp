@@ -1,7 +1,9 @@
 #include "common/frmEditText.h"
 
 #include "common/TextNumbers.h"
+#include "common/LanguageTexts.h"
 #include "common/WindowPlacement.h"
+#include "controls/Glosspush.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -51,15 +53,8 @@ frmEditText::frmEditText(Setup setup, QWidget* parent)
     m_caption->setObjectName(QStringLiteral("udtEditCaption"));
     m_caption->setAutoFillBackground(true);
     m_caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    // Enter belongs to the rows (next row, or accept in the open row).
-    for (QPushButton* b : {m_ok, m_cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    m_ok = makeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), false);
+    m_cancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), true);
     m_line1 = new QFrame(this);
     m_line1->setObjectName(QStringLiteral("linUnderLine1"));
     m_line1->setFrameShape(QFrame::NoFrame);
@@ -87,8 +82,6 @@ frmEditText::frmEditText(Setup setup, QWidget* parent)
     m_cancel->resize(px(kButtonWidth), px(kButtonHeight));
     m_ok->raise();
     m_cancel->raise();
-    connect(m_ok, &QPushButton::clicked, this, [this] { CloseEditor(false); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { CloseEditor(true); });
 
     WindowPlacement(m_setup.programTitle).restore(this, QStringLiteral("EditText"), WindowPlacement::kEditText);
 
@@ -96,14 +89,24 @@ frmEditText::frmEditText(Setup setup, QWidget* parent)
         QPalette pal = palette();
         pal.setColor(QPalette::Window, m_setup.look.backColor);
         setPalette(pal);
-        for (QPushButton* b : {m_ok, m_cancel}) {
+        for (QWidget* b : {m_ok, m_cancel}) {
+            if (auto* push = qobject_cast<Glosspush*>(b)) {
+                push->setBackColor(m_setup.look.backColor);
+                continue;
+            }
             QPalette bp = b->palette();
             bp.setColor(QPalette::Button, m_setup.look.backColor);
             b->setPalette(bp);
         }
     }
-    if (m_setup.texts)
+    if (m_setup.texts) {
         FormTranslator::SetFormLangString(this, *m_setup.texts, m_setup.look);
+        // The translation knows the standard buttons only.
+        for (QWidget* b : {m_ok, m_cancel}) {
+            if (auto* push = qobject_cast<Glosspush*>(b))
+                push->setCaption(m_setup.texts->GetLangString(objectName(), push->objectName()));
+        }
+    }
 
     addRowWidgets();
     // Big enough for its columns, centred over the window that opens it.
@@ -113,6 +116,25 @@ frmEditText::frmEditText(Setup setup, QWidget* parent)
 }
 
 frmEditText::~frmEditText() = default;
+
+QWidget* frmEditText::makeButton(const QString& name, const QString& caption, bool cancel)
+{
+    QWidget* button = nullptr;
+    if (m_setup.pushButtons) {
+        auto* push = new Glosspush(caption, this);
+        connect(push, &Glosspush::clicked, this, [this, cancel] { CloseEditor(cancel); });
+        button = push;
+    } else {
+        auto* standard = new QPushButton(caption, this);
+        // Enter belongs to the rows (next row, or accept in the open row).
+        standard->setAutoDefault(false);
+        standard->setDefault(false);
+        connect(standard, &QPushButton::clicked, this, [this, cancel] { CloseEditor(cancel); });
+        button = standard;
+    }
+    button->setObjectName(name);
+    return button;
+}
 
 int frmEditText::px(double twips) const
 {

@@ -17,7 +17,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace zd {
 
@@ -37,6 +36,9 @@ public:
         // The label designer hands fonts over by name, not by code: Init
         // takes names and m_strCharSize gives them back.
         bool fontsByName = false;
+        // OK and Cancel as the suite's own push buttons (the label
+        // designer's editor) rather than standard buttons.
+        bool pushButtons = false;
     };
 
     explicit frmEditText(Setup setup, QWidget* parent = nullptr);
@@ -62,8 +64,9 @@ public:
     QLineEdit* contentsBox(int row) const;
     QComboBox* fontList(int row) const;
     QLabel* lineNumber(int row) const;
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* cancelButton() const { return m_cancel; }
+    // A QPushButton, or a Glosspush with pushButtons.
+    QWidget* okButton() const { return m_ok; }
+    QWidget* cancelButton() const { return m_cancel; }
 
     QSize minimumSizeHint() const override;
 
@@ -80,6 +83,7 @@ private:
     };
 
     void CloseEditor(bool cancel);
+    QWidget* makeButton(const QString& name, const QString& caption, bool cancel);
     void syncRows();
     void addRowWidgets();
     void removeLastRowWidgets();
@@ -97,8 +101,8 @@ private:
     bool m_placementSaved = false;
 
     QLabel* m_caption = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    QWidget* m_ok = nullptr;
+    QWidget* m_cancel = nullptr;
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;
     QLabel* m_lineTitle = nullptr;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -116,7 +117,7 @@ TEST_F(TextEditorWindowTest, ShowsOneRowPerLineAndGivesAnUnchangedTextBack)
         EXPECT_EQ(w.contentsBox(1)->maxLength(), 4);
         EXPECT_EQ(w.lineNumber(2)->text(), "3");
         EXPECT_TRUE(w.contentsBox(2)->isVisible()) << "the open row";
-        w.okButton()->click();
+        qobject_cast<QPushButton*>(w.okButton())->click();
     });
     EXPECT_EQ(out, "A\rB\r\n3,5");
 }
@@ -143,7 +144,7 @@ TEST_F(TextEditorWindowTest, CancelGivesTheInputBackByteForByte)
     for (const QString& input : {QString("A\rB\r\n3,5"), QString("malformed\rtext"), QString()}) {
         const QString out = edit(input, [](frmEditText& w) {
             typeText(w.contentsBox(0), "xyz");
-            w.cancelButton()->click();
+            qobject_cast<QPushButton*>(w.cancelButton())->click();
         });
         EXPECT_EQ(out, input);
     }
@@ -156,7 +157,7 @@ TEST_F(TextEditorWindowTest, AnInputWithoutCodesOpensOneRowInTheDefaultFont)
         ASSERT_EQ(w.rows().rowCount(), 1);
         EXPECT_EQ(w.fontList(0)->currentText(), "Large");
         typeText(w.contentsBox(0), "Hi");
-        w.okButton()->click();
+        qobject_cast<QPushButton*>(w.okButton())->click();
     });
     EXPECT_EQ(out, "Hi\r\n5");
 }
@@ -206,7 +207,7 @@ TEST_F(TextEditorWindowTest, KeepsItsPlacementAndItsButtonsInANarrowWindow)
         QCoreApplication::processEvents();
         EXPECT_EQ(w.cancelButton()->pos(), wide) << "narrower than 90 mm: the buttons stay";
         w.resize(640, 480);
-        w.okButton()->click();
+        qobject_cast<QPushButton*>(w.okButton())->click();
     });
     QSettings settings(m_title, m_title);
     settings.beginGroup("Settings");

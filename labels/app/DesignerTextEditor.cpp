@@ -25,6 +25,7 @@ std::optional<EditedLines> DesignerTextEditor::EditLines(DesignerServices& servi
     setup.look.textBoxReadingOrder = true;
     setup.programTitle = QString::fromLatin1(DesignerServices::kProgram);
     setup.fontsByName = true;
+    setup.pushButtons = true;
 
     frmEditText editor(std::move(setup), parent);
     QStringList texts;

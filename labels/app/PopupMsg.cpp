@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +19,10 @@ QRect rectOf(const PopupBox& b)
 {
     return QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
 }
+
+// The colours the bitmaps paint where they show nothing.
+const QColor kCloseTransparent(0, 0, 0);
+const QColor kIconTransparent(236, 233, 216);
 } // namespace
 
 PopupMsg::PopupMsg(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -49,12 +54,15 @@ PopupMsg::PopupMsg(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     m_fade = new QPropertyAnimation(this, "windowOpacity", this);
 }
 
-QPixmap PopupMsg::picture(const QString& name, const QString& pictures, int standard) const
+QPixmap PopupMsg::picture(const QString& name, const QString& pictures, const QColor& transparent,
+                          int standard) const
 {
     const QString path = paths::join(pictures, name);
     QPixmap pix;
-    if (!name.isEmpty() && QFileInfo(path).isFile() && pix.load(path))
+    if (!name.isEmpty() && QFileInfo(path).isFile() && pix.load(path)) {
+        pix.setMask(pix.createMaskFromColor(transparent));
         return pix;
+    }
     if (standard < 0)
         return {};
     return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(standard)).pixmap(16, 16);
@@ -75,9 +83,9 @@ void PopupMsg::showLayout(const PopupLayout& layout, const QString& pictures)
         standard = QStyle::SP_MessageBoxCritical;
     else if (!layout.iconFile.isEmpty())
         standard = QStyle::SP_MessageBoxInformation;
-    m_icon->setPixmap(picture(layout.iconFile, pictures, standard));
+    m_icon->setPixmap(picture(layout.iconFile, pictures, kIconTransparent, standard));
     m_icon->setVisible(!layout.iconFile.isEmpty());
-    m_close->setIcon(QIcon(picture(layout.closeIconFile, pictures, QStyle::SP_TitleBarCloseButton)));
+    m_close->setIcon(QIcon(picture(layout.closeIconFile, pictures, kCloseTransparent, QStyle::SP_TitleBarCloseButton)));
 
     m_title->setGeometry(rectOf(layout.titleItem));
     m_close->setGeometry(rectOf(layout.closeItem));

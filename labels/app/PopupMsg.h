@@ -41,7 +41,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture(const QString& name, const QString& pictures, int standard) const;
+    // The bitmap of the program folder, transparent where it shows that
+    // colour; the style's standard picture when the file is missing.
+    QPixmap picture(const QString& name, const QString& pictures, const QColor& transparent, int standard) const;
 
     PopupLayout m_layout;
     QLabel* m_title;

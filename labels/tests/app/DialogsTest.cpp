@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -122,6 +123,32 @@ TEST_F(DialogsTest, ThePopupShowsTitlePictureAndMessageAtTheMainWindowsCorner)
     EXPECT_EQ(p->geometry().right() + 1, screen.x() + screen.width());
     EXPECT_EQ(p->geometry().bottom() + 1, screen.y() + screen.height());
     p->close();
+}
+
+// The pictures are the bitmaps the suite lays into the program folder's
+// "Icon" folder, their background colour transparent.
+TEST_F(DialogsTest, ThePopupsPicturesAreTheProgramFoldersBitmaps)
+{
+    main();
+    struct Case {
+        int kind;
+        const char* file;
+    } cases[] = {{0, "error.bmp"}, {1, "info.bmp"}};
+    for (const Case& c : cases) {
+        const QImage file(root.file(QStringLiteral("bin/Icon/") + QString::fromLatin1(c.file)));
+        ASSERT_FALSE(file.isNull()) << c.file;
+        main().ShowPopupMessage(QStringLiteral("x"), QString(), c.kind);
+        const QImage shown = main().popup()->iconItem()->pixmap().toImage();
+        ASSERT_EQ(shown.size(), file.size()) << c.file;
+        EXPECT_EQ(shown.pixelColor(8, 1), file.pixelColor(8, 1)) << c.file << ": the picture's own colour";
+        EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0) << c.file << ": the background is transparent";
+    }
+    const QImage close(root.file(QStringLiteral("bin/Icon/Close.bmp")));
+    ASSERT_FALSE(close.isNull());
+    const QImage closeShown = main().popup()->closeItem()->icon().pixmap(close.size()).toImage();
+    EXPECT_EQ(closeShown.pixelColor(4, 4), close.pixelColor(4, 4));
+    EXPECT_EQ(closeShown.pixelColor(0, 0).alpha(), 0) << "black is transparent";
+    main().popup()->close();
 }
 
 TEST_F(DialogsTest, TheAboutBoxSaysNameAndVersion)
@@ -262,6 +289,29 @@ TEST_F(DialogsTest, ANewRowTakesTheFontAboveAndAnUnknownFontTheFirst)
     const auto edited = DesignerTextEditor::EditLines(*services, r, &main());
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->fonts, (QStringList{fonts.at(0).name, fonts.at(2).name}));
+}
+
+// OK and Cancel are the suite's push buttons, captioned from the language
+// table; Enter on the focused OK accepts, Esc cancels.
+TEST_F(DialogsTest, TheTextEditorsButtonsAreTheSuitesPushButtons)
+{
+    main();
+    FieldRecord r;
+    r.iLineCount = 1;
+    r.strText[0] = QStringLiteral("a");
+    zd::test::whenModal<frmEditText>([&](frmEditText* e) {
+        for (const char* name : {"cmdOK", "cmdCancel"}) {
+            auto* button = e->findChild<Glosspush*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->caption(), services->GetLangString("frmEditText", QString::fromLatin1(name))) << name;
+            EXPECT_FALSE(button->caption().isEmpty()) << name;
+        }
+        e->okButton()->setFocus();
+        QTest::keyClick(e->okButton(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(DesignerTextEditor::EditLines(*services, r, &main()));
+    zd::test::whenModal<frmEditText>([](frmEditText* e) { QTest::keyClick(e, Qt::Key_Escape); });
+    EXPECT_FALSE(DesignerTextEditor::EditLines(*services, r, &main()));
 }
 
 TEST(DesignerTextEditorRtl, FarsiThroughTheIranSystemConverterReadsRightToLeft)

@@ -150,7 +150,7 @@ TEST_F(CanvasCases, TheMouseMovesAndSizesFieldsWithinTheLabel)
          [](DocumentWindowTest&, frmDocument& doc, int s) {
              zd::test::whenModal<frmEditText>([](frmEditText* e) {
                  e->contentsBox(0)->setText(QStringLiteral("typed"));
-                 e->cancelButton()->click();
+                 QTest::mouseClick(e->cancelButton(), Qt::LeftButton);
              });
              doubleClick(doc.fieldControl(s), {5, 5});
          },
