@@ -378,13 +378,16 @@ TEST_F(DesignerServicesTest, DoubleByteSettingsReachTheScaleText)
 TEST_F(DesignerServicesTest, PicturesComeFromTheProgramFolder)
 {
     auto s = started();
-    EXPECT_EQ(s->LoadBitmapFile(QStringLiteral("Icon\\info.bmp")), "");
-    ASSERT_TRUE(QDir().mkpath(root.file(QStringLiteral("bin/Icon"))));
-    QFile f(root.file(QStringLiteral("bin/Icon/info.bmp")));
+    // The root the suite makes holds the popup's pictures.
+    for (const char* shipped : {"Close.bmp", "info.bmp", "error.bmp"})
+        EXPECT_EQ(s->LoadBitmapFile(QStringLiteral("Icon\\") + QString::fromLatin1(shipped)),
+                  root.file(QStringLiteral("bin/Icon/") + QString::fromLatin1(shipped)));
+    EXPECT_EQ(s->LoadBitmapFile(QStringLiteral("Icon\\logo.bmp")), "");
+    QFile f(root.file(QStringLiteral("bin/Icon/logo.bmp")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("BM");
     f.close();
-    EXPECT_EQ(s->LoadBitmapFile(QStringLiteral("Icon\\info.bmp")), root.file(QStringLiteral("bin/Icon/info.bmp")));
+    EXPECT_EQ(s->LoadBitmapFile(QStringLiteral("Icon\\logo.bmp")), root.file(QStringLiteral("bin/Icon/logo.bmp")));
 }
 
 } // namespace
