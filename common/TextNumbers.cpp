@@ -22,8 +22,10 @@ std::optional<qint64> inRange(double value, qint64 low, qint64 high)
 }
 } // namespace
 
-double TextNumbers::leadingNumber(const QString& text)
+double TextNumbers::leadingNumber(const QString& text, bool* overflow)
 {
+    if (overflow)
+        *overflow = false;
     // Gather the characters that form the number, leaving out blanks, then
     // let the C locale parse that text.
     QString digits;
@@ -80,7 +82,11 @@ double TextNumbers::leadingNumber(const QString& text)
     }
     bool ok = false;
     const double value = digits.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    if (ok && std::isfinite(value))
+        return value;
+    if (overflow)
+        *overflow = true;
+    return 0;
 }
 
 qint64 TextNumbers::roundHalfEven(double value)

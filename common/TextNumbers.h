@@ -12,8 +12,10 @@ class TextNumbers {
 public:
     // The number at the start of the text, as far as it reads as a decimal
     // number (sign, digits, one ".", an exponent); blanks and tabs before and
-    // inside it are skipped. 0 when the text does not begin with a number.
-    static double leadingNumber(const QString& text);
+    // inside it are skipped. 0 when the text does not begin with a number,
+    // and also when the number is too large for a double; *overflow, when
+    // given, then tells the two apart.
+    static double leadingNumber(const QString& text, bool* overflow = nullptr);
 
     // Rounds half to even (2.5 -> 2, 3.5 -> 4, 2.6 -> 3).
     static qint64 roundHalfEven(double value);

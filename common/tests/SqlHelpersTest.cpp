@@ -67,8 +67,17 @@ TEST(TextNumbers, LeadingNumberReadsAsFarAsANumberGoes)
         {"2.6", 2.6}, {"  12 : Arial", 12}, {"1 2", 12}, {"Null: No Print", 0}, {"", 0},
         {"-3abc", -3}, {"1e2x", 100}, {"7e", 7}, {".5", 0.5}, {"+4", 4}, {"1.2.3", 1.2},
     };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(TextNumbers::leadingNumber(QString::fromUtf8(c.in)), c.out) << c.in;
+    for (const auto& c : cases) {
+        bool overflow = true;
+        EXPECT_DOUBLE_EQ(TextNumbers::leadingNumber(QString::fromUtf8(c.in), &overflow), c.out) << c.in;
+        EXPECT_FALSE(overflow) << c.in;
+    }
+    // A number too large for a double reads as 0, and says why.
+    for (const char* huge : {"9e99999", "-1e400x"}) {
+        bool overflow = false;
+        EXPECT_EQ(TextNumbers::leadingNumber(QString::fromLatin1(huge), &overflow), 0) << huge;
+        EXPECT_TRUE(overflow) << huge;
+    }
 }
 
 TEST(TextNumbers, RoundingAndConversions)
