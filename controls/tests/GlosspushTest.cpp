@@ -4,6 +4,7 @@
 #include "controls/Glosspush.h"
 #include "controls/GlosspushPropPage.h"
 
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/QtApp.h"
 
 #include <QApplication>
@@ -324,6 +325,33 @@ TEST(GlosspushPropPageTest, IsAnEmptyPageCaptionedGeneral)
     EXPECT_TRUE(page.findChildren<QWidget*>().isEmpty());
     EXPECT_GT(page.width(), page.height() * 3);
     EXPECT_GE(page.height(), 62);
+}
+
+} // namespace
+
+namespace {
+
+// The window tests' layout check sees the button as a button: a caption
+// cut short and two buttons on one place are faults.
+TEST(GlosspushLayoutCheck, ACutCaptionAndAnOverlapAreFaults)
+{
+    zd::test::ensureApp();
+    QWidget window;
+    window.resize(300, 100);
+    auto* wide = new Glosspush(QStringLiteral("Fits"), &window);
+    wide->setObjectName(QStringLiteral("cmdWide"));
+    wide->setGeometry(10, 10, 120, 30);
+    window.show();
+    EXPECT_EQ(zd::test::layoutFaults(&window), QStringList());
+
+    auto* narrow = new Glosspush(QStringLiteral("A caption far too long"), &window);
+    narrow->setObjectName(QStringLiteral("cmdNarrow"));
+    narrow->setGeometry(100, 20, 30, 30);
+    narrow->show();
+    const QStringList faults = zd::test::layoutFaults(&window);
+    EXPECT_TRUE(faults.filter(QStringLiteral("cmdNarrow \"A caption far too long\" cuts its text")).size() == 1)
+        << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.filter(QStringLiteral("overlaps")).size() == 1) << faults.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -18,11 +18,19 @@ QRect globalRect(const QWidget* w)
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
+// The suite's own push button draws its caption itself; it is known by its
+// class name so that the check needs no link to the controls library.
+bool isSuiteButton(const QWidget* w)
+{
+    return w->inherits("Glosspush");
+}
+
 QString name(const QWidget* w)
 {
-    const QString text = qobject_cast<const QAbstractButton*>(w)   ? qobject_cast<const QAbstractButton*>(w)->text()
-                         : qobject_cast<const QLabel*>(w) ? qobject_cast<const QLabel*>(w)->text()
-                                                          : QString();
+    const QString text = qobject_cast<const QAbstractButton*>(w) ? qobject_cast<const QAbstractButton*>(w)->text()
+                         : qobject_cast<const QLabel*>(w)        ? qobject_cast<const QLabel*>(w)->text()
+                         : isSuiteButton(w)                      ? w->property("caption").toString()
+                                                                 : QString();
     return QStringLiteral("%1 \"%2\"").arg(w->objectName(), text);
 }
 
@@ -84,6 +92,11 @@ int textRoomNeeded(const QWidget* w)
             return 0;
         return fm.horizontalAdvance(plain(l->text()));
     }
+    if (isSuiteButton(w)) {
+        // Its caption is drawn as it stands: an "&" is a character.
+        const QString caption = w->property("caption").toString();
+        return caption.isEmpty() ? 0 : fm.horizontalAdvance(caption) + 4;
+    }
     return 0;
 }
 
@@ -96,7 +109,7 @@ QStringList layoutFaults(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->window() != window)
             continue;
-        const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+        const bool button = qobject_cast<QAbstractButton*>(w) != nullptr || isSuiteButton(w);
         const bool label = qobject_cast<QLabel*>(w) != nullptr;
         if (!button && !label)
             continue;
