@@ -129,16 +129,7 @@ void ReportDraft::StartNew(const QString& group, const QDate& today)
 
 void ReportDraft::Load(const ReportDefinition& stored, const QDate& today)
 {
-    ReportType = stored.ReportType;
-    ReportDir = stored.ReportDir;
-    ReportName = stored.ReportName;
-    SelectedFields = stored.SelectedFields;
-    SelectedFieldsAlias = stored.SelectedFieldsAlias;
-    SelectedFieldsWidth = stored.SelectedFieldsWidth;
-    GroupBy = stored.GroupBy;
-    SortBy = stored.SortBy;
-    SortOrder = stored.SortOrder;
-    blnUseCurrentDate = stored.blnUseCurrentDate;
+    static_cast<ReportDefinition&>(*this) = stored;
     StartDate = dayText(stored.StartDate, today);
     EndDate = dayText(stored.EndDate, today);
     FieldCaptionPrefix = FieldCaptionPrefixOf(ReportType);
@@ -149,24 +140,6 @@ void ReportDraft::LoadForReport(const ReportDefinition& stored, const QDate& tod
     Load(stored, today);
     if (blnUseCurrentDate)
         StartDate = EndDate = today.toString(Qt::ISODate);
-}
-
-ReportDefinition ReportDraft::definition() const
-{
-    ReportDefinition d;
-    d.ReportType = ReportType;
-    d.ReportDir = ReportDir;
-    d.ReportName = ReportName;
-    d.SelectedFields = SelectedFields;
-    d.SelectedFieldsAlias = SelectedFieldsAlias;
-    d.SelectedFieldsWidth = SelectedFieldsWidth;
-    d.GroupBy = GroupBy;
-    d.SortBy = SortBy;
-    d.SortOrder = SortOrder;
-    d.blnUseCurrentDate = blnUseCurrentDate;
-    d.StartDate = StartDate;
-    d.EndDate = EndDate;
-    return d;
 }
 
 } // namespace zd::report

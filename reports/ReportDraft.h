@@ -16,7 +16,7 @@
 
 namespace zd::report {
 
-class ReportDraft {
+class ReportDraft : public ReportDefinition {
 public:
     static constexpr int kColumns = 7;
     static constexpr int kMinWidth = 8;
@@ -25,19 +25,8 @@ public:
     static constexpr int kNewColumnWidth = 14;
     static constexpr int kTypes = 8;
 
-    // The twelve columns of the definition.
-    int ReportType = 0;
-    QString ReportDir;
-    QString ReportName;
-    QString SelectedFields;
-    QString SelectedFieldsAlias;
-    QString SelectedFieldsWidth;
-    QString GroupBy;
-    QString SortBy;
-    QString SortOrder;
-    bool blnUseCurrentDate = true;
-    QString StartDate;   // "yyyy-mm-dd"
-    QString EndDate;
+    // The twelve columns of the definition are those of ReportDefinition;
+    // StartDate and EndDate are held as "yyyy-mm-dd".
 
     // The working fields.
     QString TypeFieldList;        // the type's fields joined by ","
@@ -65,7 +54,7 @@ public:
     // A stored definition as a report shows it: the dates of today when it
     // follows the current date.
     void LoadForReport(const ReportDefinition& stored, const QDate& today);
-    ReportDefinition definition() const;
+    const ReportDefinition& definition() const { return *this; }
 
     // The type and its caption prefix; a type outside 0 to 7 changes neither.
     void SetType(int type);

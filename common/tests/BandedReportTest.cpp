@@ -1,5 +1,6 @@
 #include "common/BandedReport.h"
 #include "platform/db.h"
+#include "tests/support/PdfOutput.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingPaintDevice.h"
 
@@ -344,9 +345,8 @@ TEST_F(BandedReportTest, APdfFileHoldsEveryPageAndABadPathLeavesNoFile)
     EXPECT_EQ(progress, (std::vector<int>{0, 1, 2, 3}));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray pdf = file.readAll();
-    EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 3) << pdf.left(2000).toStdString();
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(zd::test::pdfPageCount(path), 3);
 
     // A stopped output and an unwritable folder leave nothing behind.
     const QString stopped = dir.filePath(QStringLiteral("stopped.pdf"));
@@ -370,10 +370,7 @@ TEST_F(BandedReportTest, APrinterPrintsAllPagesOrItsRangeOnItsOwnPaper)
     EXPECT_EQ(report.pageSetup().paperHeight, 15840);
     EXPECT_EQ(report.page(1).rowCount, 38);
     EXPECT_EQ(report.pageCount(), 3);
-    QFile file(printer.outputFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray pdf = file.readAll();
-    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 3);
+    EXPECT_EQ(zd::test::pdfPageCount(printer.outputFileName()), 3);
 
     QPrinter some(QPrinter::HighResolution);
     some.setOutputFormat(QPrinter::PdfFormat);
@@ -381,8 +378,5 @@ TEST_F(BandedReportTest, APrinterPrintsAllPagesOrItsRangeOnItsOwnPaper)
     some.setPrintRange(QPrinter::PageRange);
     some.setFromTo(2, 3);
     ASSERT_TRUE(report.print(some));
-    QFile part(some.outputFileName());
-    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
-    const QByteArray partPdf = part.readAll();
-    EXPECT_EQ(partPdf.count("/Type /Page\n") + partPdf.count("/Type /Page "), 2);
+    EXPECT_EQ(zd::test::pdfPageCount(some.outputFileName()), 2);
 }

@@ -4,6 +4,7 @@
 #include "common/windows/ReportOutputDialogs.h"
 #include "common/windows/frmReportPreview.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/PdfOutput.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RecordingPaintDevice.h"
 
@@ -51,44 +52,6 @@ std::vector<QStringList> rowsOf(int count)
     for (int i = 1; i <= count; ++i)
         rows.push_back({QString::number(i)});
     return rows;
-}
-
-// Answers the dialogs as a user would: a PDF printer, a file name.
-class AnsweringDialogs : public ReportOutputDialogs {
-public:
-    explicit AnsweringDialogs(QString folder) : m_folder(std::move(folder)) {}
-    bool choosePrinter(QPrinter& printer, QWidget*) override
-    {
-        ++printerQuestions;
-        if (!answer)
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_folder + QStringLiteral("/printed.pdf"));
-        return true;
-    }
-    QString choosePdfFile(QWidget*, const QString& suggested, const QString& filter) override
-    {
-        suggestedName = suggested;
-        offeredFilter = filter;
-        return answer ? fileName : QString();
-    }
-    bool answer = true;
-    int printerQuestions = 0;
-    QString fileName;
-    QString suggestedName;
-    QString offeredFilter;
-
-private:
-    QString m_folder;
-};
-
-int pagesIn(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "));
 }
 
 void press(QWidget* w, int key)
@@ -166,34 +129,35 @@ TEST_F(ReportPreviewWindowTest, PrintAfterTheDialogAndPdfGiveTheSamePagesAndACan
     BandRowsSource rows({QStringLiteral("PLU_No")}, rowsOf(100));
     BandedReport report(pagedLayout(), rows);
     ASSERT_TRUE(report.paginate());
-    AnsweringDialogs dialogs(dir.path());
+    zd::test::PdfOutputDialogs dialogs;
+    dialogs.printFile = dir.filePath(QStringLiteral("printed.pdf"));
     ErrorReporter reporter;
     frmReportPreview preview(report, {nullptr, &dialogs, &reporter});
     preview.show();
 
     preview.printAction()->trigger();
     EXPECT_EQ(dialogs.printerQuestions, 1);
-    EXPECT_EQ(pagesIn(dir.filePath(QStringLiteral("printed.pdf"))), 3);
+    EXPECT_EQ(zd::test::pdfPageCount(dir.filePath(QStringLiteral("printed.pdf"))), 3);
     // The preview keeps its own paper after the print.
     EXPECT_EQ(report.pageSetup().paperHeight, BandPageSetup().paperHeight);
     EXPECT_EQ(report.pageCount(), 3);
 
-    dialogs.fileName = dir.filePath(QStringLiteral("saved.pdf"));
+    dialogs.pdfFile = dir.filePath(QStringLiteral("saved.pdf"));
     preview.pdfAction()->trigger();
-    EXPECT_EQ(pagesIn(dialogs.fileName), 3);
-    EXPECT_TRUE(dialogs.suggestedName.endsWith(QStringLiteral("PLU list.pdf")));
+    EXPECT_EQ(zd::test::pdfPageCount(dialogs.pdfFile), 3);
+    EXPECT_TRUE(dialogs.suggestedPath.endsWith(QStringLiteral("PLU list.pdf")));
     EXPECT_EQ(dialogs.offeredFilter, QStringLiteral("PDF files (*.pdf)"));
 
     dialogs.answer = false;
-    dialogs.fileName = dir.filePath(QStringLiteral("cancelled.pdf"));
+    dialogs.pdfFile = dir.filePath(QStringLiteral("cancelled.pdf"));
     preview.pdfAction()->trigger();
     preview.printAction()->trigger();
-    EXPECT_FALSE(QFile::exists(dialogs.fileName));
+    EXPECT_FALSE(QFile::exists(dialogs.pdfFile));
     EXPECT_EQ(reporter.reportCount(), 0);
 
     // A file that cannot be written is reported.
     dialogs.answer = true;
-    dialogs.fileName = dir.filePath(QStringLiteral("no/such/folder/r.pdf"));
+    dialogs.pdfFile = dir.filePath(QStringLiteral("no/such/folder/r.pdf"));
     preview.pdfAction()->trigger();
     EXPECT_EQ(reporter.reportCount(), 1);
     EXPECT_EQ(reporter.lastSource(), QStringLiteral("SavePdf"));

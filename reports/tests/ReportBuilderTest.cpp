@@ -8,6 +8,7 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportDraft.h"
 #include "reports/ReportQuery.h"
+#include "tests/support/PdfOutput.h"
 #include "tests/support/RecordingPaintDevice.h"
 
 #include <QFile>
@@ -376,10 +377,7 @@ TEST_F(ReportBuilderTest, PrintingWritesEveryPageThroughThePrinter)
               QVariant(), QStringLiteral("PLU_No"));
     ASSERT_EQ(show(QStringLiteral("PLUs"), true), ReportBuilder::Outcome::Shown);
     EXPECT_EQ(m_output.prints, 1);
-    QFile pdf(m_output.printFile);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 3);
+    EXPECT_EQ(zd::test::pdfPageCount(m_output.printFile), 3);
 }
 
 } // namespace zd::report::test

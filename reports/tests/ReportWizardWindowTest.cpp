@@ -20,6 +20,7 @@
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/PdfOutput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,29 +51,6 @@ void click(Glosspush* button)
 void click(WizardWindow* w, const char* name)
 {
     click(w->button(QString::fromLatin1(name)));
-}
-
-// A PDF printer for the print dialog, a file for the save dialog.
-class PdfDialogs : public ReportOutputDialogs {
-public:
-    bool choosePrinter(QPrinter& printer, QWidget*) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printFile);
-        return true;
-    }
-    QString choosePdfFile(QWidget*, const QString&, const QString&) override { return pdfFile; }
-    QString printFile;
-    QString pdfFile;
-};
-
-int pagesIn(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "));
 }
 
 } // namespace
@@ -128,7 +106,7 @@ protected:
     QString today() const { return QDate::currentDate().toString(Qt::ISODate); }
 
     QTemporaryDir m_dir;
-    PdfDialogs m_dialogs;
+    zd::test::PdfOutputDialogs m_dialogs;
     std::unique_ptr<ReportEditingWindows> m_editing;
     std::unique_ptr<zd::test::ModalGuard> m_guard;
 };
@@ -392,10 +370,10 @@ TEST_F(ReportWizardWindowTest, PreviewShowsTheReportAndPrintGoesThroughThePrintD
     });
     ASSERT_TRUE(w.Execute(cmd::Preview));
     EXPECT_EQ(pages, 1);
-    EXPECT_EQ(pagesIn(m_dialogs.pdfFile), 1);
+    EXPECT_EQ(zd::test::pdfPageCount(m_dialogs.pdfFile), 1);
 
     ASSERT_TRUE(w.Execute(cmd::Print));
-    EXPECT_EQ(pagesIn(m_dialogs.printFile), 1);
+    EXPECT_EQ(zd::test::pdfPageCount(m_dialogs.printFile), 1);
     ASSERT_NE(m_editing->builder(), nullptr);
     EXPECT_TRUE(m_editing->builder()->query().sql.startsWith(QStringLiteral("SELECT PLU_No,PLU_ItemCode,PLU_Commodity")));
 }

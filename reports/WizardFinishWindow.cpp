@@ -1,4 +1,4 @@
-#include "reports/frmReportGroupStep2.h"
+#include "reports/WizardFinishWindow.h"
 
 #include "controls/Glosspush.h"
 
@@ -7,14 +7,15 @@
 
 namespace zd::report {
 
-frmReportGroupStep2::frmReportGroupStep2(ReportProgram& program, const QString& groupName,
-                                         std::function<bool()> save, QWidget* parent)
-    : WizardWindow(program, QStringLiteral("frmReportGroupStep2"), 7455, 7065, parent), m_save(std::move(save))
+WizardFinishWindow::WizardFinishWindow(ReportProgram& program, const QString& formName, const QString& designLine,
+                                       const QString& nameControl, const QString& name, std::function<bool()> save,
+                                       QWidget* parent)
+    : WizardWindow(program, formName, 7455, 7065, parent), m_save(std::move(save))
 {
     setWindowTitle(QStringLiteral("Zoltcore Report"));
-    addLine(QStringLiteral("lblLine1"), QStringLiteral("You have successful create/modify the group"));
+    addLine(QStringLiteral("lblLine1"), designLine);
     m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("lblGroupName"));
+    m_name->setObjectName(nameControl);
     m_name->setWordWrap(true);
     body()->addWidget(m_name);
     auto* second = new QLabel(QStringLiteral("Click Finish button to save"), this);
@@ -26,18 +27,18 @@ frmReportGroupStep2::frmReportGroupStep2(ReportProgram& program, const QString& 
     Glosspush* finish = addButton(QStringLiteral("cmdFinish"), QStringLiteral("Finish"), true);
     Glosspush* cancel = addButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     connect(back, &Glosspush::clicked, this, [this] { close(Move::Back); });
-    connect(finish, &Glosspush::clicked, this, &frmReportGroupStep2::Finish);
+    connect(finish, &Glosspush::clicked, this, &WizardFinishWindow::Finish);
     connect(cancel, &Glosspush::clicked, this, [this] { close(Move::Cancel); });
     finishLoad();
-    // The name as typed, not a text of the language table.
-    m_name->setText(groupName);
+    // The name as the user gave it, not a text of the language table.
+    m_name->setText(name);
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
     finish->setFocus();
 }
 
-void frmReportGroupStep2::Finish()
+void WizardFinishWindow::Finish()
 {
     if (m_save && m_save())
         close(Move::Finished);
