@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,14 +171,18 @@ frmPermission::frmPermission(Program& program, const std::vector<MenuControl>& b
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    // Enter in the user box chooses the typed user, as a click on a listed
-    // name does; Esc is Close. No button is the default: Save with an empty
-    // right tree forbids every command, so it must be chosen on purpose.
+    // No button is the default: Save with an empty right tree forbids every
+    // command, so Enter never saves rights the window has not shown. Enter in
+    // the user box chooses the typed user, as a click on a listed name does;
+    // Enter in the password box saves once the right tree shows that user's
+    // rights, else it shows them first; Enter on a button presses it; Esc is
+    // Close.
     for (QPushButton* b : {ToRight, ToLeft, cmdSave, cmdReset, cmdDelete, cmdClose})
         b->setAutoDefault(false);
     connect(combUserList, &QComboBox::textActivated, this, &frmPermission::chooseUser);
     connect(combUserList->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { chooseUser(combUserList->currentText()); });
+    connect(txtPasswords, &QLineEdit::returnPressed, this, &frmPermission::passwordEntered);
     connect(ToRight, &QPushButton::clicked, this, &frmPermission::moveToRight);
     connect(ToLeft, &QPushButton::clicked, this, &frmPermission::moveToLeft);
     connect(cmdSave, &QPushButton::clicked, this, &frmPermission::save);
@@ -223,6 +228,7 @@ void frmPermission::fillUserList()
     combUserList->setEditText(QString());
     txtPasswords->clear();
     m_right.clear();
+    m_shownUser.clear();
     showRightTree();
 }
 
@@ -243,7 +249,34 @@ void frmPermission::chooseUser(const QString& name)
         return;
     }
     m_right = PermissionRules::userTree(m_left, PermissionRules::rememberedCommands(*functions, m_table));
+    m_shownUser = name;
     showRightTree();
+}
+
+void frmPermission::passwordEntered()
+{
+    const QString name = combUserList->currentText();
+    if (name.isEmpty())
+        return;
+    if (name == m_shownUser) {
+        save();
+        return;
+    }
+    // The typed password stays for the Enter that saves.
+    const QString typed = txtPasswords->text();
+    chooseUser(name);
+    txtPasswords->setText(typed);
+}
+
+void frmPermission::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* pressed = qobject_cast<QPushButton*>(focusWidget())) {
+            pressed->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmPermission::moveToRight()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -53,7 +54,11 @@ public:
     QTreeWidget* allTree() const { return tv_all; }
     QTreeWidget* userTree() const { return tv_cur; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void passwordEntered();
     void fillUserList();
     void showRightTree(const QString& selectKey = QString());
     QString text(const char* key) const;
@@ -64,6 +69,8 @@ private:
     std::vector<PermissionCommand> m_table;
     PermissionTree m_left;
     PermissionTree m_right;
+    // The user whose rights the right tree shows; empty while it shows none.
+    QString m_shownUser;
 
     QLabel* lblUserName = nullptr;
     QComboBox* combUserList = nullptr;

@@ -211,6 +211,47 @@ TEST_F(AdministrationWindowsTest, ANewUserWithoutAPasswordIsRefused)
     EXPECT_EQ(usersDb().scalar("SELECT COUNT(*) FROM Users WHERE UserName = 'nopass'").toInt(), 0);
 }
 
+TEST_F(AdministrationWindowsTest, EnterNeverSavesRightsTheEditorHasNotShown)
+{
+    addUser("clerk", {"mnuID_MENU_EDIT_DEL_PLU"});
+    openWindow();
+    withModal<frmPermission>(cmd::Permission, [&](frmPermission* d) {
+        d->activateWindow();
+        // A new name and its password, then Enter: the rights show first.
+        d->userBox()->setEditText("newbie");
+        d->passwordBox()->setFocus();
+        d->passwordBox()->setText("pw 1");
+        QTest::keyClick(d->passwordBox(), Qt::Key_Return);
+        EXPECT_EQ(usersDb().scalar("SELECT COUNT(*) FROM Users WHERE UserName = 'newbie'").toInt(), 0);
+        EXPECT_NE(itemOfCommand(d->userTree(), cmd::NewPLU), nullptr);
+        EXPECT_EQ(d->passwordBox()->text(), "pw 1");
+        // The second Enter saves what is shown.
+        QTest::keyClick(d->passwordBox(), Qt::Key_Return);
+        EXPECT_EQ(usersDb().scalar("SELECT COUNT(*) FROM Users WHERE UserName = 'newbie'").toInt(), 1);
+        EXPECT_EQ(d->userBox()->currentText(), "");
+
+        // Enter in the user box shows that user's rights.
+        d->userBox()->setEditText("clerk");
+        QTest::keyClick(d->userBox()->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(itemOfCommand(d->userTree(), cmd::DelPLU), nullptr);
+        QTreeWidgetItem* item = itemOfCommand(d->userTree(), cmd::NewPLU);
+        ASSERT_NE(item, nullptr);
+        d->userTree()->setCurrentItem(item);
+        const int copies = commandCount(d->userTree(), cmd::NewPLU);
+        // Enter on a button presses it.
+        button(d, "ToLeft")->setFocus();
+        ASSERT_EQ(d->focusWidget(), button(d, "ToLeft"));
+        QTest::keyClick(button(d, "ToLeft"), Qt::Key_Return);
+        EXPECT_EQ(commandCount(d->userTree(), cmd::NewPLU), copies - 1);
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_TRUE(prohibitions("newbie").isEmpty());
+    EXPECT_EQ(login::LoginCheck::GetLoginStatus(usersDb(), "newbie", "pw 1").outcome,
+              login::LoginCheck::Outcome::Accepted);
+    EXPECT_EQ(prohibitions("clerk"), QSet<qint64>({functionOf("mnuID_MENU_EDIT_DEL_PLU")}));
+}
+
 TEST_F(AdministrationWindowsTest, DeleteAsksAndRemovesTheUserWithTheProhibitions)
 {
     addUser("O'Brien", {"mnuID_MENU_EDIT_DEL_PLU"});
