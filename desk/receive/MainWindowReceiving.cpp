@@ -2,6 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/ProgressTexts.h"
+#include "common/WindowPlacement.h"
 #include "common/frmStatusprocess.h"
 #include "desk/Program.h"
 #include "desk/main/MainMessages.h"
@@ -105,6 +106,7 @@ void MainWindowReceiving::ShowReceivedPlus()
             return;
         // No owner: the window lives beside the main window, not above it.
         m_received = new frmReceivePLUData(m_window.program(), *plu->pageQuery(), services());
+        WindowPlacement::centreOver(m_received, &m_window);
     }
     m_received->show();
     m_received->raise();

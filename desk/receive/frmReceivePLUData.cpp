@@ -120,7 +120,8 @@ void frmReceivePLUData::buildWidgets()
         g->addWidget(cobSelectMGList, 1, 1);
         g->addWidget(lblSelectDept, 2, 0);
         g->addWidget(cobSelectDeptList, 2, 1);
-        g->addWidget(cmdSelectReset, 0, 2);
+        // Below the lists it filters by, so that Tab reaches it after them.
+        g->addWidget(cmdSelectReset, 2, 2);
         g->setColumnStretch(1, 1);
     }
 

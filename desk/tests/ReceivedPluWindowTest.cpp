@@ -4,6 +4,9 @@
 // two PLU file imports (630, 633).
 #include "MainWindowFixture.h"
 
+#include "tests/support/FocusChain.h"
+#include "tests/support/LayoutCheck.h"
+
 #include "common/PluPageModel.h"
 #include "desk/main/CommandIds.h"
 #include "desk/receive/MainWindowReceiving.h"
@@ -175,6 +178,15 @@ TEST_F(ReceivedWindow, ExportWritesTheChosenScalesRows)
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll().count('\n'), 3);
+}
+
+TEST_F(ReceivedWindow, OpensWholeWithTabInReadingOrderAndEscCloses)
+{
+    QApplication::processEvents();
+    EXPECT_EQ(zd::test::layoutFaults(form).join(u'\n').toStdString(), "");
+    EXPECT_EQ(zd::test::tabOrderBreak(form).toStdString(), "");
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(ReceivedWindow, PrintAndExit)
