@@ -130,6 +130,13 @@ bool PluCsvTransfer::ExportPLUDataToCSV(LinkContext& context)
     CsvSession session(context, QStringLiteral("ExportPLUDataToCSV()"));
     if (!session.open())
         return false;
+    // The scale is chosen in the picker's window, and unattended work has
+    // nobody to answer it.
+    if (LinkContext::backgroundBuild() && !g_chooser) {
+        session.report(QStringLiteral("The scale of the export is chosen in a window, which the background build "
+                                      "does not show."));
+        return false;
+    }
     const QString address = pickOneScale();
     if (address.isEmpty())
         return true;

@@ -6,6 +6,7 @@
 #include "exchange/link/ScaleFtpClient.h"
 #include "tests/support/FtpServer.h"
 #include "platform/clock.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QStringDecoder>
 
@@ -27,6 +28,16 @@ TEST_F(BackgroundTest, ErrorsGoToTheErrorLogWithoutABox)
     QStringDecoder utf16(QStringDecoder::Utf16LE);
     const QString text = utf16(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("]  AnalyScaleParameter():    "))) << text.toStdString();
+}
+
+TEST_F(BackgroundTest, ThePluCsvExportOpensNoPickerAndFails)
+{
+    // A picker left open would be closed and fail the test.
+    zd::test::ModalGuard guard(3000);
+    EXPECT_FALSE(link.ExportPLUDataToCSV());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+    EXPECT_FALSE(LinkContext::current().busy);
 }
 
 TEST_F(BackgroundTest, AHiddenSyncRecordsWhatItSentWithoutAWindow)
