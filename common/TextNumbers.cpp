@@ -161,4 +161,18 @@ QString TextNumbers::zeroPadded(const QString& text, int figures)
     return rounded < 0 ? u'-' + padded : padded;
 }
 
+QString TextNumbers::plainText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace zd

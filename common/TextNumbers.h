@@ -38,6 +38,11 @@ public:
     // any other text as it is, and so is every text when figures is 0.
     static QString zeroPadded(const QString& text, int figures);
 
+    // The number written plainly, "." as the decimal point: a whole number
+    // without a point ("12"), others with at most six places and no trailing
+    // zeros ("12.5"); empty for infinity and NaN.
+    static QString plainText(double value);
+
     // "True" or "False" in any case, or a number (0 is False, any other True);
     // nullopt for anything else, the empty text included.
     static std::optional<bool> boolean(const QString& text);

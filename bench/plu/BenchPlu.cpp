@@ -17,7 +17,7 @@
 #include "desk/Program.h"
 #include "desk/Startup.h"
 #include "desk/main/MainWindow.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"

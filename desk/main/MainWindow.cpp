@@ -10,7 +10,7 @@
 #include "desk/main/CommandIds.h"
 #include "desk/main/DockingPanes.h"
 #include "desk/main/EditorPages.h"
-#include "desk/main/GridLayout.h"
+#include "common/GridLayout.h"
 #include "desk/main/MainWindowRules.h"
 #include "desk/main/SelectionPanel.h"
 #include "desk/receive/MainWindowReceiving.h"

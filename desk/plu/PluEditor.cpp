@@ -1,7 +1,7 @@
 #include "desk/plu/PluEditor.h"
 
 #include "desk/Program.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/PluBarcode.h"
 
 #include "common/ComboHelpers.h"

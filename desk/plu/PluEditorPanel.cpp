@@ -2,7 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/LabelFollower.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/SelectOnFocus.h"
 
 #include <QApplication>

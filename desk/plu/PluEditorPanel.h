@@ -3,7 +3,7 @@
 // input control of a PLU, and the buttons New, Save, Upload and Delete under
 // it. The panel only makes and lays out its controls; the editor fills them
 // and reads them back.
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "desk/Program.h"
 #include "desk/main/MainWindow.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluNodeKey.h"
 #include "desk/plu/SelectOnFocus.h"

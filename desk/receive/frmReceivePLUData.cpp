@@ -7,7 +7,7 @@
 #include "common/ProgressTexts.h"
 #include "common/frmStatusprocess.h"
 #include "desk/Program.h"
-#include "desk/main/GridLayout.h"
+#include "common/GridLayout.h"
 #include "desk/main/MainMessages.h"
 #include "desk/receive/ReceivedPluExport.h"
 #include "desk/receive/ReceivedPluFilters.h"

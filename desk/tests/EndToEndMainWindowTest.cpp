@@ -8,7 +8,7 @@
 #include "desk/main/MainWindow.h"
 #include "desk/main/SelectionPanel.h"
 #include "desk/plu/PluEditor.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "common/PluPageModel.h"

@@ -4,7 +4,7 @@
 #include "common/PluPageModel.h"
 #include "common/PluPageQuery.h"
 #include "common/frmEditText.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/tests/PluTestFixture.h"

@@ -6,7 +6,7 @@
 
 #include "desk/main/CommandIds.h"
 #include "common/PluPageModel.h"
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/store/StoreRepository.h"

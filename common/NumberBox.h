@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace zd::desk {
+namespace zd {
 
 class NumberBox : public QLineEdit {
     Q_OBJECT
@@ -64,4 +64,4 @@ private:
     bool m_nullToZero = false;
 };
 
-} // namespace zd::desk
+} // namespace zd

@@ -1,13 +1,13 @@
-#include "desk/plu/NumberBox.h"
+#include "common/NumberBox.h"
 
-#include "desk/plu/PluEditorState.h"
+#include "common/TextNumbers.h"
 
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QValidator>
 
-namespace zd::desk {
+namespace zd {
 
 class NumberBox::Validator : public QValidator {
 public:
@@ -104,7 +104,7 @@ void NumberBox::setValue(std::optional<double> value)
     if (m_display == Display::TwoDecimals)
         setText(QString::number(*value, 'f', 2));
     else
-        setText(PluEditorState::numberText(*value));
+        setText(TextNumbers::plainText(*value));
 }
 
 void NumberBox::setDigitsText(const QString& digits)
@@ -118,7 +118,7 @@ void NumberBox::setDigitsText(const QString& digits)
 QString NumberBox::valueText() const
 {
     const std::optional<double> v = value();
-    return v ? PluEditorState::numberText(*v) : QString();
+    return v ? TextNumbers::plainText(*v) : QString();
 }
 
 QString NumberBox::integerDigits() const
@@ -152,4 +152,4 @@ void NumberBox::focusOutEvent(QFocusEvent* event)
     applyDisplay(true);
 }
 
-} // namespace zd::desk
+} // namespace zd

@@ -1,4 +1,4 @@
-#include "desk/main/GridLayout.h"
+#include "common/GridLayout.h"
 
 #include "common/PluFieldTable.h"
 
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace zd::desk {
+namespace zd {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool GridLayout::restore(QHeaderView* header, const QString& layoutText)
     return header->restoreState(*decoded);
 }
 
-} // namespace zd::desk
+} // namespace zd

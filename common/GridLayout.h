@@ -10,10 +10,8 @@ class QHeaderView;
 class QStandardItemModel;
 
 namespace zd {
-class PluFieldTable;
-}
 
-namespace zd::desk {
+class PluFieldTable;
 
 class GridLayout {
 public:
@@ -39,4 +37,4 @@ public:
     static void followLayout(QHeaderView* leader, QHeaderView* follower);
 };
 
-} // namespace zd::desk
+} // namespace zd
