@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,7 +37,18 @@ QString FormLook::fontName() const
 }
 
 namespace {
-enum class Kind { None, PictureBox, Button, CheckBox, OptionButton, Frame, Label, TreeView, TextBox };
+enum class Kind { None, PictureBox, Button, PushControl, CheckBox, OptionButton, Frame, Label, TreeView, TextBox };
+
+// The suite's own push button is no QAbstractButton; it shows its text
+// through a "caption" property, which is how it is told apart here.
+const char* const kCaptionProperty = "caption";
+
+bool hasCaptionProperty(const QWidget* w)
+{
+    const int at = w->metaObject()->indexOfProperty(kCaptionProperty);
+    return at >= 0 && w->metaObject()->property(at).isWritable()
+        && w->metaObject()->property(at).metaType() == QMetaType::fromType<QString>();
+}
 
 Kind kindOf(QWidget* w)
 {
@@ -46,6 +58,8 @@ Kind kindOf(QWidget* w)
         return Kind::OptionButton;
     if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
         return Kind::Button;
+    if (hasCaptionProperty(w))
+        return Kind::PushControl;
     if (qobject_cast<QGroupBox*>(w))
         return Kind::Frame;
     if (qobject_cast<QLabel*>(w))
@@ -84,6 +98,9 @@ void setCaption(QWidget* w, Kind kind, const QString& text)
     case Kind::CheckBox:
     case Kind::OptionButton:
         static_cast<QAbstractButton*>(w)->setText(text);
+        break;
+    case Kind::PushControl:
+        w->setProperty(kCaptionProperty, text);
         break;
     case Kind::Frame:
         static_cast<QGroupBox*>(w)->setTitle(text);
@@ -190,6 +207,7 @@ QStringList FormTranslator::SetFormLangString(QWidget* window, const LanguageTex
             if (kind == Kind::Label)
                 w->setAutoFillBackground(false);   // the label shows what lies under it
             break;
+        case Kind::PushControl:
         case Kind::TreeView:
             setFont(w, fontName, FormLook::kFontSize);
             break;
@@ -200,7 +218,7 @@ QStringList FormTranslator::SetFormLangString(QWidget* window, const LanguageTex
         case Kind::None:
             break;
         }
-        const bool captioned = kind == Kind::Button || kind == Kind::CheckBox ||
+        const bool captioned = kind == Kind::Button || kind == Kind::PushControl || kind == Kind::CheckBox ||
                                kind == Kind::OptionButton || kind == Kind::Frame || kind == Kind::Label;
         if (captioned && !w->objectName().isEmpty()) {
             setCaption(w, kind, text(w->objectName()));

@@ -6,7 +6,8 @@
 // for Farsi through the Iran System converter).
 //
 // Control kinds of the old windows and the Qt widgets that stand for them:
-//   command button, push-button control -> QPushButton, QToolButton
+//   command button -> QPushButton, QToolButton
+//   push-button control -> the suite's own button, known by its "caption" property
 //   check box -> QCheckBox;  option button -> QRadioButton
 //   frame -> QGroupBox (its title);  label -> QLabel
 //   menu item -> QMenu (its title) and QAction (its text)

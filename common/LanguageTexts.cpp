@@ -33,13 +33,18 @@ enum class Outcome { Found, Missing, Failed };
 }
 
 static Outcome lookUp(db::Database& database, const QString& column, const QString& eName,
-                      const QString& caption, bool joinAllRows, QString& text)
+                      const QString& caption, bool joinAllRows, LanguageTexts::RowOrder order, QString& text)
 {
     // The first row that the table holds wins when a key exists twice,
     // unless every row is asked for.
-    auto rs = database.query(QStringLiteral("select ") + SqlHelpers::quoteName(column) +
-                                 QStringLiteral(" from tbl_LANGUAGE where E_NAME = ? and Caption = ?"
-                                                " order by ID") +
+    const QString name = SqlHelpers::quoteName(column);
+    QString orderBy = QStringLiteral(" order by ID");
+    if (order == LanguageTexts::RowOrder::Text)
+        orderBy = QStringLiteral(" order by ") + name + QStringLiteral(" collate nocase, ID");
+    else if (order == LanguageTexts::RowOrder::Numeric)
+        orderBy = QStringLiteral(" order by cast(") + name + QStringLiteral(" as real), ID");
+    auto rs = database.query(QStringLiteral("select ") + name +
+                                 QStringLiteral(" from tbl_LANGUAGE where E_NAME = ? and Caption = ?") + orderBy +
                                  (joinAllRows ? QString() : QStringLiteral(" limit 1")),
                              {eName, caption});
     if (!rs)
@@ -65,16 +70,21 @@ std::optional<QString> LanguageTexts::find(const QString& window, const QString&
 {
     QString text;
     if (lookUp(m_db, m_column, componentFor(window), window + QLatin1Char('.') + item, m_options.joinAllRows,
-               text) != Outcome::Found)
+               m_options.rowOrder, text) != Outcome::Found)
         return std::nullopt;
     return text;
 }
 
 QString LanguageTexts::GetLangString(const QString& window, const QString& item) const
 {
+    return GetLangString(window, item, m_options.rowOrder);
+}
+
+QString LanguageTexts::GetLangString(const QString& window, const QString& item, RowOrder order) const
+{
     QString text;
     const Outcome outcome = lookUp(m_db, m_column, componentFor(window), window + QLatin1Char('.') + item,
-                                   m_options.joinAllRows, text);
+                                   m_options.joinAllRows, order, text);
     if (outcome != Outcome::Found && m_options.reportMissing) {
         const QString why = outcome == Outcome::Failed
                                 ? m_db.lastError()

@@ -14,6 +14,11 @@ class ErrorReporter;
 
 class LanguageTexts {
 public:
+    // The order in which the rows of a key are joined: the table's, or by
+    // the text in the language column, compared as text without regard to
+    // case or as the number the text begins with (the entries of a list).
+    enum class RowOrder { Table, Text, Numeric };
+
     struct Options {
         // The main program stays silent about a missing row (the caption is
         // then empty); the dialog library and the data-exchange library
@@ -25,6 +30,7 @@ public:
         // table's order, joined by CR LF (a NULL text adds nothing but a
         // first row's NULL counts as an empty text); otherwise the first row wins.
         bool joinAllRows = false;
+        RowOrder rowOrder = RowOrder::Table;
         // When set, the rows of the window "Global" are read under this
         // component (the main program's shared messages), not the own one.
         QString globalComponent = {};
@@ -45,6 +51,8 @@ public:
     // The text, or an empty text when the row is missing, its text is NULL or
     // the query fails (reported only when the options ask for it).
     QString GetLangString(const QString& window, const QString& item) const;
+    // The same with the rows of the key joined in the order given.
+    QString GetLangString(const QString& window, const QString& item, RowOrder order) const;
 
     // The text; nullopt when there is no row or the query fails, for callers
     // that must tell a missing row from an empty text. Never reports.

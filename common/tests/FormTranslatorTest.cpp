@@ -242,3 +242,40 @@ TEST_F(FormTranslatorTest, ATabBarsOwnButtonsAreNotLookedUp)
     EXPECT_EQ(FormTranslator::SetFormLangString(&w.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English")),
               QStringList());
 }
+
+namespace {
+// A push control that is no QAbstractButton and shows its text through a
+// "caption" property, as the suite's own push button does.
+class CaptionedControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+public:
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+
+private:
+    QString m_caption = QStringLiteral("design");
+};
+} // namespace
+
+TEST_F(FormTranslatorTest, APushControlWithACaptionPropertyIsTranslatedAndChecked)
+{
+    ASSERT_TRUE(m_db.language().exec(
+        "insert into tbl_LANGUAGE (E_NAME, Caption, English) values ('TESTPROG.EXE', 'frmOptions.cmdApply', 'Apply')"));
+    TestWindow w;
+    auto* control = new CaptionedControl;
+    control->setObjectName("cmdApply");
+    w.window.layout()->addWidget(control);
+    auto* unnamed = new CaptionedControl;
+    w.window.layout()->addWidget(unnamed);
+    FormLook look;
+    look.permission = [](const QString&, const QString& name) { return name != "cmdApply"; };
+    FormTranslator::SetFormLangString(&w.window, LanguageTexts(m_db.language(), "TESTPROG.EXE", "English"), look);
+    EXPECT_EQ(control->caption(), "Apply");
+    EXPECT_FALSE(control->isEnabled());
+    EXPECT_EQ(control->font().family(), "MS Sans Serif");
+    EXPECT_EQ(unnamed->caption(), "design");
+    EXPECT_TRUE(unnamed->isEnabled());
+}
+
+#include "FormTranslatorTest.moc"

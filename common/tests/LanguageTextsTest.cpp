@@ -107,3 +107,29 @@ TEST_F(LanguageTextsTest, JoiningAllRowsAndReadingGlobalRowsUnderTheMainProgram)
     LanguageTexts ownGlobal(m_db.language(), "TESTPROG.EXE", "English", options);
     EXPECT_EQ(ownGlobal.GetLangString("Global", "msgTwice"), "first\r\nsecond");
 }
+
+TEST_F(LanguageTextsTest, TheRowsOfAListJoinInTextOrNumericOrder)
+{
+    auto& lang = m_db.language();
+    const char* insert = "insert into tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) values (?, ?, ?, ?, ?)";
+    for (const char* entry : {"10", "9", "b-Two", "2", "A-One"})
+        ASSERT_TRUE(lang.exec(insert, {"TESTPROG.EXE", "frmList.cboEntries", entry, "", ""}));
+
+    LanguageTexts::Options options;
+    options.joinAllRows = true;
+    options.rowOrder = LanguageTexts::RowOrder::Text;
+    LanguageTexts texts(m_db.language(), "TESTPROG.EXE", "English", options);
+    struct Case { LanguageTexts::RowOrder order; QString text; };
+    const Case cases[] = {
+        {LanguageTexts::RowOrder::Table, "10\r\n9\r\nb-Two\r\n2\r\nA-One"},
+        // As text, without regard to case: "10" before "2" before "9".
+        {LanguageTexts::RowOrder::Text, "10\r\n2\r\n9\r\nA-One\r\nb-Two"},
+        // As numbers: texts that begin with no number count 0 and keep the
+        // table's order among themselves.
+        {LanguageTexts::RowOrder::Numeric, "b-Two\r\nA-One\r\n2\r\n9\r\n10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(texts.GetLangString("frmList", "cboEntries", c.order), c.text) << static_cast<int>(c.order);
+    // The options' order serves the plain call.
+    EXPECT_EQ(texts.GetLangString("frmList", "cboEntries"), cases[1].text);
+}
