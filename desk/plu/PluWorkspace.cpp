@@ -11,8 +11,7 @@
 #include "common/PluPageQuery.h"
 #include "common/ScaleTextCodec.h"
 #include "common/TextNumbers.h"
-#include "exchange/records/PluRecordBuilder.h"
-#include "exchange/records/Rz7700PluMaster.h"
+#include "exchange/records/PluRecordRun.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -82,7 +81,6 @@ struct PluWorkspace::Impl {
     std::unique_ptr<PluPageModel> model;
     std::unique_ptr<PluPageQuery> query;
     std::unique_ptr<ScaleTextCodec> codec;
-    std::unique_ptr<records::PluRecordBuilder> builder;
 
     QTableView* grid = nullptr;
     QWidget* page = nullptr;
@@ -424,14 +422,8 @@ void PluWorkspace::Impl::createPluData(qint32 pluNo)
     if (!codec)
         codec = std::make_unique<ScaleTextCodec>();
     codec->SetCodePageTables(program->settings.setLanguageCodepage, program->settings.langeCodepageToConvert);
-    // A new builder per run: it loads the main groups' defaults, the barcode
-    // formats, discounts and descriptors afresh, as every build must.
-    builder = std::make_unique<records::PluRecordBuilder>(program->connections.main(), *codec, program->reporter,
-                                                          program->rootFolder);
-    records::Rz7700PluMaster rz7700(program->connections.main(), program->reporter, program->rootFolder);
-    rz7700.attachTo(*builder);
-    builder->CreatePLUData(QStringLiteral("SINGLE"), pluNo);
-    builder->setPerPluHook({});
+    records::PluRecordRun().CreatePLUData(program->connections.main(), *codec, program->reporter, program->rootFolder,
+                                          QStringLiteral("SINGLE"), pluNo);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,7 @@
 
 #include "common/ScaleTextCodec.h"
 #include "desk/Program.h"
-#include "exchange/records/PluRecordBuilder.h"
-#include "exchange/records/Rz7700PluMaster.h"
+#include "exchange/records/PluRecordRun.h"
 
 #include <QCoreApplication>
 
@@ -14,13 +13,11 @@ bool PluRecordRebuild::CreatePLUData(Program& program, const QString& sCreateRan
 {
     ScaleTextCodec codec;
     codec.SetCodePageTables(program.settings.setLanguageCodepage, program.settings.langeCodepageToConvert);
-    records::PluRecordBuilder builder(program.connections.main(), codec, program.reporter, program.rootFolder);
-    builder.setYield([] { QCoreApplication::processEvents(); });
-    records::Rz7700PluMaster rz7700(program.connections.main(), program.reporter, program.rootFolder);
-    rz7700.attachTo(builder);
-    if (progress)
-        builder.setProgress(progress);
-    return builder.CreatePLUData(sCreateRange).completed;
+    records::PluRecordRun run;
+    run.yield = [] { QCoreApplication::processEvents(); };
+    run.progress = progress;
+    return run.CreatePLUData(program.connections.main(), codec, program.reporter, program.rootFolder, sCreateRange)
+        .records.completed;
 }
 
 } // namespace zd::desk

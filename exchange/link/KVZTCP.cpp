@@ -15,8 +15,7 @@
 #include "exchange/link/TableUpload.h"
 #include "exchange/link/TraceExport.h"
 #include "exchange/link/TraceSync.h"
-#include "exchange/records/PluRecordBuilder.h"
-#include "exchange/records/Rz7700PluMaster.h"
+#include "exchange/records/PluRecordRun.h"
 
 namespace zd::zoltlink {
 namespace {
@@ -334,13 +333,9 @@ QVariant KVZTCP::CreatePLUData(const QString& sCreateRange)
     if (!c.OpenDBConn(true))
         return QVariant();
     c.busy = true;
-    {
-        records::PluRecordBuilder builder(c.mainDb(), c.codec(), c.reporter(), c.RootFolder());
-        builder.setYield(YieldToEvents);
-        records::Rz7700PluMaster rz7700(c.mainDb(), c.reporter(), c.RootFolder());
-        rz7700.attachTo(builder);
-        builder.CreatePLUData(sCreateRange);
-    }
+    records::PluRecordRun run;
+    run.yield = YieldToEvents;
+    run.CreatePLUData(c.mainDb(), c.codec(), c.reporter(), c.RootFolder(), sCreateRange);
     c.busy = false;
     c.OpenDBConn(false);
     return QVariant();

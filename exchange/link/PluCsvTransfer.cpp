@@ -8,8 +8,7 @@
 #include "exchange/records/PluDescriptors.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
-#include "exchange/records/PluRecordBuilder.h"
-#include "exchange/records/Rz7700PluMaster.h"
+#include "exchange/records/PluRecordRun.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
@@ -215,11 +214,11 @@ bool PluCsvTransfer::ImportPLUDataFromCSV(LinkContext& context, const QString& f
     window.setMessage(context.GetLangString(QStringLiteral("Global"), QStringLiteral("msgCreatePLUDate"))
                       + QStringLiteral("..."));
     window.hideBar();
-    records::PluRecordBuilder builder(context.mainDb(), context.codec(), context.reporter(), context.RootFolder());
-    builder.setYield(YieldToEvents);
-    records::Rz7700PluMaster rz7700(context.mainDb(), context.reporter(), context.RootFolder());
-    rz7700.attachTo(builder);
-    const bool built = builder.CreatePLUData(QStringLiteral("ALL")).completed;
+    records::PluRecordRun run;
+    run.yield = YieldToEvents;
+    const bool built = run.CreatePLUData(context.mainDb(), context.codec(), context.reporter(), context.RootFolder(),
+                                         QStringLiteral("ALL"))
+                           .records.completed;
     context.Do_Log(QStringLiteral("ImportPLUDataFromCSV: %1 PLU line(s) of %2 imported (type %3).")
                        .arg(import.recordCount())
                        .arg(fileName)
