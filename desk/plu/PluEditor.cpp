@@ -147,7 +147,20 @@ const records::MGProperty* PluEditor::mgProperty(int mainGroup) const
     if (!m_program || mainGroup < std::numeric_limits<qint16>::min() ||
         mainGroup > std::numeric_limits<qint16>::max())
         return nullptr;
-    return m_program->mgProperties.find(static_cast<qint16>(mainGroup));
+    const auto group = static_cast<qint16>(mainGroup);
+    if (const records::MGProperty* known = m_program->mgProperties.find(group))
+        return known;
+    // A main group made since the table was built (by 113 on a department
+    // without groups, another program, ...) is looked up again, once for
+    // every change of the database: without its row the editor would show
+    // and save the first main group instead.
+    const db::Database::ChangeStamp now = m_program->connections.main().changeStamp();
+    if (now.isValid() && now == m_mgMissStamp)
+        return nullptr;
+    m_mgMissStamp = now;
+    if (const auto error = m_program->mgProperties.LoadMGProperties(m_program->connections.main()))
+        error->reportTo(m_program->reporter);
+    return m_program->mgProperties.find(group);
 }
 
 void PluEditor::LoadMGProperties()

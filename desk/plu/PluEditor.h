@@ -10,6 +10,7 @@
 
 #include "common/BarcodeList.h"
 #include "exchange/records/MainGroupProperties.h"
+#include "platform/db.h"
 
 #include <QObject>
 
@@ -107,6 +108,8 @@ private:
     BarcodeList m_barcodes;
     bool m_enabled = false;
     QStringList m_unchanged;  // contentsForSave when last cleared or loaded
+    // The database as it was when a main group was last looked for in vain.
+    mutable db::Database::ChangeStamp m_mgMissStamp;
 };
 
 } // namespace zd::desk

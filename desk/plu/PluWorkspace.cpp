@@ -556,9 +556,7 @@ bool PluWorkspace::OpenPLU(int pluNo, int mainGroup)
 void PluWorkspace::ResetItemsmith() { d->editor->ResetItemsmith(); }
 void PluWorkspace::StartNewPLU()
 {
-    d->editor->state().openedPluNo = 0;
-    d->editor->ResetItemsmith();
-    d->editor->ItemsmithEnabled(true);
+    d->editor->New();
 }
 bool PluWorkspace::ConfirmLeaveEditor() { return d->editor->ConfirmLeave(); }
 void PluWorkspace::ItemsmithEnabled(bool enabled) { d->editor->ItemsmithEnabled(enabled); }

@@ -63,7 +63,8 @@ public:
     // Empties the editor for a new PLU with the current main group's defaults.
     void ResetItemsmith();
     // Clears and enables the editor with no PLU opened, so that a save adds
-    // a PLU and refuses a number in use.
+    // a PLU and refuses a number in use: the editor's New command, whose
+    // buttons let the user save (as far as the user's rights allow).
     void StartNewPLU();
     // Before another PLU replaces the one in the editor: false when the user
     // chose to keep editing (see PluEditor::ConfirmLeave).

@@ -15,6 +15,7 @@
 #include "desk/store/frmMainGroupProperty.h"
 #include "desk/store/frmStoreProperty.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -502,6 +503,49 @@ TEST_F(StoreTreeTest, NewAfterEditAddsAPluAndRefusesATakenNumber)
     EXPECT_FALSE(ws->SavePLU());
     EXPECT_EQ(lastMessage().toStdString(), "A PLU with this number exists already.");
     EXPECT_EQ(mainDb().scalar("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 10").toDouble(), 7.0);
+}
+
+// 113 from the menu leaves the editor ready to save, and the new PLU goes
+// into the main group of the selected node, also one that was added, made
+// or renamed after the program started.
+TEST_F(StoreTreeTest, NewPluFromTheMenuSavesIntoTheNodesMainGroupEvenOneMadeSinceTheStart)
+{
+    MainWindow& w = openSeeded();
+    ASSERT_TRUE(mainDb().exec("INSERT INTO DEPT (DP_No, DP_Name, ST_No) VALUES (5, 'Empty', 1)"));
+    m_window->Execute(cmd::Refresh);
+    PluWorkspace* ws = w.pluWorkspace();
+    PluEditorPanel* p = ws->editor().panel();
+    const auto saveNew = [&](const char* key, int pluNo) {
+        select(key);
+        w.Execute(cmd::NewPLU);
+        EXPECT_TRUE(p->cmdSavePLU->isEnabled()) << key;
+        for (auto [box, text] : {std::pair{p->txtPluNo, QString::number(pluNo)}, std::pair{p->txtPrice, QString("3")}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        }
+        const QString shown = p->combMGlist->currentText();
+        QTest::mouseClick(p->cmdSavePLU, Qt::LeftButton);
+        return shown;
+    };
+
+    whenModal<frmMainGroupProperty>([](frmMainGroupProperty* d) {
+        d->nameBox()->setText("Brie");
+        d->okButton()->click();
+    });
+    select("MG3");
+    w.Execute(cmd::AddMainGroup);
+    ASSERT_NE(node("MG4"), nullptr);
+    EXPECT_TRUE(saveNew("MG4", 40).endsWith("Brie"));
+    EXPECT_EQ(count("SELECT PLU_MG FROM PLU WHERE PLU_No = 40"), 4);
+
+    // The department without groups gets group 5 when 113 runs on it.
+    EXPECT_TRUE(saveNew("Dept5", 50).startsWith("5"));
+    EXPECT_EQ(count("SELECT PLU_MG FROM PLU WHERE PLU_No = 50"), 5);
+
+    ASSERT_TRUE(tree()->applyRename(node("MG3"), QStringLiteral("Gouda")));
+    EXPECT_TRUE(saveNew("MG3", 30).endsWith("Gouda"));
+    EXPECT_EQ(count("SELECT PLU_MG FROM PLU WHERE PLU_No = 30"), 3);
 }
 
 TEST_F(StoreTreeTest, DeleteCommandRemovesTheChosenPlusByNumberWithTheirDiscounts)
