@@ -63,6 +63,7 @@ void FrmMain::build()
     wndshortCaption = named(new QLabel(this), QStringLiteral("wndshortCaption"));
     wndshortCaption->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     wndshortCaption->setMargin(4);
+    wndshortCaption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     fraEdit = named(new QGroupBox(this), QStringLiteral("fraEdit"));
     auto* grid = new QGridLayout(fraEdit);
@@ -102,6 +103,8 @@ void FrmMain::build()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wndshortCaption);
     layout->addWidget(fraEdit);
+    // A taller window keeps the boxes together and the commands at its foot.
+    layout->addStretch();
     layout->addLayout(commands);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
