@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace zd::report {
@@ -154,9 +157,28 @@ frmReportStep2::frmReportStep2(ReportProgram& program, ReportDraft& draft, QWidg
     setTabOrder(next, cancel);
 
     m_choice.Load(draft, [this](const QString& f) { return captionOf(f); });
+    fitListsToCaptions();
     refresh();
     finishLoad();
     m_available->setFocus();
+}
+
+void frmReportStep2::fitListsToCaptions()
+{
+    // The field lists grow to the type's longest caption, so that a caption
+    // reads whole without scrolling, but not so far that the window outgrows
+    // a small screen.
+    int widest = 0;
+    const QFontMetrics metrics = m_available->fontMetrics();
+    for (const auto& f : m_choice.available())
+        widest = std::max(widest, metrics.horizontalAdvance(f.caption));
+    for (const auto& c : m_choice.columns())
+        widest = std::max(widest, metrics.horizontalAdvance(c.caption));
+    const int frame = 2 * m_available->frameWidth() + m_available->verticalScrollBar()->sizeHint().width() +
+                      metrics.horizontalAdvance(QLatin1Char('M'));
+    const int width = std::clamp(widest + frame, twips(2600), twips(3900));
+    for (QListWidget* l : {m_available, m_selected})
+        l->setMinimumWidth(width);
 }
 
 QString frmReportStep2::captionOf(const QString& field) const

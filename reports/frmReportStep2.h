@@ -38,6 +38,7 @@ public:
 private:
     void refresh();
     QString captionOf(const QString& field) const;
+    void fitListsToCaptions();
 
     ReportDraft& m_draft;
     ReportColumnChoice m_choice;

@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -410,11 +411,17 @@ TEST_F(ReportWizardWindowTest, EveryWizardWindowIsWholeInReadingOrderCentredAndT
         EXPECT_FALSE(win->windowTitle().isEmpty());
         for (Glosspush* b : win->findChildren<Glosspush*>())
             EXPECT_NE(b->caption(), b->objectName());
+        // The field captions of the column step read whole, without scrolling sideways.
+        for (const char* name : {"lstAvailable", "lstSelected"}) {
+            if (auto* list = win->findChild<QListWidget*>(QString::fromLatin1(name)))
+                EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << name;
+        }
         for (QLabel* l : win->findChildren<QLabel*>()) {
             if (!l->objectName().isEmpty() && l->objectName().startsWith(QLatin1String("lbl")) && l->isVisible() &&
-                l->objectName() != QLatin1String("lblReportName") && l->objectName() != QLatin1String("lblGroupName"))
+                l->objectName() != QLatin1String("lblReportName") && l->objectName() != QLatin1String("lblGroupName")) {
                 EXPECT_TRUE(m_program->texts->find(win->objectName(), l->objectName()).has_value())
                     << l->objectName().toStdString();
+            }
         }
         win->hide();
     }
