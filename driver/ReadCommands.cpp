@@ -64,36 +64,6 @@ std::uint32_t RecordKey(const std::uint8_t* header)
         | header[3];
 }
 
-// How long one record may take from its first byte to its last: as long as
-// the failed waits that end a read, however slowly its bytes trickle in.
-std::chrono::milliseconds RecordDeadline()
-{
-    return kMaxRetries * ScaleTimeout();
-}
-
-// The deadline of one record, from its first byte on.
-class RecordClock {
-public:
-    RecordClock()
-        : end_(std::chrono::steady_clock::now() + RecordDeadline())
-    {
-    }
-
-    // The wait for the next piece: the scale time-out, shortened to what is
-    // left; nothing once the record is overdue.
-    std::optional<std::chrono::milliseconds> NextWait() const
-    {
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
-        return std::min(left, ScaleTimeout());
-    }
-
-private:
-    std::chrono::steady_clock::time_point end_;
-};
-
 void LogOverdue(CDoLog* log)
 {
     KVZ_LOG(log, "record not complete within %lld ms", static_cast<long long>(RecordDeadline().count()));

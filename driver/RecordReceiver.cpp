@@ -16,20 +16,29 @@ RecordReceiver::RecordReceiver(CWinSocket& socket, std::size_t pieceSize)
 {
 }
 
-bool RecordReceiver::ReceiveMore()
+RecordReceiver::Received RecordReceiver::ReceiveMore(const RecordClock* clock)
 {
+    std::chrono::milliseconds wait = ScaleTimeout();
+    if (clock) {
+        const std::optional<std::chrono::milliseconds> left = clock->NextWait();
+        if (!left)
+            return Received::Overdue;
+        wait = *left;
+    }
     std::uint8_t buffer[kReceiveCapacity];
-    const int got = socket_.Receive(buffer, kReceiveCapacity);
-    if (got <= 0)
-        return false;
+    const int got = socket_.Receive(buffer, kReceiveCapacity, wait);
+    if (got <= 0) {
+        // A wait cut short by the deadline is the deadline's failure.
+        return clock && socket_.IsOpen() && !clock->NextWait() ? Received::Overdue : Received::Failed;
+    }
     pending_.insert(pending_.end(), buffer, buffer + got);
-    return true;
+    return Received::More;
 }
 
 bool RecordReceiver::FillTo(std::size_t wanted)
 {
     while (pending_.size() < wanted) {
-        if (!ReceiveMore())
+        if (ReceiveMore() != Received::More)
             return false;
     }
     return true;
@@ -59,8 +68,11 @@ RecordReceiver::Outcome RecordReceiver::TakeSome(std::vector<std::uint8_t>& out,
 RecordReceiver::Outcome RecordReceiver::TakeRecord(std::vector<std::uint8_t>& record)
 {
     record.clear();
-    if (!FillTo(kHeaderSize))
-        return Outcome::ReceiveFailed;
+    const RecordClock clock;
+    while (pending_.size() < kHeaderSize) {
+        if (const Received got = ReceiveMore(&clock); got != Received::More)
+            return got == Received::Overdue ? Outcome::Overdue : Outcome::ReceiveFailed;
+    }
     const std::size_t length = (static_cast<std::size_t>(pending_[4]) << 8) | pending_[5];
     if (length < kHeaderSize)
         return Outcome::BadLength;
@@ -74,8 +86,8 @@ RecordReceiver::Outcome RecordReceiver::TakeRecord(std::vector<std::uint8_t>& re
                 return Outcome::AckNotSent;
             acknowledged = have;
         }
-        if (!ReceiveMore())
-            return Outcome::ReceiveFailed;
+        if (const Received got = ReceiveMore(&clock); got != Received::More)
+            return got == Received::Overdue ? Outcome::Overdue : Outcome::ReceiveFailed;
     }
     record.assign(pending_.begin(), pending_.begin() + static_cast<long>(length));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(length));

@@ -1,10 +1,12 @@
 // Answers of a scale taken from the connection one at a time. A record ends
 // where its length field says, however the bytes arrive: a short read in the
 // middle of a record does not end it, and bytes past the end of an answer
-// wait for the next one instead of being merged into it. Every wait is the
-// socket's own, bounded by the scale time-out.
+// wait for the next one instead of being merged into it. Every wait is
+// bounded by the scale time-out, and a whole record by the record deadline,
+// so that a scale trickling its bytes cannot hold the reader for long.
 #pragma once
 
+#include "ScaleTimeout.h"
 #include "WinSocket.h"
 
 #include <cstddef>
@@ -27,6 +29,7 @@ public:
         ReceiveFailed,   // time-out, error or the scale closed the connection
         AckNotSent,
         BadLength,       // the length field is shorter than the header itself
+        Overdue,         // the record was not whole within the record deadline
     };
 
     explicit RecordReceiver(CWinSocket& socket, std::size_t pieceSize = kPieceSize);
@@ -36,11 +39,13 @@ public:
     // Up to max bytes: those already received, or else what one receive gives.
     Outcome TakeSome(std::vector<std::uint8_t>& out, std::size_t max);
     // The record at the front, whole: its header, then as many bytes as its
-    // length field says, acknowledging every full piece before its end.
+    // length field says, acknowledging every full piece before its end;
+    // all of it within the record deadline (ScaleTimeout.h).
     Outcome TakeRecord(std::vector<std::uint8_t>& record);
 
 private:
-    bool ReceiveMore();
+    enum class Received { More, Failed, Overdue };
+    Received ReceiveMore(const RecordClock* clock = nullptr);
     bool FillTo(std::size_t wanted);
 
     CWinSocket& socket_;

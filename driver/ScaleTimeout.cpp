@@ -1,5 +1,6 @@
 #include "ScaleTimeout.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kvz {
@@ -27,6 +28,24 @@ std::chrono::milliseconds ScaleTimeout()
 {
     static const long long ms = ComputeTimeout();
     return std::chrono::milliseconds(ms);
+}
+
+std::chrono::milliseconds RecordDeadline()
+{
+    return 5 * ScaleTimeout();
+}
+
+RecordClock::RecordClock()
+    : end_(std::chrono::steady_clock::now() + RecordDeadline())
+{
+}
+
+std::optional<std::chrono::milliseconds> RecordClock::NextWait() const
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return std::nullopt;
+    return std::min(left, ScaleTimeout());
 }
 
 } // namespace kvz

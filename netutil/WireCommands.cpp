@@ -142,6 +142,7 @@ int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer)
         return kUnexpectedAnswer;
     case Outcome::ReceiveFailed:
     case Outcome::AckNotSent:
+    case Outcome::Overdue:
         break;
     }
     return kReceiveFailed;
@@ -175,9 +176,11 @@ int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string&
         std::vector<std::uint8_t> next;
         if (code == 0) {
             next.assign(answer.begin(), answer.begin() + 4);
-            // A scale that answers with the record it was asked to go past,
-            // or never reaches the end, would keep the read going for ever.
-            if (next == key || ++records > maxRecords)
+            // The cursor only moves forward: a scale that answers with the
+            // record it was asked to go past, or one before it, or never
+            // reaches the end, would keep the read going for ever. Keys
+            // compare as the big-endian numbers they are.
+            if (next <= key || ++records > maxRecords)
                 return finish(kUnexpectedAnswer);
         }
         const std::string hex = kvz::BytesToHex(answer);

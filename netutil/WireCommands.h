@@ -32,7 +32,8 @@ int AnswerCode(std::uint8_t first);
 
 // One answer to a read request: a record (first byte 0x00 or 0x06) whole by
 // its length field, acknowledging every full piece, or else the one answer
-// byte. 0, kReceiveFailed, or kUnexpectedAnswer for a record whose length
+// byte, the record whole within the record deadline. 0, kReceiveFailed (also
+// for a record not whole in time), or kUnexpectedAnswer for a record whose length
 // field is shorter than its header.
 int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer);
 

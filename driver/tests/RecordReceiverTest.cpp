@@ -1,10 +1,11 @@
 // Answers framed by their length field, against a scripted peer on scales
-// 114-117.
+// 114-118.
 #include "RecordReceiver.h"
 #include "TextUtil.h"
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -193,6 +194,39 @@ TEST_F(RecordReceiverTest, BrokenAnswersEndWithTheirOutcome)
         fresh.Close();
         peer.finish();
     }
+}
+
+TEST_F(RecordReceiverTest, ARecordTrickledPastItsDeadlineIsOverdueThoughEveryPieceCameInTime)
+{
+    // Each pause is shorter than a receive's wait, the pauses together longer
+    // than the record deadline.
+    const auto pause = ScaleTimeout() * 3 / 4;
+    const int pieces = static_cast<int>(RecordDeadline() / pause) + 2;
+    const std::string header = "000000010000";
+    std::string body;
+    std::vector<Step> steps;
+    for (int i = 0; i < pieces; ++i) {
+        steps.push_back({Step::Send, "AB"});
+        steps.push_back({Step::Pause, "", static_cast<int>(pause.count())});
+        body += "AB";
+    }
+    char length[5];
+    std::snprintf(length, sizeof length, "%04X", 6 + pieces);
+    steps.insert(steps.begin(), {Step::Send, header.substr(0, 8) + length});
+    ScriptedPeer peer(118, steps);
+    ASSERT_TRUE(peer.ok());
+    ASSERT_TRUE(Connect(118));
+    RecordReceiver receiver(socket);
+    std::vector<std::uint8_t> got;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(receiver.TakeRecord(got), RecordReceiver::Outcome::Overdue);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(got.empty());
+    // Waits are counted in whole milliseconds.
+    EXPECT_GE(took, RecordDeadline() - std::chrono::milliseconds(5));
+    EXPECT_LT(took, RecordDeadline() + ScaleTimeout());
+    socket.Close();
+    peer.finish();
 }
 
 } // namespace

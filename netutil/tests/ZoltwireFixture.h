@@ -1,6 +1,6 @@
 #pragma once
 // The older driver Zoltwire run as a program in a scratch working folder,
-// against simulated scales. Zoltwire's tests use scales 222-253.
+// against simulated scales. Zoltwire's tests use scales 220-253.
 #include "ScaleSimulator.h"
 #include "tests/support/child/ChildProcess.h"
 

@@ -282,7 +282,7 @@ private:
     bool sendTrickling(const std::uint8_t* data, std::size_t size, std::chrono::milliseconds gap);
     Bytes handleWrite(const Bytes& frame);
     Bytes handleDelete(const Bytes& frame);
-    std::optional<Bytes> nextRecord(const Bytes& frame, RecordRule& rule, bool repeat);
+    std::optional<Bytes> nextRecord(const Bytes& frame, RecordRule& rule, bool repeat, bool cycle);
     std::optional<Bytes> keyedRecord(const Bytes& frame, RecordRule& rule);
     void report(Command command);
 
@@ -371,7 +371,7 @@ Bytes Connection::handleDelete(const Bytes& frame)
 }
 
 // The record after the request's cursor, as the file read walks the file.
-std::optional<Bytes> Connection::nextRecord(const Bytes& frame, RecordRule& rule, bool repeat)
+std::optional<Bytes> Connection::nextRecord(const Bytes& frame, RecordRule& rule, bool repeat, bool cycle)
 {
     const std::uint8_t file = frame[1];
     rule = scale_.shared.rule(file);
@@ -400,6 +400,8 @@ std::optional<Bytes> Connection::nextRecord(const Bytes& frame, RecordRule& rule
         if (it != records.end())
             ++it;
     }
+    if (it == records.end() && cycle)
+        it = records.begin();
     if (it == records.end()) {
         lastServed_.erase(file);
         return std::nullopt;
@@ -562,7 +564,7 @@ void Connection::run()
                 if (faulty && code == kReadNext && m.fallingKeys)
                     record = fallingRecord(frame);
                 else
-                    record = code == kReadNext ? nextRecord(frame, rule, faulty && m.repeatRecord)
+                    record = code == kReadNext ? nextRecord(frame, rule, faulty && m.repeatRecord, faulty && m.cycleRecords)
                                                : keyedRecord(frame, rule);
                 if (!record) {
                     command.answer = {kMissing};

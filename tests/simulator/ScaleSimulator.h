@@ -73,6 +73,9 @@ struct Misbehaviour {
     // Every file read (F7) answers a new record, whatever the file holds,
     // keyed one below the cursor (FFFFFFFF for the first): the file never ends.
     bool fallingKeys = false;
+    // Every file read (F7) walks the file's records as usual but answers the
+    // first record again after the last: the file never ends.
+    bool cycleRecords = false;
     // Frames handled normally on this scale (all connections, counted from
     // setMisbehaviour) before the faults above apply.
     std::size_t faultAfterFrames = 0;
