@@ -3,6 +3,7 @@
 #include "charconv/ArabicCharConvert.h"
 #include "charconv/IranCharConvert.h"
 #include "platform/codepage.h"
+#include "platform/hexdigit.h"
 
 namespace zd {
 namespace {
@@ -30,17 +31,6 @@ void SetError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
-}
-
-int HexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -162,8 +152,8 @@ std::optional<QString> ScaleTextCodec::HexToAscii(const QString& hex, QString* e
     QByteArray bytes;
     bytes.reserve(hex.size() / 2);
     for (qsizetype i = 0; i < hex.size(); i += 2) {
-        const int high = HexDigit(hex[i].unicode());
-        const int low = HexDigit(hex[i + 1].unicode());
+        const int high = zd::hexDigitValue(hex[i].unicode());
+        const int low = zd::hexDigitValue(hex[i + 1].unicode());
         if (high < 0 || low < 0) {
             SetError(error, QStringLiteral("The hex text holds a character that is no hex digit at position %1.")
                                 .arg(i + 1 + (high < 0 ? 0 : 1)));

@@ -3,6 +3,7 @@
 #include "conversion/script/DateText.h"
 #include "conversion/script/NumberText.h"
 #include "conversion/script/ScriptError.h"
+#include "platform/hexdigit.h"
 
 #include <QHash>
 
@@ -253,7 +254,7 @@ private:
         quint64 v = 0;
         int digits = 0;
         while (m_i < m_s.size()) {
-            const int value = NumberText::digitValue(m_s[m_i]);
+            const int value = zd::hexDigitValue(m_s[m_i].unicode());
             if (value < 0 || value >= base)
                 break;
             v = v * base + value;

@@ -1,5 +1,7 @@
 #include "conversion/script/NumberText.h"
 
+#include "platform/hexdigit.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -33,7 +35,7 @@ bool parseRadix(QStringView text, double* out)
         return false;
     quint64 v = 0;
     for (; i < text.size(); ++i) {
-        const int d = NumberText::digitValue(text[i]);
+        const int d = zd::hexDigitValue(text[i].unicode());
         if (d < 0 || d >= base)
             return false;
         v = v * base + d;
@@ -66,18 +68,6 @@ void decimalDigits(double value, std::vector<int>* digits, int* point)
 }
 
 } // namespace
-
-int NumberText::digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 bool NumberText::parse(QStringView text, double* out)
 {

@@ -12,8 +12,6 @@ public:
     // Reads a number as CDbl reads text: blanks around it, a sign, digits
     // with thousands commas, a decimal point, an exponent, or &H/&O forms.
     static bool parse(QStringView text, double* out);
-    // The value of a hexadecimal digit, or -1.
-    static int digitValue(QChar c);
     // CStr of a Double: up to 15 significant digits, "1E+15" beyond.
     static QString format(double value);
     // The value rounded to `decimals` places, judged on its 15 significant

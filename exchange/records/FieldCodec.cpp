@@ -1,6 +1,7 @@
 #include "exchange/records/FieldCodec.h"
 
 #include "common/ScaleTextCodec.h"
+#include "platform/hexdigit.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -464,14 +465,7 @@ quint64 leadingHex(const QString& text, int* count)
     quint64 value = 0;
     int n = 0;
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        int d = -1;
-        if (u >= u'0' && u <= u'9')
-            d = u - u'0';
-        else if (u >= u'A' && u <= u'F')
-            d = u - u'A' + 10;
-        else if (u >= u'a' && u <= u'f')
-            d = u - u'a' + 10;
+        const int d = zd::hexDigitValue(c.unicode());
         if (d < 0 || n == 16)
             break;
         value = value * 16 + static_cast<quint64>(d);

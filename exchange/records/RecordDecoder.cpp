@@ -1,22 +1,11 @@
 #include "exchange/records/RecordDecoder.h"
 
 #include "exchange/records/FixedRecordBuilder.h"
+#include "platform/hexdigit.h"
 
 namespace zd::records {
 
 namespace {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
 
 // The byte whose hex figures start at that position; -1 when the text ends
 // there or they are no hex figures.
@@ -24,8 +13,8 @@ int byteAt(const QString& text, qsizetype at)
 {
     if (at < 0 || at + 2 > text.size())
         return -1;
-    const int high = hexDigit(text[at]);
-    const int low = hexDigit(text[at + 1]);
+    const int high = zd::hexDigitValue(text[at].unicode());
+    const int low = zd::hexDigitValue(text[at + 1].unicode());
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -121,7 +110,7 @@ std::optional<quint32> hexKey(const QString& record)
         return std::nullopt;
     quint32 key = 0;
     for (qsizetype i = 0; i < 8; ++i) {
-        const int digit = hexDigit(record[i]);
+        const int digit = zd::hexDigitValue(record[i].unicode());
         if (digit < 0)
             return std::nullopt;
         key = key * 16 + static_cast<quint32>(digit);

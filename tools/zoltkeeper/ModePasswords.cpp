@@ -3,6 +3,7 @@
 #include "common/ErrorReporter.h"
 #include "common/TextNumbers.h"
 #include "platform/db.h"
+#include "platform/hexdigit.h"
 
 #include <cmath>
 #include <limits>
@@ -15,18 +16,6 @@ const QString kDefault = QStringLiteral("Default");
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 // "&H..." or "&O..." (or "&" and octal digits): the digits up to the first
@@ -43,7 +32,7 @@ std::optional<qint32> radixNumber(QStringView text)
     }
     quint64 value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = digitValue(text[i]);
+        const int digit = zd::hexDigitValue(text[i].unicode());
         if (digit < 0 || digit >= base)
             break;
         value = value * base + static_cast<quint64>(digit);
