@@ -2,8 +2,8 @@
 // a window or a message, and leaves the running one alone.
 #include "common/SingleInstance.h"
 #include "task/core/TaskSession.h"
+#include "tests/support/SecondStart.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,25 +20,7 @@ TEST(ZoltbotInstance, ASecondStartEndsAtOnceWithoutAWord)
         // This process plays the running task.
         zd::SingleInstance running(QString::fromLatin1(zd::zoltbot::TaskSession::kInstanceLock));
         ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-
-        QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        second.setProcessEnvironment(env);
-        second.start(QStringLiteral(ZOLTBOT_PROGRAM), {});
-        ASSERT_TRUE(second.waitForStarted());
-        // A copy that did not end would sit in its window; the wait only
-        // keeps the test from hanging then.
-        const bool ended = second.waitForFinished(60000);
-        if (!ended) {
-            second.kill();
-            second.waitForFinished();
-        }
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0);
-        EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+        EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTBOT_PROGRAM), runtime.path()), QString());
         EXPECT_TRUE(running.isHeld());
     }
     if (saved.isNull())

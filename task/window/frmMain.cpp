@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "task/core/StartupScript.h"
 #include "task/core/TaskSession.h"
 #include "task/core/TaskTexts.h"
@@ -26,13 +27,6 @@ namespace zd::zoltbot {
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The icon of the window and the tray: green while the work runs, grey
 // while it is stopped.

@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "common/MessageBoxes.h"
 #include "platform/clock.h"
 #include "task/core/TaskSession.h"
@@ -25,13 +26,6 @@ namespace zd::zoltbot {
 namespace {
 
 const QString kForm = QStringLiteral("frmSetting");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QTimeEdit* timeBox(QWidget* parent, const char* name, const char* format)
 {
