@@ -16,9 +16,12 @@ namespace {
 const QString kFileNo = QStringLiteral("57");
 constexpr int kNumberDigits = 8;
 
-// The digest a row is known by: its MD5DATA, or the digest of its content
-// when it carries none.
-QString digestOf(const QVariant& md5, const QVariant& number, const QVariant& code, const QVariant& date)
+const char* kRowDigestColumns = "p.TRACEABILITY_NO, p.MD5DATA, p.TRACEABILITY_REFERENCE_CODE, p.EXTRA_DATE";
+
+} // namespace
+
+QString TraceSync::RowDigest(const QVariant& md5, const QVariant& number, const QVariant& code,
+                             const QVariant& date)
 {
     const QString stored = md5.toString();
     if (!md5.isNull() && !stored.isEmpty())
@@ -26,10 +29,6 @@ QString digestOf(const QVariant& md5, const QVariant& number, const QVariant& co
     return TraceDigest::of(number.toLongLong(), records::FieldCodec::textOf(code),
                            QDate::fromString(date.toString().left(10), QStringLiteral("yyyy-MM-dd")));
 }
-
-const char* kRowDigestColumns = "p.TRACEABILITY_NO, p.MD5DATA, p.TRACEABILITY_REFERENCE_CODE, p.EXTRA_DATE";
-
-} // namespace
 
 QString TraceSync::ScaleKey(const QString& address, qint32 port)
 {
@@ -68,7 +67,7 @@ std::optional<QList<qint64>> TraceSync::CreateSyncTraceData(LinkContext& context
             changed = true;
         }
         const QVariant recorded = row.value(4);
-        if (!fullSet && !recorded.isNull() && recorded.toString() == digestOf(row[1], row[0], row[2], row[3]))
+        if (!fullSet && !recorded.isNull() && recorded.toString() == RowDigest(row[1], row[0], row[2], row[3]))
             changed = false;
     }
     close();
@@ -161,7 +160,7 @@ void TraceSync::SaveSentTraceMD5(LinkContext& context)
                 ok = !digestOfRow.failed();
                 continue;
             }
-            const QString digest = digestOf(digestOfRow.column(1), digestOfRow.column(0), digestOfRow.column(2),
+            const QString digest = RowDigest(digestOfRow.column(1), digestOfRow.column(0), digestOfRow.column(2),
                                             digestOfRow.column(3));
             digestOfRow.reset();
             ok = update.exec({digest, target.SC_IP, *number});

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -47,6 +48,13 @@ public:
 
     // "address:port", the key of fullSet.
     static QString ScaleKey(const QString& address, qint32 port);
+
+    // The digest a TRACEABILITY row is known by (MD5DATA, number, code,
+    // date as the table holds them): its MD5DATA, or, when it carries none,
+    // the digest of its number, code and date. Whoever compares a row with
+    // what SCALE_TRDATA recorded must take this one.
+    static QString RowDigest(const QVariant& md5, const QVariant& number, const QVariant& code,
+                             const QVariant& date);
 };
 
 } // namespace zd::zoltlink

@@ -1,12 +1,15 @@
 #include "task/core/ScaleSync.h"
 
 #include "common/SqlHelpers.h"
+#include "exchange/link/TraceSync.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "task/core/TaskLog.h"
 #include "task/core/TaskTexts.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace zd::zoltbot {
 namespace {
@@ -26,11 +29,21 @@ const char* kPluTargets =
     "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = P.KVZBinData)))"
     " ORDER BY S.rowid";
 
+// A record a scale lacks: no SCALE_TRDATA row of the scale with its number
+// and the digest it is known by. A row without MD5DATA is known by the
+// digest of its content, which the library records when it sends the row;
+// those digests come in as the bound JSON array of [number, digest].
 const char* kTraceTargets =
     "SELECT SC_IP, SECT_No FROM SCALE AS S WHERE SC_Used <> 0 AND EXISTS (SELECT 1 FROM TRACEABILITY AS T"
+    " LEFT JOIN (SELECT json_extract(value, '$[0]') AS NO, json_extract(value, '$[1]') AS MD5 FROM json_each(?))"
+    "  AS D ON D.NO = T.TRACEABILITY_NO"
     " WHERE NOT EXISTS (SELECT 1 FROM SCALE_TRDATA AS ST WHERE ST.SC_IP = S.SC_IP"
-    " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = T.MD5DATA))"
+    " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = COALESCE(NULLIF(T.MD5DATA, ''), D.MD5)))"
     " ORDER BY S.rowid";
+
+const char* kRowsWithoutDigest =
+    "SELECT TRACEABILITY_NO, MD5DATA, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE FROM TRACEABILITY"
+    " WHERE COALESCE(MD5DATA, '') = ''";
 
 const char* kUsedScales = "SELECT SC_IP, SECT_No FROM SCALE WHERE SC_Used <> 0 ORDER BY rowid";
 
@@ -84,9 +97,9 @@ QString ScaleSync::ScaleListLine(const QString& address)
            QStringLiteral("\r\n");
 }
 
-QString ScaleSync::scaleList(const QString& sql, const QString& source)
+QString ScaleSync::scaleList(const QString& sql, const QString& source, const QVariantList& params)
 {
-    auto rows = m_db.query(sql);
+    auto rows = m_db.query(sql, params);
     if (!rows) {
         m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
         return QString();
@@ -104,7 +117,19 @@ QString ScaleSync::PluTargets()
 
 QString ScaleSync::TraceTargets()
 {
-    return scaleList(QString::fromLatin1(kTraceTargets), QStringLiteral("SyncTraceDataToScale()"));
+    const QString source = QStringLiteral("SyncTraceDataToScale()");
+    auto bare = m_db.query(QString::fromLatin1(kRowsWithoutDigest));
+    if (!bare) {
+        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
+        return QString();
+    }
+    QJsonArray digests;
+    for (const QVariantList& row : bare->rows())
+        digests.append(QJsonArray{row.value(0).toLongLong(),
+                                  zoltlink::TraceSync::RowDigest(row.value(1), row.value(0), row.value(2),
+                                                                 row.value(3))});
+    return scaleList(QString::fromLatin1(kTraceTargets), source,
+                     {QString::fromUtf8(QJsonDocument(digests).toJson(QJsonDocument::Compact))});
 }
 
 QString ScaleSync::UsedScales()

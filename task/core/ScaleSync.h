@@ -5,6 +5,7 @@
 // the day's log, and SCALE_TRDATA kept in step with the scales that took
 // traceability data.
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -74,7 +75,8 @@ public:
     // scale record, whose record (or, for a deleted PLU, its deletion line)
     // the scale has not confirmed.
     QString PluTargets();
-    // The used scales that lack a traceability record or its current digest.
+    // The used scales that lack a traceability record or its current digest
+    // (for a row without MD5DATA, the digest the library records for it).
     QString TraceTargets();
     QString UsedScales();
 
@@ -82,7 +84,7 @@ public:
     const std::vector<ScaleResult>& lastResults() const { return m_results; }
 
 private:
-    QString scaleList(const QString& sql, const QString& source);
+    QString scaleList(const QString& sql, const QString& source, const QVariantList& params = {});
     void reportRun(const QString& heading, bool markTrace);
 
     db::Database& m_db;

@@ -196,6 +196,52 @@ TEST_F(ScaleSyncTest, TraceabilityGoesToScalesThatLackItAndSuccessfulScalesAreMa
     EXPECT_EQ(sync->TraceTargets(), Line(131) + QStringLiteral("\r\n") + Line(132) + QStringLiteral("\r\n"));
 }
 
+// Rows that carry no MD5DATA (written by hand or by an older import) are
+// known by the digest of their content, which the library records when it
+// sends them: once sent they no longer make the scale due, until their
+// content changes.
+TEST_F(ScaleSyncTest, RecordsWithoutADigestAreSentOnceUntilTheyChange)
+{
+    StartScales({135});
+    AddScale(135, 1);
+    Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE, MD5DATA) "
+                        "VALUES (7, '1234', '2024-05-01', NULL), (8, '5678', '2024-05-02', ''), "
+                        "(9, '9012', '2024-05-03', 'D9')"));
+    LibraryExchange exchange;
+    auto sync = Sync(exchange);
+    EXPECT_EQ(sync->TraceTargets(), Line(135) + QStringLiteral("\r\n"));
+
+    sync->SyncTraceDataToScale();
+    ASSERT_EQ(sync->lastResults().size(), 1u);
+    EXPECT_EQ(sync->lastResults()[0].exitCode, 0);
+    EXPECT_EQ(sim.recordsHex(135, 0x57).size(), 3u);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCALE_TRDATA WHERE SC_IP = ? AND MD5DATA <> ''"), {Ip(135)}),
+              3);
+    EXPECT_TRUE(sync->TraceTargets().isEmpty()) << sync->TraceTargets().toStdString();
+
+    const struct {
+        const char* name;
+        const char* change;
+        const char* undo;
+    } rows[] = {
+        {"code of a row without a digest", "UPDATE TRACEABILITY SET TRACEABILITY_REFERENCE_CODE = '4321' "
+                                           "WHERE TRACEABILITY_NO = 7",
+         "UPDATE TRACEABILITY SET TRACEABILITY_REFERENCE_CODE = '1234' WHERE TRACEABILITY_NO = 7"},
+        {"date of a row with an empty digest", "UPDATE TRACEABILITY SET EXTRA_DATE = '2024-06-02' "
+                                               "WHERE TRACEABILITY_NO = 8",
+         "UPDATE TRACEABILITY SET EXTRA_DATE = '2024-05-02' WHERE TRACEABILITY_NO = 8"},
+        {"a row that now carries a digest", "UPDATE TRACEABILITY SET MD5DATA = 'D7' WHERE TRACEABILITY_NO = 7",
+         "UPDATE TRACEABILITY SET MD5DATA = NULL WHERE TRACEABILITY_NO = 7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Exec(QString::fromLatin1(row.change));
+        EXPECT_EQ(sync->TraceTargets(), Line(135) + QStringLiteral("\r\n"));
+        Exec(QString::fromLatin1(row.undo));
+        EXPECT_TRUE(sync->TraceTargets().isEmpty());
+    }
+}
+
 TEST_F(ScaleSyncTest, ADriverRunThatDidNotEndMarksNothing)
 {
     AddScale(134, 1);
