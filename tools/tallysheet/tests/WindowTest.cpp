@@ -14,6 +14,7 @@
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RuntimeFolder.h"
 #include "tests/support/TempRoot.h"
 #include "tools/tallysheet/frmMain.h"
 
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -202,22 +202,36 @@ TEST_F(TallyTest, TwoColumnsOfColouredButtonsNothingCutAndTabFollowsTheEye)
     EXPECT_EQ(stops.last(), open);
 }
 
-// The real data-exchange class and driver read a simulated scale's stock
-// report into the root's CSV folder.
-TEST_F(TallyTest, AReadBringsTheReportIntoTheRootsCsvFolder)
-{
-    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    zd::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30)));
-    ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
-    AddScale(61, 2);
-    scalesim::ScaleSimulator sim;
-    std::string error;
-    ASSERT_TRUE(sim.start({61}, &error)) << error;
+// The real data-exchange class and driver against the simulated scale
+// 127.0.0.61, an RZ210, on a fixed day.
+class ReadEndToEnd : public TallyTest {
+protected:
+    void SetUp() override
+    {
+        TallyTest::SetUp();
+        qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
+        ASSERT_TRUE(runtime.isValid());
+        zd::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30)));
+        ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
+        AddScale(61, 2);
+        std::string error;
+        ASSERT_TRUE(sim.start({61}, &error)) << error;
+    }
+    void TearDown() override
+    {
+        if (auto& window = zd::zoltlink::LinkContext::current().resultWindow)
+            delete window.data();
+        sim.stopAll();
+        zd::Clock::reset();
+        TallyTest::TearDown();
+    }
 
+    zd::test::RuntimeFolder runtime;
+    scalesim::ScaleSimulator sim;
+};
+
+TEST_F(ReadEndToEnd, AReadBringsTheReportIntoTheRootsCsvFolder)
+{
     // A stock record of zeros as wide as the delivered layout: the key, the
     // whole length, then the fields.
     zd::records::ReportFieldTable fields;
@@ -236,12 +250,11 @@ TEST_F(TallyTest, AReadBringsTheReportIntoTheRootsCsvFolder)
                                    .toStdString();
     ASSERT_TRUE(sim.preloadHex(61, 0xA2, {record}));
 
-    {
-        auto w = Show(zd::tally::linkExchange());
-        zd::kitlib::test::PickerDriver picker;
-        QTest::mouseClick(w->button("cmdReadStockRpt"), Qt::LeftButton);
-        EXPECT_EQ(picker.accepted, 1);
-    }
+    auto w = Show(zd::tally::linkExchange());
+    zd::kitlib::test::PickerDriver picker;
+    QTest::mouseClick(w->button("cmdReadStockRpt"), Qt::LeftButton);
+    EXPECT_EQ(picker.accepted, 1);
+
     const QString csv = root.file(QStringLiteral("CSV/%1.StockOperatReport.20240506102030.csv").arg(Ip(61)));
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QDir(root.file(QStringLiteral("CSV")))
@@ -249,15 +262,8 @@ TEST_F(TallyTest, AReadBringsTheReportIntoTheRootsCsvFolder)
                                                        .join(u' ')
                                                        .toStdString();
     EXPECT_TRUE(file.readAll().startsWith("7,"));
-
-    if (auto& window = zd::zoltlink::LinkContext::current().resultWindow)
-        delete window.data();
-    sim.stopAll();
-    zd::Clock::reset();
-    if (savedRuntime.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    // A read leaves the report on the scale.
+    EXPECT_EQ(sim.recordsHex(61, 0xA2).size(), 1u);
 }
 
 } // namespace

@@ -11,15 +11,15 @@
 #include "exchange/link/LinkContext.h"
 #include "scaledialogs/tests/PickerDriver.h"
 #include "tests/support/FocusChain.h"
+#include "tests/support/RuntimeFolder.h"
+#include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
 #include "tools/zoltkeeper/FrmMain.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -158,8 +158,6 @@ protected:
         KeeperTest::SetUp();
         qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
         ASSERT_TRUE(runtime.isValid());
-        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
         Exec(QStringLiteral("INSERT INTO SCALE_SECT (SECT_No, SECT_Name) VALUES (1, 'Counter')"));
         for (int n : {41, 42})
@@ -174,17 +172,12 @@ protected:
         if (zd::zoltlink::LinkContext::current().resultWindow)
             delete zd::zoltlink::LinkContext::current().resultWindow.data();
         sim.stopAll();
-        if (savedRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", savedRuntime);
         KeeperTest::TearDown();
     }
     static QString Ip(int n) { return QString::fromStdString(scalesim::ScaleSimulator::address(n)); }
 
     scalesim::ScaleSimulator sim;
-    QTemporaryDir runtime;
-    QByteArray savedRuntime;
+    zd::test::RuntimeFolder runtime;
 };
 
 TEST_F(EndToEnd, TheSavedPasswordsReachThePickedScalesAndDeleteRemovesThem)
@@ -231,31 +224,12 @@ TEST_F(EndToEnd, TheSavedPasswordsReachThePickedScalesAndDeleteRemovesThem)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    QTemporaryDir runtime;
+    zd::test::RuntimeFolder runtime;
     ASSERT_TRUE(runtime.isValid());
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // This process plays the running copy.
     zd::SingleInstance running(QString::fromLatin1(zd::keeper::ZoltkeeperSession::kInstanceLock));
-    EXPECT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(ZOLTKEEPER_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    // A copy that did not end would sit in its login window.
-    const bool ended = second.waitForFinished(30000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(second.exitCode(), 0);
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTKEEPER_PROGRAM), runtime.path()), QString());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "common/SingleInstance.h"
 #include "tests/support/FocusChain.h"
+#include "tests/support/RuntimeFolder.h"
+#include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModalDriver.h"
 #include "tools/zolttongue/frmImport.h"
@@ -15,7 +17,6 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -319,30 +320,12 @@ TEST_F(Window, NothingIsCutAtSmallAndLargeScreensAndTabFollowsTheEye)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    QTemporaryDir runtime;
+    zd::test::RuntimeFolder runtime;
     ASSERT_TRUE(runtime.isValid());
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // This process plays the running copy.
     zd::SingleInstance running(QString::fromLatin1(zd::tongue::ZolttongueSession::kInstanceLock));
-    EXPECT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(ZOLTTONGUE_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    const bool ended = second.waitForFinished(30000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(second.exitCode(), 0);
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTTONGUE_PROGRAM), runtime.path()), QString());
 }
 
 } // namespace

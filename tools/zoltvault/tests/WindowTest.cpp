@@ -5,6 +5,8 @@
 
 #include "common/SingleInstance.h"
 #include "tests/support/FocusChain.h"
+#include "tests/support/RuntimeFolder.h"
+#include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
 #include "tools/zoltvault/frmMain.h"
 
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -209,30 +210,12 @@ TEST_F(Window, NothingIsCutTabFollowsTheEyeAndEscCloses)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    QTemporaryDir runtime;
+    zd::test::RuntimeFolder runtime;
     ASSERT_TRUE(runtime.isValid());
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // This process plays the running copy.
     zd::SingleInstance running(QString::fromLatin1(zd::vault::ZoltvaultSession::kInstanceLock));
-    EXPECT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(ZOLTVAULT_PROGRAM), {});
-    ASSERT_TRUE(second.waitForStarted());
-    const bool ended = second.waitForFinished(30000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(second.exitCode(), 0);
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTVAULT_PROGRAM), runtime.path()), QString());
 }
 
 } // namespace
