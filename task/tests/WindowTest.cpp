@@ -4,6 +4,7 @@
 // ending while a cycle runs, the tray's part, and the layout at 1024 x 768
 // and on a large screen.
 #include "TaskFixture.h"
+#include "controls/Glosspush.h"
 
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
@@ -156,8 +157,11 @@ TEST_F(WindowTest, RetrieveTimesAreAddedWithEnterAndRemovedWithAClick)
     QTest::keyClick(d->lst_receiveTime, Qt::Key_Delete);
     ASSERT_EQ(d->lst_receiveTime->count(), 1);
 
+    // Enter in a field that has no Enter of its own is OK.
     d->chkAutoRun->setChecked(true);
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(d->cmdOK->caption(), QStringLiteral("OK"));
+    d->txtIntervalTime->setFocus();
+    QTest::keyClick(d->txtIntervalTime, Qt::Key_Return);
     QTest::qWait(0);
     EXPECT_FALSE(d);
     EXPECT_EQ(Ini(folders.convertIni, "Global", "RetrieveTime1"), QStringLiteral("17:45"));

@@ -4,6 +4,7 @@
 #include "common/FormTranslator.h"
 #include "common/Named.h"
 #include "common/MessageBoxes.h"
+#include "controls/Glosspush.h"
 #include "platform/clock.h"
 #include "task/core/TaskSession.h"
 #include "task/core/TaskTexts.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -114,9 +114,8 @@ void frmSetting::build()
     retrieve->setColumnStretch(2, 1);
     retrieve->setRowStretch(1, 1);
 
-    cmdOK = named(new QPushButton(this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdExit = named(new QPushButton(this), "cmdExit");
+    cmdOK = named(new Glosspush(this), "cmdOK");
+    cmdExit = named(new Glosspush(this), "cmdExit");
 
     // Only the retrieve-time list grows with the dialog.
     for (QGroupBox* fixed : {fraFullData, fraUpdate, fraUpdateFileSetting})
@@ -144,8 +143,8 @@ void frmSetting::build()
     dtpRetrieveDataTime->installEventFilter(this);
     lst_receiveTime->installEventFilter(this);
     lst_receiveTime->viewport()->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSetting::Save);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdOK, &Glosspush::clicked, this, &frmSetting::Save);
+    connect(cmdExit, &Glosspush::clicked, this, &QDialog::reject);
     FocusOrder::byLayout(this);
 }
 
@@ -224,6 +223,18 @@ void frmSetting::showEvent(QShowEvent* event)
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());
+}
+
+void frmSetting::keyPressEvent(QKeyEvent* event)
+{
+    // The suite's push button is no default button of the dialog: an Enter
+    // that no control took is OK. Esc stays the dialog's Cancel.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Save();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool frmSetting::eventFilter(QObject* watched, QEvent* event)

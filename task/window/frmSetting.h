@@ -3,17 +3,18 @@
 // interval, automatic start), the update file's clearing time and size
 // limit, and the retrieve times of the transaction upload. Enter in the
 // retrieve-time picker adds its time to the list; a click on a time in the
-// list (or Delete) removes it. OK saves through SettingsForm and closes only
+// list (or Delete) removes it. OK (also Enter where the control has no
+// Enter of its own) saves through SettingsForm and closes only
 // when everything was written; Exit closes without saving.
 #include "task/core/SettingsForm.h"
 
 #include <QDialog>
 
+class Glosspush;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
-class QPushButton;
 class QSpinBox;
 class QTimeEdit;
 
@@ -45,11 +46,12 @@ public:
     QGroupBox* fraRetrieveData = nullptr;
     QTimeEdit* dtpRetrieveDataTime = nullptr;
     QListWidget* lst_receiveTime = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdExit = nullptr;
+    Glosspush* cmdOK = nullptr;
+    Glosspush* cmdExit = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
