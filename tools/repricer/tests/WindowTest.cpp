@@ -1,0 +1,248 @@
+// The batch price tool's window driven as a user drives it: query, edit,
+// Update, cancel, Clear all, and the rights of the user who logged in.
+#include "RepricerFixture.h"
+
+#include "common/NumberBox.h"
+#include "common/PluPageModel.h"
+#include "common/BandedReport.h"
+#include "common/windows/frmReportPreview.h"
+#include "tests/support/ModalDriver.h"
+#include "controls/Glosspush.h"
+#include "tools/repricer/frmMain.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace repricertest {
+namespace {
+
+using zd::repricer::frmMain;
+
+class WindowTest : public RepricerTest {
+protected:
+    void SetUp() override
+    {
+        RepricerTest::SetUp();
+        AddMG(1, 1);
+    }
+
+    std::unique_ptr<frmMain> Open()
+    {
+        auto window = std::make_unique<frmMain>(*program);
+        window->exchange.WRFRZ7700PLU = [this](const QString& list) { calls << QStringLiteral("WRFRZ7700PLU:") + list; };
+        window->exchange.WRFPLU = [this](const QString& list) { calls << QStringLiteral("WRFPLU:") + list; };
+        window->load();
+        return window;
+    }
+
+    static void Query(frmMain& w, int plu)
+    {
+        w.txtQueryByPLUNo->setValue(plu);
+        w.QueryPLUForEditor();
+    }
+
+    static void Type(zd::NumberBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    QStringList calls;
+};
+
+TEST_F(WindowTest, AThreeLineNameShowsItsFirstLineAndASaveKeepsAllThree)
+{
+    const QString text = QStringLiteral("Line one\rLine two\rLine three");
+    AddPlu(1001, 1, text);
+    auto w = Open();
+    Query(*w, 1001);
+    EXPECT_EQ(w->txtPLUName->text(), QStringLiteral("Line one"));
+    EXPECT_EQ(w->txtPrice->value(), std::optional<double>(1.5));
+    EXPECT_EQ(w->txtUsedByDate->value(), std::optional<double>(5));
+
+    w->Update();
+
+    EXPECT_EQ(Column(1001, "PLU_Commodity").toString(), text);
+    EXPECT_EQ(Column(1001, "Print_Status").toInt(), 3);
+    EXPECT_EQ(Column(1001, "PLU_UPDate").toString(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(Column(1001, "PLU_UPTime").toString(), QStringLiteral("10:20:30"));
+    // The scale record was rebuilt with the save: it starts with the PLU's key.
+    EXPECT_TRUE(Column(1001, "KVZBinData").toString().startsWith(QStringLiteral("00001001")))
+        << Column(1001, "KVZBinData").toString().toStdString();
+    EXPECT_EQ(w->gridRows(), 1);
+    EXPECT_TRUE(w->cmdCancelUpload->isEnabled());
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(WindowTest, APriceTypedWithACommaIsStoredWithItsDecimals)
+{
+    AddPlu(1001, 1);
+    auto w = Open();
+    Query(*w, 1001);
+    Type(w->txtPrice, QStringLiteral("12,5"));
+    Type(w->txtUsedByDate, QStringLiteral("7"));
+    w->Update();
+    EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 12.5);
+    EXPECT_EQ(Column(1001, "PLU_UBDate").toInt(), 7);
+}
+
+TEST_F(WindowTest, AnUpdateOfAMarkedPluLeavesItMarkedAndListedOnce)
+{
+    AddPlu(1001, 1, QString(), 3);
+    AddPlu(1002, 1, QString(), 3);
+    auto w = Open();
+    ASSERT_EQ(w->gridRows(), 2);
+    Query(*w, 1001);
+    Type(w->txtPrice, QStringLiteral("2.25"));
+    w->Update();
+    EXPECT_EQ(w->gridRows(), 2);
+    EXPECT_EQ(Marked(), (QList<int>{1001, 1002}));
+    EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 2.25);
+}
+
+TEST_F(WindowTest, ACommodityTextWithAnApostropheIsSavedAndReadBack)
+{
+    AddPlu(1001, 1);
+    auto w = Open();
+    QString given;
+    w->editText = [&](const QString& input) {
+        given = input;
+        return QStringLiteral("Baker's best\rO'Neill's\r\n3,4");
+    };
+    Query(*w, 1001);
+    w->EditCommodity();
+    EXPECT_TRUE(given.startsWith(QStringLiteral("Item 1001"))) << given.toStdString();
+    EXPECT_EQ(w->txtPLUName->text(), QStringLiteral("Baker's best"));
+    w->Update();
+    EXPECT_EQ(Column(1001, "PLU_Commodity").toString(), QStringLiteral("Baker's best\rO'Neill's"));
+    EXPECT_EQ(Column(1001, "PLU_CommFonts").toString(), QStringLiteral("3,4"));
+    Query(*w, 1001);
+    EXPECT_EQ(w->txtPLUName->text(), QStringLiteral("Baker's best"));
+}
+
+TEST_F(WindowTest, ASaveActsOnlyOnThePluThatWasQueried)
+{
+    AddPlu(1001, 1);
+    AddPlu(1002, 1);
+    auto w = Open();
+    Query(*w, 1001);
+    Type(w->txtPrice, QStringLiteral("9"));
+    // Another number typed into the box without a query.
+    w->txtQueryByPLUNo->setValue(1002);
+    w->Update();
+    EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(Column(1002, "PLU_UPrice").toDouble(), 1.5);
+    EXPECT_TRUE(Marked().isEmpty());
+    EXPECT_NE(Shown().find("Query this PLU number first"), std::string::npos) << Shown();
+}
+
+TEST_F(WindowTest, AnUnknownPluClearsTheEditorAndSavesNothing)
+{
+    AddPlu(1001, 1);
+    auto w = Open();
+    Query(*w, 1001);
+    Query(*w, 5555);
+    EXPECT_EQ(w->txtPLUName->text(), QString());
+    EXPECT_EQ(w->txtPrice->value(), std::optional<double>(0));
+    EXPECT_FALSE(w->state().loadedPlu().has_value());
+    w->Update();
+    EXPECT_TRUE(Marked().isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU")).toInt(), 1);
+    EXPECT_NE(Shown().find("There is no PLU with this number."), std::string::npos) << Shown();
+}
+
+TEST_F(WindowTest, CancelSavesTheEditorAndTakesTheMarkOffWhenTheUserSaysYes)
+{
+    AddPlu(1001, 1, QString(), 3);
+    auto w = Open();
+    Query(*w, 1001);
+    Type(w->txtPrice, QStringLiteral("4"));
+
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    w->CancelUpload();
+    EXPECT_EQ(Marked(), QList<int>{1001});
+    EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 1.5);
+
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    w->CancelUpload();
+    EXPECT_TRUE(Marked().isEmpty());
+    EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 4);
+    EXPECT_EQ(w->gridRows(), 0);
+}
+
+TEST_F(WindowTest, ClearAllTakesEveryMarkOffBeyondTheFirstPage)
+{
+    for (int plu : {1, 2, 3, 4, 5})
+        AddPlu(plu, 1, QString(), 3);
+    AddPlu(6, 1);
+    program->pageSize = 2;
+    auto w = Open();
+    EXPECT_EQ(w->gridRows(), 2);
+    const QString before = Column(1, "PLU_UPrice").toString();
+
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    w->ClearAll();
+    EXPECT_EQ(Marked().size(), 5);
+
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    w->ClearAll();
+    EXPECT_TRUE(Marked().isEmpty());
+    EXPECT_EQ(w->gridRows(), 0);
+    EXPECT_EQ(Column(1, "PLU_UPrice").toString(), before);
+}
+
+TEST_F(WindowTest, UploadSendsTheScaleListToBothModelsInTurn)
+{
+    AddSection(1);
+    LinkDept(1, 1);
+    AddScale(QStringLiteral("192.168.1.23"), 1);
+    AddPlu(1001, 1, QString(), 3);
+    AddPlu(1002, 1, QString(), 3);
+    auto w = Open();
+    w->Upload();
+    const QString list = QStringLiteral("192.168.1.23,2023,1001,1002\r\n");
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("WRFRZ7700PLU:") + list, QStringLiteral("WRFPLU:") + list}));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("g_dllKVZ.WRFPLU ") + list)) << LogText().toStdString();
+    // The grid is not refilled by an upload.
+    EXPECT_EQ(w->gridRows(), 2);
+}
+
+TEST_F(WindowTest, AForbiddenCommandIsOffForTheUser)
+{
+    zd::db::Database language;
+    zd::db::Database users;
+    ASSERT_TRUE(language.open(root.languageDb()));
+    ASSERT_TRUE(users.open(root.usersDb()));
+    const QVariant id = language.scalar(
+        QStringLiteral("SELECT ID FROM tbl_LANGUAGE WHERE E_NAME = 'REPRICER.EXE' AND Caption = 'frmMain.cmdUpload'"));
+    ASSERT_TRUE(id.isValid());
+    ASSERT_TRUE(users.exec(QStringLiteral("INSERT INTO UserProhibitFun (UserName, ProhibitFunID) VALUES (?, ?)"),
+                           {QStringLiteral("clerk"), id}));
+    program->setUser(QStringLiteral("clerk"));
+    auto w = Open();
+    EXPECT_FALSE(w->cmdUpload->isEnabled());
+    EXPECT_TRUE(w->cmdUpdate->isEnabled());
+    EXPECT_EQ(w->cmdUpload->caption(), QStringLiteral("Upload"));
+}
+
+TEST_F(WindowTest, PrintPreviewsTheMarkedPlusByGroupAndNumber)
+{
+    AddMG(2, 1);
+    AddPlu(30, 2, QString(), 3);
+    AddPlu(20, 1, QString(), 3);
+    AddPlu(10, 1);
+    auto w = Open();
+    bool shown = false;
+    zd::test::whenModal<zd::frmReportPreview>([&](zd::frmReportPreview* preview) {
+        shown = true;
+        EXPECT_EQ(preview->parentWidget(), w.get());
+        preview->reject();
+    });
+    QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Shown(), "");
+}
+
+} // namespace
+} // namespace repricertest
