@@ -605,7 +605,9 @@ void Connection::run()
 
 bool ScaleSimulator::Scale::listen(std::string* error)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: the acceptor takes connections under the scale's lock,
+    // and a connection reset in the queue must not leave it blocked there.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         if (error)
             *error = std::string("socket: ") + std::strerror(errno);
@@ -651,16 +653,19 @@ void ScaleSimulator::Scale::acceptLoop()
             continue;
         if (ready < 0 || (p[1].revents & POLLIN))
             return;
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        const int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // Taken and counted in one step under the lock, so that
+        // connections() sees each connection either queued or counted.
+        int fd;
         std::size_t number;
         {
             std::lock_guard<std::mutex> guard(lock);
+            fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
             number = ++connectionCount;
         }
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::lock_guard<std::mutex> guard(workersLock);
         for (auto it = workers.begin(); it != workers.end();) {
             if (it->done->load()) {
@@ -997,8 +1002,20 @@ void ScaleSimulator::setKeepCommands(bool keep)
 std::size_t ScaleSimulator::connections(int n) const
 {
     Scale& s = scale(n);
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.connectionCount;
+    // A connection the driver made and already closed may still wait in the
+    // listen queue for the acceptor, which a busy machine runs late: wait
+    // until the queue is empty, so that every connection made so far counts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> run(s.runLock);
+            std::lock_guard<std::mutex> guard(s.lock);
+            pollfd p {s.listenFd, POLLIN, 0};
+            if (s.listenFd < 0 || ::poll(&p, 1, 0) <= 0 || std::chrono::steady_clock::now() >= deadline)
+                return s.connectionCount;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void ScaleSimulator::setObserver(std::function<void(const Command&)> observer)

@@ -140,7 +140,9 @@ public:
     void clearCommands(int n);
     // Off: frames are not kept (long benchmark runs); the observer still sees them.
     void setKeepCommands(bool keep);
-    // Connections scale N accepted since it was first started.
+    // Connections scale N accepted since it was first started, counting
+    // those still waiting in its listen queue (it waits, bounded, for the
+    // acceptor to take them): a client that connected and ended is counted.
     std::size_t connections(int n) const;
     // Called on the connection's thread after each frame is handled.
     void setObserver(std::function<void(const Command&)> observer);

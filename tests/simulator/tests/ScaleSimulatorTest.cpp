@@ -230,6 +230,16 @@ TEST_F(ScaleSimulatorTest, RefusingConnectionsCanBeSwitchedOnAndOff)
     EXPECT_EQ(sim.connections(104), 1u);
 }
 
+// A driver that connects and ends at once may be gone before the scale's
+// acceptor has taken its connection; it still counts.
+TEST_F(ScaleSimulatorTest, ConnectionsThatEndedAtOnceAreCounted)
+{
+    Start(109);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(Client(109).connected());
+    EXPECT_EQ(sim.connections(109), 20u);
+}
+
 TEST_F(ScaleSimulatorTest, ScalesKeepTheirOwnRecords)
 {
     ASSERT_TRUE(sim.start({105, 106, 107}));
