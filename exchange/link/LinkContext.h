@@ -106,14 +106,13 @@ public:
     // from an event handler meanwhile is refused.
     bool busy = false;
     quint64 exchangeId = 0;
-    // What a PLU upload through one kind of scale left for the upload that
-    // follows it on the same list through the other kind (FTP scales, then
-    // driver scales): per PLU meant for both kinds, whether every scale of
-    // the first kind took it. Valid for the exchange right after its own.
+    // What a PLU upload through the FTP scales of a list left for the upload
+    // through its driver scales that follows it: per PLU meant for both
+    // kinds, whether every FTP scale took it. Valid for the exchange right
+    // after its own.
     struct SharedMarks {
         QString scaleList;
         quint64 exchangeId = 0;
-        bool ftpSide = false;
         QHash<qint64, bool> served;
     };
     std::optional<SharedMarks> sharedMarks;

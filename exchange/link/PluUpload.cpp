@@ -246,15 +246,19 @@ void PluUpload::SettleMarks(LinkContext& context, const QString& scaleList, Side
                             SentTracker tracker)
 {
     const bool ftp = side == Side::Ftp;
+    // Only the FTP run leaves its outcome and only the driver run right after
+    // it joins one: the pair is always run in that order. Were a driver run's
+    // outcome joined by the next FTP run, every later pair would be joined out
+    // of step, and a driver run that failed could no longer keep a mark.
     const std::optional<LinkContext::SharedMarks> earlier = std::exchange(context.sharedMarks, std::nullopt);
-    if (earlier && earlier->ftpSide != ftp && earlier->scaleList == scaleList
+    if (!ftp && earlier && earlier->scaleList == scaleList
         && earlier->exchangeId + 1 == context.exchangeId) {
         tracker.join(earlier->served);
         ClearPrintStatus(context, tracker.servedEverywhere());
         return;
     }
     const std::optional<QSet<qint64>> other = meantForOtherKind(context, scaleList, side, selection);
-    LinkContext::SharedMarks left{scaleList, context.exchangeId, ftp, {}};
+    LinkContext::SharedMarks left{scaleList, context.exchangeId, {}};
     QList<qint64> clear;
     for (auto it = tracker.outcomes().cbegin(); it != tracker.outcomes().cend(); ++it) {
         if (!other || other->contains(it.key()))
@@ -262,7 +266,7 @@ void PluUpload::SettleMarks(LinkContext& context, const QString& scaleList, Side
         else if (it.value())
             clear << it.key();
     }
-    if (!left.served.isEmpty())
+    if (ftp && !left.served.isEmpty())
         context.sharedMarks = std::move(left);
     std::sort(clear.begin(), clear.end());
     ClearPrintStatus(context, clear);

@@ -61,11 +61,12 @@ public:
 
     // Clears the marks of the PLUs the tracker saw served everywhere. One
     // scale list may name driver scales and FTP scales, which two runs serve
-    // one after the other (FTP first). A PLU that the list also means for
-    // scales of the other kind keeps its mark here: its outcome is left in
-    // the context, and the other kind's run on the same list, right after,
-    // joins it to its own, so that a success on one kind never clears a
-    // mark that a failure on the other should keep.
+    // one after the other, FTP first. A PLU that the list also means for
+    // scales of the other kind keeps its mark here: the FTP run leaves its
+    // outcome in the context, and the driver run on the same list right
+    // after joins it to its own, so that a success on one kind never clears
+    // a mark that a failure on the other should keep. A driver run with no
+    // FTP run just before it leaves nothing for a later run to join.
     static void SettleMarks(LinkContext& context, const QString& scaleList, Side side, Selection selection,
                             SentTracker tracker);
 };

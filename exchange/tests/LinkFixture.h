@@ -87,6 +87,8 @@ protected:
         ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
         ASSERT_TRUE(db.open(root.mainDb()));
         LinkContext::current().HideResultFlag = false;
+        // What an earlier test's last upload left for a following one.
+        LinkContext::current().sharedMarks.reset();
     }
 
     void TearDown() override

@@ -529,8 +529,9 @@ TEST_P(MixedListTest, AMarkIsClearedOnlyWhenBothKindsOfScaleTookThePlu)
     EXPECT_EQ(FtpOutcome(5), c.ftpUp ? 0 : -1);
     EXPECT_EQ(ExitCode(7) == 0, c.driverUp);
     EXPECT_EQ(PrintStatus(1), c.cleared ? 0 : 1);
-    if (method == QStringLiteral("PLU"))
+    if (method == QStringLiteral("PLU")) {
         EXPECT_EQ(PrintStatus(2), c.driverUp ? 0 : 1);
+    }
 
     // The next run starts afresh: what the failed kind left is not joined
     // to a later driver run on the same list.
@@ -560,6 +561,57 @@ INSTANTIATE_TEST_SUITE_P(
                       MixedListCase{"AllDriverFailed", "ALL", true, false, false},
                       MixedListCase{"AllBothServed", "ALL", true, true, true}),
     [](const ::testing::TestParamInfo<MixedListCase>& info) { return std::string(info.param.name); });
+
+// A driver run on a mixed list with no FTP run before it (the FTP run ended
+// early, or only the driver run was asked for) leaves nothing behind: the
+// next pair on the same list settles on its own two runs alone.
+struct DriverAloneCase {
+    const char* name;
+    bool driverUpAlone;
+    bool driverUpInPair;
+    bool cleared;
+};
+
+void PrintTo(const DriverAloneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DriverAloneTest : public FtpLinkTest, public ::testing::WithParamInterface<DriverAloneCase> {};
+
+TEST_P(DriverAloneTest, TheNextPairIsSettledByItsOwnRuns)
+{
+    const DriverAloneCase& c = GetParam();
+    Serve(5);
+    AddFtpScale(5);
+    AddScale(7);
+    AddLines(1, 1, Master(1));
+    const QString list = List({Line(5), Line(7)});
+    if (c.driverUpAlone)
+        StartScales({7});
+    link.HideStatusForm(true);
+    link.WRFALLPLU(list);
+    ASSERT_EQ(ExitCode(7) == 0, c.driverUpAlone);
+    EXPECT_EQ(PrintStatus(1), 1); // the FTP scale has not taken it yet
+
+    if (c.driverUpAlone && !c.driverUpInPair)
+        sim.stop(7);
+    if (!c.driverUpAlone && c.driverUpInPair)
+        StartScales({7});
+    link.HideStatusForm(true);
+    link.WRFRZ7700ALLPLU(list);
+    link.WRFALLPLU(list);
+    EXPECT_EQ(FtpOutcome(5), 0);
+    EXPECT_EQ(ExitCode(7) == 0, c.driverUpInPair);
+    EXPECT_EQ(PrintStatus(1), c.cleared ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, DriverAloneTest,
+                         ::testing::Values(DriverAloneCase{"AloneFailedThenBothServed", false, true, true},
+                                           DriverAloneCase{"AloneServedThenDriverFailed", true, false, false}),
+                         [](const ::testing::TestParamInfo<DriverAloneCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace linktest
