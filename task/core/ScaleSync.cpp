@@ -32,11 +32,10 @@ const char* kPluTargets =
 // A record a scale lacks: no SCALE_TRDATA row of the scale with its number
 // and the digest it is known by. A row without MD5DATA is known by the
 // digest of its content, which the library records when it sends the row;
-// those digests come in as the bound JSON array of [number, digest].
+// those digests lie in a table of this connection, keyed by number.
 const char* kTraceTargets =
     "SELECT SC_IP, SECT_No FROM SCALE AS S WHERE SC_Used <> 0 AND EXISTS (SELECT 1 FROM TRACEABILITY AS T"
-    " LEFT JOIN (SELECT json_extract(value, '$[0]') AS NO, json_extract(value, '$[1]') AS MD5 FROM json_each(?))"
-    "  AS D ON D.NO = T.TRACEABILITY_NO"
+    " LEFT JOIN temp.TRACE_ROW_DIGEST AS D ON D.NO = T.TRACEABILITY_NO"
     " WHERE NOT EXISTS (SELECT 1 FROM SCALE_TRDATA AS ST WHERE ST.SC_IP = S.SC_IP"
     " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = COALESCE(NULLIF(T.MD5DATA, ''), D.MD5)))"
     " ORDER BY S.rowid";
@@ -115,21 +114,34 @@ QString ScaleSync::PluTargets()
     return scaleList(QString::fromLatin1(kPluTargets), QStringLiteral("SyncPLUDataToScale()"));
 }
 
-QString ScaleSync::TraceTargets()
+bool ScaleSync::fillRowDigests()
 {
-    const QString source = QStringLiteral("SyncTraceDataToScale()");
     auto bare = m_db.query(QString::fromLatin1(kRowsWithoutDigest));
-    if (!bare) {
-        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
-        return QString();
-    }
+    if (!bare)
+        return false;
     QJsonArray digests;
     for (const QVariantList& row : bare->rows())
         digests.append(QJsonArray{row.value(0).toLongLong(),
                                   zoltlink::TraceSync::RowDigest(row.value(1), row.value(0), row.value(2),
                                                                  row.value(3))});
-    return scaleList(QString::fromLatin1(kTraceTargets), source,
+    // One statement fills the table, so it holds all of them or none; a
+    // temporary table takes no lock on the database that others share.
+    return m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TRACE_ROW_DIGEST "
+                                    "(NO INTEGER PRIMARY KEY, MD5 TEXT)")) &&
+           m_db.exec(QStringLiteral("DELETE FROM temp.TRACE_ROW_DIGEST")) &&
+           m_db.exec(QStringLiteral("INSERT OR REPLACE INTO temp.TRACE_ROW_DIGEST (NO, MD5) SELECT "
+                                    "json_extract(value, '$[0]'), json_extract(value, '$[1]') FROM json_each(?)"),
                      {QString::fromUtf8(QJsonDocument(digests).toJson(QJsonDocument::Compact))});
+}
+
+QString ScaleSync::TraceTargets()
+{
+    const QString source = QStringLiteral("SyncTraceDataToScale()");
+    if (!fillRowDigests()) {
+        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
+        return QString();
+    }
+    return scaleList(QString::fromLatin1(kTraceTargets), source);
 }
 
 QString ScaleSync::UsedScales()

@@ -86,6 +86,8 @@ public:
 private:
     QString scaleList(const QString& sql, const QString& source, const QVariantList& params = {});
     void reportRun(const QString& heading, bool markTrace);
+    // The digests of the rows without MD5DATA into temp.TRACE_ROW_DIGEST.
+    bool fillRowDigests();
 
     db::Database& m_db;
     ScaleExchange& m_exchange;
