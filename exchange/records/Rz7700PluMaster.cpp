@@ -282,15 +282,17 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
         return std::nullopt;
     }
 
-    // The PLU's barcode format: its main group's for -1, else its own, of
-    // the type its barcode data marks. Looked up only when a field needs it.
+    // The PLU's barcode format: its main group's for -1 or Null (a PLU
+    // imported without the column, whose scale record follows the main group
+    // too), else its own, of the type its barcode data marks. Looked up only
+    // when a field needs it.
     std::optional<const BarcodeFormat*> format;
     const auto barcodeFormat = [&]() -> const BarcodeFormat* {
         if (format)
             return *format;
         QString key;
         const QVariant own = row[p.barFormat];
-        if (StoredValue::isMinusOne(own)) {
+        if (own.isNull() || StoredValue::isMinusOne(own)) {
             const MGProperty* m = m_mg->find(*mg);
             if (!m) {
                 *why = QStringLiteral("main group %1 has no row").arg(*mg);
@@ -314,6 +316,8 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
     };
     const auto labelCode = [&](int column, bool followGroup) -> std::optional<QString> {
         std::optional<qint16> code = shortOf(row[column]);
+        if (!code && followGroup && row[column].isNull())
+            code = -1;
         if (!code) {
             if (followGroup) {
                 *why = QStringLiteral("the PLU has no label format");

@@ -282,6 +282,16 @@ TEST_F(Rz7700Build, FollowsTheMainGroupAndTheBarcodeType)
     EXPECT_EQ(column("RZ7700FTPData", 3), master("3", "125", "31", "21001230000091", "102", "1,Gouda,0,,0,,0,,0,"));
 }
 
+TEST_F(Rz7700Build, FormatsLeftNullFollowTheMainGroupAsMinusOneDoes)
+{
+    // A PLU imported from a file that named a few columns only: its scale
+    // record takes the main group's formats, and so must its FTP line.
+    addPlu(12, {{"PLU_LBFormat1", QVariant()}, {"PLU_BarFormat", QVariant()}});
+    build();
+    EXPECT_EQ(column("RZ7700FTPData", 12), master("12", "125", "21", "100123000000", "105", "1,Gouda,0,,0,,0,,0,"));
+    EXPECT_EQ(r.reporter.reportCount(), 0);
+}
+
 TEST_F(Rz7700Build, QuotesTextsThatHoldCommasOrQuotes)
 {
     addPlu(4, {{"PLU_Commodity", "Brie, \"extra\"\rCreamy"}, {"PLU_CommFonts", "3,3"}});
