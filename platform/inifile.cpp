@@ -145,6 +145,18 @@ QString cleanValue(QString value)
     return value;
 }
 
+// A value in one pair of enclosing quotes is written inside one more pair,
+// which a read drops again: a tool's parameters "/tmp/My Files/a.txt" keep
+// their quotes for every reader of the profile rule. (Blanks at the ends are
+// trimmed by a read as they always were.)
+QString protectedValue(const QString& value)
+{
+    const QString trimmed = value.trimmed();
+    if (cleanValue(value) != trimmed)
+        return u'"' + trimmed + u'"';
+    return value;
+}
+
 QString clip(const QString& value, int bufferSize)
 {
     if (bufferSize < 0)
@@ -243,7 +255,7 @@ bool writeString(const QString& file, const QString& section, const QString& key
             }
         }
     }
-    const QString newLine = key.trimmed() + '=' + value;
+    const QString newLine = key.trimmed() + '=' + protectedValue(value);
     int header = findSection(f, section);
     if (header < 0) {
         if (!f.lines.empty() && !f.lines.back().trimmed().isEmpty())

@@ -29,7 +29,8 @@ std::optional<QString> readProblem(const QString& file);
 // (writing it would drop every other line), or when what is written could
 // not be read back as written: a line break in any part, "=" or "[" in the
 // key, "]" in the section, or a character the file's code page lacks. The
-// old file then stays as it was.
+// old file then stays as it was. A value in one pair of enclosing quotes is
+// written inside a second pair, so that a read gives it back with its quotes.
 bool writeString(const QString& file, const QString& section, const QString& key,
                  const QString& value, QString* error = nullptr);
 bool deleteKey(const QString& file, const QString& section, const QString& key);

@@ -71,6 +71,18 @@ TEST_F(UserToolsFile, SavingWritesTheCountAndTheToolsInOrderAndLeavesSectionsBey
     EXPECT_EQ(ini::readString(m_ini, "Tools-1", "MenuItemName"), "Notes") << "sections written before stay";
 }
 
+TEST_F(UserToolsFile, ParametersInOnePairOfQuotesStayOneArgument)
+{
+    const QString program = QStringLiteral("/bin/true");
+    const ToolEntry saved{"Open", program, "\"/tmp/My Files/a.txt\"", "/tmp", ""};
+    QString error;
+    ASSERT_TRUE(UserTools::SaveToolsList(m_ini, {saved}, &error)) << error.toStdString();
+    EXPECT_EQ(UserTools::LoadToolsList(m_ini), std::vector<ToolEntry>{saved}) << "the editor shows what was typed";
+    const auto request = ProgramStarter::userTool(UserTools::LoadToolMenuEntries(m_ini, 1));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->arguments, QStringList({"/tmp/My Files/a.txt"}));
+}
+
 TEST_F(UserToolsFile, ValuesAreReadAsTheMenuReadsThem)
 {
     set("Setting", "ToolsCount", "3");

@@ -108,6 +108,33 @@ TEST(IniFile, WriteRefusesWhatCannotBeReadBack)
     }
 }
 
+TEST(IniFile, AValueInQuotesReadsBackWithThem)
+{
+    // A read drops one pair of enclosing quotes, so a tool's parameters
+    // such as "/tmp/My Files/a.txt" must not lose theirs.
+    const QString cases[] = {
+        QStringLiteral("\"/tmp/My Files/a.txt\""),
+        QStringLiteral("\"a b\" \"c d\""),
+        QStringLiteral("'single'"),
+        QStringLiteral("\"\""),
+        QStringLiteral("\"\"already doubled\"\""),
+        QStringLiteral("plain"),
+        QStringLiteral("\"only at the start"),
+        QStringLiteral("\"mixed'"),
+    };
+    for (const QString& value : cases) {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "[Tools-1]\r\n");
+        ASSERT_TRUE(ini::writeString(path, "Tools-1", "Parameters", value)) << value.toStdString();
+        EXPECT_EQ(ini::readString(path, "Tools-1", "Parameters"), value) << value.toStdString();
+    }
+    // A value that needs no protection is written as it stands.
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[S]\r\n");
+    ASSERT_TRUE(ini::writeString(path, "S", "K", "a \"b\" c"));
+    EXPECT_EQ(readFile(path), QByteArray("[S]\r\nK=a \"b\" c\r\n"));
+}
+
 TEST(IniFile, AUnicodeFileTakesWhatAnAnsiFileCannot)
 {
     QTemporaryDir dir;

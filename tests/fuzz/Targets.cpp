@@ -45,17 +45,11 @@ std::vector<std::string> Parts(const std::string& input, std::size_t count)
 
 // ------------------------------------------------------------ settings files
 
-// What the reader gives for a value as written: blanks at both ends and one
-// pair of enclosing quotes dropped.
-QString AsRead(QString value)
+// What the reader gives for a value as written: the blanks at both ends
+// dropped; enclosing quotes stay, as the writer guards them.
+QString AsRead(const QString& value)
 {
-    value = value.trimmed();
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == u'"' || first == u'\'') && value.back() == first)
-            value = value.mid(1, value.size() - 2);
-    }
-    return value;
+    return value.trimmed();
 }
 
 struct Pair {
