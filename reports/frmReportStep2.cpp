@@ -5,9 +5,11 @@
 #include "reports/ReportProgram.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -138,6 +140,10 @@ frmReportStep2::frmReportStep2(ReportProgram& program, ReportDraft& draft, QWidg
             }
         });
     }
+    // Enter in the heading box or the width list confirms them with Set;
+    // as the window's Enter it would go to the next step and drop them.
+    m_heading->installEventFilter(this);
+    m_width->installEventFilter(this);
     // Double-clicking a field moves it across, as the arrows do.
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { Add(); });
     connect(m_selected, &QListWidget::itemDoubleClicked, this, [this] { Remove(); });
@@ -161,6 +167,19 @@ frmReportStep2::frmReportStep2(ReportProgram& program, ReportDraft& draft, QWidg
     refresh();
     finishLoad();
     m_available->setFocus();
+}
+
+bool frmReportStep2::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_heading || watched == m_width) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (Glosspush* set = button(QStringLiteral("cmdSet")); set && set->isEnabled())
+                Set();
+            return true;
+        }
+    }
+    return WizardWindow::eventFilter(watched, event);
 }
 
 void frmReportStep2::fitListsToCaptions()

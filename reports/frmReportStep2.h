@@ -35,6 +35,9 @@ public:
     void Set();
     void Next();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     QString captionOf(const QString& field) const;

@@ -283,6 +283,39 @@ TEST_F(ReportWizardWindowTest, WrongInputIsToldAndTheStepStaysOpen)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(ReportWizardWindowTest, EnterInTheHeadingBoxOrWidthListSetsTheColumnAndStaysOnTheStep)
+{
+    frmMain& w = open();
+    select(report(0, 0));
+    QString heading;
+    int width = 0;
+    bool stayed = false;
+    whenModal<frmReportStep1>([&](frmReportStep1* s) {
+        whenModal<frmReportStep2>([&](frmReportStep2* s2) {
+            s2->headingList()->setCurrentRow(1);
+            s2->headingBox()->setFocus();
+            s2->headingBox()->setText(QStringLiteral("Article"));
+            QTest::keyClick(s2->headingBox(), Qt::Key_Return);
+            s2->widthList()->setFocus();
+            s2->widthList()->setCurrentIndex(30 - 8);
+            QTest::keyClick(s2->widthList(), Qt::Key_Enter);
+            stayed = s2->isVisible();
+            heading = s2->headingList()->item(1)->text();
+            width = s2->choice().columns().at(1).width;
+            click(s2, "cmdCancel");
+        });
+        click(s, "cmdNext");
+    });
+    const QStringList before = rows();
+    ASSERT_TRUE(w.Execute(cmd::EditReport));
+    // A heading or width typed and confirmed with Enter is not lost to Next.
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(heading, QStringLiteral("Article"));
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(ReportWizardWindowTest, AFinishTheDatabaseRefusesIsReportedAndTheTreeStays)
 {
     frmMain& w = open();
