@@ -35,6 +35,9 @@ void TaskLog::Do_Log(const QString& text) const
 void TaskLog::ShowError(const QString& source, const QString& description)
 {
     m_reporter.report(source, description);
+    // Nobody may be watching the error log: the window shows the failure
+    // too, without making it the current message of the popup.
+    Show_Log(source + QStringLiteral(":    ") + description);
 }
 
 void TaskLog::Show_Log(const QString& text)

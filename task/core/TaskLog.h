@@ -26,7 +26,8 @@ public:
 
     // One line in the day's log.
     void Do_Log(const QString& text) const;
-    // One line "source:    description" in the error log.
+    // One line "source:    description" in the error log and in the
+    // status box.
     void ShowError(const QString& source, const QString& description);
 
     // The status box: each line stamped as in the log. The window shows

@@ -96,9 +96,11 @@ TEST_F(FtpExchangeTest, TransactionFilesMoveToTheServerAndARefusedOneStays)
     EXPECT_EQ(server.read(QStringLiteral("in/") + c), QByteArray("receipt,3\r\n"));
     EXPECT_EQ(QDir(root.file(QStringLiteral("CSV"))).entryList(QDir::Files), QStringList({b, QStringLiteral("other.csv")}));
     const QStringList lines = log->statusLines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Transaction records were received!")));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Some transaction files could not be put on the FTP server; check "
+    // The failure shows in the window as well as in the error log.
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("UploadFileToFTPServer(%1):    ").arg(b))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("Some transaction files could not be put on the FTP server; check "
                                                  "the server!")));
     EXPECT_TRUE(ErrorLog().contains(b)) << ErrorLog().toStdString();
 

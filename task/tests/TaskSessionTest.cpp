@@ -143,6 +143,7 @@ TEST_F(TaskSessionTest, ATickWhileACycleRunsDoesNothingAndTheCycleEndsIdle)
     session->Tick();
     EXPECT_FALSE(session->busy());
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("timEvents():    the library broke down"))) << ErrorLog().toStdString();
+    EXPECT_TRUE(session->log().statusLines().last().endsWith(QStringLiteral("timEvents():    the library broke down")));
     converter->during = {};
     zd::Clock::setFixed(At(2024, 5, 2, 10, 37));
     const int before = converter->calls.size();
@@ -164,16 +165,19 @@ TEST_F(TaskSessionTest, TheBusinessDayChangeCompactsAndAFailureIsTriedAgainLater
     zd::Clock::setFixed(At(2024, 5, 3, 0, 0, 6));
     session->Tick();
     QStringList status = session->log().statusLines();
-    ASSERT_EQ(status.size(), 2);
-    EXPECT_TRUE(status[0].endsWith(QStringLiteral("The business day changed")));
-    EXPECT_TRUE(status[1].endsWith(QStringLiteral("The database could not be compacted!")));
+    ASSERT_GE(status.size(), 3);
+    EXPECT_TRUE(status.first().endsWith(QStringLiteral("The business day changed")));
+    EXPECT_TRUE(status.last().endsWith(QStringLiteral("The database could not be compacted!")));
+    // Why, in the window as well as in the error log.
+    EXPECT_TRUE(status.join(u'\n').contains(QStringLiteral("CompactJetDatabase("))) << status.join(u'\n').toStdString();
     EXPECT_TRUE(ErrorLog(QDate(2024, 5, 3)).contains(QStringLiteral("does not exist")))
         << ErrorLog(QDate(2024, 5, 3)).toStdString() << DayLog(QDate(2024, 5, 3)).toStdString();
     ASSERT_TRUE(QFile::rename(aside, root.mainDb()));
 
+    const qsizetype lines = status.size();
     zd::Clock::setFixed(At(2024, 5, 3, 0, 10));
     session->Tick();
-    EXPECT_EQ(session->log().statusLines().size(), 2);
+    EXPECT_EQ(session->log().statusLines().size(), lines);
     zd::Clock::setFixed(At(2024, 5, 3, 0, 16));
     session->Tick();
     EXPECT_TRUE(session->log().statusLines().last().endsWith(QStringLiteral("The database was compacted!")));
