@@ -1,5 +1,6 @@
 #include "common/DbConnections.h"
 #include "platform/clock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempRoot.h"
 
 #include <QDir>
@@ -20,11 +21,7 @@ protected:
 
     QString logText(const QString& name) const
     {
-        QFile f(m_root.file("bin/log/" + name));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = f.readAll().mid(2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        return test::LogFileText(m_root.file("bin/log/" + name));
     }
 
     test::TempRoot m_root;
@@ -101,11 +98,9 @@ TEST_F(DbConnectionsTest, TheLoggingVariantWritesEveryStatementFirst)
     conn.QueryZoltDB("select SC_IP from SCALE where SC_IP = ?", {QStringLiteral("192.168.1.27")});
     conn.QueryZoltDB("select nothing from nowhere");
 
-    QFile f(m_root.file("log/Zoltcore_2015-03-05.log"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll().mid(2);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+    const QString path = m_root.file("log/Zoltcore_2015-03-05.log");
+    ASSERT_TRUE(QFile::exists(path));
+    const QStringList lines = test::LogFileLines(path);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "[2015-03-05 14:07:09]  QueryZoltDB select SC_IP from SCALE where SC_IP = '192.168.1.27'");
     EXPECT_EQ(lines[1], "[2015-03-05 14:07:09]  QueryZoltDB select nothing from nowhere");

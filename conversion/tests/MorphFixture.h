@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tests/support/LogText.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 
@@ -157,11 +158,7 @@ protected:
     // The daily log file of a folder and prefix for the fixed day, or "".
     QString LogText(const QString& folder, const QString& fileName)
     {
-        QFile f(QDir(folder).filePath(fileName));
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        const QByteArray bytes = f.readAll();
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        return zd::test::LogFileText(QDir(folder).filePath(fileName));
     }
 
     QString PluText(int plu, const char* column)

@@ -18,6 +18,7 @@
 #include "desk/send/ScaleSending.h"
 #include "desk/store/StoreTreeView.h"
 #include "platform/clock.h"
+#include "tests/support/LogText.h"
 
 #include <QDialog>
 #include <QDir>
@@ -504,10 +505,7 @@ TEST_F(MainWindowTest, ANewLoginTakesTheNewUsersRights)
     w.storeTree()->selectNode(w.storeTree()->findByKey("Dept1"));
     w.UpdateCommandStates();
     EXPECT_FALSE(enabled(cmd::DelDept));
-    QFile log(program().log.filePath(Clock::today()));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-    const QString text = decode(log.readAll());
+    const QString text = test::LogFileText(program().log.filePath(Clock::today()));
     EXPECT_TRUE(text.contains("'clerk' logged in")) << text.toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "scaledialogs/ScalePicker.h"
 #include "desk/send/SendQuestions.h"
 #include "desk/send/SendServices.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempRoot.h"
 
 #include <QDate>
@@ -187,14 +188,7 @@ protected:
     // Today's daily log as text.
     QString LogText() const
     {
-        QFile file(log.filePath(QDate::currentDate()));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        QStringDecoder decode(QStringDecoder::Utf16LE);
-        QString text = decode(file.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
+        return test::LogFileText(log.filePath(QDate::currentDate()));
     }
 
     test::TempRoot root;

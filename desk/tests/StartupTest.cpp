@@ -1,6 +1,7 @@
 #include "common/MessageBoxes.h"
 #include "desk/Startup.h"
 #include "login/frmLogin.h"
+#include "tests/support/LogText.h"
 #include "tests/support/ModalDriver.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -25,14 +26,9 @@ namespace {
 
 QStringList logLines(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFile::exists(path))
         return {};
-    QStringDecoder decode(QStringDecoder::Utf16LE);
-    QString text = decode(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList lines = text.split("\r\n");
+    QStringList lines = test::LogFileText(path).split("\r\n");
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

@@ -6,6 +6,7 @@
 #include "exchange/link/DriverRun.h"
 #include "exchange/link/ExchangeFiles.h"
 #include "platform/clock.h"
+#include "tests/support/LogText.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -123,14 +124,7 @@ class DriverRunTest : public LinkTest {
 protected:
     QStringList DayLog() const
     {
-        QFile file(zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink")).filePath(zd::Clock::today()));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringDecoder utf16(QStringDecoder::Utf16LE);
-        QString text = utf16(file.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return zd::test::LogFileLines(zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink")).filePath(zd::Clock::today()));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempRoot.h"
 
 #include <QDateTime>
@@ -68,13 +69,7 @@ public:
     // True when a report of the run holds the text.
     bool reported(const QString& text) const
     {
-        QFile file(reporter.options().log.filePath(Clock::today()));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
-        const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
-                                               bytes.size() / 2);
-        return log.contains(text);
+        return zd::test::LogFileText(reporter.options().log.filePath(Clock::today())).contains(text);
     }
 
     QString record(qint32 pluNo)

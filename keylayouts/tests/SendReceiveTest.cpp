@@ -8,6 +8,7 @@
 #include "keylayouts/tests/WindowFixture.h"
 #include "platform/clock.h"
 #include "scaledialogs/tests/PickerDriver.h"
+#include "tests/support/LogText.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -77,12 +78,11 @@ public:
     // The editor's log of today, as text.
     QString Log() const
     {
-        QFile file(session->log().filePath(zd::Clock::today()));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        const QByteArray bytes = file.readAll();
-        EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        const QString path = session->log().filePath(zd::Clock::today());
+        bool marked = false;
+        const QString text = zd::test::LogFileText(path, &marked);
+        EXPECT_TRUE(marked || !QFile::exists(path));
+        return text;
     }
 
     QString ListOf(const std::vector<int>& scales) const

@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "labels/tests/LabelFixture.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempRoot.h"
 
 #include <QDate>
@@ -48,14 +49,7 @@ protected:
     }
     QStringList logLines(const DesignerServices& s)
     {
-        QFile f(s.log().filePath(QDate::currentDate()));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringDecoder decode(QStringDecoder::Utf16LE);
-        QString text = decode(f.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return zd::test::LogFileLines(s.log().filePath(QDate::currentDate()));
     }
     std::unique_ptr<DesignerServices> started()
     {

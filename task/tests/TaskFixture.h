@@ -13,6 +13,7 @@
 #include "task/core/ScaleSync.h"
 #include "task/core/TaskFolders.h"
 #include "task/core/TaskSession.h"
+#include "tests/support/LogText.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 
@@ -111,13 +112,7 @@ public:
 // A log file's text (UTF-16 with its byte-order mark); empty when missing.
 inline QString ReadUtf16(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        bytes.remove(0, 2);
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    return zd::test::LogFileText(path);
 }
 
 inline QDateTime At(int y, int mo, int d, int h, int mi, int s = 0)

@@ -2,9 +2,8 @@
 // without a window or a message.
 #include "common/SingleInstance.h"
 #include "conversion/recaster/RecasterSession.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "tests/support/RuntimeFolder.h"
+#include "tests/support/SecondStart.h"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +11,12 @@ namespace {
 
 TEST(RecasterInstance, ASecondStartEndsAtOnceWithoutAWord)
 {
-    QTemporaryDir runtime;
+    const zd::test::RuntimeFolder runtime;
     ASSERT_TRUE(runtime.isValid());
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    {
-        // This process plays the running copy.
-        zd::SingleInstance running(QString::fromLatin1(zd::recaster::RecasterSession::kInstanceLock));
-        ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-
-        QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        second.setProcessEnvironment(env);
-        second.start(QStringLiteral(RECASTER_PROGRAM), {});
-        ASSERT_TRUE(second.waitForStarted());
-        // A copy that did not end would sit in its window; the wait only
-        // keeps the test from hanging then.
-        const bool ended = second.waitForFinished(60000);
-        if (!ended) {
-            second.kill();
-            second.waitForFinished();
-        }
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0);
-        EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
-    }
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
+    // This process plays the running copy.
+    zd::SingleInstance running(QString::fromLatin1(zd::recaster::RecasterSession::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(RECASTER_PROGRAM), runtime.path()), QString());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "exchange/link/ScaleFtpClient.h"
 #include "tests/support/FtpServer.h"
 #include "platform/clock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QStringDecoder>
@@ -23,10 +24,10 @@ TEST_F(BackgroundTest, ErrorsGoToTheErrorLogWithoutABox)
     link.WRFPLU(QStringLiteral("127.0.0.90"));
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 
-    QFile file(zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink_Error"), QString()).filePath(zd::Clock::today()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QStringDecoder utf16(QStringDecoder::Utf16LE);
-    const QString text = utf16(file.readAll());
+    const QString path
+        = zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink_Error"), QString()).filePath(zd::Clock::today());
+    ASSERT_TRUE(QFile::exists(path));
+    const QString text = zd::test::LogFileText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("]  AnalyScaleParameter():    "))) << text.toStdString();
 }
 

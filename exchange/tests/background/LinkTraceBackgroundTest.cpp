@@ -7,6 +7,7 @@
 #include "common/DailyLog.h"
 #include "exchange/link/ReportRead.h"
 #include "platform/clock.h"
+#include "tests/support/LogText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,11 +54,8 @@ protected:
     QString DataFile(int n) const { return root.binDir() + QStringLiteral("/%1.%2.51.DAT").arg(Ip(n)).arg(Port(n)); }
     QString ErrorLog() const
     {
-        QFile file(zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink_Error"), QString()).filePath(zd::Clock::today()));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(file.readAll());
+        return zd::test::LogFileText(
+            zd::DailyLog(root.binDir(), QStringLiteral("Zoltlink_Error"), QString()).filePath(zd::Clock::today()));
     }
 };
 

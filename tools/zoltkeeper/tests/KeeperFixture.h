@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "scaledialogs/ScalePicker.h"
+#include "tests/support/LogText.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 #include "tools/zoltkeeper/PasswordCommands.h"
@@ -127,11 +128,7 @@ protected:
     // The text of one of the tool's logs of the fixed day.
     QString Log(const QString& name) const
     {
-        QFile f(root.file(QStringLiteral("bin/") + name));
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-        return decode(f.readAll());
+        return zd::test::LogFileText(root.file(QStringLiteral("bin/") + name));
     }
 
     static std::string Shown()

@@ -6,6 +6,7 @@
 #include "common/MessageBoxes.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
+#include "tests/support/LogText.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 #include "tools/zolttongue/ZolttongueSession.h"
@@ -84,15 +85,8 @@ protected:
     // Today's lines of the editor's daily log.
     QStringList LogLines() const
     {
-        QFile f(root.file(QStringLiteral("bin/log/ZoltLang_%1.log")
-                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-        QString text = decode(f.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return zd::test::LogFileLines(root.file(QStringLiteral("bin/log/ZoltLang_%1.log")
+                                                    .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
     }
 
     static std::string Shown()

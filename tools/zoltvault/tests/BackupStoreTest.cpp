@@ -3,6 +3,7 @@
 #include "VaultFixture.h"
 
 #include "common/FileHelpers.h"
+#include "tests/support/LogText.h"
 
 #include <QFileInfo>
 #include <QStringConverter>
@@ -108,10 +109,9 @@ TEST_F(Backups, ABackupThatWroteNothingFailsAndLeavesTheDaysEarlierCopy)
     EXPECT_EQ(store.List().size(), 1u);
 
     // The failures went into the main program's daily log.
-    QFile log(root.file(QStringLiteral("bin/log/Zoltdesk_2026-03-01.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-    EXPECT_TRUE(QString(decode(log.readAll())).contains(QStringLiteral("BackupDB :    ")));
+    const QString log = root.file(QStringLiteral("bin/log/Zoltdesk_2026-03-01.log"));
+    ASSERT_TRUE(QFile::exists(log));
+    EXPECT_TRUE(zd::test::LogFileText(log).contains(QStringLiteral("BackupDB :    ")));
 }
 
 TEST_F(Backups, PruningDeletesDatedFoldersMoreThanThirtyDaysAwayAndNothingElse)
