@@ -36,6 +36,10 @@ bool DbConnections::InitDBConnection(bool open)
             return false;
         }
     }
+    // The PLU lists pass over an index of the whole PLU table for a count or
+    // a name query; the pages they touch stay in this connection's cache
+    // instead of being read from the file again each time.
+    m_main.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     return true;
 }
 

@@ -2,10 +2,12 @@
 // The paged PLU lists: the main list of table PLU and the list of PLUs
 // received from scales (RC_PLU). A query is built from a filter condition and
 // the grid's sort order, can be remembered and run again ("redo"), and only
-// the rows of the wanted page are read: the ids of the whole result are read
-// in order from an index and kept while the query and the data stay the same,
-// and the page's rows are fetched by their ids. PLUs marked deleted never
-// appear in the main list.
+// the rows of the wanted page are read. A main list in PLU number order is
+// counted from an index once while the query and the data stay the same, and
+// a page is read in that order from whichever end of the list is nearer. A
+// list in another order, and a main list whose places are asked for, has the
+// ids of its whole result read in order and kept likewise, and a page's rows
+// are fetched by their ids. PLUs marked deleted never appear in the main list.
 #include "common/PluPageModel.h"
 #include "platform/db.h"
 
@@ -13,6 +15,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zd {
@@ -72,9 +75,14 @@ public:
     // empty until a query was remembered.
     QString rememberedPluStatement() const { return m_plu.statement(); }
     QString rememberedReceivedStatement() const { return m_received.statement(); }
-    // The statement the last call ran to read its page, and the one that
-    // reads the ids of its whole result (for the log and tests).
+    // The statement the last call ran to read its page with its values, the
+    // one that last counted a list (whole, or the rows after a page), and the
+    // one that reads the ids of the last list kept as ids (for the log and
+    // tests).
     const QString& lastPageStatement() const { return m_lastPageStatement; }
+    const QVariantList& lastPageParams() const { return m_lastPageParams; }
+    const QString& lastCountStatement() const { return m_lastCountStatement; }
+    const QVariantList& lastCountParams() const { return m_lastCountParams; }
     const QString& lastIdStatement() const { return m_ids.statement; }
     const QVariantList& lastIdParams() const { return m_ids.params; }
 
@@ -103,6 +111,27 @@ private:
     // Reads the ids of the query's whole result unless they are kept;
     // false (reported) when the statement fails.
     bool readIds(const Query& query);
+    static QString idStatement(const Query& query);
+    bool idsKept(const Query& query, const db::Database::ChangeStamp& stamp) const;
+    // Counts the query's result unless the count is kept; false (reported)
+    // when the statement fails.
+    bool readCount(const Query& query, const db::Database::ChangeStamp& stamp);
+    static QString countStatement(const Query& query);
+    bool countKept(const Query& query, const db::Database::ChangeStamp& stamp) const;
+    // Rows of a list in PLU number order after the skipped ones, from its
+    // end when fromEnd is set (then in the reverse order).
+    std::optional<db::Recordset> readPage(const Query& query, qint64 rows, qint64 skipped, bool fromEnd);
+    // The count of a count statement; nullopt (reported) when it fails.
+    std::optional<qint64> count(const QString& statement, const QVariantList& params);
+    void keepWholeList(const Query& query, const db::Database::ChangeStamp& stamp, const db::Recordset& page);
+    // The page of a list in PLU number order, without the ids of its rows.
+    qint32 countedPage(const Query& query, const db::Database::ChangeStamp& stamp, PluPageModel& grid, int& pageNo,
+                       int& pageCount, bool firstPlu);
+    static qint32 emptyList(PluPageModel& grid, int& pageNo, int& pageCount);
+    // Sets the page count and clamps the page; the page's first row and the
+    // one after its last, from 0.
+    std::pair<qint64, qint64> pageRange(qint64 rows, int& pageNo, int& pageCount) const;
+    void fillGrid(PluPageModel& grid, const db::Recordset& page, const QString& table, bool reversed) const;
 
     // The row ids of the last list in its order, read while the database
     // showed the stamp.
@@ -118,13 +147,27 @@ private:
         std::vector<qint32> numbers;
     };
 
+    // The size of the last counted list and the number of its first PLU,
+    // read while the database showed the stamp.
+    struct Count {
+        QString statement;
+        QVariantList params;
+        db::Database::ChangeStamp stamp;
+        qint64 rows = 0;
+        std::optional<qint32> firstPlu;
+    };
+
     DbConnections& m_db;
     const PluFieldTable& m_fields;
     int m_pageSize;
     Query m_plu;
     Query m_received;
     QString m_lastPageStatement;
+    QVariantList m_lastPageParams;
+    QString m_lastCountStatement;
+    QVariantList m_lastCountParams;
     Ids m_ids;
+    Count m_count;
 };
 
 } // namespace zd

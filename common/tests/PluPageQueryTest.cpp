@@ -76,8 +76,97 @@ TEST_F(PluPageQueryTest, PagesAreCountedAndClampedAndReadOneByOne)
         EXPECT_EQ(m_grid.pluNoAt(0), c.firstRow) << c.what;
         EXPECT_EQ(m_grid.record(0).size(), PluFieldTable::kMainCount) << c.what;
     }
-    // Only the page's rows are read, by their ids.
-    EXPECT_TRUE(m_query.lastPageStatement().contains("where rowid in (?,"));
+    // Only the page's rows are read.
+    EXPECT_TRUE(m_query.lastPageStatement().endsWith(" limit ? offset ?"));
+}
+
+// A list in PLU number order is read a page at a time from the index: a
+// query not yet counted reads the page asked for and counts the rows after
+// it, a counted one reads a page from the nearer end, a list that fits on one
+// page is kept as its ids, and a list whose places were asked for reads its
+// pages by their ids. Whichever way, the pages, their count and the first PLU
+// are those of the whole list.
+TEST_F(PluPageQueryTest, PagesInNumberOrderAreTheWholeListWhicheverWayTheyAreRead)
+{
+    // Numbers with gaps, written out of order, some deleted, some in
+    // another main group.
+    for (int n = 237; n >= 1; --n) {
+        const int mg = n % 7 == 0 ? 2 : 1;
+        ASSERT_TRUE(m_db.main().exec("insert into PLU (PLU_No, PLU_MG, PLU_Commodity, PLU_DELETE) values (?,?,?,?)",
+                                     {n * 3, mg, QString("Item %1").arg(n), n % 11 == 0 ? 1 : 0}));
+    }
+    const auto whole = [&](const PluCondition& c) {
+        QList<qint64> out;
+        const QString where = c.isEmpty() ? QString() : "(" + c.text + ") and ";
+        auto rs = m_db.main().query("select PLU_No from PLU where " + where + "PLU_DELETE=0 order by PLU_No", c.params);
+        for (const auto& row : rs->rows())
+            out << row.value(0).toLongLong();
+        return out;
+    };
+    struct Case {
+        const char* what;
+        PluCondition condition;
+        int pageSize;
+    };
+    const Case cases[] = {
+        {"the whole store", {}, 50},
+        {"a main group", {"PLU_MG=?", {1}}, 50},
+        {"pages of one row", {"PLU_MG=?", {2}}, 1},
+        {"a name", {"PLU_Commodity like ? escape '\\'", {"%Item 1%"}}, 20},
+        {"a list of one page", {"PLU_No<?", {60}}, 50},
+        {"a list that fills its page", {"PLU_No<=? and PLU_MG=1", {12}}, 4},
+        {"an empty list", {"PLU_MG=?", {9}}, 50},
+    };
+    for (const Case& c : cases) {
+        const QList<qint64> all = whole(c.condition);
+        const int pages = all.isEmpty() ? 1 : static_cast<int>((all.size() + c.pageSize - 1) / c.pageSize);
+        const auto expectPage = [&](int page, int shownPage, int count, qint32 first, const std::string& how) {
+            EXPECT_EQ(count, pages) << c.what << ", " << how;
+            EXPECT_EQ(shownPage, page) << c.what << ", " << how;
+            EXPECT_EQ(shownNumbers(), all.mid((page - 1) * c.pageSize, c.pageSize)) << c.what << ", " << how;
+            EXPECT_EQ(first, all.isEmpty() ? 0 : all.front()) << c.what << ", " << how;
+        };
+        m_query.setPageSize(c.pageSize);
+        // Each page asked for first, and a page beyond the end.
+        for (int asked = pages + 2; asked >= 0; --asked) {
+            int page = 1;
+            int count = 0;
+            list({"PLU_MG=?", {99}}, page, count);
+            page = asked;
+            const qint32 first = list(c.condition, page, count, true, true);
+            expectPage(qBound(1, asked, pages), page, count, first, "asked first for page " + std::to_string(asked));
+        }
+        // Then every page of the counted list, in both directions.
+        for (int turn = 1; turn <= 2 * pages; ++turn) {
+            const int asked = turn <= pages ? turn : 2 * pages - turn + 1;
+            int page = asked;
+            int count = 0;
+            const qint32 first = list(PluCondition::redo(), page, count, true, true);
+            expectPage(asked, page, count, first, "turned to page " + std::to_string(asked));
+            if (!all.isEmpty() && all.size() < c.pageSize)
+                EXPECT_TRUE(m_query.lastPageStatement().contains(" where rowid in (")) << c.what << ": kept whole";
+        }
+        // And once its places were asked for, by its ids.
+        if (!all.isEmpty()) {
+            EXPECT_EQ(m_query.rememberedPosition(static_cast<qint32>(all.back())), all.size() - 1) << c.what;
+            for (int asked = pages; asked >= 1; --asked) {
+                int page = asked;
+                int count = 0;
+                const qint32 first = list(PluCondition::redo(), page, count, true, true);
+                expectPage(asked, page, count, first, "by ids, page " + std::to_string(asked));
+                EXPECT_TRUE(m_query.lastPageStatement().contains(" where rowid in (")) << c.what;
+            }
+        }
+    }
+    // The last page of a long counted list was read from its end.
+    m_query.setPageSize(10);
+    int page = 1;
+    int count = 0;
+    list({}, page, count);
+    page = count;
+    list(PluCondition::redo(), page, count);
+    EXPECT_TRUE(m_query.lastPageStatement().contains(" order by PLU_No DESC limit ? offset ?"));
+    EXPECT_EQ(m_grid.pluNoAt(m_grid.recordCount() - 1), whole({}).back());
 }
 
 TEST_F(PluPageQueryTest, OddRowsOfAPageAreTinted)

@@ -813,14 +813,17 @@ TEST_F(PluWorkspaceTest, ButtonsFollowTheStateAndTheUsersRights)
     }
 }
 
-// The lists and the name queries read the ids of their rows from an index
-// that holds every column their conditions and order name, in PLU number
-// order: no row of the table is read and nothing is sorted, whatever node is
-// listed. A schema change that loses this fails here, not in the shop.
-TEST_F(PluWorkspaceTest, ListsAndNameQueriesReadTheirIdsFromAnIndexInOrder)
+// The lists and the name queries count their rows and read a page from an
+// index that holds every column their conditions name, in PLU number order,
+// and read the ids of their rows likewise when their places are asked for: no
+// row of the table is passed and nothing is sorted, whatever node is listed.
+// A schema change that loses this fails here, not in the shop.
+TEST_F(PluWorkspaceTest, ListsAndNameQueriesCountAndReadFromAnIndexInOrder)
 {
     for (int n = 1; n <= 30; ++n)
         addPlu(n, n % 2 ? 1 : 5, {{"PLU_Commodity", QStringLiteral("Item %1").arg(n)}});
+    // Pages smaller than the lists, so that the rows after a page are counted.
+    program().settings.pluPageSize = 5;
     auto* nameBox = find<QLineEdit>(ws().queryFrame(), "txtQueryByPLUName");
     struct Case {
         const char* what;
@@ -835,25 +838,42 @@ TEST_F(PluWorkspaceTest, ListsAndNameQueriesReadTheirIdsFromAnIndexInOrder)
         {"a name in a department", "Dept2", "Item 1"},
         {"a name in a main group", "MG5", "Item 1"},
     };
+    const auto plan = [&](const QString& statement, const QVariantList& params) {
+        auto rs = mainDb().query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, params);
+        QStringList steps;
+        if (rs) {
+            for (const auto& row : rs->rows())
+                steps << row.value(rs->fieldIndex(QStringLiteral("detail"))).toString();
+        }
+        return steps.join(QStringLiteral(" | "));
+    };
     for (const Case& c : cases) {
         ws().ListNodePLUs(QString::fromLatin1(c.node));
         if (c.name) {
             typeInto(nameBox, QString::fromLatin1(c.name));
             QTest::keyClick(nameBox, Qt::Key_Return);
         }
-        const PluPageQuery* query = ws().pageQuery();
-        ASSERT_FALSE(query->lastIdStatement().isEmpty()) << c.what;
-        auto plan = mainDb().query(QStringLiteral("EXPLAIN QUERY PLAN ") + query->lastIdStatement(),
-                                   query->lastIdParams());
-        ASSERT_TRUE(plan.has_value()) << c.what;
-        QStringList steps;
-        for (const auto& row : plan->rows())
-            steps << row.value(plan->fieldIndex(QStringLiteral("detail"))).toString();
-        const QString text = steps.join(QStringLiteral(" | "));
-        EXPECT_TRUE(text.contains(QStringLiteral("SEARCH PLU USING COVERING INDEX"))) << c.what << ": " << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("SCAN PLU"))) << c.what << ": " << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << c.what << ": " << text.toStdString();
-        EXPECT_GT(ws().gridModel().recordCount(), 0) << c.what;
+        ASSERT_GT(ws().gridModel().recordCount(), 0) << c.what;
+        PluPageQuery* query = ws().pageQuery();
+        ASSERT_TRUE(query->rememberedPosition(static_cast<qint32>(ws().gridModel().pluNoAt(0))).has_value()) << c.what;
+        struct Read {
+            const char* what;
+            QString statement;
+            QVariantList params;
+            const char* index;
+        };
+        const Read reads[] = {
+            {"count", query->lastCountStatement(), query->lastCountParams(), "SEARCH PLU USING COVERING INDEX"},
+            {"page", query->lastPageStatement(), query->lastPageParams(), "SEARCH PLU USING INDEX"},
+            {"ids", query->lastIdStatement(), query->lastIdParams(), "SEARCH PLU USING COVERING INDEX"},
+        };
+        for (const Read& r : reads) {
+            ASSERT_FALSE(r.statement.isEmpty()) << c.what << ", " << r.what;
+            const QString text = plan(r.statement, r.params);
+            EXPECT_TRUE(text.contains(QString::fromLatin1(r.index))) << c.what << ", " << r.what << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("SCAN PLU"))) << c.what << ", " << r.what << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << c.what << ", " << r.what << ": " << text.toStdString();
+        }
     }
 }
 
