@@ -2,7 +2,7 @@
 // window on a generated database: 100,000 PLUs in one main group (10,000 in
 // another, 1,000 marked deleted), a discount row for every fifth PLU.
 //
-// Lists: a node pressed in the tree (its ids read afresh and a page shown) on
+// Lists: a node pressed in the tree (counted afresh and a page shown) on
 // its first, middle and last page, then the pager's turns to those pages;
 // name queries typed into the query box in the store and in the main group,
 // likewise. Saves: new PLUs typed into the editor and saved, and PLUs with a
@@ -220,8 +220,12 @@ public:
             typeName(QString::fromLatin1(q.name));
             const int pages = ws_pageCount();
             const int mid = (pages + 1) / 2;
-            // A query typed anew reads its ids afresh: another query first.
-            const auto other = [&] { typeName(QStringLiteral("Item 7")); };
+            // A query typed anew is read afresh: other queries first, a long
+            // one that is counted and a short one that is kept whole.
+            const auto other = [&] {
+                typeName(QStringLiteral("Item 7"));
+                typeName(QStringLiteral("Item 77777"));
+            };
             const auto query = [&] { typeName(QString::fromLatin1(q.name)); };
             std::vector<bench::Figures> figures;
             for (int page : {1, mid, pages}) {
