@@ -1,0 +1,232 @@
+// The PLU list program driven as a user drives it: the four choices, the
+// range boxes' names, print and preview, on a real root's databases.
+#include "common/BandDataSource.h"
+#include "common/MessageBoxes.h"
+#include "common/windows/frmReportPreview.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/inifile.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/PdfOutput.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempRoot.h"
+#include "tools/itemlister/ItemlisterSession.h"
+#include "tools/itemlister/frmMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zd::itemlister::frmMain;
+using zd::itemlister::ItemlisterSession;
+using zd::pluinfo::PluFilter;
+using zd::pluinfo::PluInfoReport;
+
+class ItemlisterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zd::test::ensureApp();
+        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
+        zd::MessageBoxes::clearHistory();
+        zd::Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        ASSERT_TRUE(root.ok());
+        ASSERT_TRUE(db.open(root.mainDb()));
+        // Departments 1 (groups 3 and 10) and 2 (no groups); group 20 of no department.
+        Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No) VALUES (1, 'Fresh', 1), (2, 'Empty', 1)"));
+        Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (3, 1, 'Fruit'), (10, 1, 'Bread'), "
+                            "(20, 9, 'Other')"));
+        for (auto [plu, mg] : {std::pair{1, 10}, {2, 3}, {5, 20}, {8, 3}, {9, 10}})
+            Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_Commodity, Stat1_Unit) VALUES (?, ?, ?, 0)"),
+                 {plu, mg, QStringLiteral("Item %1\rsecond line").arg(plu)});
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        session.reset();
+        db.close();
+        zd::Clock::reset();
+    }
+
+    void Exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(db.exec(sql, params)) << db.lastError().toStdString() << " in " << sql.toStdString();
+    }
+
+    frmMain& Open()
+    {
+        session = std::make_unique<ItemlisterSession>();
+        window = std::make_unique<frmMain>(*session);
+        window->dialogs = &dialogs;
+        window->load();
+        return *window;
+    }
+
+    // The PLU numbers the window's current choice lists, in the list's order.
+    QList<int> Listed()
+    {
+        QList<int> out;
+        const auto filter = window->currentFilter();
+        if (!filter)
+            return {-1};
+        zd::BandSqlSource rows(db, PluInfoReport::select(*filter), PluInfoReport::params(*filter, session->texts()));
+        std::vector<QStringList> read;
+        EXPECT_TRUE(rows.readRows(0, 100, read)) << rows.lastError().toStdString();
+        for (const QStringList& row : read)
+            out << row.value(0).toInt();
+        return out;
+    }
+
+    static std::string Shown()
+    {
+        std::string out;
+        for (const auto& shown : zd::MessageBoxes::history())
+            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
+        return out;
+    }
+
+    zd::test::TempRoot root;
+    zd::db::Database db;
+    zd::test::PdfOutputDialogs dialogs;
+    std::unique_ptr<ItemlisterSession> session;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(ItemlisterTest, EachChoiceListsItsPlusByGroupThenNumber)
+{
+    frmMain& w = Open();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(w.optPrintAllPLU->isChecked());
+    EXPECT_FALSE(w.txtStartPLUNo->isEnabled());
+    EXPECT_FALSE(w.cobDeptList->isEnabled());
+    EXPECT_EQ(Listed(), (QList<int>{2, 8, 1, 9, 5}));
+
+    w.optPrintPartPLU->setChecked(true);
+    EXPECT_TRUE(w.txtStartPLUNo->isEnabled());
+    EXPECT_FALSE(w.combMGlist->isEnabled());
+    w.txtStartPLUNo->setText(QStringLiteral("2"));
+    w.txtEndPLUNo->setText(QStringLiteral("8"));
+    EXPECT_EQ(Listed(), (QList<int>{2, 8, 5}));
+    // An end below the start lists nothing; letters count as 0.
+    w.txtStartPLUNo->setText(QStringLiteral("9"));
+    w.txtEndPLUNo->setText(QStringLiteral("2"));
+    EXPECT_EQ(Listed(), QList<int>{});
+    w.txtStartPLUNo->setText(QStringLiteral("abc"));
+    w.txtEndPLUNo->setText(QStringLiteral("1"));
+    EXPECT_EQ(Listed(), QList<int>{1});
+
+    w.optByDept->setChecked(true);
+    EXPECT_TRUE(w.cobDeptList->isEnabled());
+    EXPECT_FALSE(w.txtStartPLUNo->isEnabled());
+    ASSERT_EQ(w.cobDeptList->count(), 3);
+    EXPECT_EQ(w.cobDeptList->itemText(0), QStringLiteral("-1:ALL DEPT"));
+    EXPECT_EQ(Listed(), (QList<int>{2, 8, 1, 9, 5}));
+    w.cobDeptList->setCurrentIndex(1);
+    EXPECT_EQ(w.cobDeptList->currentText(), QStringLiteral("1: Fresh"));
+    EXPECT_EQ(Listed(), (QList<int>{2, 8, 1, 9}));
+    // A department without main groups lists nothing.
+    w.cobDeptList->setCurrentIndex(2);
+    EXPECT_EQ(Listed(), QList<int>{});
+
+    w.optByMG->setChecked(true);
+    EXPECT_TRUE(w.combMGlist->isEnabled());
+    EXPECT_EQ(w.combMGlist->itemText(0), QStringLiteral("3: Fruit"));
+    EXPECT_EQ(Listed(), (QList<int>{2, 8}));
+    w.combMGlist->setCurrentIndex(2);
+    EXPECT_EQ(Listed(), QList<int>{5});
+}
+
+TEST_F(ItemlisterTest, EnterInARangeBoxNamesThePluAndMovesOn)
+{
+    frmMain& w = Open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.optPrintPartPLU->setChecked(true);
+    QTest::keyClicks(w.txtStartPLUNo, QStringLiteral("8"));
+    QTest::keyClick(w.txtStartPLUNo, Qt::Key_Return);
+    EXPECT_EQ(w.lblStartPLUName->text(), QStringLiteral("Name : Item 8"));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtEndPLUNo);
+    QTest::keyClicks(w.txtEndPLUNo, QStringLiteral("77"));
+    QTest::keyClick(w.txtEndPLUNo, Qt::Key_Return);
+    EXPECT_EQ(w.lblEndPLUName->text(), QStringLiteral("No such PLU"));
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdPrintView);
+    // Typing again takes the name away until the next Enter.
+    QTest::keyClicks(w.txtStartPLUNo, QStringLiteral("1"));
+    EXPECT_EQ(w.lblStartPLUName->text(), QString());
+}
+
+TEST_F(ItemlisterTest, PrintWritesEveryPageAndPreviewOpensOverTheWindow)
+{
+    for (int plu = 100; plu < 260; ++plu)
+        Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_Commodity) VALUES (?, 3, 'Filler')"), {plu});
+    frmMain& w = Open();
+    QTemporaryDir dir;
+    dialogs.printFile = dir.filePath(QStringLiteral("list.pdf"));
+    w.Print();
+    EXPECT_EQ(dialogs.printerQuestions, 1);
+    EXPECT_GE(zd::test::pdfPageCount(dialogs.printFile), 2);
+
+    // A cancelled print dialog prints nothing.
+    dialogs.answer = false;
+    dialogs.printFile = dir.filePath(QStringLiteral("cancelled.pdf"));
+    w.Print();
+    EXPECT_FALSE(QFile::exists(dialogs.printFile));
+
+    bool shown = false;
+    zd::test::whenModal<zd::frmReportPreview>([&](zd::frmReportPreview* preview) {
+        shown = true;
+        EXPECT_EQ(preview->parentWidget(), &w);
+        EXPECT_TRUE(preview->windowTitle().contains(QStringLiteral("PLU Information Printer")))
+            << preview->windowTitle().toStdString();
+        preview->reject();
+    });
+    QTest::mouseClick(w.cmdPrintView, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(ItemlisterTest, ByMainGroupWithNoGroupAtAllSaysSoAndListsNothing)
+{
+    Exec(QStringLiteral("DELETE FROM MG"));
+    frmMain& w = Open();
+    w.optByMG->setChecked(true);
+    w.Print();
+    EXPECT_EQ(dialogs.printerQuestions, 0);
+    EXPECT_NE(Shown().find("There is no main group to print."), std::string::npos) << Shown();
+}
+
+TEST_F(ItemlisterTest, ErrorsGoToTheDatedErrorLogInTheProgramFolder)
+{
+    // A main database that cannot be opened.
+    db.close();
+    ASSERT_TRUE(QFile::remove(root.mainDb()));
+    QDir().mkpath(root.mainDb());
+    Open();
+    const QString log = root.binDir() + QStringLiteral("/PrintPLUInfo_Error2026-03-01.log");
+    EXPECT_TRUE(QFile::exists(log)) << Shown();
+    EXPECT_NE(Shown().find("OpenDBConn"), std::string::npos) << Shown();
+}
+
+TEST_F(ItemlisterTest, RightToLeftSettingsTurnTheRangeBoxesAround)
+{
+    ASSERT_TRUE(zd::ini::writeString(root.mainIni(), QStringLiteral("Setting"), QStringLiteral("SetLanguageCodepage"),
+                                     QStringLiteral("1")));
+    ASSERT_TRUE(zd::ini::writeString(root.mainIni(), QStringLiteral("Setting"),
+                                     QStringLiteral("LangeCodepageToConvert"), QStringLiteral("2")));
+    frmMain& w = Open();
+    EXPECT_EQ(w.txtStartPLUNo->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(w.txtEndPLUNo->layoutDirection(), Qt::RightToLeft);
+}
+
+} // namespace
