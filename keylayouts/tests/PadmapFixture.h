@@ -30,10 +30,7 @@ class PadmapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zd::test::ensureApp();
-        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
-        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
-        zd::MessageBoxes::clearHistory();
+        zd::test::ensureAppWithLoggedBoxes();
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db.open(root.mainDb()));
         // Layouts of the tests' own; the delivered ones go.

@@ -1,6 +1,9 @@
 #include "tests/support/QtApp.h"
 
+#include "common/MessageBoxes.h"
+
 #include <QApplication>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -26,6 +29,15 @@ QApplication* ensureApp()
     static QTemporaryDir* settingsDir = new QTemporaryDir();
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settingsDir->path());
+    return app;
+}
+
+QApplication* ensureAppWithLoggedBoxes()
+{
+    QApplication* app = ensureApp();
+    MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    MessageBoxes::clearHistory();
     return app;
 }
 

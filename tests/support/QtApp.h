@@ -10,4 +10,8 @@ namespace zd::test {
 // names another) the first time and returns it every time.
 QApplication* ensureApp();
 
+// The same for a window test whose message boxes only log: every box answers
+// with no button, and the history of boxes shown starts empty.
+QApplication* ensureAppWithLoggedBoxes();
+
 } // namespace zd::test

@@ -54,10 +54,7 @@ class RecasterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zd::test::ensureApp();
-        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
-        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
-        zd::MessageBoxes::clearHistory();
+        zd::test::ensureAppWithLoggedBoxes();
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db.open(root.mainDb()));
         session = std::make_unique<zd::recaster::RecasterSession>();

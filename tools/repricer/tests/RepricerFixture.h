@@ -29,10 +29,7 @@ class RepricerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zd::test::ensureApp();
-        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
-        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
-        zd::MessageBoxes::clearHistory();
+        zd::test::ensureAppWithLoggedBoxes();
         zd::Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30)));
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db.open(root.mainDb()));

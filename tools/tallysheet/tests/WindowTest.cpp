@@ -53,10 +53,7 @@ class TallyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zd::test::ensureApp();
-        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
-        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
-        zd::MessageBoxes::clearHistory();
+        zd::test::ensureAppWithLoggedBoxes();
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db.open(root.mainDb()));
         Exec(QStringLiteral("INSERT INTO SCALE_SECT (SECT_No, SECT_Name) VALUES (1, 'Counter')"));

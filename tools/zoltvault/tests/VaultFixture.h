@@ -33,10 +33,7 @@ class VaultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zd::test::ensureApp();
-        zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
-        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
-        zd::MessageBoxes::clearHistory();
+        zd::test::ensureAppWithLoggedBoxes();
         zd::Clock::setFixed(QDateTime(kToday, QTime(9, 30)));
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db.open(root.mainDb()));
