@@ -132,6 +132,24 @@ protected:
                             "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
     }
 
+    // The shop's store and host files of "number|name" lines (delimiter 124),
+    // departments rebuilt and the update file's line pointer used: how the
+    // background imports of growing host files are set up.
+    void UseNumberNameLines()
+    {
+        AddStore();
+        SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
+                   Item("PLU_MG", "FIXED", 0, "NUM", true, "0"), Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
+                   Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
+        SetKeys({{"Global", "TXTFileType", "1"},
+                 {"Global", "DivisionFlag", "124"},
+                 {"Global", "StartLineNo", "0"},
+                 {"Global", "RebuildDept", "1"},
+                 {"Global", "FileLineFlagUsed", "1"},
+                 {"Global", "FileLineFlag", "0"},
+                 {"PLUFILE_25H", "MaxCommodityLegth", "20"}});
+    }
+
     QString Key(const char* section, const char* key)
     {
         return zd::ini::readString(ConvertIni(), QString::fromLatin1(section), QString::fromLatin1(key),

@@ -18,6 +18,7 @@
 #include "scaledialogs/tests/PickerDriver.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RuntimeFolder.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QApplication>
@@ -159,10 +160,7 @@ protected:
 
     static std::string Shown()
     {
-        std::string out;
-        for (const auto& shown : MessageBoxes::history())
-            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
-        return out;
+        return zd::test::ShownBoxes();
     }
 
     test::TempRoot root;

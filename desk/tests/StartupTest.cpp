@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QDir>
@@ -36,10 +37,7 @@ QStringList logLines(const QString& path)
 
 std::string shownBoxes()
 {
-    std::string out;
-    for (const auto& shown : MessageBoxes::history())
-        out += (shown.title + ": " + shown.text + "\n").toStdString();
-    return out;
+    return zd::test::ShownBoxes();
 }
 
 // The text of a log line after its "[date time]  " stamp.

@@ -13,6 +13,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QApplication>
@@ -190,10 +191,7 @@ protected:
     // Texts the library reported (log-only boxes), newest last.
     static QStringList Reported()
     {
-        QStringList out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out << shown.title + QStringLiteral(": ") + shown.text;
-        return out;
+        return zd::test::ShownBoxList();
     }
 
     zd::test::TempRoot root;

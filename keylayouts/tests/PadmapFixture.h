@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QStringList>
@@ -17,12 +18,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Texts in failure messages as texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace padmaptest {
 
@@ -127,10 +122,7 @@ public:
     // What the boxes said, one "title: text" per box.
     static QStringList Shown()
     {
-        QStringList out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out << shown.title + QStringLiteral(": ") + shown.text;
-        return out;
+        return zd::test::ShownBoxList();
     }
 
     zd::test::TempRoot root;

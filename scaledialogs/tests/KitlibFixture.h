@@ -3,6 +3,7 @@
 // a connection of the test's own to the main database for seeding and
 // checking rows, and message boxes in log-only mode.
 #include "scaledialogs/KitSession.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include "platform/db.h"
@@ -15,12 +16,6 @@
 #include <memory>
 #include <vector>
 #include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class QWidget;
 

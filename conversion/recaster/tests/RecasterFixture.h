@@ -11,6 +11,7 @@
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QFile>
@@ -133,10 +134,7 @@ protected:
     // The texts of the boxes shown (recorded) since the test began.
     static QStringList Shown()
     {
-        QStringList out;
-        for (const auto& s : zd::MessageBoxes::history())
-            out << s.title + QStringLiteral(": ") + s.text;
-        return out;
+        return zd::test::ShownBoxList();
     }
 
     // ID of the delivered layout item that feeds this PLU column.

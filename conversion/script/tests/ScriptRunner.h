@@ -3,6 +3,7 @@
 // text: the result as the script's CStr writes it, "!<number>" for a
 // run-time error, "compile: <message>" when the script does not compile.
 #include "conversion/script/ScriptModule.h"
+#include "tests/support/PrintQString.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,11 +43,3 @@ inline QString shown(const Outcome& o)
 }
 
 } // namespace zd::script::testing
-
-// GoogleTest prints QStrings in failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE

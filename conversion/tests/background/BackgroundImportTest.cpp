@@ -19,17 +19,7 @@ protected:
     void SetUp() override
     {
         MorphTest::SetUp();
-        AddStore();
-        SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
-                   Item("PLU_MG", "FIXED", 0, "NUM", true, "0"), Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
-                   Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
-        SetKeys({{"Global", "TXTFileType", "1"},
-                 {"Global", "DivisionFlag", "124"},
-                 {"Global", "StartLineNo", "0"},
-                 {"Global", "RebuildDept", "1"},
-                 {"Global", "FileLineFlagUsed", "1"},
-                 {"Global", "FileLineFlag", "0"},
-                 {"PLUFILE_25H", "MaxCommodityLegth", "20"}});
+        UseNumberNameLines();
     }
 
     static QString Lines(int from, int to)

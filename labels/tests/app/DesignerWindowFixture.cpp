@@ -66,10 +66,7 @@ frmDocument& DesignerWindowTest::newDocument()
 
 std::string DesignerWindowTest::shown()
 {
-    std::string out;
-    for (const auto& s : MessageBoxes::history())
-        out += (s.title + QStringLiteral(": ") + s.text + u'\n').toStdString();
-    return out;
+    return zd::test::ShownBoxes();
 }
 
 int DesignerWindowTest::slot(const char* name) const

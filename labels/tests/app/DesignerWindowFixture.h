@@ -8,6 +8,7 @@
 #include "labels/app/FileDialogs.h"
 #include "labels/app/frmMain.h"
 #include "labels/model/DesignerServices.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QPointF>
@@ -17,11 +18,6 @@
 #include <deque>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace zd::tagcraft::test {
 

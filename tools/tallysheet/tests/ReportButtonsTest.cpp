@@ -5,17 +5,13 @@
 #include "exchange/link/KVZTCP.h"
 #include "scaledialogs/ScalePicker.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/tallysheet/ReportButtons.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

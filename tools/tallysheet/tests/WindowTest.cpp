@@ -15,6 +15,7 @@
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RuntimeFolder.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/tallysheet/frmMain.h"
 
@@ -29,11 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

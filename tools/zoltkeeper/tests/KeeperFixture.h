@@ -10,6 +10,7 @@
 #include "scaledialogs/ScalePicker.h"
 #include "tests/support/LogText.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/zoltkeeper/PasswordCommands.h"
 #include "tools/zoltkeeper/ZoltkeeperSession.h"
@@ -22,11 +23,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace keepertest {
 
@@ -130,10 +126,7 @@ protected:
 
     static std::string Shown()
     {
-        std::string out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
-        return out;
+        return zd::test::ShownBoxes();
     }
 
     zd::test::TempRoot root;

@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "tests/support/LogText.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/zolttongue/ZolttongueSession.h"
 
@@ -19,11 +20,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace tonguetest {
 
@@ -91,10 +87,7 @@ protected:
 
     static std::string Shown()
     {
-        std::string out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
-        return out;
+        return zd::test::ShownBoxes();
     }
 
     zd::test::TempRoot root;

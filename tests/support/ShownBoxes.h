@@ -1,0 +1,32 @@
+#pragma once
+// What the tests read back of the message boxes (recorded, not shown).
+#include "common/MessageBoxes.h"
+#include "tests/support/PrintQString.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace zd::test {
+
+// The boxes shown since the history was last cleared, one "title: text"
+// each, oldest first.
+inline QStringList ShownBoxList()
+{
+    QStringList out;
+    for (const auto& shown : MessageBoxes::history())
+        out << shown.title + QStringLiteral(": ") + shown.text;
+    return out;
+}
+
+// The same as one text, each box on a line of its own, for a failure message.
+inline std::string ShownBoxes()
+{
+    std::string out;
+    for (const QString& box : ShownBoxList())
+        out += (box + QLatin1Char('\n')).toStdString();
+    return out;
+}
+
+} // namespace zd::test
