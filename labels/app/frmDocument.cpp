@@ -215,6 +215,13 @@ ViewGeometry frmDocument::geometry() const
     return ViewGeometry(ScreenUnits(logicalDpiX(), logicalDpiY()), m_doc->LabelScale());
 }
 
+QSize frmDocument::sizeHint() const
+{
+    const ViewGeometry g = geometry();
+    const QSize canvas = g.canvasSize(m_doc->HoriRulerWidth(), m_doc->VertRulerHeight());
+    return {canvas.width() + 2 * g.marginX(), canvas.height() + 2 * g.marginY()};
+}
+
 RotatedLabel* frmDocument::fieldControl(int slot) const
 {
     return slot >= 0 && slot < static_cast<int>(m_labels.size()) ? m_labels[static_cast<size_t>(slot)] : nullptr;

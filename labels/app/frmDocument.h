@@ -77,6 +77,8 @@ public:
 
     // --- the window's parts, for the main window and tests
     ViewGeometry geometry() const;
+    // Room for the label at its zoom with the rulers.
+    QSize sizeHint() const override;
     QWidget* canvas() const { return m_canvas; }
     RotatedLabel* fieldControl(int slot) const;
     QWidget* node(int k) const { return m_nodes[static_cast<size_t>(k)]; }

@@ -302,7 +302,7 @@ void frmMain::registerCommands()
         {kLanguageEnglish, [this] { ChooseLanguage(kLanguageEnglish); }},
         {kLanguageChinese, [this] { ChooseLanguage(kLanguageChinese); }},
         {kLanguageOther, [this] { ChooseLanguage(kLanguageOther); }},
-        {kWindowCascade, [this] { m_mdi->cascadeSubWindows(); }},
+        {kWindowCascade, [this] { cascade(); }},
         {kWindowTileHori, [this] { tile(Qt::Vertical); }},
         {kWindowTileVert, [this] { tile(Qt::Horizontal); }},
         {kHelpAbout, [this] { About(); }},
@@ -395,6 +395,21 @@ void frmMain::tile(Qt::Orientation stacking)
             const int w = area.width() / n;
             sub->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
         }
+    }
+}
+
+QSize frmMain::documentWindowSize(const frmDocument* doc) const
+{
+    return doc->sizeHint().boundedTo(m_mdi->viewport()->size()).expandedTo(QSize(240, 200));
+}
+
+void frmMain::cascade()
+{
+    // The area steps the windows by their size hints; each is then kept within the area.
+    m_mdi->cascadeSubWindows();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (const auto* doc = qobject_cast<frmDocument*>(sub->widget()))
+            sub->resize(documentWindowSize(doc));
     }
 }
 

@@ -118,6 +118,9 @@ private:
     void ScaleOption();
     void About();
     void tile(Qt::Orientation stacking);
+    void cascade();
+    // Room for the document's label within the area.
+    QSize documentWindowSize(const frmDocument* doc) const;
 
     DesignerServices& m_services;
     LabelExchange m_exchange;

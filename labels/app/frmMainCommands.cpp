@@ -65,11 +65,7 @@ frmDocument* frmMain::NewDocument(bool askModel, std::unique_ptr<LabelDocument> 
             UpdateCommands();
         });
     });
-    // Room for the label at its zoom with the rulers, within the area.
-    const ViewGeometry g = doc->geometry();
-    const QSize canvas = g.canvasSize(doc->document().HoriRulerWidth(), doc->document().VertRulerHeight());
-    const QSize wanted(canvas.width() + 2 * g.marginX(), canvas.height() + 2 * g.marginY());
-    sub->resize(wanted.boundedTo(m_mdi->viewport()->size()).expandedTo(QSize(240, 200)));
+    sub->resize(documentWindowSize(doc));
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     doc->Form_Activate();

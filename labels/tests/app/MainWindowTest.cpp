@@ -278,6 +278,14 @@ TEST_F(MainWindowTest, WithoutADocumentArrangementAndTextImportsDoNothing)
     main().ExecuteCommand(kWindowTileHori);
     EXPECT_EQ(windows[0]->x(), windows[1]->x());
     EXPECT_LE(windows[0]->y() + windows[0]->height(), windows[1]->y());
+    // A cascade steps the windows down but keeps each as large as a new one
+    // is made, not shrunk to its title bar.
+    main().ExecuteCommand(kWindowCascade);
+    for (QMdiSubWindow* w : windows) {
+        EXPECT_GE(w->width(), 240) << w->windowTitle().toStdString();
+        EXPECT_GE(w->height(), 200) << w->windowTitle().toStdString();
+    }
+    EXPECT_LT(windows[0]->y(), windows[1]->y());
 }
 
 TEST_F(MainWindowTest, ImportAllMakesADocumentPerFormatAndFillsTheLastWithTexts)
