@@ -200,7 +200,7 @@ TEST_F(RecordReceiverTest, ARecordTrickledPastItsDeadlineIsOverdueThoughEveryPie
 {
     // Each pause is shorter than a receive's wait, the pauses together longer
     // than the record deadline.
-    const auto pause = ScaleTimeout() * 3 / 4;
+    const auto pause = ScaleTimeout() / 3;
     const int pieces = static_cast<int>(RecordDeadline() / pause) + 2;
     const std::string header = "000000010000";
     std::string body;
