@@ -346,7 +346,9 @@ void frmMain::RefreshGrid()
 
 void frmMain::enableCancel()
 {
-    cmdCancelUpload->setEnabled(gridRows() > 0);
+    // Rows to unmark, and the user's right to do it.
+    cmdCancelUpload->setEnabled(gridRows() > 0
+                                && m_program.GetSecurityPermission(kForm, cmdCancelUpload->objectName()));
 }
 
 } // namespace zd::repricer

@@ -219,9 +219,17 @@ TEST_F(WindowTest, AForbiddenCommandIsOffForTheUser)
     ASSERT_TRUE(id.isValid());
     ASSERT_TRUE(users.exec(QStringLiteral("INSERT INTO UserProhibitFun (UserName, ProhibitFunID) VALUES (?, ?)"),
                            {QStringLiteral("clerk"), id}));
+    const QVariant cancel = language.scalar(QStringLiteral(
+        "SELECT ID FROM tbl_LANGUAGE WHERE E_NAME = 'REPRICER.EXE' AND Caption = 'frmMain.cmdCancelUpload'"));
+    ASSERT_TRUE(users.exec(QStringLiteral("INSERT INTO UserProhibitFun (UserName, ProhibitFunID) VALUES (?, ?)"),
+                           {QStringLiteral("clerk"), cancel}));
     program->setUser(QStringLiteral("clerk"));
+    // A marked PLU would turn the cancel button on for a user who may use it.
+    AddPlu(1001, 1, QString(), 3);
     auto w = Open();
+    ASSERT_EQ(w->gridRows(), 1);
     EXPECT_FALSE(w->cmdUpload->isEnabled());
+    EXPECT_FALSE(w->cmdCancelUpload->isEnabled());
     EXPECT_TRUE(w->cmdUpdate->isEnabled());
     EXPECT_EQ(w->cmdUpload->caption(), QStringLiteral("Upload"));
 }
