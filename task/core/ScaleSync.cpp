@@ -32,12 +32,21 @@ const char* kPluTargets =
 // A record a scale lacks: no SCALE_TRDATA row of the scale with its number
 // and the digest it is known by. A row without MD5DATA is known by the
 // digest of its content, which the library records when it sends the row;
-// those digests lie in a table of this connection, keyed by number.
+// those digests lie in a table of this connection, keyed by number, and the
+// digest of every row beside its number in a second one.
+const char* kRowDigests =
+    "INSERT INTO temp.TRACE_DIGEST (NO, MD5) SELECT T.TRACEABILITY_NO, COALESCE(NULLIF(T.MD5DATA, ''), D.MD5)"
+    " FROM TRACEABILITY AS T LEFT JOIN temp.TRACE_ROW_DIGEST AS D ON D.NO = T.TRACEABILITY_NO";
+
+// A scale lacks a record unless it holds every one of them: one pass over
+// SCALE_TRDATA counts, per scale, the records it holds with their current
+// digest, instead of looking up each record for each scale.
 const char* kTraceTargets =
-    "SELECT SC_IP, SECT_No FROM SCALE AS S WHERE SC_Used <> 0 AND EXISTS (SELECT 1 FROM TRACEABILITY AS T"
-    " LEFT JOIN temp.TRACE_ROW_DIGEST AS D ON D.NO = T.TRACEABILITY_NO"
-    " WHERE NOT EXISTS (SELECT 1 FROM SCALE_TRDATA AS ST WHERE ST.SC_IP = S.SC_IP"
-    " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = COALESCE(NULLIF(T.MD5DATA, ''), D.MD5)))"
+    "SELECT S.SC_IP, S.SECT_No FROM SCALE AS S LEFT JOIN ("
+    " SELECT ST.SC_IP AS IP, COUNT(DISTINCT W.NO) AS HELD FROM SCALE_TRDATA AS ST"
+    " JOIN temp.TRACE_DIGEST AS W ON W.NO = ST.TRACEABILITY_No WHERE ST.MD5DATA = W.MD5 GROUP BY ST.SC_IP"
+    ") AS H ON H.IP = S.SC_IP"
+    " WHERE S.SC_Used <> 0 AND COALESCE(H.HELD, 0) < (SELECT COUNT(*) FROM temp.TRACE_DIGEST)"
     " ORDER BY S.rowid";
 
 const char* kRowsWithoutDigest =
@@ -124,14 +133,17 @@ bool ScaleSync::fillRowDigests()
         digests.append(QJsonArray{row.value(0).toLongLong(),
                                   zoltlink::TraceSync::RowDigest(row.value(1), row.value(0), row.value(2),
                                                                  row.value(3))});
-    // One statement fills the table, so it holds all of them or none; a
-    // temporary table takes no lock on the database that others share.
+    // One statement fills each table, so it holds all of its rows or none;
+    // a temporary table takes no lock on the database that others share.
     return m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TRACE_ROW_DIGEST "
                                     "(NO INTEGER PRIMARY KEY, MD5 TEXT)")) &&
            m_db.exec(QStringLiteral("DELETE FROM temp.TRACE_ROW_DIGEST")) &&
            m_db.exec(QStringLiteral("INSERT OR REPLACE INTO temp.TRACE_ROW_DIGEST (NO, MD5) SELECT "
                                     "json_extract(value, '$[0]'), json_extract(value, '$[1]') FROM json_each(?)"),
-                     {QString::fromUtf8(QJsonDocument(digests).toJson(QJsonDocument::Compact))});
+                     {QString::fromUtf8(QJsonDocument(digests).toJson(QJsonDocument::Compact))}) &&
+           m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TRACE_DIGEST "
+                                    "(NO INT PRIMARY KEY, MD5 TEXT) WITHOUT ROWID")) &&
+           m_db.exec(QStringLiteral("DELETE FROM temp.TRACE_DIGEST")) && m_db.exec(QString::fromLatin1(kRowDigests));
 }
 
 QString ScaleSync::TraceTargets()

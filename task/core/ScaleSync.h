@@ -86,7 +86,8 @@ public:
 private:
     QString scaleList(const QString& sql, const QString& source, const QVariantList& params = {});
     void reportRun(const QString& heading, bool markTrace);
-    // The digests of the rows without MD5DATA into temp.TRACE_ROW_DIGEST.
+    // The digests of the rows without MD5DATA into temp.TRACE_ROW_DIGEST,
+    // the digest of every row by its number into temp.TRACE_DIGEST.
     bool fillRowDigests();
 
     db::Database& m_db;

@@ -7,6 +7,9 @@
 #include "task/core/LibraryObjects.h"
 #include "task/core/TaskLog.h"
 #include "task/core/TaskTexts.h"
+#include "exchange/link/TraceSync.h"
+
+#include <functional>
 
 namespace {
 
@@ -240,6 +243,110 @@ TEST_F(ScaleSyncTest, RecordsWithoutADigestAreSentOnceUntilTheyChange)
         Exec(QString::fromLatin1(row.undo));
         EXPECT_TRUE(sync->TraceTargets().isEmpty());
     }
+}
+
+// The scales are chosen in one pass over SCALE_TRDATA; the choice must be
+// the one that looking up each record for each scale gives, whatever the
+// table holds: duplicates, digests in another case, stale digests, numbers
+// no longer traced, rows of a scale without number or digest.
+TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes)
+{
+    // Each record looked up for each scale, with the digests the choice
+    // itself left in the connection's temporary table.
+    const QString byRecord = QStringLiteral(
+        "SELECT SC_IP, SECT_No FROM SCALE AS S WHERE SC_Used <> 0 AND EXISTS (SELECT 1 FROM TRACEABILITY AS T"
+        " LEFT JOIN temp.TRACE_ROW_DIGEST AS D ON D.NO = T.TRACEABILITY_NO"
+        " WHERE NOT EXISTS (SELECT 1 FROM SCALE_TRDATA AS ST WHERE ST.SC_IP = S.SC_IP"
+        " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = COALESCE(NULLIF(T.MD5DATA, ''), D.MD5)))"
+        " ORDER BY S.rowid");
+    FakeExchange exchange;
+    auto sync = Sync(exchange);
+    const auto reference = [&] {
+        QString list;
+        auto rows = db.query(byRecord);
+        EXPECT_TRUE(rows.has_value()) << db.lastError().toStdString();
+        if (rows)
+            for (const QVariantList& row : rows->rows())
+                list += ScaleSync::ScaleListLine(row.value(0).toString());
+        return list;
+    };
+    const auto digestOf = [&](int number) {
+        auto rows = db.query(QStringLiteral("SELECT MD5DATA, TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE "
+                                            "FROM TRACEABILITY WHERE TRACEABILITY_NO = ?"),
+                             {number});
+        return zd::zoltlink::TraceSync::RowDigest(rows->value(QStringLiteral("MD5DATA")), number,
+                                                  rows->value(QStringLiteral("TRACEABILITY_REFERENCE_CODE")),
+                                                  rows->value(QStringLiteral("EXTRA_DATE")));
+    };
+    const auto hold = [&](int scale, int number, const QString& digest) {
+        Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP, TRACEABILITY_No, MD5DATA) VALUES (?, ?, ?)"),
+             {Ip(scale), number, digest});
+    };
+    const auto holdAll = [&](int scale) {
+        for (int number : {1, 2, 3, 4})
+            hold(scale, number, digestOf(number));
+    };
+
+    for (int n = 140; n <= 147; ++n)
+        AddScale(n, 1);
+    SetUsed(146, false);
+    Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE, MD5DATA) "
+                        "VALUES (1, '11', '2024-05-01', 'AB01'), (2, '22', '2024-05-02', NULL), "
+                        "(3, '33', '2024-05-03', ''), (4, '44', '2024-05-04', 'CD04')"));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"no scale holds anything", [] {}},
+        {"scales holding every record",
+         [&] {
+             for (int n : {140, 141, 143, 144, 145, 146})
+                 holdAll(n);
+         }},
+        {"a duplicate does not make up for a missing record",
+         [&] {
+             Exec(QStringLiteral("DELETE FROM SCALE_TRDATA WHERE SC_IP = ? AND TRACEABILITY_No = 4"), {Ip(141)});
+             hold(141, 1, QStringLiteral("AB01"));
+         }},
+        {"a digest in another case is the same digest",
+         [&] { Exec(QStringLiteral("UPDATE SCALE_TRDATA SET MD5DATA = lower(MD5DATA) WHERE SC_IP = ?"), {Ip(143)}); }},
+        {"a stale digest beside the current one",
+         [&] { hold(144, 4, QStringLiteral("OLD4")); }},
+        {"only a stale digest",
+         [&] {
+             Exec(QStringLiteral("UPDATE SCALE_TRDATA SET MD5DATA = 'OLD2' WHERE SC_IP = ? AND TRACEABILITY_No = 2"),
+                  {Ip(145)});
+         }},
+        {"records no longer traced and rows without a number",
+         [&] {
+             hold(140, 99, QStringLiteral("X99"));
+             Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP) VALUES (?)"), {Ip(142)});
+             Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP) VALUES (?)"), {Ip(140)});
+         }},
+        {"a record without a digest changes",
+         [&] { Exec(QStringLiteral("UPDATE TRACEABILITY SET EXTRA_DATE = '2024-06-03' WHERE TRACEABILITY_NO = 3")); }},
+        {"a new record", [&] { Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, MD5DATA) VALUES (5, 'EF05')")); }},
+        {"every scale holds the new record",
+         [&] {
+             for (int n = 140; n <= 147; ++n)
+                 hold(n, 5, QStringLiteral("EF05"));
+         }},
+        {"nothing is traced", [&] { Exec(QStringLiteral("DELETE FROM TRACEABILITY")); }},
+    };
+    int chosen = 0;
+    int passed = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const QString list = sync->TraceTargets();
+        EXPECT_EQ(list, reference());
+        chosen += list.count(QStringLiteral("\r\n"));
+        passed += 7 - list.count(QStringLiteral("\r\n"));
+    }
+    // The steps chose some used scales and passed others over.
+    EXPECT_GT(chosen, 10);
+    EXPECT_GT(passed, 10);
 }
 
 TEST_F(ScaleSyncTest, ADriverRunThatDidNotEndMarksNothing)
