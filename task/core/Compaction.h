@@ -1,12 +1,12 @@
 #pragma once
 // The compaction of the main database at the change of the business day.
-// SQLite writes a compact copy of the database with VACUUM INTO into a new
-// file beside it; the copy is checked and then becomes the database's
-// content in one transaction through SQLite's online backup, so that other
-// programs of the suite that hold the database open go on with it unharmed
-// (a file renamed over a database in use would leave them writing into the
-// old one). The new file, the copy of the data as it was before, then
-// replaces the previous backup "backup.mdb" beside the database by rename.
+// SQLite compacts the database in place in one transaction (VACUUM), so
+// that other programs of the suite that hold the database open go on with
+// it unharmed and nothing they commit meanwhile is lost (a file renamed over
+// a database in use would leave them writing into the old one). Before it,
+// VACUUM INTO writes a compact copy of the data as it was into a new file
+// beside the database; once the compaction is done that copy replaces the
+// previous backup "backup.mdb" beside the database by rename.
 #include <QString>
 
 namespace zd::zoltbot {

@@ -5,7 +5,12 @@
 
 #include "task/core/Compaction.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 namespace tasktest {
 namespace {
@@ -91,6 +96,38 @@ TEST_F(CompactionTest, AWriterHoldingTheDatabaseMakesItFailAndLeavesItWhole)
     EXPECT_FALSE(out.ok);
     ASSERT_TRUE(writer.exec(QStringLiteral("COMMIT")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 51);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// A program that commits while the compaction works (here one that began
+// writing before it and commits once the compaction has made its copy)
+// keeps what it wrote.
+TEST_F(CompactionTest, AWriteCommittedWhileTheCompactionWorksIsKept)
+{
+    Fill(1, 200);
+    const QString copy = root.mainDb() + QStringLiteral(".compact");
+    const QString backup = Compaction::BackupPath(root.mainDb());
+    QFile::remove(backup);
+    zd::db::Database writer;
+    ASSERT_TRUE(writer.open(root.mainDb()));
+    ASSERT_TRUE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(writer.exec(QStringLiteral("INSERT INTO PLU (PLU_No) VALUES (999)")));
+
+    std::atomic<bool> sawCopy{false};
+    std::thread commit([&] {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && QFileInfo(copy).size() == 0 && !QFileInfo::exists(backup))
+            QThread::msleep(2);
+        sawCopy = !deadline.hasExpired();
+        writer.exec(QStringLiteral("COMMIT"));
+    });
+    const Compaction::Outcome out = Compaction::CompactDatabase(root.mainDb(), true, 30000);
+    commit.join();
+    writer.close();
+    EXPECT_TRUE(sawCopy);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 999")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 201);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
