@@ -230,3 +230,34 @@ TEST_F(ItemlisterTest, RightToLeftSettingsTurnTheRangeBoxesAround)
 }
 
 } // namespace
+
+#include "common/SingleInstance.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/support/RuntimeFolder.h"
+#include "tests/support/SecondStart.h"
+
+#include <QApplication>
+
+namespace {
+
+TEST_F(ItemlisterTest, NothingIsCutAtItsOwnSizeOrALargeOne)
+{
+    frmMain& w = Open();
+    w.show();
+    for (QSize size : {w.size(), QSize(1900, 1150)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(zd::test::layoutFaults(&w), QStringList()) << size.width();
+    }
+}
+
+TEST(SingleInstance, ASecondStartEndsAtOnce)
+{
+    zd::test::RuntimeFolder runtime;
+    ASSERT_TRUE(runtime.isValid());
+    zd::SingleInstance running(QString::fromLatin1(ItemlisterSession::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ITEMLISTER_PROGRAM), runtime.path()), QString());
+}
+
+} // namespace

@@ -254,3 +254,35 @@ TEST_F(WindowTest, PrintPreviewsTheMarkedPlusByGroupAndNumber)
 
 } // namespace
 } // namespace repricertest
+
+#include "common/SingleInstance.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/support/RuntimeFolder.h"
+#include "tests/support/SecondStart.h"
+
+namespace repricertest {
+namespace {
+
+TEST_F(WindowTest, NothingIsCutAtTheSmallestScreenOrALargeOne)
+{
+    AddPlu(1001, 1, QStringLiteral("A name of some length\rsecond line"), 3);
+    auto w = Open();
+    w->show();
+    for (QSize size : {QSize(1024, 768), QSize(1900, 1150)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(zd::test::layoutFaults(w.get()), QStringList()) << size.width();
+    }
+}
+
+TEST(SingleInstance, ASecondStartEndsAtOnce)
+{
+    zd::test::RuntimeFolder runtime;
+    ASSERT_TRUE(runtime.isValid());
+    zd::SingleInstance running(QString::fromLatin1(zd::repricer::RepricerProgram::kInstanceLock));
+    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
+    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(REPRICER_PROGRAM), runtime.path()), QString());
+}
+
+} // namespace
+} // namespace repricertest
