@@ -13,4 +13,11 @@ W* named(W* object, const char* name)
     return object;
 }
 
+template <class W>
+W* named(W* object, const QString& name)
+{
+    object->setObjectName(name);
+    return object;
+}
+
 } // namespace zd

@@ -3,6 +3,7 @@
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/MessageBoxes.h"
+#include "common/Named.h"
 #include "conversion/recaster/RecasterSession.h"
 #include "conversion/recaster/frmDataFile.h"
 
@@ -28,13 +29,6 @@ namespace zd::recaster {
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QSpinBox* spin(QWidget* parent, const char* name, int maximum)
 {

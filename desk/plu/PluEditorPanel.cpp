@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/LabelFollower.h"
+#include "common/Named.h"
 #include "common/NumberBox.h"
 #include "desk/plu/SelectOnFocus.h"
 
@@ -29,13 +30,6 @@ namespace zd::desk {
 namespace {
 // The earliest date of a date box stands for "no date".
 const QDate kNoDate(1900, 1, 1);
-
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
 {

@@ -1,5 +1,6 @@
 #include "desk/plu/PluWorkspace.h"
 
+#include "common/Named.h"
 #include "desk/Program.h"
 #include "desk/main/MainWindow.h"
 #include "common/NumberBox.h"
@@ -31,13 +32,6 @@
 namespace zd::desk {
 
 namespace {
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* text)
 {
     auto* b = named(new QPushButton(QString::fromLatin1(text), parent), name);

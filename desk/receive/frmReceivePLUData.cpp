@@ -2,6 +2,7 @@
 
 #include "common/FormTranslator.h"
 #include "common/LanguageTexts.h"
+#include "common/Named.h"
 #include "common/PluPageModel.h"
 #include "common/PluPageQuery.h"
 #include "common/ProgressTexts.h"
@@ -34,13 +35,6 @@
 
 namespace zd::desk {
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name)
 {

@@ -6,6 +6,7 @@
 #include "common/LabelFollower.h"
 #include "common/LanguageTexts.h"
 #include "common/MessageBoxes.h"
+#include "common/Named.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -39,13 +40,6 @@ LevelNames namesOf(PropertyLevel level)
         return {"txtStoreNo", "lblStoreNo", "txtStoreName", "lblStoreName", "wndStoreProperty"};
     }
     return {};
-}
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 } // namespace

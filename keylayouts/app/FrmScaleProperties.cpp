@@ -2,7 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
-#include "keylayouts/app/WindowParts.h"
+#include "common/Named.h"
 #include "keylayouts/model/PadmapSession.h"
 
 #include <QCheckBox>

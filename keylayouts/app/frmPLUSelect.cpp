@@ -2,9 +2,9 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "controls/Glosspush.h"
 #include "keylayouts/model/KeyTable.h"
-#include "keylayouts/app/WindowParts.h"
 #include "keylayouts/model/PadmapSession.h"
 
 #include <QGridLayout>

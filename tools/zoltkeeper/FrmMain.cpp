@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "controls/Glosspush.h"
 #include "platform/paths.h"
 #include "scaledialogs/clsScaleConfig.h"
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace zd::keeper {
-namespace {
-
-template <class W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 FrmMain::FrmMain(ZoltkeeperSession& session, QWidget* parent)
     : QDialog(parent),
       m_session(session),

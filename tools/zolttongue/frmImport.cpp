@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "common/WindowPlacement.h"
 #include "tools/zolttongue/ZolttongueSession.h"
 
@@ -17,13 +18,6 @@
 
 namespace zd::tongue {
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

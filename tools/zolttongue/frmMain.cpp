@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "tools/zolttongue/ZolttongueSession.h"
 #include "tools/zolttongue/frmImport.h"
 
@@ -25,13 +26,6 @@ const QString kForm = QStringLiteral("frmMain");
 const QColor kShade(128, 255, 255);
 const QColor kEnglishText(255, 0, 0);
 constexpr int kEditorColumnWidth = 150;
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A list cell shows a text of several lines on one line.
 QString oneLine(const QString& text)

@@ -3,6 +3,7 @@
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/MessageBoxes.h"
+#include "common/Named.h"
 #include "login/clsLogin.h"
 #include "platform/clock.h"
 #include "tools/zoltvault/BackupStore.h"
@@ -25,13 +26,6 @@ namespace zd::vault {
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
