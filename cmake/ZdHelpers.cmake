@@ -36,3 +36,44 @@ function(zd_glob_sources out dir)
   list(FILTER srcs EXCLUDE REGEX "/tests/")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
+
+# zd_add_program(<program> CORE <core> [LIBS ...] [VERSION_PREFIX <prefix>]
+#                [TESTS <test program> [TEST_LIBS ...] [PROGRAM_DEFINE <macro>]])
+# A program whose every source but main.cpp lives in the static library
+# <core>, which its tests link as well. VERSION_PREFIX gives the core
+# <prefix>_VERSION_MAJOR/MINOR/PATCH for the caption. The tests are the
+# folder's tests/*.cpp with the shared log-only environment (boxes are
+# recorded, never shown); PROGRAM_DEFINE names the macro through which they
+# find the program itself, built before them.
+function(zd_add_program program)
+  cmake_parse_arguments(ARG "" "CORE;VERSION_PREFIX;TESTS;PROGRAM_DEFINE" "LIBS;TEST_LIBS" ${ARGN})
+  zd_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${ARG_CORE} STATIC ${sources})
+  target_include_directories(${ARG_CORE} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${ARG_CORE} PUBLIC ${ARG_LIBS})
+  if(ARG_VERSION_PREFIX)
+    target_compile_definitions(${ARG_CORE} PRIVATE
+      ${ARG_VERSION_PREFIX}_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+      ${ARG_VERSION_PREFIX}_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+      ${ARG_VERSION_PREFIX}_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+  endif()
+  add_executable(${program} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${program} PRIVATE ${ARG_CORE})
+
+  if(NOT ARG_TESTS OR NOT ZD_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  find_package(Qt6 COMPONENTS Test REQUIRED)
+  zd_add_gtest(${ARG_TESTS}
+    SOURCES ${tests} ${CMAKE_SOURCE_DIR}/common/tests/LogOnlyEnvironment.cpp
+    LIBS ${ARG_CORE} zd_testsupport ${ARG_TEST_LIBS} Qt6::Test)
+  if(ARG_PROGRAM_DEFINE)
+    add_dependencies(${ARG_TESTS} ${program})
+    target_compile_definitions(${ARG_TESTS} PRIVATE ${ARG_PROGRAM_DEFINE}="$<TARGET_FILE:${program}>")
+  endif()
+endfunction()
