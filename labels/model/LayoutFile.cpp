@@ -257,9 +257,42 @@ QString LayoutFile::LayoutText(const LabelDocument& doc)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// The first text of the document that the PC's code page has no code for:
+// written, it would come back as "?". Empty when every text can be written.
+QString UnwritableText(const LabelDocument& doc)
+{
+    const FieldList& fields = *doc.context().fields;
+    for (int i = 0; i < doc.FieldCount(); ++i) {
+        const FieldRecord& r = doc.Field(i);
+        const QString slot = QStringLiteral("Slot %1 (%2)").arg(i).arg(fields.at(i).name);
+        if (!codepage::canEncode(r.strLogoSize))
+            return QStringLiteral("%1: the logo size \"%2\"").arg(slot, r.strLogoSize);
+        for (size_t k = 0; k < kMaxTextLines; ++k) {
+            if (!codepage::canEncode(r.strFont[k]))
+                return QStringLiteral("%1, line %2: the font \"%3\"").arg(slot).arg(k + 1).arg(r.strFont[k]);
+            if (!codepage::canEncode(r.strText[k]))
+                return QStringLiteral("%1, line %2: the text \"%3\"").arg(slot).arg(k + 1).arg(r.strText[k]);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 bool LayoutFile::SaveToFile(LabelDocument& doc, const QString& file)
 {
-    if (!WriteTextFile(file, LayoutText(doc), doc.context().reporter, QStringLiteral("SaveToFile (") + file + u')'))
+    const QString source = QStringLiteral("SaveToFile (") + file + u')';
+    const QString unwritable = UnwritableText(doc);
+    if (!unwritable.isEmpty()) {
+        if (ErrorReporter* reporter = doc.context().reporter)
+            reporter->report(source, QStringLiteral("%1 holds characters that the code page %2 cannot write; "
+                                                    "the file was not saved.")
+                                         .arg(unwritable, codepage::ansiCodePage()));
+        return false;
+    }
+    if (!WriteTextFile(file, LayoutText(doc), doc.context().reporter, source))
         return false;
     doc.SetTitle(file);
     doc.SetModifiedFlag(false);

@@ -262,6 +262,26 @@ TEST_F(LayoutFileTest, SavingReplacesTheFileOnlyWhenTheNewOneIsWhole)
     EXPECT_EQ(doc->Title(), path("label.TGL"));
 }
 
+// A text the PC's code page cannot write would come back as "?": the save is
+// refused, naming the text, and the file on disk stays as it was.
+TEST_F(LayoutFileTest, ATextTheCodePageCannotWriteKeepsTheOldFile)
+{
+    ASSERT_TRUE(LayoutFile::SaveToFile(*doc, path("label.TGL")));
+    const QByteArray before = readFile(path("label.TGL"));
+    FieldRecord r = doc->Field(kText1);
+    r.strText[3] = QStringLiteral("\u0141\u00f3d\u017a");
+    doc->SetField(kText1, r);
+    doc->SetModifiedFlag();
+    const int reports = tables.reporter.reportCount();
+    EXPECT_FALSE(LayoutFile::SaveToFile(*doc, path("label.TGL")));
+    EXPECT_EQ(tables.reporter.reportCount(), reports + 1);
+    EXPECT_TRUE(tables.reporter.lastDescription().contains(QStringLiteral("line 4"))) << tables.reporter.lastDescription().toStdString();
+    EXPECT_EQ(readFile(path("label.TGL")), before);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(LayoutFile::SaveToFile(*doc, path("new.TGL")));
+    EXPECT_FALSE(QFile::exists(path("new.TGL")));
+}
+
 TEST_F(LayoutFileTest, AMissingFileIsReported)
 {
     const auto result = LayoutFile::OpenFromFile(*doc, path("missing.TGL"));
