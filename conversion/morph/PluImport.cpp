@@ -4,6 +4,7 @@
 #include "common/ListDescriptor.h"
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/HostPluFile.h"
+#include "conversion/morph/HostSource.h"
 #include "conversion/morph/PluRowWriter.h"
 #include "conversion/morph/TimedYield.h"
 #include "exchange/records/MainGroupRows.h"
@@ -27,17 +28,6 @@ struct Connections {
         context.OpenLngDBConn(false);
     }
 };
-
-bool readText(const QString& path, QString* text, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    *text = codepage::fromAnsi(file.readAll());
-    return true;
-}
 
 } // namespace
 
@@ -121,11 +111,13 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
             c.LogUpdateImportStart(line);
     }
 
-    QString text;
-    if (!readText(args.source, &text, &error)) {
+    HostSource source(args.source);
+    const std::optional<QByteArray> bytes = source.readAll(&error);
+    if (!bytes) {
         c.ShowError(kSource, QStringLiteral("%1: %2").arg(args.source, error));
         return summary;
     }
+    QString text = codepage::fromAnsi(*bytes);
     HostPluFile::Options read;
     read.delimited = settings.TXTFileType;
     read.separator = separator.value_or(u',');
@@ -217,8 +209,8 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
                           QString::number(lines.pointer))) {
         c.ShowError(kSource, QStringLiteral("The resume pointer cannot be written to %1.").arg(c.ConvertIniPath()));
     }
-    if (args.deleteSource && QFileInfo::exists(args.source) && !QFile::remove(args.source))
-        c.Do_Log(QStringLiteral("%1 cannot be deleted after its import.").arg(args.source));
+    if (args.deleteSource)
+        source.removeAfterImport([&c](const QString& line) { c.Do_Log(line); });
 
     if (progress)
         progress->setText(texts.creatingData);

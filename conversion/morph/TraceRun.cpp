@@ -2,6 +2,7 @@
 
 #include "conversion/morph/ConvertContext.h"
 #include "conversion/morph/ConvertProgress.h"
+#include "conversion/morph/HostSource.h"
 #include "conversion/morph/PluImport.h"
 #include "conversion/morph/TimedYield.h"
 #include "conversion/morph/TraceImport.h"
@@ -43,13 +44,14 @@ TraceSummary TraceRun::ConvertTracefile(ConvertContext& c, const ImportArgs& arg
                                 .arg(settings.DivisionFlag));
         return summary;
     }
-    QFile file(args.source);
-    if (!file.open(QIODevice::ReadOnly)) {
-        c.ShowError(source, QStringLiteral("%1: %2").arg(args.source, file.errorString()));
+    HostSource host(args.source);
+    QString readError;
+    const std::optional<QByteArray> bytes = host.readAll(&readError);
+    if (!bytes) {
+        c.ShowError(source, QStringLiteral("%1: %2").arg(args.source, readError));
         return summary;
     }
-    const TraceFile trace = TraceImport::parse(codepage::fromAnsi(file.readAll()), *separator);
-    file.close();
+    const TraceFile trace = TraceImport::parse(codepage::fromAnsi(*bytes), *separator);
     summary.keptLines = trace.keptLines;
     if (trace.rows.empty()) {
         c.ShowError(source, QStringLiteral("%1 holds no line with the separator \"%2\".")
@@ -91,8 +93,8 @@ TraceSummary TraceRun::ConvertTracefile(ConvertContext& c, const ImportArgs& arg
         return summary;
     }
     summary.ok = true;
-    if (args.deleteSource && QFileInfo::exists(args.source) && !QFile::remove(args.source))
-        c.Do_Log(QStringLiteral("%1 cannot be deleted after its import.").arg(args.source));
+    if (args.deleteSource)
+        host.removeAfterImport([&c](const QString& line) { c.Do_Log(line); });
     if (progress) {
         progress->setText(texts.creatingData);
         progress->setText(texts.complete);

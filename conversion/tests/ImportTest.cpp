@@ -5,6 +5,7 @@
 #include "conversion/library/ZoltPLUConvert.h"
 #include "conversion/morph/ConvertContext.h"
 #include "conversion/morph/ConvertProgress.h"
+#include "conversion/morph/TraceRun.h"
 #include "conversion/tests/MorphFixture.h"
 
 #include <QApplication>
@@ -260,6 +261,56 @@ TEST_F(Import, TheProgressTexts)
     args.showStatForm = false;
     ASSERT_TRUE(PluImport::ConvertTXTfile(c, args, hooks).ok);
     EXPECT_TRUE(sink.texts.isEmpty());
+}
+
+// The host appends a line to the file while its rows are imported.
+class AppendingSink : public zd::morph::ProgressSink {
+public:
+    AppendingSink(QString path, QByteArray line) : m_path(std::move(path)), m_line(std::move(line)) {}
+    void setText(const QString&) override
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        QFile file(m_path);
+        if (file.open(QIODevice::Append))
+            file.write(m_line);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_line;
+    bool m_done = false;
+};
+
+TEST_F(Import, AFileThatGrowsDuringItsImportIsNotDeleted)
+{
+    ConvertContext& c = ConvertContext::current();
+    c.setBackground(false);
+    ImportArgs args;
+    args.deleteSource = true;
+
+    args.source = ShopFile();
+    AppendingSink pluSink(args.source, "104;Plums;199;12\r\n");
+    PluImport::Hooks hooks;
+    hooks.progress = &pluSink;
+    ASSERT_TRUE(PluImport::ConvertTXTfile(c, args, hooks).ok);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 101")), 1);
+    ASSERT_TRUE(QFile::exists(args.source));
+    // The next run takes the line written meanwhile.
+    ASSERT_TRUE(PluImport::ConvertTXTfile(c, args, {}).ok);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 104")), 1);
+    EXPECT_FALSE(QFile::exists(args.source));
+
+    SetKey("Global", "DivisionFlag", QStringLiteral("44"));
+    const QString today = zd::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    args.source = HostFile(QStringLiteral("trace.txt"), QStringLiteral("12,%1,LOT-A\r\n").arg(today));
+    AppendingSink traceSink(args.source, QStringLiteral("13,%1,LOT-B\r\n").arg(today).toLatin1());
+    ASSERT_TRUE(zd::morph::TraceRun::ConvertTracefile(c, args, &traceSink).ok);
+    EXPECT_TRUE(QFile::exists(args.source));
+    ASSERT_TRUE(zd::morph::TraceRun::ConvertTracefile(c, args, nullptr).ok);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY")), 2);
+    EXPECT_FALSE(QFile::exists(args.source));
 }
 
 TEST_F(Import, ATraceFileWithItsDigests)
