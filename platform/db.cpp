@@ -396,6 +396,22 @@ void keepToOwner(const QString& path)
     }
 }
 
+// Opens the file by this name with these flags, waiting up to 15 seconds
+// for another connection's lock; on failure nothing stays open and error
+// says why, naming the file.
+sqlite3* openHandle(const QByteArray& name, int flags, const QString& path, QString* error)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(name.constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        *error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open database");
+        *error += QStringLiteral(" (%1)").arg(path);
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, 15000);
+    return handle;
+}
+
 } // namespace
 
 bool Database::open(const QString& path, bool create)
@@ -414,17 +430,9 @@ bool Database::open(const QString& path, bool create)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        m_lastError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                             : QStringLiteral("cannot open database");
-        m_lastError += QStringLiteral(" (%1)").arg(path);
-        sqlite3_close(handle);
+    m_db = openHandle(path.toUtf8(), flags, path, &m_lastError);
+    if (!m_db)
         return false;
-    }
-    m_db = handle;
-    sqlite3_busy_timeout(m_db, 15000);
     // A Jet file that is not an SQLite file fails here, not at first use.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
         !exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
@@ -458,22 +466,13 @@ bool Database::openReadOnly(const QString& path)
 {
     close();
     m_path = path;
-    sqlite3* handle = nullptr;
     const QByteArray name = closedWalDatabase(path)
                                 ? QUrl::fromLocalFile(path).toEncoded() + QByteArrayLiteral("?immutable=1")
                                 : path.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &handle,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        m_lastError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                             : QStringLiteral("cannot open database");
-        m_lastError += QStringLiteral(" (%1)").arg(path);
-        sqlite3_close(handle);
+    m_db = openHandle(name, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, path, &m_lastError);
+    if (!m_db)
         return false;
-    }
-    m_db = handle;
     m_readOnly = true;
-    sqlite3_busy_timeout(m_db, 15000);
     // SQLite reads the header only at the first statement: a file that is
     // not a database fails here, not later.
     if (!scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid()) {
