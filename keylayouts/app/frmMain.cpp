@@ -216,8 +216,11 @@ void frmMain::BuildSectionTree()
     }
     root->setExpanded(true);
     treSection->setCurrentItem(keep ? keep : root);
-    // A scale that is gone takes its grid with it.
-    if (!keep && !m_shownIp.isEmpty()) {
+    // The scale kept shows what is stored now, as its layout may have
+    // changed; one that is gone takes its grid with it.
+    if (keep) {
+        showSelected();
+    } else if (!m_shownIp.isEmpty()) {
         tbkPDMSheet->RemoveKeyLabels();
         m_table.clear();
         m_layout = KeyLayout();

@@ -431,6 +431,7 @@ TEST_F(MainWindow, ThePropertiesChangeTheScalesLayout)
 {
     OpenWindow();
     Select(kIp);
+    ASSERT_EQ(Captions()[0], QStringLiteral("1"));
     bool opened = false;
     whenModal<FrmScaleProperties>([&](FrmScaleProperties* d) {
         opened = true;
@@ -449,8 +450,11 @@ TEST_F(MainWindow, ThePropertiesChangeTheScalesLayout)
     QTest::mouseDClick(window->tree()->viewport(), Qt::LeftButton, {}, node);
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
     EXPECT_EQ(Rows(QStringLiteral("select SC_PDM_Layout from SCALE where SC_IP = ?"), {kIp}), QStringList({"2"}));
-    // The tree is built again; the scale stays selected.
+    // The tree is built again; the scale stays selected and its grid shows
+    // the new layout, whose keys 1-4 lie at the bottom.
     EXPECT_EQ(window->selectedScale(), kIp);
+    ASSERT_EQ(Captions().size(), 8);
+    EXPECT_EQ(Captions()[0], QStringLiteral("5|APPLE|VOID"));
 
     // The store's node opens nothing.
     zd::test::ModalGuard guard(3000);
