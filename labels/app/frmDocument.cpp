@@ -569,9 +569,12 @@ void frmDocument::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        // The window closes after Yes also when the save was cancelled.
-        if (answer == QMessageBox::Yes && m_host.save)
-            m_host.save(this);
+        // A save that was cancelled or failed keeps the window: closing
+        // would lose the changes.
+        if (answer == QMessageBox::Yes && m_host.save && !m_host.save(this)) {
+            event->ignore();
+            return;
+        }
     }
     Form_Unload();
     event->accept();

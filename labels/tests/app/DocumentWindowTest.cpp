@@ -311,6 +311,17 @@ TEST_F(DocumentWindowTest, ClosingAsksOnlyForAChangedDocument)
     EXPECT_EQ(MessageBoxes::history().front().text,
               services->GetLangString("frmDocument", "msgWantQuit") + " \"" + doc.title() + "\"?");
 
+    // Yes whose save is cancelled or cannot be written keeps the window
+    // and its changes: closing would lose them.
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    EXPECT_FALSE(main().mdiArea()->currentSubWindow()->close());
+    dialogs->answers.push_back(root.file("no/such/folder/closed.TGL"));
+    EXPECT_FALSE(main().mdiArea()->currentSubWindow()->close());
+    settle();
+    ASSERT_EQ(main().documents().size(), 1);
+    EXPECT_TRUE(doc.document().IsModified());
+    EXPECT_TRUE(doc.document().Field(slot("Logo")).bUsed);
+
     // Yes saves through the Save command before the window closes.
     const QString file = root.file("closed.TGL");
     dialogs->answers.push_back(file);
