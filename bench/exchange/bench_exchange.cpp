@@ -10,6 +10,7 @@
 //
 // The scales are simulated in this process on 127.0.0.100 and up.
 #include "ScaleSimulator.h"
+#include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
@@ -97,15 +98,10 @@ int main(int argc, char** argv)
     const int maxScales = scaleCounts.back();
 
     QTemporaryDir dir;
-    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!dir.isValid() || !maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    zd::paths::setRootDir(dir.path());
     const QString bin = zd::paths::binDir();
     QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), bin + QStringLiteral("/KVZ"));
-    zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
     if (!Fill(dir.path() + QStringLiteral("/Database/ZOLTDESK.mdb"), plus, maxScales)) {
         std::fprintf(stderr, "cannot fill the database\n");
         return 1;

@@ -8,6 +8,7 @@
 //
 // Goals: the key dialog is ready within 1 s; the preview's image is written
 // within 3 s.
+#include "bench/support/BenchRoot.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "keylayouts/app/frmPLUSelect.h"
@@ -71,13 +72,8 @@ int main(int argc, char** argv)
     const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!dir.isValid() || !maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    zd::paths::setRootDir(dir.path());
-    zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
     if (!Fill(zd::paths::databasePath(zd::paths::kMainDb), plus)) {
         std::fprintf(stderr, "cannot fill the database\n");
         return 1;

@@ -11,6 +11,7 @@
 // printed beside its goal where the suite has one.
 //
 // Usage: bench_plu [PLUs] [saves per kind] [repeats]
+#include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
@@ -327,15 +328,10 @@ int main(int argc, char** argv)
         dir.setAutoRemove(false);
         std::printf("root: %s\n", qPrintable(dir.path()));
     }
-    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    zd::paths::setRootDir(dir.path());
     zd::ini::writeString(zd::paths::mainIniPath(), QStringLiteral("Setting"), QStringLiteral("PLUPageSize"),
                          QStringLiteral("50"));
-    zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
     zd::desk::Startup startup(nullptr, nullptr);
     if (!startup.InitApplication()) {
         std::fprintf(stderr, "cannot start the program on the root\n");

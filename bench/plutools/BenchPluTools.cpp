@@ -5,6 +5,7 @@
 // Every figure is repeated (min / median / max) and printed beside its goal.
 //
 // Usage: bench_plutools [PLUs] [repeats]
+#include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
 #include "common/DailyLog.h"
 #include "common/LanguageTexts.h"
@@ -78,13 +79,8 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
 
     QTemporaryDir dir;
-    RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    paths::setRootDir(dir.path());
-    MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
     repricer::RepricerProgram program;
     if (!program.InitApplication())
         return 1;

@@ -9,6 +9,7 @@
 // Goal: the library's own work (decode, store, mark) takes at most 0.5 ms
 // per PLU read, so that 10,000 PLUs of one scale are stored in about 5 s.
 #include "ScaleSimulator.h"
+#include "bench/support/BenchRoot.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "exchange/link/KVZTCP.h"
@@ -69,15 +70,10 @@ int main(int argc, char** argv)
     const std::vector<int> scaleCounts = {1, 10};
 
     QTemporaryDir dir;
-    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!dir.isValid() || !maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    zd::paths::setRootDir(dir.path());
     const QString bin = zd::paths::binDir();
     QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), bin + QStringLiteral("/KVZ"));
-    zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
     const QString dbPath = dir.path() + QStringLiteral("/Database/ZOLTDESK.mdb");
     if (!Fill(dbPath, plus, scaleCounts.back())) {
         std::fprintf(stderr, "cannot fill the database\n");

@@ -7,6 +7,7 @@
 // (min / median / max) and printed beside its goal.
 //
 // Usage: bench_report [PLUs] [repeats]
+#include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
 #include "common/BandedReport.h"
 #include "common/MessageBoxes.h"
@@ -120,13 +121,8 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
 
     QTemporaryDir dir;
-    RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    paths::setRootDir(dir.path());
-    MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
     ReportProgram program;
     if (!program.InitApplication())
         return 1;

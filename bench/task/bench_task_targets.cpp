@@ -5,6 +5,7 @@
 // is chosen and every row of every scale has to be looked at.
 //
 //   bench_task_targets [rows] [scales] [runs]   (default 10000, 100, 7)
+#include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
@@ -83,13 +84,8 @@ int main(int argc, char** argv)
     const int runs = argc > 3 ? std::max(3, std::atoi(argv[3])) : 7;
 
     QTemporaryDir dir;
-    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!dir.isValid() || !maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
-    zd::paths::setRootDir(dir.path());
-    zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly);
     const zd::zoltbot::TaskFolders folders = zd::zoltbot::TaskFolders::under(dir.path(), zd::paths::binDir());
     zd::db::Database db;
     zd::db::Database language;
