@@ -556,25 +556,26 @@ void frmDocument::Form_KeyDown(int key)
     });
 }
 
+bool frmDocument::QuerySave()
+{
+    if (!m_doc->IsModified())
+        return true;
+    const QString question = m_services.GetLangString(objectName(), QStringLiteral("msgWantQuit")) +
+                             QStringLiteral(" \"") + windowTitle() + QStringLiteral("\"?");
+    const auto answer = MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), question,
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                           QMessageBox::Information, QMessageBox::Yes, &m_services.log());
+    if (answer == QMessageBox::Cancel)
+        return false;
+    // A save that was cancelled or failed keeps the label: going on would lose the changes.
+    return answer != QMessageBox::Yes || !m_host.save || m_host.save(this);
+}
+
 void frmDocument::closeEvent(QCloseEvent* event)
 {
-    if (m_doc->IsModified()) {
-        const QString question = m_services.GetLangString(objectName(), QStringLiteral("msgWantQuit")) +
-                                 QStringLiteral(" \"") + windowTitle() + QStringLiteral("\"?");
-        const auto answer =
-            MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), question,
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Information,
-                               QMessageBox::Yes, &m_services.log());
-        if (answer == QMessageBox::Cancel) {
-            event->ignore();
-            return;
-        }
-        // A save that was cancelled or failed keeps the window: closing
-        // would lose the changes.
-        if (answer == QMessageBox::Yes && m_host.save && !m_host.save(this)) {
-            event->ignore();
-            return;
-        }
+    if (!QuerySave()) {
+        event->ignore();
+        return;
     }
     Form_Unload();
     event->accept();

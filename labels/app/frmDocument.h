@@ -71,6 +71,9 @@ public:
     // "msgFormatFileError" and changes nothing.
     bool OpenFromFile(const QString& file);
     bool SaveToFile(const QString& file);
+    // Asks whether a changed label is saved; false when the user cancels or
+    // the save asked for did not happen, so that nothing may replace it.
+    bool QuerySave();
     // Reads text or shop-name data into the fields of the type and marks the
     // document modified.
     void ImportTextData(const QString& file, int fieldType);

@@ -111,7 +111,6 @@ private:
     QString caption(const QString& key) const;
     QString text(const char* form, const char* key) const;
     // The documents' shared question before their label is replaced or closed.
-    bool confirmReplace(frmDocument* document);
     void showDriverNotStarted(const QString& text);
     void ChooseLanguage(int id);
     void StartCodeweave();

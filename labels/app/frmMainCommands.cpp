@@ -80,22 +80,6 @@ frmDocument* frmMain::NewDocument(bool askModel, std::unique_ptr<LabelDocument> 
     return doc;
 }
 
-bool frmMain::confirmReplace(frmDocument* doc)
-{
-    if (!doc || !doc->document().IsModified())
-        return true;
-    const QString question = m_services.GetLangString(QStringLiteral("frmDocument"), QStringLiteral("msgWantQuit")) +
-                             QStringLiteral(" \"") + doc->title() + QStringLiteral("\"?");
-    const auto answer = MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), question,
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                           QMessageBox::Information, QMessageBox::Yes, &m_services.log());
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes)
-        mnuFileSave_Click(doc);
-    return true;
-}
-
 void frmMain::OpenDocument()
 {
     const QString file =
@@ -103,7 +87,7 @@ void frmMain::OpenDocument()
     if (file.isEmpty())
         return;
     // A changed label is not replaced without the question.
-    if (!confirmReplace(activeDocument()))
+    if (activeDocument() && !activeDocument()->QuerySave())
         return;
     if (!activeDocument())
         NewDocument(false);

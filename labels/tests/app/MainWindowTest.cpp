@@ -215,6 +215,17 @@ TEST_F(MainWindowTest, OpenReplacesTheActiveLabelOrMakesADocument)
     EXPECT_EQ(opened->title(), file);
     ASSERT_FALSE(MessageBoxes::history().isEmpty());
     EXPECT_EQ(MessageBoxes::history().back().text, services->GetLangString("Global", "msgFormatFileError"));
+
+    // Yes for a new label whose save dialog is then cancelled keeps it too.
+    frmDocument& fresh = newDocument();
+    fresh.ToolboxItemClicked(slot("Frame"));
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    dialogs->answers.push_back(file);
+    main().ExecuteCommand(kFileOpen);
+    EXPECT_TRUE(fresh.document().Field(slot("Frame")).bUsed);
+    EXPECT_FALSE(fresh.document().Field(slot("Logo")).bUsed);
+    EXPECT_TRUE(fresh.document().IsModified());
+    EXPECT_NE(fresh.title(), file);
 }
 
 TEST_F(MainWindowTest, ZoomStepsAndTypedPercentages)
