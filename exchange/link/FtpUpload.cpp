@@ -152,14 +152,18 @@ void FtpUpload::UploadFTPALLPLU(LinkContext& context, const QString& scaleList, 
     const KindTexts texts = gather(*rows);
     PluUpload::ReportNotSent(exchange, texts.withoutLine, QStringLiteral("no RZ7700 line"));
     const QString folder = context.LibraryFolder();
-    for (int k = 0; k < 3; ++k) {
-        QString error;
-        if (!FtpTransfer::WriteCSVFile(texts.text[k], folder, kPluKinds[k] + QStringLiteral(".CSV"), &error)) {
-            exchange.Report(error);
-            return;
-        }
+    QString sharedError;
+    for (int k = 0; k < 3 && sharedError.isEmpty(); ++k) {
+        if (!FtpTransfer::WriteCSVFile(texts.text[k], folder, kPluKinds[k] + QStringLiteral(".CSV"), &sharedError))
+            exchange.Report(sharedError);
     }
     for (ScaleTarget& target : exchange.ftpTargets().rows()) {
+        // Without the shared files no scale is served; the run still ends
+        // with an outcome file, so that none shows the outcome of the last.
+        if (!sharedError.isEmpty()) {
+            FtpTransfer::DropFromRun(exchange, target, kPluKinds, sharedError);
+            continue;
+        }
         for (const QString& kind : kPluKinds) {
             QString error;
             if (!ExchangeFiles::CopyExchangeFile(paths::join(folder, kind + QStringLiteral(".CSV")),

@@ -331,6 +331,26 @@ TEST_F(FtpLinkTest, EveryPluToEveryScale)
     EXPECT_EQ(PrintStatus(3), 1);
 }
 
+// When the shared files cannot be written, no scale is served, and the
+// outcome file says so instead of keeping the "sent" of the run before.
+TEST_F(FtpLinkTest, SharedFilesThatCannotBeWrittenLeaveEveryScaleUnserved)
+{
+    Serve(5);
+    AddFtpScale(5);
+    AddLines(1, 1, Master(1));
+    link.WRFRZ7700ALLPLU(List({Line(5)}));
+    ASSERT_EQ(LibraryFile(QStringLiteral("resultrz7700")), QByteArray("127.0.0.5:25::0\r\n"));
+    const int stores = Stores(5);
+
+    // A line stored under another code page, which this one cannot write.
+    AddLines(2, 1, Master(2, QStringLiteral("\u0141\u00f3d\u017a")));
+    link.WRFRZ7700ALLPLU(List({Line(5)}));
+    EXPECT_EQ(Stores(5), stores);
+    EXPECT_EQ(FtpOutcome(5), -1);
+    EXPECT_EQ(LibraryFile(QStringLiteral("resultrz7700")), QByteArray("127.0.0.5:25::-1\r\n"));
+    EXPECT_EQ(PrintStatus(2), 1);
+}
+
 TEST_F(FtpLinkTest, ByDepartmentSendsTheGroupsOfTheScalesSection)
 {
     Serve(5);
