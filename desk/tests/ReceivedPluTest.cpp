@@ -10,6 +10,7 @@
 #include "desk/receive/ReceivedPluFilters.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/clock.h"
+#include "tests/support/RowTexts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -57,18 +58,7 @@ protected:
     }
     Strings rows(const QString& sql, const QVariantList& params = {})
     {
-        Strings out;
-        const auto rs = mainDb().query(sql, params);
-        EXPECT_TRUE(rs.has_value()) << mainDb().lastError().toStdString();
-        if (!rs)
-            return out;
-        for (const QVariantList& row : rs->rows()) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out.push_back(cells.join(u'|').toStdString());
-        }
-        return out;
+        return zd::test::RowTexts(mainDb(), sql, params);
     }
     QString writeFile(const QString& name, const QByteArray& bytes)
     {

@@ -10,6 +10,7 @@
 #include "exchange/records/PluRecordBuilder.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "tests/support/RowTexts.h"
 
 #include <QDateTime>
 
@@ -72,18 +73,7 @@ protected:
     using Strings = std::vector<std::string>;
     Strings Rows(const QString& sql, const QVariantList& params = {})
     {
-        Strings out;
-        const auto rs = db.query(sql, params);
-        EXPECT_TRUE(rs.has_value()) << db.lastError().toStdString();
-        if (!rs)
-            return out;
-        for (const QVariantList& row : rs->rows()) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out.push_back(cells.join(u'|').toStdString());
-        }
-        return out;
+        return zd::test::RowTexts(db, sql, params);
     }
 
     void OldDeptTotal(const QString& ip, int no)

@@ -7,6 +7,7 @@
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
+#include "tests/support/RowTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -94,16 +95,8 @@ protected:
 
     std::vector<std::string> plus()
     {
-        std::vector<std::string> out;
-        const auto rs = r.db.query(QStringLiteral("SELECT PLU_No, PLU_MG, PLU_UPrice, PLU_Commodity, PLU_Cost FROM PLU "
-                                                  "ORDER BY PLU_No"));
-        for (const QVariantList& row : rs->rows()) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out.push_back(cells.join(u'|').toStdString());
-        }
-        return out;
+        return zd::test::RowTexts(r.db, QStringLiteral("SELECT PLU_No, PLU_MG, PLU_UPrice, PLU_Commodity, PLU_Cost "
+                                                       "FROM PLU ORDER BY PLU_No"));
     }
 
     const QString file = QStringLiteral("PLU_No,PLU_MG,PLU_UPrice,PLU_Commodity\r\n"

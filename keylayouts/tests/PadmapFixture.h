@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RowTexts.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
@@ -97,18 +98,7 @@ public:
     // Rows of a query as "a|b|c".
     QStringList Rows(const QString& sql, const QVariantList& params = {})
     {
-        QStringList out;
-        auto rs = db.query(sql, params);
-        EXPECT_TRUE(rs.has_value()) << db.lastError().toStdString();
-        if (!rs)
-            return out;
-        for (const auto& row : rs->rows()) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
+        return zd::test::RowList(db, sql, params);
     }
 
     // Every stored key of the scale as "PKEY_No|PageNo|LayNo|Switch|Status|CSize|Name|Refer|Comm".
