@@ -6,7 +6,15 @@ namespace zd::morph {
 
 QStringList HostPluFile::rawLines(const QString& text)
 {
-    return text.split(QStringLiteral("\r\n"));
+    // Hosts on other systems end their lines with LF alone; cut at CR LF only,
+    // such a file would be one line and import nothing. A CR that ends no
+    // line stays part of its text.
+    QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].endsWith(u'\r'))
+            lines[i].chop(1);
+    }
+    return lines;
 }
 
 HostLines HostPluFile::read(const QString& text, const Options& options)

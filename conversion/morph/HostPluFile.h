@@ -11,7 +11,7 @@
 // line (the empty text behind a final line break).
 //
 // Lines whose number is below the pointer were imported before and are
-// passed over when the pointer is in use. A last line without its CR LF is
+// passed over when the pointer is in use. A last line without its line end is
 // still being written by the host: when asked, it is left for the next run.
 #include <QChar>
 #include <QString>
@@ -31,7 +31,7 @@ struct HostLines {
     std::vector<HostLine> rows;  // what the import processes, in order
     qint32 total = 0;            // delimited: collected lines; fixed: all lines
     qint32 pointer = 0;          // the resume pointer after this file
-    bool incompleteLeft = false; // a last line without CR LF was left out
+    bool incompleteLeft = false; // a last line without its line end was left out
 };
 
 class HostPluFile {
@@ -46,8 +46,8 @@ public:
         bool leaveIncompleteLast = false;
     };
 
-    // The file's text cut at every CR LF; a text ending with CR LF gives an
-    // empty last line.
+    // The file's text cut at every line end, CR LF or LF alone; a text
+    // ending with its line end gives an empty last line.
     static QStringList rawLines(const QString& text);
 
     static HostLines read(const QString& text, const Options& options);

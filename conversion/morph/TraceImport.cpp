@@ -2,6 +2,7 @@
 
 #include "common/TextBlanks.h"
 #include "common/TraceDigest.h"
+#include "conversion/morph/HostPluFile.h"
 #include "conversion/morph/HostValues.h"
 #include "platform/db.h"
 
@@ -17,7 +18,7 @@ QString TraceImport::digestText(const TraceRecord& record)
 TraceFile TraceImport::parse(const QString& text, QChar separator)
 {
     TraceFile out;
-    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+    for (const QString& line : HostPluFile::rawLines(text)) {
         if (TextBlanks::trim(line).isEmpty())
             continue;
         ++out.keptLines;

@@ -120,4 +120,34 @@ TEST(HostPluFile, ALastLineWithoutItsBreakWaitsWhenAsked)
     EXPECT_EQ(HostPluFile::read(text, o).rows.size(), 4u);
 }
 
+TEST(HostPluFile, LinesEndingInLineFeedAloneReadAsLinesEndingInCrLf)
+{
+    const QString crlf = Lines(3);
+    QString lf = crlf;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const HostLines fromCrLf = HostPluFile::read(crlf, Delimited());
+    const HostLines fromLf = HostPluFile::read(lf, Delimited());
+    ASSERT_EQ(Numbers(fromLf), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(fromLf.rows[2].cells, QStringList({"3", "Item 3"}));
+    EXPECT_EQ(fromLf.pointer, fromCrLf.pointer);
+
+    const HostLines fixed = HostPluFile::read(QStringLiteral("00001 A\n00002 B\r\n00003 C\n"), FixedWidth(0));
+    ASSERT_EQ(Numbers(fixed), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(fixed.rows[1].text, QStringLiteral("00002 B"));
+    EXPECT_EQ(fixed.pointer, 3);
+
+    // A carriage return that ends no line is part of its text.
+    const HostLines inner = HostPluFile::read(QStringLiteral("1,Two\rlines\r\n"), Delimited());
+    ASSERT_EQ(inner.rows.size(), 1u);
+    EXPECT_EQ(inner.rows[0].cells, QStringList({"1", "Two\rlines"}));
+
+    // A host that has written the CR of its last line but not yet the LF
+    // is still writing it.
+    HostPluFile::Options o = Delimited(1, true);
+    o.leaveIncompleteLast = true;
+    const HostLines waiting = HostPluFile::read(QStringLiteral("1,A\n2,B\r"), o);
+    EXPECT_EQ(Numbers(waiting), (std::vector<int>{1}));
+    EXPECT_TRUE(waiting.incompleteLeft);
+}
+
 } // namespace

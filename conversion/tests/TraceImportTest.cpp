@@ -61,6 +61,10 @@ TEST(TraceLines, TheFileIsCutIntoFields)
     EXPECT_EQ(file.keptLines, 3);
     ASSERT_EQ(file.rows.size(), 2u);
     EXPECT_EQ(file.rows[0], QStringList({"1", "2024-05-01", "AB"}));
+    // Lines ending in LF alone are lines too.
+    const auto lf = TraceImport::parse(QStringLiteral("1,2024-05-01,A\n2,2024-05-02,C\n"), u',');
+    ASSERT_EQ(lf.rows.size(), 2u);
+    EXPECT_EQ(lf.rows[0], QStringList({"1", "2024-05-01", "A"}));
 }
 
 TEST(TraceLines, TheDaysWindow)
