@@ -37,6 +37,8 @@ BandControl rule(const char* name, int top, int width)
 }
 
 // The columns of the list, left to right: header label, field, data, width.
+// The widths let the captions, the kind texts and the largest numbers show
+// whole; the commodity name takes what is left.
 struct Column {
     const char* label;
     const char* field;
@@ -46,13 +48,13 @@ struct Column {
 };
 constexpr int kWidth = 9000;
 const Column kColumns[] = {
-    {"lblPLUNo", "txtPLUNo", "PLU_No", 900, Qt::AlignRight},
-    {"lblItemCode", "txtItemCode", "PLU_EANData", 1500, Qt::AlignLeft},
-    {"lblCommodity", "txtCommodity", "PLU_Commodity", 2900, Qt::AlignLeft},
-    {"lblUnitPrice", "txtUnitPrice", "PLU_UPrice", 1000, Qt::AlignRight},
-    {"lblUsedDate", "txtUsedDate", "PLU_UBDate", 800, Qt::AlignRight},
-    {"lblItemWeight", "txtItemWeight", "Stat1_Unit", 1100, Qt::AlignLeft},
-    {"lblPLUMG", "txtPLUMG", "PLU_MG", 800, Qt::AlignRight},
+    {"lblPLUNo", "txtPLUNo", "PLU_No", 800, Qt::AlignRight},
+    {"lblItemCode", "txtItemCode", "PLU_EANData", 1450, Qt::AlignLeft},
+    {"lblCommodity", "txtCommodity", "PLU_Commodity", 2000, Qt::AlignLeft},
+    {"lblUnitPrice", "txtUnitPrice", "PLU_UPrice", 1300, Qt::AlignRight},
+    {"lblUsedDate", "txtUsedDate", "PLU_UBDate", 1000, Qt::AlignRight},
+    {"lblItemWeight", "txtItemWeight", "Stat1_Unit", 1300, Qt::AlignLeft},
+    {"lblPLUMG", "txtPLUMG", "PLU_MG", 1150, Qt::AlignRight},
 };
 
 QString placeholders(qsizetype n)
@@ -116,15 +118,16 @@ BandLayout PluInfoReport::layout(const LanguageTexts& texts)
     BandSection& header = layout.section(BandSection::Kind::ReportHeader);
     header.name = QStringLiteral("RptHeader");
     header.height = 900;
-    BandControl title = label("lblRptTital", 0, 60, 6000, 420);
+    BandControl title = label("lblRptTital", 0, 60, 5400, 420);
     title.font.pointSize = 14;
     title.font.bold = true;
     header.add(title);
-    BandControl time = label("lblDisplayTime", 7200, 120, 1800);
+    // Wide enough for a long date such as "Wednesday, 30 September 2026".
+    BandControl time = label("lblDisplayTime", 5400, 120, 3600);
     time.caption = QStringLiteral("%T");
     time.alignment = Qt::AlignRight;
     header.add(time);
-    BandControl date = label("lblDisplayDate", 7200, 420, 1800);
+    BandControl date = label("lblDisplayDate", 5400, 420, 3600);
     date.caption = QStringLiteral("%D");
     date.alignment = Qt::AlignRight;
     header.add(date);

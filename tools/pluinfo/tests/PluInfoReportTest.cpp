@@ -127,6 +127,33 @@ TEST_F(PluInfoReportTest, PagesCarryTheTranslatedHeaderAndTheirNumberAndCount)
     EXPECT_EQ(zd::test::pdfPageCount(pdf), pages);
 }
 
+// Every caption, the printing date and time, and every value but the
+// commodity name (which may be long) show whole; none is cut at its column.
+TEST_F(PluInfoReportTest, CaptionsDateAndValuesFitTheirColumns)
+{
+    Add(123456, 999999, "A name far longer than any column of the list can show", false, 0);
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = 999999.99, PLU_UBDate = 999, "
+                                       "PLU_EANData = '2212345678901' WHERE PLU_No = 123456")));
+    PluInfoReport list(db, *texts, PluFilter::all());
+    ASSERT_TRUE(list.paginate()) << list.lastError().toStdString();
+    zd::test::RecordingPaintDevice device;
+    QPainter painter(&device);
+    ASSERT_TRUE(list.report().paintPage(painter, 1));
+    painter.end();
+    // The renderer clips a text only when it does not fit its box.
+    bool nameCut = false;
+    for (const zd::test::DrawnText& t : device.texts) {
+        if (t.text.startsWith(QStringLiteral("A name far"))) {
+            nameCut = t.clipped;
+            continue;
+        }
+        EXPECT_FALSE(t.clipped) << t.text.toStdString() << " is cut";
+    }
+    EXPECT_TRUE(nameCut);
+    for (const char* whole : {"Unit Price/kg", "Shelf Life", "Main Group", "Weighed item", "999999.99"})
+        EXPECT_NE(device.find(QString::fromLatin1(whole)), nullptr) << whole;
+}
+
 TEST_F(PluInfoReportTest, AFilterThatMatchesNothingGivesHeadersAndNoLines)
 {
     PluInfoReport list(db, *texts, PluFilter::range(9000, 9999));
