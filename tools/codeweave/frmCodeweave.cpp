@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/Named.h"
 #include "controls/Glosspush.h"
 #include "exchange/link/KVZTCP.h"
 #include "scaledialogs/KitScalePicker.h"
@@ -20,13 +21,6 @@ namespace zd::codeweave {
 namespace {
 
 const QString kForm = QStringLiteral("frmCodeweave");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void choose(QComboBox* list, int position)
 {

@@ -3,6 +3,7 @@
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/MessageBoxes.h"
+#include "common/Named.h"
 #include "common/windows/ReportOutputDialogs.h"
 #include "common/windows/ReportPrinting.h"
 #include "common/windows/frmReportPreview.h"
@@ -24,13 +25,6 @@ namespace zd::itemlister {
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "common/GridLayout.h"
 #include "common/IniValues.h"
 #include "common/MessageBoxes.h"
+#include "common/Named.h"
 #include "common/NumberBox.h"
 #include "common/PluPageModel.h"
 #include "common/PluPageQuery.h"
@@ -33,13 +34,6 @@ namespace zd::repricer {
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

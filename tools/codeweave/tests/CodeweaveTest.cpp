@@ -14,6 +14,7 @@
 #include "scaledialogs/tests/PickerDriver.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RuntimeFolder.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/codeweave/CodeweaveSession.h"
 #include "tools/codeweave/frmCodeweave.h"
@@ -131,10 +132,7 @@ protected:
 
     static std::string Shown()
     {
-        std::string out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
-        return out;
+        return zd::test::ShownBoxes();
     }
 
     zd::test::TempRoot root;

@@ -9,6 +9,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PdfOutput.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/itemlister/ItemlisterSession.h"
 #include "tools/itemlister/frmMain.h"
@@ -90,10 +91,7 @@ protected:
 
     static std::string Shown()
     {
-        std::string out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
-        return out;
+        return zd::test::ShownBoxes();
     }
 
     zd::test::TempRoot root;

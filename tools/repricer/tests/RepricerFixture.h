@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tools/repricer/RepricerProgram.h"
 
@@ -17,11 +18,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace repricertest {
 
@@ -115,10 +111,7 @@ protected:
 
     static std::string Shown()
     {
-        std::string out;
-        for (const auto& shown : zd::MessageBoxes::history())
-            out += (shown.title + QStringLiteral(": ") + shown.text + QLatin1Char('\n')).toStdString();
-        return out;
+        return zd::test::ShownBoxes();
     }
 
     zd::test::TempRoot root;
