@@ -100,6 +100,14 @@ LabelExchange::Run LabelExchange::RunDriver(const QStringList& arguments)
 {
     m_runs << arguments;
     m_services.Do_Log(QStringLiteral("KVZ ") + arguments.join(u' '));
+    // The outcome of an earlier run must never pass for this run's: a driver
+    // that ends without writing one leaves no file, which reads as failure.
+    const QString result = m_services.resultPath();
+    if (QFile::exists(result) && !QFile::remove(result)) {
+        m_services.reporter().report(QStringLiteral("RunDriver"),
+                                     QStringLiteral("The outcome file %1 of an earlier run cannot be removed.").arg(result));
+        return Run::NotStarted;
+    }
     QProcess process;
     process.setProgram(m_driver);
     process.setArguments(arguments);

@@ -384,6 +384,32 @@ TEST_F(ExchangeTest, ADriverThatLeavesNoResultIsNoSuccess)
     EXPECT_TRUE(leftBehind().isEmpty());
 }
 
+// The outcome of an earlier run, still on disk, never passes for the outcome
+// of a driver that wrote none.
+TEST_F(ExchangeTest, AnEarlierRunsResultIsNoSuccessOfThisOne)
+{
+    const int n = 213;
+    addScale(n);
+    const QString driver = paths::join(root.binDir(), QStringLiteral("KVZ"));
+    QFile::remove(driver);
+    QFile script(driver);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile stale(paths::join(root.binDir(), QStringLiteral("result")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("127.0.0.213:34:0\r\n");
+    stale.close();
+    labelWithTexts();
+    PickerDriver picker;
+    main().ExecuteCommand(kSendToScale);
+    ASSERT_EQ(main().exchange().runs().size(), 3);
+    const QString text = popupText();
+    EXPECT_FALSE(text.contains(t("msgAllSuccessful"))) << text.toStdString();
+    EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 3) << text.toStdString();
+}
+
 TEST_F(ExchangeTest, ADriverThatCannotStartIsReportedAndLeavesNothing)
 {
     const int n = 210;
