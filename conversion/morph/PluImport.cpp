@@ -99,7 +99,8 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         c.ShowError(kSource, db.lastError());
         return summary;
     }
-    if (args.fullData && settings.ClearDataWhenStartImport == 1 && !db.exec(QStringLiteral("DELETE FROM PLU"))) {
+    const bool cleared = args.fullData && settings.ClearDataWhenStartImport == 1;
+    if (cleared && !db.exec(QStringLiteral("DELETE FROM PLU"))) {
         c.ShowError(QStringLiteral("GetDBData(delete from PLU;)"), db.lastError());
         return summary;
     }
@@ -186,6 +187,16 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         }
     }
 
+    // An emptied table is replaced by the file's rows; a file that holds
+    // lines of which none could be written (another separator, say) would
+    // leave the shop without PLUs.
+    const bool fileHasLines = settings.TXTFileType ? lines.total > 0 : !lines.rows.empty();
+    if (cleared && fileHasLines && summary.inserted + summary.updated == 0) {
+        c.ShowError(kSource, QStringLiteral("None of the lines of the full-data file %1 could be imported (the error "
+                                            "log names each); PLU was not emptied and stays as it was.")
+                                 .arg(args.source));
+        return summary;
+    }
     if (settings.RebuildDept && !records::MainGroupRows::ReBuildMG(db, &error))
         c.ShowError(QStringLiteral("ReBuildMG()"), error);
     if (!tx.commit()) {

@@ -7,9 +7,10 @@
 // written, and the exchange library rebuilds the scale records of the rows.
 //
 // The run fails (false, nothing written, pointer unchanged) when the
-// database, the descriptor or the layout cannot be used or the database
-// fails while rows are written; a line whose values do not fit is left out
-// and named in the error log.
+// database, the descriptor or the layout cannot be used, the database
+// fails while rows are written, or a full-data file that is to replace the
+// whole table has lines but none that can be written; a line whose values
+// do not fit is left out and named in the error log.
 #include "conversion/morph/PluRowConverter.h"
 
 #include <QString>

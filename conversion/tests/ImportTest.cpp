@@ -200,6 +200,28 @@ TEST_F(Import, AFullDataFileEmptiesThePluTableFirstWhenAsked)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 9")), 1);
 }
 
+TEST_F(Import, AFullDataFileOfWhichNoLineCanBeImportedDoesNotEmptyThePluTable)
+{
+    SetKey("Global", "ClearDataWhenStartImport", QStringLiteral("1"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false, false, true));
+    ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 3);
+    // The host wrote its full-data file with commas instead of semicolons.
+    const QString commas = HostFile(QStringLiteral("full.txt"), QStringLiteral("No,Name,Price,Group\r\n"
+                                                                              "101,Apples,249,12\r\n"
+                                                                              "102,Pears,399,12\r\n"));
+    zd::MessageBoxes::clearHistory();
+    EXPECT_FALSE(convert.ConvertTXTfile(commas, 997, false, true, true));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 3);
+    EXPECT_TRUE(QFile::exists(commas));
+    ASSERT_FALSE(zd::MessageBoxes::history().isEmpty());
+    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("ConvertTXTfile"));
+    // A full-data file with no line to import at all still empties it.
+    const QString empty = HostFile(QStringLiteral("empty.txt"), QStringLiteral("No;Name;Price;Group\r\n"));
+    EXPECT_TRUE(convert.ConvertTXTfile(empty, 997, false, false, true));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 0);
+}
+
 TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
 {
     SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("TRUE"));
