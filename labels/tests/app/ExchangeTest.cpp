@@ -93,6 +93,17 @@ protected:
         std::string error;
         ASSERT_TRUE(sim.start(scales, &error)) << error;
     }
+    // Puts a shell script with that body in place of the driver.
+    void replaceDriver(const char* body)
+    {
+        const QString driver = paths::join(root.binDir(), QStringLiteral("KVZ"));
+        QFile::remove(driver);
+        QFile script(driver);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") + body + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     // What the exchange leaves in the program folder besides the programs,
     // the field lists and the driver's own logs and outcome files.
     QStringList leftBehind() const
@@ -313,13 +324,7 @@ TEST_F(ExchangeTest, AHungDriverIsEndedTheWindowStaysResponsiveAndASecondExchang
     const int n = 209;
     addScale(n);
     // A driver that never ends.
-    const QString driver = paths::join(root.binDir(), QStringLiteral("KVZ"));
-    QFile::remove(driver);
-    QFile script(driver);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    replaceDriver("exec sleep 600");
     main().exchange().setTimeoutMs(1500);
     labelWithTexts();
 
@@ -367,13 +372,7 @@ TEST_F(ExchangeTest, ADriverThatLeavesNoResultIsNoSuccess)
 {
     const int n = 212;
     addScale(n);
-    const QString driver = paths::join(root.binDir(), QStringLiteral("KVZ"));
-    QFile::remove(driver);
-    QFile script(driver);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexit 0\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    replaceDriver("exit 0");
     labelWithTexts();
     PickerDriver picker;
     main().ExecuteCommand(kSendToScale);
@@ -390,13 +389,7 @@ TEST_F(ExchangeTest, AnEarlierRunsResultIsNoSuccessOfThisOne)
 {
     const int n = 213;
     addScale(n);
-    const QString driver = paths::join(root.binDir(), QStringLiteral("KVZ"));
-    QFile::remove(driver);
-    QFile script(driver);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexit 0\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    replaceDriver("exit 0");
     QFile stale(paths::join(root.binDir(), QStringLiteral("result")));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("127.0.0.213:34:0\r\n");
