@@ -37,17 +37,21 @@ function(zd_glob_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# zd_add_program(<program> CORE <core> [LIBS ...] [VERSION_PREFIX <prefix>]
+# zd_add_program(<program> CORE <core> [DIR <folder>] [LIBS ...]
+#                [VERSION_PREFIX <prefix>]
 #                [TESTS <test program> [TEST_LIBS ...] [PROGRAM_DEFINE <macro>]])
-# A program whose every source but main.cpp lives in the static library
-# <core>, which its tests link as well. VERSION_PREFIX gives the core
+# A program whose every source in DIR (the current folder unless given) but
+# main.cpp lives in the static library <core>, which its tests link as well. VERSION_PREFIX gives the core
 # <prefix>_VERSION_MAJOR/MINOR/PATCH for the caption. The tests are the
 # folder's tests/*.cpp with the shared log-only environment (boxes are
 # recorded, never shown); PROGRAM_DEFINE names the macro through which they
 # find the program itself, built before them.
 function(zd_add_program program)
-  cmake_parse_arguments(ARG "" "CORE;VERSION_PREFIX;TESTS;PROGRAM_DEFINE" "LIBS;TEST_LIBS" ${ARGN})
-  zd_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "" "CORE;DIR;VERSION_PREFIX;TESTS;PROGRAM_DEFINE" "LIBS;TEST_LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  zd_glob_sources(sources ${ARG_DIR})
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${ARG_CORE} STATIC ${sources})
   target_include_directories(${ARG_CORE} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -58,13 +62,13 @@ function(zd_add_program program)
       ${ARG_VERSION_PREFIX}_VERSION_MINOR=${PROJECT_VERSION_MINOR}
       ${ARG_VERSION_PREFIX}_VERSION_PATCH=${PROJECT_VERSION_PATCH})
   endif()
-  add_executable(${program} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_executable(${program} ${ARG_DIR}/main.cpp)
   target_link_libraries(${program} PRIVATE ${ARG_CORE})
 
   if(NOT ARG_TESTS OR NOT ZD_BUILD_TESTS)
     return()
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
   if(NOT tests)
     return()
   endif()
