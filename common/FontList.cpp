@@ -16,6 +16,9 @@ bool flagOn(const QString& iniPath, const char* key)
 QStringList FontList::countries(const QString& iniPath)
 {
     QStringList out;
+    // No settings file: no country is switched on, and no file is opened.
+    if (iniPath.isEmpty())
+        return out;
     if (flagOn(iniPath, "UseSFonts") || flagOn(iniPath, "UseMFonts"))
         out << QStringLiteral("STANDARD");
     if (flagOn(iniPath, "UseGFonts"))

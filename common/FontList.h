@@ -2,7 +2,8 @@
 // The scale fonts in use (FONTS rows whose IsUsed is set) of the font
 // countries switched on in the settings (UseSFonts ... UseKFonts of section
 // Setting, each on only at the value 1), in Font_Code order. With no country
-// switched on, every font in use is listed.
+// switched on, or with no settings file named (an empty path), every font in
+// use is listed.
 #include <QString>
 #include <QStringList>
 #include <vector>

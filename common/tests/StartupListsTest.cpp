@@ -81,6 +81,26 @@ TEST_F(StartupListsTest, FontListFollowsTheCountryFlags)
     EXPECT_EQ(bold.height, 24);
 }
 
+// Without a settings file (the batch price tool and the text editor ask so)
+// every font in use is listed, and no file is opened for it: no warning of
+// an empty file name reaches the program's output.
+TEST_F(StartupListsTest, FontListWithoutASettingsFileListsEveryFontInUseQuietly)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    FontList list;
+    const bool loaded = list.LoadFontList(m_db, QString());
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(loaded);
+    std::vector<int> codes;
+    for (const auto& f : list.rows())
+        codes.push_back(f.code);
+    EXPECT_EQ(codes, (std::vector<int>{1, 3, 4, 5, 6}));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+}
+
 TEST_F(StartupListsTest, BarcodeListHoldsTheFormatsInUseByTypeAndCode)
 {
     const char* insert = "insert into BARCODE_LIST (BAR_Code, BAR_Type, EAN_Data, ItemNum, FlagStat, DigitalNum, "
