@@ -195,10 +195,20 @@ bool writeSingleBytes(char* out, QStringView text)
 bool canEncode(const QString& text)
 {
     std::lock_guard guard(g_lock);
-    const Table& t = current();
-    for (QChar c : text) {
-        if (!t.fromUnicode.contains(c.unicode()))
+    Table& t = current();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (t.fromUnicode.contains(units[i]))
+            continue;
+        if (!t.multiByte)
             return false;
+        // Characters of two bytes: those the code page converts.
+        const int count = QChar::isHighSurrogate(units[i]) && i + 1 < text.size() ? 2 : 1;
+        QByteArray bytes;
+        if (!t.encoder->run(reinterpret_cast<const char*>(units + i), 2 * static_cast<size_t>(count), bytes) ||
+            bytes.isEmpty())
+            return false;
+        i += count - 1;
     }
     return true;
 }

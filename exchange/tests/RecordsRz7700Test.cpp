@@ -341,6 +341,18 @@ TEST_F(Rz7700Build, ATextTheCodePageCannotWriteIsRefused)
     EXPECT_TRUE(r.reporter.lastDescription().contains(QStringLiteral("code page")));
 }
 
+// A double-byte code page writes its own characters: they are no reason to
+// refuse a PLU.
+TEST_F(Rz7700Build, ADoubleByteCodePageWritesItsOwnCharacters)
+{
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage(QStringLiteral("GBK")));
+    addPlu(12, {{"PLU_Commodity", QStringLiteral("\u4E2D\u6587")}});
+    build();
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage(QStringLiteral("windows-1252")));
+    EXPECT_TRUE(column("RZ7700FTPData", 12).contains(QStringLiteral("\u4E2D\u6587")))
+        << column("RZ7700FTPData", 12).toStdString() << " " << r.reporter.lastDescription().toStdString();
+}
+
 TEST_F(Rz7700Build, AMissingDescriptorIsReportedOnceAndBuildsNothing)
 {
     ASSERT_TRUE(QFile::remove(r.root.file(QStringLiteral("desc/RZ7700SPM.dsc"))));

@@ -9,6 +9,16 @@ namespace zd::tagcraft {
 
 std::optional<QString> ScaleText::EncodeScaleText(const QString& text, QString* error) const
 {
+    // Only the two converters take the text itself; every other coding goes
+    // through the PC's code page, which writes "?" for a character it lacks.
+    const bool converter = m_codec.SetLanguageCodepage() == 1 &&
+                           (m_codec.LangeCodepageToConvert() == 2 || m_codec.LangeCodepageToConvert() == 3);
+    if (!converter && !codepage::canEncode(text)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" holds characters that the code page %2 cannot write")
+                         .arg(text, codepage::ansiCodePage());
+        return std::nullopt;
+    }
     return m_codec.AsciiToHex(text, error);
 }
 

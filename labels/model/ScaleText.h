@@ -22,7 +22,9 @@ public:
     ScaleText(const ScaleTextCodec& codec, ErrorReporter* reporter) : m_codec(codec), m_reporter(reporter) {}
 
     // The text in the scale's code; nullopt (with the reason) when the
-    // converter of the selected mode is not loaded.
+    // converter of the selected mode is not loaded, or when the text holds a
+    // character that the PC's code page, through which the other codings
+    // go, cannot write.
     std::optional<QString> EncodeScaleText(const QString& text, QString* error = nullptr) const;
 
     // The text of the hexadecimal text. A character that is no hexadecimal

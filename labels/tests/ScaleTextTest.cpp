@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace zd;
 using namespace zd::tagcraft;
 
@@ -129,6 +131,20 @@ TEST_F(ScaleTextTest, AnInvalidDigitIsReportedAndGivesWhatWasReadBefore)
     EXPECT_EQ(reporter.reportCount(), 1);
     EXPECT_EQ(reporter.lastSource(), "ASCToString(41ZZ42)");
     EXPECT_EQ(reporter.source(), "Zoltdesk"); // the reporter's own title is back as the source
+}
+
+// A character the code page has no code for would reach the scale as "?":
+// the text is refused instead, with or without the tables.
+TEST_F(ScaleTextTest, ACharacterTheCodePageLacksIsRefused)
+{
+    ASSERT_TRUE(codepage::setAnsiCodePage(QStringLiteral("windows-1252")));
+    for (const auto& [gate, mode] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+        const ScaleText t = text(gate, mode);
+        QString error;
+        EXPECT_FALSE(t.EncodeScaleText(QStringLiteral("\u0141\u00f3d\u017a"), &error)) << gate << mode;
+        EXPECT_TRUE(error.contains(QStringLiteral("\u0141"))) << error.toStdString();
+    }
+    EXPECT_EQ(encode(text(0, 0), QStringLiteral("\u00f3d")), "F364");
 }
 
 TEST_F(ScaleTextTest, AMissingConverterIsAFailureNotAnEmptyText)

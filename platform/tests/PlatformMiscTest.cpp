@@ -44,7 +44,14 @@ TEST(CodePage, DoubleByteCodePagesPairLeadAndTrailBytes)
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(codepage::toAnsi(text), QByteArray(c.bytes)) << c.codePage;
         EXPECT_EQ(codepage::fromAnsi(c.bytes), text) << c.codePage;
+        // What toAnsi writes in two bytes counts as written.
+        EXPECT_TRUE(codepage::canEncode(text)) << c.codePage;
     }
+    ASSERT_TRUE(codepage::setAnsiCodePage("GBK"));
+    EXPECT_FALSE(codepage::canEncode(QStringLiteral("A\u0E01"))); // Thai: no code in GBK
+    ASSERT_TRUE(codepage::setAnsiCodePage("windows-1252"));
+    EXPECT_FALSE(codepage::canEncode(QStringLiteral("\u0141")));
+    EXPECT_TRUE(codepage::canEncode(QStringLiteral("\u00e9\u20ac?")));
     // A lead byte at the end, or before a byte that ends no character,
     // stands for itself and loses nothing that follows.
     ASSERT_TRUE(codepage::setAnsiCodePage("GBK"));
