@@ -139,6 +139,14 @@ void frmMain::load()
     look.frameFontSize = 6;
     look.textBoxReadingOrder = look.rightToLeft;
     const QStringList missing = FormTranslator::SetFormLangString(this, m_session.texts(), look);
+    // The lists take the window's font in the size of the other controls;
+    // left alone they would take the frame's small caption font.
+    for (QComboBox* list : {cobDeptList, combMGlist}) {
+        QFont font = list->font();
+        font.setFamily(look.fontName());
+        font.setPointSize(FormLook::kFontSize);
+        list->setFont(font);
+    }
     setWindowTitle(windowTitle() + QStringLiteral(" V%1.%2.%3")
                                        .arg(ITEMLISTER_VERSION_MAJOR)
                                        .arg(ITEMLISTER_VERSION_MINOR)

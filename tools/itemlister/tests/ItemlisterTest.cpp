@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -225,6 +226,18 @@ TEST_F(ItemlisterTest, RightToLeftSettingsTurnTheRangeBoxesAround)
     frmMain& w = Open();
     EXPECT_EQ(w.txtStartPLUNo->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w.txtEndPLUNo->layoutDirection(), Qt::RightToLeft);
+}
+
+// The frame's small caption font stays on the frame: the lists inside it
+// read in the size of the options beside them.
+TEST_F(ItemlisterTest, TheListsReadInTheSizeOfTheOptions)
+{
+    frmMain& w = Open();
+    const int size = w.optByDept->font().pointSize();
+    ASSERT_GT(size, w.fraSelectRange->font().pointSize());
+    EXPECT_EQ(w.cobDeptList->font().pointSize(), size);
+    EXPECT_EQ(w.combMGlist->font().pointSize(), size);
+    EXPECT_EQ(w.cobDeptList->font().family(), w.optByDept->font().family());
 }
 
 } // namespace
