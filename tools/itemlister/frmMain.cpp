@@ -139,6 +139,9 @@ void frmMain::load()
     look.frameFontSize = 6;
     look.textBoxReadingOrder = look.rightToLeft;
     const QStringList missing = FormTranslator::SetFormLangString(this, m_session.texts(), look);
+    // An empty caption after the end box takes no room, so that the two
+    // PLU names start one under the other.
+    lblEndPLU->setVisible(!lblEndPLU->text().isEmpty());
     // The lists take the window's font in the size of the other controls;
     // left alone they would take the frame's small caption font.
     for (QComboBox* list : {cobDeptList, combMGlist}) {

@@ -15,6 +15,7 @@
 #include "tools/itemlister/frmMain.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -226,6 +227,17 @@ TEST_F(ItemlisterTest, RightToLeftSettingsTurnTheRangeBoxesAround)
     frmMain& w = Open();
     EXPECT_EQ(w.txtStartPLUNo->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w.txtEndPLUNo->layoutDirection(), Qt::RightToLeft);
+}
+
+// The names of the two range boxes' PLUs start at one edge, one under the
+// other, also while the caption between the end box and its name is empty.
+TEST_F(ItemlisterTest, TheRangeNamesLineUp)
+{
+    frmMain& w = Open();
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.lblEndPLU->text().isEmpty());
+    EXPECT_EQ(w.lblEndPLUName->mapTo(&w, QPoint()).x(), w.lblStartPLUName->mapTo(&w, QPoint()).x());
 }
 
 // The frame's small caption font stays on the frame: the lists inside it
