@@ -104,6 +104,18 @@ protected:
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // Sends a label through a driver that writes no outcome: no step may
+    // count as done.
+    void sendExpectingNoOutcome()
+    {
+        labelWithTexts();
+        PickerDriver picker;
+        main().ExecuteCommand(kSendToScale);
+        ASSERT_EQ(main().exchange().runs().size(), 3);
+        const QString text = popupText();
+        EXPECT_FALSE(text.contains(t("msgAllSuccessful"))) << text.toStdString();
+        EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 3) << text.toStdString();
+    }
     // What the exchange leaves in the program folder besides the programs,
     // the field lists and the driver's own logs and outcome files.
     QStringList leftBehind() const
@@ -373,13 +385,7 @@ TEST_F(ExchangeTest, ADriverThatLeavesNoResultIsNoSuccess)
     const int n = 212;
     addScale(n);
     replaceDriver("exit 0");
-    labelWithTexts();
-    PickerDriver picker;
-    main().ExecuteCommand(kSendToScale);
-    ASSERT_EQ(main().exchange().runs().size(), 3);
-    const QString text = popupText();
-    EXPECT_FALSE(text.contains(t("msgAllSuccessful"))) << text.toStdString();
-    EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 3) << text.toStdString();
+    sendExpectingNoOutcome();
     EXPECT_TRUE(leftBehind().isEmpty());
 }
 
@@ -394,13 +400,7 @@ TEST_F(ExchangeTest, AnEarlierRunsResultIsNoSuccessOfThisOne)
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("127.0.0.213:34:0\r\n");
     stale.close();
-    labelWithTexts();
-    PickerDriver picker;
-    main().ExecuteCommand(kSendToScale);
-    ASSERT_EQ(main().exchange().runs().size(), 3);
-    const QString text = popupText();
-    EXPECT_FALSE(text.contains(t("msgAllSuccessful"))) << text.toStdString();
-    EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 3) << text.toStdString();
+    sendExpectingNoOutcome();
 }
 
 TEST_F(ExchangeTest, ADriverThatCannotStartIsReportedAndLeavesNothing)
