@@ -87,6 +87,12 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
             outcome.problems << QStringLiteral("Line %1 is no scale record and was passed over.").arg(i + 1);
             continue;
         }
+        // A file cut short still gives what its last record holds, but the
+        // user must hear that this PLU is not whole.
+        if (!decoded.problems.isEmpty())
+            outcome.problems << QStringLiteral("Line %1 is no whole scale record (%2); what it holds was stored.")
+                                    .arg(i + 1)
+                                    .arg(decoded.problems.join(QStringLiteral("; ")));
         rows.clear();
         rows.addPluRecord(d.desc, d.status.items, record);
         plus.emplace_back(i + 1, rows.take());

@@ -29,7 +29,7 @@ public:
     struct Outcome {
         bool ok = false;
         int stored = 0;
-        QStringList problems;  // lines passed over and PLUs the table refused
+        QStringList problems;  // lines passed over or not whole, and PLUs the table refused
         QString error;         // why nothing was changed
     };
     using Step = std::function<void(int, int)>;

@@ -263,6 +263,35 @@ TEST_F(ReceivedPlus, AScaleRecordFileReplacesThePlus)
     }
 }
 
+TEST_F(ReceivedPlus, AScaleRecordFileCutShortSaysWhichPluIsNotWhole)
+{
+    master(1, 1.0, 0, QStringLiteral("First"));
+    master(2, 2.0, 0, QStringLiteral("Second"));
+    zoltlink::KVZTCP().CreatePLUData(QStringLiteral("ALL"));
+    const QByteArray one = mainDb().scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 1")).toString().toLatin1();
+    const QByteArray two = mainDb().scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 2")).toString().toLatin1();
+    ASSERT_GT(two.size(), 40);
+
+    struct Cut {
+        const char* name;
+        qsizetype keep;   // hex figures of the second record left in the file
+        int stored;
+    };
+    // Cut between two bytes the record still decodes as far as it goes; cut
+    // inside a byte it is no record at all.
+    for (const Cut& cut : {Cut{"between bytes", two.size() - 20, 2}, Cut{"inside a byte", two.size() - 21, 1}}) {
+        SCOPED_TRACE(cut.name);
+        const QString path = writeFile(QStringLiteral("cut.dat"), one + "\r\n" + two.left(cut.keep));
+        const PluFileImport::Outcome outcome = PluFileImport(program()).ImportPLUFromDAT(path, 0);
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.stored, cut.stored);
+        ASSERT_EQ(outcome.problems.size(), 1) << outcome.problems.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.problems.front().contains(QStringLiteral("Line 2"))) << outcome.problems.front().toStdString();
+        EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT PLU_Commodity FROM PLU WHERE PLU_No = 1")).toString(),
+                  QStringLiteral("First"));
+    }
+}
+
 TEST_F(ReceivedPlus, AScaleRecordFileWithoutAPluChangesNothing)
 {
     master(5, 5.0, 0);
