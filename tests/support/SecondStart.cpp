@@ -1,5 +1,8 @@
 #include "tests/support/SecondStart.h"
 
+#include "common/SingleInstance.h"
+#include "tests/support/RuntimeFolder.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -27,6 +30,20 @@ QString SecondStartFaults(const QString& program, const QString& runtimeFolder)
         faults += QStringLiteral("it ended with status %1; ").arg(second.exitCode());
     if (!second.readAllStandardOutput().isEmpty())
         faults += QStringLiteral("it wrote to its output; ");
+    return faults;
+}
+
+QString SecondStartWhileHeldFaults(const QString& lockName, const QString& program)
+{
+    RuntimeFolder runtime;
+    if (!runtime.isValid())
+        return QStringLiteral("no runtime folder could be made");
+    SingleInstance running(lockName);
+    if (running.tryAcquire() != SingleInstance::Result::Acquired)
+        return QStringLiteral("this process could not take the lock ") + lockName;
+    QString faults = SecondStartFaults(program, runtime.path());
+    if (!running.isHeld())
+        faults += QStringLiteral("the running copy lost its lock; ");
     return faults;
 }
 

@@ -11,4 +11,9 @@ namespace zd::test {
 // long wait.
 QString SecondStartFaults(const QString& program, const QString& runtimeFolder);
 
+// The whole check: in a runtime folder of its own this process takes the
+// lock `lockName` as the running copy would, then starts the program. Empty
+// when the second copy behaved and the running one kept its lock.
+QString SecondStartWhileHeldFaults(const QString& lockName, const QString& program);
+
 } // namespace zd::test

@@ -1,8 +1,6 @@
 // The tool runs once per user session: a second start ends at once,
 // without a window or a message.
-#include "common/SingleInstance.h"
 #include "conversion/recaster/RecasterSession.h"
-#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +9,7 @@ namespace {
 
 TEST(RecasterInstance, ASecondStartEndsAtOnceWithoutAWord)
 {
-    const zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    // This process plays the running copy.
-    zd::SingleInstance running(QString::fromLatin1(zd::recaster::RecasterSession::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(RECASTER_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(zd::recaster::RecasterSession::kInstanceLock), QStringLiteral(RECASTER_PROGRAM)), QString());
 }
 
 } // namespace

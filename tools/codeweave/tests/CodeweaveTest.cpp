@@ -310,7 +310,6 @@ TEST_F(CodeweaveTest, SendPutsTheFormatOnThePickedSimulatedScales)
 
 } // namespace
 
-#include "common/SingleInstance.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/SecondStart.h"
 
@@ -331,11 +330,7 @@ TEST_F(CodeweaveTest, NothingIsCutAtItsOwnSizeOrALargeOne)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    zd::SingleInstance running(QString::fromLatin1(CodeweaveSession::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(CODEWEAVE_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(CodeweaveSession::kInstanceLock), QStringLiteral(CODEWEAVE_PROGRAM)), QString());
 }
 
 } // namespace

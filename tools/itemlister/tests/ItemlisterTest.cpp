@@ -254,9 +254,7 @@ TEST_F(ItemlisterTest, TheListsReadInTheSizeOfTheOptions)
 
 } // namespace
 
-#include "common/SingleInstance.h"
 #include "tests/support/LayoutCheck.h"
-#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 
 #include <QApplication>
@@ -276,11 +274,7 @@ TEST_F(ItemlisterTest, NothingIsCutAtItsOwnSizeOrALargeOne)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    zd::SingleInstance running(QString::fromLatin1(ItemlisterSession::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ITEMLISTER_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(ItemlisterSession::kInstanceLock), QStringLiteral(ITEMLISTER_PROGRAM)), QString());
 }
 
 } // namespace

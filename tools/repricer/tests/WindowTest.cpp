@@ -255,9 +255,7 @@ TEST_F(WindowTest, PrintPreviewsTheMarkedPlusByGroupAndNumber)
 } // namespace
 } // namespace repricertest
 
-#include "common/SingleInstance.h"
 #include "tests/support/LayoutCheck.h"
-#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 
 namespace repricertest {
@@ -277,11 +275,7 @@ TEST_F(WindowTest, NothingIsCutAtTheSmallestScreenOrALargeOne)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    zd::SingleInstance running(QString::fromLatin1(zd::repricer::RepricerProgram::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(REPRICER_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(zd::repricer::RepricerProgram::kInstanceLock), QStringLiteral(REPRICER_PROGRAM)), QString());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "KeeperFixture.h"
 
 #include "ScaleSimulator.h"
-#include "common/SingleInstance.h"
 #include "controls/Glosspush.h"
 #include "exchange/link/FrmResult.h"
 #include "exchange/link/LinkContext.h"
@@ -224,12 +223,7 @@ TEST_F(EndToEnd, TheSavedPasswordsReachThePickedScalesAndDeleteRemovesThem)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    // This process plays the running copy.
-    zd::SingleInstance running(QString::fromLatin1(zd::keeper::ZoltkeeperSession::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTKEEPER_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(zd::keeper::ZoltkeeperSession::kInstanceLock), QStringLiteral(ZOLTKEEPER_PROGRAM)), QString());
 }
 
 } // namespace

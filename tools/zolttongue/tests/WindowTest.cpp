@@ -3,9 +3,7 @@
 // layout at a small and a large size, and a second start.
 #include "TongueFixture.h"
 
-#include "common/SingleInstance.h"
 #include "tests/support/FocusChain.h"
-#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModalDriver.h"
@@ -320,12 +318,7 @@ TEST_F(Window, NothingIsCutAtSmallAndLargeScreensAndTabFollowsTheEye)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    // This process plays the running copy.
-    zd::SingleInstance running(QString::fromLatin1(zd::tongue::ZolttongueSession::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTTONGUE_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(zd::tongue::ZolttongueSession::kInstanceLock), QStringLiteral(ZOLTTONGUE_PROGRAM)), QString());
 }
 
 } // namespace

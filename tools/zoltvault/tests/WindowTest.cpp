@@ -3,9 +3,7 @@
 // questions and an administrator's login, the layout, and a second start.
 #include "VaultFixture.h"
 
-#include "common/SingleInstance.h"
 #include "tests/support/FocusChain.h"
-#include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
 #include "tools/zoltvault/frmMain.h"
@@ -210,12 +208,7 @@ TEST_F(Window, NothingIsCutTabFollowsTheEyeAndEscCloses)
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
 {
-    zd::test::RuntimeFolder runtime;
-    ASSERT_TRUE(runtime.isValid());
-    // This process plays the running copy.
-    zd::SingleInstance running(QString::fromLatin1(zd::vault::ZoltvaultSession::kInstanceLock));
-    ASSERT_EQ(running.tryAcquire(), zd::SingleInstance::Result::Acquired);
-    EXPECT_EQ(zd::test::SecondStartFaults(QStringLiteral(ZOLTVAULT_PROGRAM), runtime.path()), QString());
+    EXPECT_EQ(zd::test::SecondStartWhileHeldFaults(QString::fromLatin1(zd::vault::ZoltvaultSession::kInstanceLock), QStringLiteral(ZOLTVAULT_PROGRAM)), QString());
 }
 
 } // namespace
