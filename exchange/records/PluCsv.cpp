@@ -50,13 +50,28 @@ QString PluCsv::ExportLine(const QVariantList& values, const QList<bool>& textCo
     return fields.join(kSeparator);
 }
 
-QList<QStringList> PluCsv::ReadRecords(const QString& text)
+QList<QStringList> PluCsv::ReadRecords(const QString& text, QString* error)
 {
     QList<QStringList> records;
     QStringList fields;
     QString field;
     bool quoted = false;      // inside a quoted field
     bool anyText = false;     // the record holds a character
+    // The writer doubles every quote inside a text, and older files never
+    // break a text over lines: a quoted text that does both, or that is still
+    // open at the end, is a quote left unclosed, which would swallow the
+    // records after it.
+    int line = 1;             // of the character read
+    int openedOn = 0;         // the line of the open quote
+    bool brokenOverLines = false;
+    bool undoubledQuote = false;
+    auto unclosed = [&] {
+        if (error)
+            *error = QStringLiteral("The quote that opens a text on line %1 is not closed where the text ends; the "
+                                    "file cannot be read.")
+                         .arg(openedOn);
+        return QList<QStringList>();
+    };
     const qsizetype n = text.size();
     auto endRecord = [&] {
         fields << field;
@@ -82,13 +97,23 @@ QList<QStringList> PluCsv::ReadRecords(const QString& text)
                     quoted = false;
                     continue;
                 }
+                undoubledQuote = true;
             }
+            if (c == u'\n') {
+                ++line;
+                brokenOverLines = true;
+            }
+            if (brokenOverLines && undoubledQuote)
+                return unclosed();
             field += c;
             continue;
         }
         if (c == kQuote && field.isEmpty()) {
             quoted = true;
             anyText = true;
+            openedOn = line;
+            brokenOverLines = false;
+            undoubledQuote = false;
             continue;
         }
         if (c == kSeparator) {
@@ -100,6 +125,7 @@ QList<QStringList> PluCsv::ReadRecords(const QString& text)
         if (c == u'\n' || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
             if (c == u'\r')
                 ++i;
+            ++line;
             endRecord();
             continue;
         }
@@ -107,6 +133,8 @@ QList<QStringList> PluCsv::ReadRecords(const QString& text)
             anyText = true;
         field += c;
     }
+    if (quoted && brokenOverLines)
+        return unclosed();
     if (!fields.isEmpty() || !field.isEmpty())
         endRecord();
     return records;

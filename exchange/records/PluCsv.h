@@ -41,7 +41,8 @@ public:
     // The records of a whole file: fields split at the separator, quotes
     // taken off, doubled quotes made single. A line break ends a record
     // unless it stands inside quotes. Lines without any text are left out.
-    static QList<QStringList> ReadRecords(const QString& text);
+    // A quote left unclosed gives no record and says so in error.
+    static QList<QStringList> ReadRecords(const QString& text, QString* error = nullptr);
     // One line on its own.
     static QStringList SplitCSVLine(const QString& line);
 };

@@ -78,7 +78,10 @@ bool PluCsvImport::parse(const QString& text, QString* error)
 {
     m_columns.clear();
     m_records.clear();
-    const QList<QStringList> records = PluCsv::ReadRecords(text);
+    QString unreadable;
+    const QList<QStringList> records = PluCsv::ReadRecords(text, &unreadable);
+    if (!unreadable.isEmpty())
+        return fail(error, unreadable);
     if (records.isEmpty())
         return fail(error, QStringLiteral("The file has no header line."));
     for (const QString& header : records.front()) {

@@ -66,6 +66,31 @@ TEST(PluCsvForm, OlderFilesWithUndoubledQuotesAndBlankLines)
     EXPECT_EQ(Std(PluCsv::SplitCSVLine(QStringLiteral("12,'Apples, red',250"))), Std({"12", "Apples, red", "250"}));
 }
 
+TEST(PluCsvForm, AQuoteLeftOpenIsAnErrorNotTheRecordsAfterIt)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int line;   // where the open quote stands
+    };
+    const Case cases[] = {
+        {"closed by a later text", "PLU_No,PLU_Commodity,PLU_UPrice\r\n3,'Nduja,4\r\n4,'Pears',5\r\n5,'Plums',6\r\n", 2},
+        {"open to the end", "PLU_No,PLU_Commodity,PLU_UPrice\r\n3,'Nduja,4\r\n4,5\r\n", 2},
+        {"open on the last line", "PLU_No,PLU_Commodity\n1,'One'\n2,'Two\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_TRUE(PluCsv::ReadRecords(QString::fromLatin1(c.text), &error).isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("line %1").arg(c.line))) << error.toStdString();
+    }
+    // A text the writer broke over lines, and an older file's undoubled
+    // quote on one line, are no open quotes.
+    QString error;
+    EXPECT_EQ(PluCsv::ReadRecords(QStringLiteral("1,'a''\r\nb'\r\n2,'O'Brien'\r\n"), &error).size(), 2);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 class PluImport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,6 +176,7 @@ const BadFile kBadFiles[] = {
     {"a row the table refuses", "PLU_No,PLU_MG\r\n5,10\r\n5,10\r\n", 0, "Record 2"},
     {"a time that is none", "PLU_No,PLU_SBTime\r\n5,soon\r\n", 2, "soon"},
     {"unknown import type", "PLU_No\r\n5\r\n", 3, "import type"},
+    {"a quote left open", "PLU_No,PLU_Commodity,PLU_MG\r\n3,'Nduja,10\r\n4,'Pears',10\r\n", 0, "line 2"},
 };
 
 class PluImportRefused : public PluImport, public ::testing::WithParamInterface<BadFile> {};
