@@ -136,6 +136,9 @@ void frmMain::build()
     wndItemSet->setSelectionBehavior(QAbstractItemView::SelectRows);
     wndItemSet->setSelectionMode(QAbstractItemView::SingleSelection);
     wndItemSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Nothing in the list is edited in place, so Tab goes on to the next
+    // control instead of walking every cell first.
+    wndItemSet->setTabKeyNavigation(false);
     wndItemSet->verticalHeader()->hide();
     wndItemSet->verticalHeader()->setDefaultSectionSize(wndItemSet->fontMetrics().height() + 6);
     wndItemSet->horizontalHeader()->setHighlightSections(false);

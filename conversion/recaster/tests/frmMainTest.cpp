@@ -8,6 +8,7 @@
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModalDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -398,6 +399,38 @@ TEST_F(MainWindow, EveryControlIsReachableInReadingOrderAndNothingIsCut)
     EXPECT_LE(w->frameGeometry().height(), 720);
     const QRect screen = w->screen()->availableGeometry();
     EXPECT_LE((w->frameGeometry().center() - screen.center()).manhattanLength(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// Tab and Shift+Tab leave the item list at once, as from any other control,
+// instead of walking its cells first.
+TEST_F(MainWindow, TabLeavesTheItemListInOneStep)
+{
+    auto w = Open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTableView* list = w->itemList();
+    const QList<QWidget*> stops = zd::test::tabStops(w.get());
+    const qsizetype at = stops.indexOf(list);
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at + 1, stops.size());
+    ASSERT_GT(w->itemModel().rowCount(), 1);
+
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* expected;
+    } cases[] = {{"Tab", Qt::NoModifier, stops.at(at + 1)}, {"Shift+Tab", Qt::ShiftModifier, stops.at(at - 1)}};
+    for (const auto& c : cases) {
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(w->itemModel().index(1, 1));
+        ASSERT_EQ(QApplication::focusWidget(), list) << c.name;
+        QTest::keyClick(list, Qt::Key_Tab, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.expected) << c.name;
+    }
 }
 
 } // namespace
