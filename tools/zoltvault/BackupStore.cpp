@@ -148,6 +148,9 @@ int BackupStore::DelOutdatedDBBackup(const QDate& today, const QString& keep)
     const QString keptPath = QFileInfo(keep).absoluteFilePath();
     const QFileInfoList entries = QDir(m_store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
+        // A link is no backup of ours: following it would delete what it points to.
+        if (entry.isSymLink())
+            continue;
         const auto date = DateOfName(entry.fileName());
         if (!date || std::abs(date->daysTo(today)) <= kKeptDays || entry.absoluteFilePath() == keptPath)
             continue;

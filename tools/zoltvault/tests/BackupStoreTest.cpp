@@ -149,6 +149,27 @@ TEST_F(Backups, PruningDeletesDatedFoldersMoreThanThirtyDaysAwayAndNothingElse)
     EXPECT_TRUE(QFileInfo::exists(keep + QStringLiteral("/ZOLTDESK.mdb")));
 }
 
+TEST_F(Backups, PruningNeverReachesThroughALinkNamedLikeAnOldDay)
+{
+    // A link in the store, named like an old backup, to a folder elsewhere.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile precious(elsewhere.path() + QStringLiteral("/precious.txt"));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me");
+    precious.close();
+    ASSERT_TRUE(QDir().mkpath(StoreFolder()));
+    const QString link = StoreFolder() + QStringLiteral("/2020-01-03");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), link));
+    MakeBackup(QStringLiteral("2020-01-04"));
+
+    BackupStore store = Store();
+    EXPECT_EQ(store.DelOutdatedDBBackup(kToday, QString()), 1);
+    EXPECT_TRUE(QFileInfo::exists(precious.fileName()));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(StoreFolder() + QStringLiteral("/2020-01-04")));
+}
+
 TEST_F(Backups, TheListHoldsTheFiftyNewestBackupsNewestFirst)
 {
     for (int i = 0; i < 55; ++i)
