@@ -104,6 +104,7 @@ bool FtpExchange::DownloadFileFromFTPServer(const QString& remoteName, const QSt
 {
     m_lastError.clear();
     m_refused = false;
+    m_fetched = false;
     if (!m_settings.configured()) {
         m_lastError = QStringLiteral("no FTP server is set");
         return false;
@@ -155,6 +156,7 @@ bool FtpExchange::DownloadFileFromFTPServer(const QString& remoteName, const QSt
         m_lastError = QStringLiteral("%1 cannot be replaced").arg(localPath);
         return false;
     }
+    m_fetched = true;
     if (!deleteAfter)
         return true;
     return run([&](ftp::Session& s) { return s.Delete(remote); });
@@ -179,6 +181,10 @@ bool FtpExchange::DownloadTraceDataFileFromFTPServer()
     // one that came and was refused is reported.
     if (!ok && m_refused)
         m_log.Report(m_texts.global(QStringLiteral("msgTraceFileRefused")) + QStringLiteral(" ") + m_lastError);
+    // Left on the server, the same file would come down at every cycle.
+    if (!ok && m_fetched)
+        m_log.ShowError(QStringLiteral("DownloadTraceDataFileFromFTPServer(%1)").arg(remoteName),
+                        QStringLiteral("the file was fetched but cannot be deleted on the server: ") + m_lastError);
     return ok;
 }
 

@@ -84,6 +84,8 @@ private:
     ftp::Options m_options;
     QString m_lastError;
     bool m_refused = false;
+    // The last download replaced the local file (its delete may have failed).
+    bool m_fetched = false;
 };
 
 // What a fetched trace data file must be before it replaces the local one:

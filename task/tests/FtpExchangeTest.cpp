@@ -177,6 +177,35 @@ TEST_F(FtpExchangeTest, ATraceFileThatIsEmptyOrNoTraceFileStaysOnTheServer)
     }
 }
 
+TEST_F(FtpExchangeTest, ATraceFileTheServerWillNotDeleteIsReported)
+{
+    // A server that lets the file be read but not deleted: it would come
+    // down again at every cycle, so the failed delete must be told.
+    FtpServer readOnly;
+    FtpServer::Options options;
+    options.address = QStringLiteral("127.0.0.2");
+    options.user = QStringLiteral("shop");
+    options.password = kPassword;
+    options.csvFolder = false;
+    options.readOnly = true;
+    QString error;
+    ASSERT_TRUE(readOnly.start(options, &error)) << error.toStdString();
+    ASSERT_TRUE(QDir(readOnly.home()).mkdir(QStringLiteral("in")));
+    QFile remote(QDir(readOnly.home()).filePath(QStringLiteral("in/trace.txt")));
+    ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
+    remote.write("1,2024-05-01,345\r\n");
+    remote.close();
+    SetFtp(QStringLiteral("127.0.0.2"), QStringLiteral("shop"), kPassword, QStringLiteral("in"));
+
+    EXPECT_FALSE(Exchange()->DownloadTraceDataFileFromFTPServer());
+    EXPECT_EQ(readOnly.files(QStringLiteral("in")), QStringList{QStringLiteral("trace.txt")});
+    QFile local(traceFile);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll(), QByteArray("1,2024-05-01,345\r\n"));
+    EXPECT_TRUE(Status().contains(QStringLiteral("cannot be deleted on the server"))) << Status().toStdString();
+    EXPECT_FALSE(Status().contains(kPassword));
+}
+
 TEST_F(FtpExchangeTest, ATraceFileNameWithoutAFolderNeverReachesTheServer)
 {
     SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileName", QStringLiteral("trace.txt"));
