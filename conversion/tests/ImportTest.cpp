@@ -94,6 +94,18 @@ TEST_F(Import, ADelimitedFileBecomesPlusWithTheirScaleRecords)
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 }
 
+TEST_F(Import, OnARootWithoutAStoreTheMadeGroupsStillBuildTheirRecords)
+{
+    // A fresh root has no store until the main program first shows its tree.
+    Exec(QStringLiteral("DELETE FROM STORE"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE KVZBinData IS NULL OR KVZBinData = ''")), 0);
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+    // The departments hang under the store made for them.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE ST_No = 1")), 2);
+}
+
 TEST_F(Import, TheStandardBuildRunsNoConversionScripts)
 {
     QFile script(root.file(QStringLiteral("bin/Script/PLU_Commodity.vbs")));

@@ -33,4 +33,19 @@ TEST_F(Rebuild, MissingGroupsAndDepartmentsAreCreated)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MG")), 4);
 }
 
+TEST_F(Rebuild, WithoutAStoreOneIsMadeWithTheFirstFormatsInUse)
+{
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG) VALUES (1, 997)"));
+    const QVariant format = Scalar(QStringLiteral(
+        "SELECT MIN(BAR_Code) FROM BARCODE_LIST WHERE IsUsed <> 0 AND BAR_Type = 'EAN' AND BAR_Code >= 0"));
+    ASSERT_FALSE(format.isNull());
+    QString error;
+    ASSERT_TRUE(MainGroupRows::ReBuildMG(db, &error)) << error.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ST_Name || '/' || BarFormat || '/' || Bar_Type FROM STORE WHERE ST_No = 1"))
+                  .toString(),
+              QStringLiteral("Store1/%1/EAN").arg(format.toInt()));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ST_No FROM DEPT WHERE DP_No = 99")).toInt(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM STORE")), 1);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "desk/store/StoreRepository.h"
 
 #include "common/DbConnections.h"
+#include "exchange/records/MainGroupRows.h"
 #include "platform/db.h"
 
 #include <QStringList>
@@ -21,15 +22,11 @@ bool StoreRepository::ensureDefaultRows(const DefaultNames& names)
     // store takes what the property dialogs propose (the first EAN format
     // and label format in use, flag codes 0); the department and the main
     // group follow it (-1).
-    const QVariant format = m_db.main().scalar(
-        QStringLiteral("SELECT MIN(BAR_Code) FROM BARCODE_LIST WHERE IsUsed <> 0 AND BAR_Type = 'EAN' AND BAR_Code >= 0"));
-    const QVariant label = m_db.main().scalar(QStringLiteral("SELECT MIN(TGS_Code) FROM TAGCRAFT WHERE TGS_Code > 0"));
-    const bool haveFormat = !format.isNull();
+    const QVariantList defaults = records::MainGroupRows::StoreDefaults(m_db.main());
     db::Transaction tx(m_db.main());
     if (!m_db.QueryZoltDB(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
                                          "LabFormat) VALUES (1, ?, '0', '0', 0, ?, ?, ?)"),
-                          {names.store, haveFormat ? format : QVariant(-1),
-                           haveFormat ? QVariant(QStringLiteral("EAN")) : QVariant(), label.isNull() ? QVariant(0) : label}) ||
+                          QVariantList{names.store} + defaults) ||
         !m_db.QueryZoltDB(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (1, ?, 1, -1)"),
                           {names.dept}) ||
         !m_db.QueryZoltDB(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (1, 1, ?, -1)"),

@@ -11,6 +11,16 @@ qint64 MainGroupRows::DepartmentFor(qint64 mainGroup)
     return QString::number(mainGroup).left(2).toLongLong();
 }
 
+QVariantList MainGroupRows::StoreDefaults(db::Database& db)
+{
+    const QVariant format = db.scalar(
+        QStringLiteral("SELECT MIN(BAR_Code) FROM BARCODE_LIST WHERE IsUsed <> 0 AND BAR_Type = 'EAN' AND BAR_Code >= 0"));
+    const QVariant label = db.scalar(QStringLiteral("SELECT MIN(TGS_Code) FROM TAGCRAFT WHERE TGS_Code > 0"));
+    const bool haveFormat = !format.isNull();
+    return {haveFormat ? format : QVariant(-1), haveFormat ? QVariant(QStringLiteral("EAN")) : QVariant(),
+            label.isNull() ? QVariant(0) : label};
+}
+
 bool MainGroupRows::ReBuildMG(db::Database& db, QString* error)
 {
     auto failed = [&] {
@@ -25,7 +35,7 @@ bool MainGroupRows::ReBuildMG(db::Database& db, QString* error)
     // New departments belong to the shop's store, so that the store tree
     // shows them; new rows follow the level above for their barcode and
     // label defaults.
-    const QVariant store = db.scalar(QStringLiteral("SELECT MIN(ST_No) FROM STORE"));
+    QVariant store = db.scalar(QStringLiteral("SELECT MIN(ST_No) FROM STORE"));
     for (const QVariantList& row : groups->rows()) {
         const qint64 group = row.value(0).toLongLong();
         const auto mg = db.query(QStringLiteral("SELECT DP_No FROM MG WHERE MG_No = ?"), {group});
@@ -36,7 +46,19 @@ bool MainGroupRows::ReBuildMG(db::Database& db, QString* error)
         if (known && mg->rows().front().value(0).isNull())
             continue;
         const qint64 dept = known ? mg->rows().front().value(0).toLongLong() : DepartmentFor(group);
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DP_No = ?"), {dept}).toInt() == 0
+        const bool newDept = db.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DP_No = ?"), {dept}).toInt() == 0;
+        // Without a store a new department, and every group in it, would find
+        // no barcode format up the tree and their PLUs no scale record: the
+        // store comes first, with the formats the property dialogs propose.
+        if (newDept && store.isNull()) {
+            const QVariantList defaults = StoreDefaults(db);
+            store = 1;
+            if (!db.exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
+                                        "LabFormat) VALUES (?, ?, '0', '0', 0, ?, ?, ?)"),
+                         QVariantList{store, QStringLiteral("Store%1").arg(store.toLongLong())} + defaults))
+                return failed();
+        }
+        if (newDept
             && !db.exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (?, ?, ?, -1)"),
                         {dept, QStringLiteral("Dept%1").arg(dept), store}))
             return failed();

@@ -3,6 +3,7 @@
 // that imports PLUs (the data-exchange library, the main program, the
 // host-file conversion) creates them by this one rule.
 #include <QString>
+#include <QVariantList>
 
 namespace zd::db {
 class Database;
@@ -16,10 +17,16 @@ public:
     // number up to 99, else the number of its first two figures (1234 -> 12).
     static qint64 DepartmentFor(qint64 mainGroup);
 
+    // BarFormat, Bar_Type and LabFormat of a store made where there was none:
+    // the first EAN format and the first label format in use (-1, Null and 0
+    // when there are none), as the property dialogs propose them.
+    static QVariantList StoreDefaults(db::Database& db);
+
     // For every main group the PLUs use: a group without an MG row gets one
     // ("MG" and its number) under DepartmentFor; a department missing for a
-    // group gets a DEPT row ("Dept" and its number) in the shop's store. New
-    // rows follow the level above (BarFormat -1). The caller's transaction,
+    // group gets a DEPT row ("Dept" and its number) in the shop's store,
+    // which is made first ("Store1", StoreDefaults) when there is none. New
+    // departments and groups follow the level above (BarFormat -1). The caller's transaction,
     // if any, holds the changes. False with the reason on a database error.
     static bool ReBuildMG(db::Database& db, QString* error = nullptr);
 };

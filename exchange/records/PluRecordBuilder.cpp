@@ -725,8 +725,14 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         }
         for (const Batch::Item& b : batch.items) {
             if (b.refusal >= 0) {
-                m_reporter.report(QStringLiteral("CreateKVZPLUData()"), batch.refusals[static_cast<size_t>(b.refusal)]);
-                ++summary.refused;
+                // One box per run is enough: a main group without a usable
+                // barcode format would otherwise raise one for each of its
+                // PLUs. The other refusals go to the log.
+                const QString& why = batch.refusals[static_cast<size_t>(b.refusal)];
+                if (summary.refused++ == 0)
+                    m_reporter.report(QStringLiteral("CreateKVZPLUData()"), why);
+                else
+                    m_reporter.options().log.Do_Log(ErrorReporter::errorLine(QStringLiteral("CreateKVZPLUData()"), why));
             }
             if (m_perPlu)
                 m_perPlu(b.pluNo);

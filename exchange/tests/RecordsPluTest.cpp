@@ -469,7 +469,10 @@ TEST_F(PluRunForms, RefusedRecordsAreReportedInPluOrder)
     EXPECT_TRUE(summary.completed);
     EXPECT_EQ(summary.refused, 2);
     EXPECT_EQ(summary.stored, kPlus);
-    EXPECT_TRUE(r.reporter.lastDescription().startsWith(u"PLU 600,")) << r.reporter.lastDescription().toStdString();
+    // The first refusal in a box, the later ones in the log.
+    EXPECT_EQ(r.reporter.reportCount(), 1);
+    EXPECT_TRUE(r.reporter.lastDescription().startsWith(u"PLU 300,")) << r.reporter.lastDescription().toStdString();
+    EXPECT_TRUE(r.reported(QStringLiteral("PLU 600,")));
     EXPECT_TRUE(r.record(300).isEmpty());
     EXPECT_FALSE(r.record(301).isEmpty());
 }
