@@ -220,7 +220,15 @@ TEST_F(Backups, ARestoreOfAnythingButASuiteDatabaseChangesNothing)
     text.write(QByteArray(8192, 'x'));
     text.close();
 
-    for (const QString& folder : {languageOnly, notADatabase, dir.filePath(QStringLiteral("empty"))}) {
+    // A backup cut short, as by a full disk or a copy broken off.
+    const QString truncated = MakeBackup(QStringLiteral("2026-02-21"));
+    {
+        QFile cut(truncated + QStringLiteral("/ZOLTDESK.mdb"));
+        ASSERT_GT(cut.size(), 8192);
+        ASSERT_TRUE(cut.resize(cut.size() / 2));
+    }
+
+    for (const QString& folder : {languageOnly, notADatabase, truncated, dir.filePath(QStringLiteral("empty"))}) {
         zd::MessageBoxes::clearHistory();
         EXPECT_FALSE(Store().RestoreDB(folder)) << folder.toStdString();
         ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
