@@ -48,4 +48,16 @@ TEST_F(Rebuild, WithoutAStoreOneIsMadeWithTheFirstFormatsInUse)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM STORE")), 1);
 }
 
+TEST_F(Rebuild, AStoreMadeLateTakesTheDepartmentsLeftWithoutOne)
+{
+    // What an import made before there was a store.
+    Exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, BarFormat) VALUES (99, 'Dept99', -1)"));
+    Exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name, BarFormat) VALUES (997, 99, 'MG997', -1)"));
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG) VALUES (1, 997)"));
+    QString error;
+    ASSERT_TRUE(MainGroupRows::ReBuildMG(db, &error)) << error.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM STORE")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ST_No FROM DEPT WHERE DP_No = 99")).toInt(), 1);
+}
+
 } // namespace

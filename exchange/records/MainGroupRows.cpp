@@ -36,6 +36,7 @@ bool MainGroupRows::ReBuildMG(db::Database& db, QString* error)
     // shows them; new rows follow the level above for their barcode and
     // label defaults.
     QVariant store = db.scalar(QStringLiteral("SELECT MIN(ST_No) FROM STORE"));
+    bool madeStore = false;
     for (const QVariantList& row : groups->rows()) {
         const qint64 group = row.value(0).toLongLong();
         const auto mg = db.query(QStringLiteral("SELECT DP_No FROM MG WHERE MG_No = ?"), {group});
@@ -46,18 +47,27 @@ bool MainGroupRows::ReBuildMG(db::Database& db, QString* error)
         if (known && mg->rows().front().value(0).isNull())
             continue;
         const qint64 dept = known ? mg->rows().front().value(0).toLongLong() : DepartmentFor(group);
-        const bool newDept = db.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DP_No = ?"), {dept}).toInt() == 0;
-        // Without a store a new department, and every group in it, would find
-        // no barcode format up the tree and their PLUs no scale record: the
-        // store comes first, with the formats the property dialogs propose.
-        if (newDept && store.isNull()) {
+        const auto deptRow = db.query(QStringLiteral("SELECT ST_No FROM DEPT WHERE DP_No = ?"), {dept});
+        if (!deptRow)
+            return failed();
+        const bool newDept = deptRow->recordCount() == 0;
+        const bool storeless = !newDept && deptRow->rows().front().value(0).isNull();
+        // Without a store a department, and every group in it, finds no
+        // barcode format up the tree and their PLUs no scale record: the store
+        // comes first, with the formats the property dialogs propose, and
+        // takes the departments an earlier import left without one.
+        if ((newDept || storeless) && store.isNull()) {
             const QVariantList defaults = StoreDefaults(db);
             store = 1;
+            madeStore = true;
             if (!db.exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, "
                                         "LabFormat) VALUES (?, ?, '0', '0', 0, ?, ?, ?)"),
                          QVariantList{store, QStringLiteral("Store%1").arg(store.toLongLong())} + defaults))
                 return failed();
         }
+        if (storeless && madeStore
+            && !db.exec(QStringLiteral("UPDATE DEPT SET ST_No = ? WHERE DP_No = ?"), {store, dept}))
+            return failed();
         if (newDept
             && !db.exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No, BarFormat) VALUES (?, ?, ?, -1)"),
                         {dept, QStringLiteral("Dept%1").arg(dept), store}))

@@ -24,9 +24,10 @@ public:
 
     // For every main group the PLUs use: a group without an MG row gets one
     // ("MG" and its number) under DepartmentFor; a department missing for a
-    // group gets a DEPT row ("Dept" and its number) in the shop's store,
-    // which is made first ("Store1", StoreDefaults) when there is none. New
-    // departments and groups follow the level above (BarFormat -1). The caller's transaction,
+    // group gets a DEPT row ("Dept" and its number) in the shop's store.
+    // Where there is no store yet, one is made ("Store1", StoreDefaults) and
+    // the groups' departments without a store join it. New departments and
+    // groups follow the level above (BarFormat -1). The caller's transaction,
     // if any, holds the changes. False with the reason on a database error.
     static bool ReBuildMG(db::Database& db, QString* error = nullptr);
 };
