@@ -241,6 +241,14 @@ bool HostImports::CheckUpdateFile(const QDateTime& now)
     const qint64 limit = TaskSettings::ReadUpdateFileMaxKB(m_convertIni);
     const auto hour = HourOf(TaskSettings::ReadClearUpdateFileTime(m_convertIni));
     if (SizeInKB(stamp.size) > limit && hour && *hour == now.time().hour()) {
+        // Lines the host wrote since the last import that went through would
+        // be lost unread: the file waits until they are in.
+        const FileKeys& keys = keysOf(HostFile::UpdateData);
+        if (Differs(ReadStamp(readKey(key(keys.created))), stamp.created)
+            || Differs(ReadStamp(readKey(key(keys.modified))), stamp.modified)) {
+            m_log.Do_Log(m_texts.global(QStringLiteral("msgUpdateFileNotYetCleared")));
+            return true;
+        }
         // Emptied in place: the host keeps appending to the same file.
         QFile f(file);
         if (!f.resize(0)) {

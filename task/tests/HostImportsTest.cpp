@@ -166,6 +166,7 @@ TEST_F(HostImportsTest, TheUpdateFileIsEmptiedPastItsLimitInItsHour)
         const char* clearTime;
         QDateTime now;
         bool emptied;
+        const char* importedUpTo = "2024-05-01 09:00:00"; // stamp of the last import that went through
     } cases[] = {
         {"1024 bytes over 0 KB at 08:10", 1024, "0", "08:00:00", At(2024, 5, 2, 8, 10), true},
         {"a one-figure hour matches", 1024, "0", "8:00:00", At(2024, 5, 2, 8, 59), true},
@@ -173,9 +174,14 @@ TEST_F(HostImportsTest, TheUpdateFileIsEmptiedPastItsLimitInItsHour)
         {"1536 bytes round to 2 KB, not over 2", 1536, "2", "08:00:00", At(2024, 5, 2, 8, 10), false},
         {"another hour", 4096, "1", "08:00:00", At(2024, 5, 2, 9, 0), false},
         {"no clearing time", 4096, "1", "", At(2024, 5, 2, 8, 0), false},
+        {"lines written since the last import", 1024, "0", "08:00:00", At(2024, 5, 2, 8, 10), false,
+         "2024-05-01 08:30:00"},
+        {"an import that failed", 1024, "0", "08:00:00", At(2024, 5, 2, 8, 10), false, ""},
     };
     for (const Case& c : cases) {
         WriteFile(QStringLiteral("CSV/PLUUPD.dat"), QByteArray(c.bytes, 'x'));
+        SetCustom("UpdateDataFileCreateTime", QStringLiteral("2024-05-01 08:00:00"));
+        SetCustom("UpdateDataFileModifyTime", QString::fromLatin1(c.importedUpTo));
         SetIni(folders.convertIni, "Global", "UdpFileMaxValue", QString::fromLatin1(c.limit));
         SetIni(folders.convertIni, "Global", "ClearUPDFileTime", QString::fromLatin1(c.clearTime));
         SetIni(folders.convertIni, "Global", "FileLineFlag", QStringLiteral("7"));

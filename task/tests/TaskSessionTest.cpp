@@ -108,7 +108,6 @@ TEST_F(TaskSessionTest, EachTransferModeRunsItsOwnWork)
         EXPECT_EQ(Called(converter->calls, QStringLiteral("update:")), c.host);
         EXPECT_EQ(Called(converter->calls, QStringLiteral("full:")), c.host);
         EXPECT_EQ(Called(exchange->calls, QStringLiteral("SyncKVZPLU")), c.host);
-        EXPECT_EQ(QFileInfo(update).size() == 0, c.host);
         EXPECT_EQ(Called(converter->calls, QStringLiteral("DelLegacyTrace")), c.trace);
         EXPECT_EQ(Called(converter->calls, QStringLiteral("trace:")), c.trace);
         EXPECT_EQ(Called(exchange->calls, QStringLiteral("ExportTraceDataToCSV")), c.trace);
@@ -116,6 +115,12 @@ TEST_F(TaskSessionTest, EachTransferModeRunsItsOwnWork)
         // 10:30 is a retrieve time: the scales' records are read.
         EXPECT_EQ(Called(exchange->calls, QStringLiteral("RDFTracerabilityTran")), c.trace);
         EXPECT_FALSE(session->busy());
+        // The full data sent the update file in again from its top: it is
+        // emptied only once the next block has imported it.
+        EXPECT_EQ(QFileInfo(update).size(), 2048);
+        zd::Clock::setFixed(At(2024, 5, 2, 10, 31));
+        session->Tick();
+        EXPECT_EQ(QFileInfo(update).size() == 0, c.host);
     }
 }
 
@@ -192,12 +197,17 @@ TEST_F(TaskSessionTest, AnIntervalBlockThatReportedSomethingEndsWithAPopup)
     Exec(QStringLiteral("DELETE FROM PLU"));
     session->Start();
     session->Tick();
+    // The full data went in; the update file waits until the next block has
+    // imported it again, and the size check says nothing on screen.
+    EXPECT_EQ(popups.size(), 0);
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 31));
+    session->Tick();
     // The last step that spoke, the size check of the update file, is shown.
     ASSERT_EQ(popups.size(), 1);
     EXPECT_EQ(popups[0], QStringLiteral("PLUUPD.dat was larger than its limit and has been emptied"));
 
     // Nothing changed at the next block: nothing said, no popup.
-    zd::Clock::setFixed(At(2024, 5, 2, 10, 31));
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 32));
     session->Tick();
     EXPECT_EQ(popups.size(), 1);
 }
