@@ -34,13 +34,28 @@ void TaskLog::Do_Log(const QString& text) const
 
 void TaskLog::ShowError(const QString& source, const QString& description)
 {
+    std::lock_guard guard(m_lock);
     m_reporter.report(source, description);
     // Nobody may be watching the error log: the window shows the failure
     // too, without making it the current message of the popup.
-    Show_Log(source + QStringLiteral(":    ") + description);
+    showLocked(source + QStringLiteral(":    ") + description);
+}
+
+void TaskLog::setStatusSink(StatusSink sink)
+{
+    std::lock_guard guard(m_lock);
+    m_sink = std::move(sink);
 }
 
 void TaskLog::Show_Log(const QString& text)
+{
+    std::lock_guard guard(m_lock);
+    showLocked(text);
+}
+
+// The sink is called under the lock, so that the window receives the lines
+// in the order of statusLines().
+void TaskLog::showLocked(const QString& text)
 {
     const QString line = DailyLog::formatLine(Clock::now(), text);
     if (m_status.size() >= kMaxStatusLines)
@@ -52,16 +67,36 @@ void TaskLog::Show_Log(const QString& text)
 
 void TaskLog::ClearStatus()
 {
+    std::lock_guard guard(m_lock);
     m_status.clear();
     if (m_sink)
         m_sink(QString());
 }
 
+QStringList TaskLog::statusLines() const
+{
+    std::lock_guard guard(m_lock);
+    return m_status;
+}
+
+QString TaskLog::currentMessage() const
+{
+    std::lock_guard guard(m_lock);
+    return m_current;
+}
+
+void TaskLog::clearCurrentMessage()
+{
+    std::lock_guard guard(m_lock);
+    m_current.clear();
+}
+
 void TaskLog::Report(const QString& text)
 {
+    std::lock_guard guard(m_lock);
     m_current = text;
-    Show_Log(text);
-    Do_Log(text);
+    showLocked(text);
+    m_daily.Do_Log(text);
 }
 
 int TaskLog::DeleteOldLogs(const QDateTime& now, const FileTimes& times, const QString& deletedLine)
@@ -91,9 +126,12 @@ int TaskLog::DeleteOldLogs(const QDateTime& now, const FileTimes& times, const Q
 
 int TaskLog::PruneOnceADay(const QDateTime& now, const FileTimes& times, const QString& deletedLine)
 {
-    if (m_lastPrune == now.date())
-        return 0;
-    m_lastPrune = now.date();
+    {
+        std::lock_guard guard(m_lock);
+        if (m_lastPrune == now.date())
+            return 0;
+        m_lastPrune = now.date();
+    }
     return DeleteOldLogs(now, times, deletedLine);
 }
 

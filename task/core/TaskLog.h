@@ -5,6 +5,11 @@
 // the status box of the window and the current message, which the work
 // cycle shows in a popup at the end of an interval block. Nothing here ever
 // shows a message box.
+//
+// The work cycle reports from a thread of its own while the window reports
+// its Start and Stop: every member may be called from any thread, and the
+// status sink is called on the thread that reports (the window passes the
+// line on to its own thread).
 #include "common/DailyLog.h"
 #include "common/ErrorReporter.h"
 
@@ -12,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 
 namespace zd::zoltbot {
 
@@ -34,16 +40,16 @@ public:
     // what the sink is given; the lines since the last business-day change
     // are kept here as well.
     using StatusSink = std::function<void(const QString& stampedLine)>;
-    void setStatusSink(StatusSink sink) { m_sink = std::move(sink); }
+    void setStatusSink(StatusSink sink);
     void Show_Log(const QString& text);
     void ClearStatus();
-    const QStringList& statusLines() const { return m_status; }
+    QStringList statusLines() const;
 
     // Reporting a message: it becomes the current message and goes to the
     // status box and the day's log.
     void Report(const QString& text);
-    const QString& currentMessage() const { return m_current; }
-    void clearCurrentMessage() { m_current.clear(); }
+    QString currentMessage() const;
+    void clearCurrentMessage();
 
     // Deletes the "*.log" files of the log folder and its subfolders made
     // seven or more calendar days away from now (either way), each deletion
@@ -57,6 +63,9 @@ public:
     static constexpr int kMaxStatusLines = 20000;
 
 private:
+    void showLocked(const QString& text);
+
+    mutable std::mutex m_lock;
     QString m_folder;
     DailyLog m_daily;
     ErrorReporter m_reporter;

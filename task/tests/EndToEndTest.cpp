@@ -1,6 +1,6 @@
 // The task end to end: one timer tick at a retrieve time with the real
-// library builds, the real driver against a simulated scale and a real FTP
-// server on 127.0.0.1. The scale's receipt details go to the server as a
+// library builds on the session's own thread (as the window runs it), the
+// real driver against a simulated scale and a real FTP server on 127.0.0.1. The scale's receipt details go to the server as a
 // CSV file and leave the scale; the changed PLU and the traceability record
 // the scale lacks reach it and are recorded as sent.
 #include "exchange/tests/LinkFixture.h"
@@ -10,6 +10,7 @@
 #include "tests/support/FtpServer.h"
 
 #include <QDir>
+#include <QTest>
 
 namespace {
 
@@ -80,7 +81,11 @@ TEST_F(TaskEndToEnd, OneTickAtARetrieveTimeMovesReceiptsAndSendsChanges)
     TaskSession session(folders, std::move(parts));
     ASSERT_TRUE(session.Load());
     session.Start();
-    session.Tick();
+    const auto tick = [&] {
+        ASSERT_TRUE(session.TickInBackground());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.busy(); }, 60000));
+    };
+    tick();
 
     const QString csv = Ip(250) + QStringLiteral(".RealTimeBufDetailReport.20240506102030.csv");
     EXPECT_EQ(server.files(QStringLiteral("in")), QStringList{csv});
@@ -105,7 +110,7 @@ TEST_F(TaskEndToEnd, OneTickAtARetrieveTimeMovesReceiptsAndSendsChanges)
     // The next tick finds nothing to send and nothing to read.
     zd::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(10, 21, 30)));
     const int lines = session.log().statusLines().size();
-    session.Tick();
+    tick();
     EXPECT_EQ(session.log().statusLines().size(), lines);
 }
 

@@ -6,8 +6,12 @@
 #include "task/core/Compaction.h"
 
 #include <QDir>
+#include <QTest>
 
+#include <atomic>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace tasktest {
 namespace {
@@ -154,6 +158,54 @@ TEST_F(TaskSessionTest, ATickWhileACycleRunsDoesNothingAndTheCycleEndsIdle)
     const int before = converter->calls.size();
     session->Tick();
     EXPECT_GT(converter->calls.size(), before);
+}
+
+// The window's ticks: the cycle runs on the session's own thread, on
+// connections of its own, while the caller's thread goes on; its end comes
+// back to the caller's thread. A session that ends waits for its cycle.
+TEST_F(TaskSessionTest, ABackgroundTickRunsOnTheSessionsThreadAndEndsOnTheCallers)
+{
+    MakeSession();
+    session->Start();
+    std::promise<void> release;
+    std::shared_future<void> letGo = release.get_future().share();
+    std::atomic<bool> inLibrary {false};
+    std::thread::id cycleThread;
+    converter->during = [&] {
+        cycleThread = std::this_thread::get_id();
+        inLibrary = true;
+        letGo.wait_for(std::chrono::seconds(10));
+    };
+    std::vector<std::thread::id> ends;
+    session->cycleEnded = [&] { ends.push_back(std::this_thread::get_id()); };
+
+    ASSERT_TRUE(session->TickInBackground());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inLibrary.load(); }, 10000));
+    EXPECT_NE(cycleThread, std::this_thread::get_id());
+    EXPECT_TRUE(session->busy());
+    EXPECT_FALSE(session->TickInBackground());
+    session->Tick();   // nothing either
+    // The window's connection stays its own meanwhile.
+    EXPECT_EQ(session->mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM REAL_TIME_TASK")).toInt(), 1);
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->busy(); }, 10000));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0], std::this_thread::get_id());
+    EXPECT_TRUE(Called(exchange->calls, QStringLiteral("SyncKVZPLU ")));
+    EXPECT_TRUE(Called(exchange->calls, QStringLiteral("SyncTraceData ")));
+
+    // Ended while a cycle runs, the session waits for it.
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 32));
+    WriteFile(QStringLiteral("CSV/PLUUPD.dat"), "changed\r\n");
+    times->modified[update] = At(2024, 5, 2, 10, 31);
+    std::atomic<bool> finished {false};
+    converter->during = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        finished = true;
+    };
+    ASSERT_TRUE(session->TickInBackground());
+    session.reset();
+    EXPECT_TRUE(finished.load());
 }
 
 TEST_F(TaskSessionTest, TheBusinessDayChangeCompactsAndAFailureIsTriedAgainLater)

@@ -1,8 +1,9 @@
 // The task's window and settings dialog on the offscreen platform: the
 // schedule's automatic start, Start and Stop, the settings dialog first
 // when no schedule is stored, editing the retrieve times, a failed save,
-// ending while a cycle runs, the tray's part, and the layout at 1024 x 768
-// and on a large screen.
+// the cycle on a thread of its own while the window answers, ending while a
+// cycle runs, the tray's part, and the layout at 1024 x 768 and on a large
+// screen.
 #include "TaskFixture.h"
 #include "controls/Glosspush.h"
 
@@ -25,6 +26,10 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace tasktest {
 namespace {
@@ -73,6 +78,26 @@ protected:
 
     QString Status() const { return window->rtxtViewStatus->toPlainText(); }
 
+    // The host's update file, so that a cycle calls the conversion library.
+    void UpdateFile()
+    {
+        WriteFile(QStringLiteral("CSV/PLUUPD.dat"), "1|x\r\n");
+        SetIni(folders.convertIni, "ConvertCunstomData", "UpdateDataFileName",
+               root.file(QStringLiteral("CSV/PLUUPD.dat")));
+    }
+    // The conversion library holds the cycle until the test lets it go (or,
+    // should the cycle run on the window's thread, for ten seconds).
+    void HoldTheCycleInTheLibrary()
+    {
+        converter->during = [this] {
+            cycleThread = std::this_thread::get_id();
+            inLibrary = true;
+            letGo.wait_for(std::chrono::seconds(10));
+        };
+    }
+    // A tick of the window's own timer, now.
+    void TickNow(frmMain& w) { ASSERT_TRUE(QMetaObject::invokeMethod(w.timer(), "timeout")); }
+
     static void Shot(QWidget* w, const QString& name)
     {
         const QString dir = qEnvironmentVariable("ZD_SHOT_DIR");
@@ -84,6 +109,10 @@ protected:
     std::unique_ptr<frmMain> window;
     FakeConverter* converter = nullptr;
     int quits = 0;
+    std::promise<void> release;
+    std::shared_future<void> letGo = release.get_future().share();
+    std::atomic<bool> inLibrary {false};
+    std::thread::id cycleThread;
 };
 
 TEST_F(WindowTest, TheScheduleStartsTheWorkAndStopEndsIt)
@@ -192,25 +221,63 @@ TEST_F(WindowTest, ASaveThatFailsKeepsTheDialogOpenAndSaysSo)
     EXPECT_FALSE(d);
 }
 
+// The timer only starts the cycle: while the cycle waits for a library,
+// the window answers, shows each line as it is reported, and stops.
+TEST_F(WindowTest, TheCycleRunsOffTheWindowThreadAndItsLinesComeAsTheyCome)
+{
+    Schedule(true);
+    // The block ends with the traceability data sent to a scale: a popup.
+    Exec(QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used) VALUES ('1', 1, '127.0.0.9', 1)"));
+    Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, MD5DATA) VALUES (1, 'D1')"));
+    frmMain& w = Open();
+    w.popup()->close();
+    UpdateFile();
+    HoldTheCycleInTheLibrary();
+    TickNow(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inLibrary.load(); }, 10000));
+    EXPECT_NE(cycleThread, std::this_thread::get_id());
+    EXPECT_TRUE(w.session().busy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().contains(QStringLiteral("Importing the update data...")); }));
+    // A second tick meanwhile starts nothing.
+    EXPECT_FALSE(w.session().TickInBackground());
+    QTest::mouseClick(w.cmdEndEvent, Qt::LeftButton);
+    EXPECT_FALSE(w.timer()->isActive());
+    EXPECT_TRUE(Status().endsWith(QStringLiteral("Zoltbot ran for 0 hours.")));
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().busy(); }, 10000));
+    EXPECT_TRUE(Status().contains(QStringLiteral("The update data is imported!")));
+    EXPECT_TRUE(Status().endsWith(QStringLiteral("The traceability data is sent!")));
+    EXPECT_EQ(converter->calls.count(QStringLiteral("update:") + root.file(QStringLiteral("CSV/PLUUPD.dat"))), 1);
+    // The popup of the block's last message is shown on the window's thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.popup()->isVisible(); }));
+    EXPECT_EQ(w.popup()->message(), QStringLiteral("The traceability data is sent!"));
+    EXPECT_FALSE(w.ended());
+}
+
 TEST_F(WindowTest, EndingWaitsForTheRunningCycle)
 {
     Schedule(true);
     frmMain& w = Open();
-    WriteFile(QStringLiteral("CSV/PLUUPD.dat"), "1|x\r\n");
-    SetIni(folders.convertIni, "ConvertCunstomData", "UpdateDataFileName", root.file(QStringLiteral("CSV/PLUUPD.dat")));
-    bool waited = false;
-    converter->during = [&] {
-        // The window is closed while the cycle waits for the library.
-        EXPECT_FALSE(w.requestQuit());
-        waited = quits == 0 && !w.ended();
-    };
-    w.session().Tick();
-    EXPECT_TRUE(waited);
-    EXPECT_TRUE(w.ended());
+    UpdateFile();
+    HoldTheCycleInTheLibrary();
+    TickNow(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inLibrary.load(); }, 10000));
+    // The window is ended while the cycle waits for the library.
+    EXPECT_FALSE(w.requestQuit());
+    QTest::qWait(50);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(w.ended());
+    EXPECT_TRUE(w.session().mainDb().isOpen());
+    EXPECT_TRUE(Status().contains(QStringLiteral("The task ends once the running cycle has ended...")));
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ended(); }, 10000));
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(w.session().mainDb().isOpen());
+    EXPECT_FALSE(w.session().cycleDb().isOpen());
     EXPECT_FALSE(w.timer()->isActive());
-    EXPECT_TRUE(Status().contains(QStringLiteral("The task ends once the running cycle has ended...")));
+    EXPECT_TRUE(Status().contains(QStringLiteral("The update data is imported!")));
 }
 
 TEST_F(WindowTest, WithoutATrayClosingEndsTheTaskWithATrayItHides)

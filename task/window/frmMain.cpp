@@ -59,13 +59,15 @@ frmMain::frmMain(TaskSession& session, QWidget* parent) : QWidget(parent), m_ses
     build();
     timEvents = new QTimer(this);
     timEvents->setInterval(kTickMs);
-    connect(timEvents, &QTimer::timeout, this, [this] { m_session.Tick(); });
+    connect(timEvents, &QTimer::timeout, this, [this] { m_session.TickInBackground(); });
     m_popup = new PopupNotice(this);
     m_script = std::make_unique<StartupScript>(m_session.log());
 }
 
 frmMain::~frmMain()
 {
+    // The cycle calls the popup until it ends.
+    m_session.WaitForCycle();
     m_session.log().setStatusSink({});
     m_session.yield = {};
     m_session.popup = {};
@@ -117,9 +119,14 @@ void frmMain::load()
     rtxtViewStatus->setFont(fixed);
     setWindowIcon(stateIcon(false));
 
-    m_session.log().setStatusSink([this](const QString& line) { appendStatus(line); });
-    m_session.yield = [] { QCoreApplication::processEvents(); };
-    m_session.popup = [this](const QString& message) { showPopup(message); };
+    // The cycle reports from its own thread: its lines and its popup are
+    // passed on to this window's thread, in order.
+    m_session.log().setStatusSink([this](const QString& line) {
+        QMetaObject::invokeMethod(this, [this, line] { appendStatus(line); });
+    });
+    m_session.popup = [this](const QString& message) {
+        QMetaObject::invokeMethod(this, [this, message] { showPopup(message); });
+    };
     m_session.cycleEnded = [this] {
         if (m_quitting)
             finishQuit();

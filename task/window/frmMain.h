@@ -5,6 +5,9 @@
 // goes to the tray, as it does when minimised), and the tray's menu shows it
 // again or ends the task; without a tray the window alone stands for the
 // task, and closing it ends the task. Ending waits for a running cycle.
+//
+// The timer only starts each cycle: it runs on the session's own thread,
+// and what it reports reaches the status box and the popup as it comes.
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
