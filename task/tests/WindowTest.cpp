@@ -2,8 +2,8 @@
 // schedule's automatic start, Start and Stop, the settings dialog first
 // when no schedule is stored, editing the retrieve times, a failed save,
 // the cycle on a thread of its own while the window answers, ending while a
-// cycle runs, the tray's part, and the layout at 1024 x 768 and on a large
-// screen.
+// cycle runs and the question before it, the tray's part, and the layout at
+// 1024 x 768 and on a large screen.
 #include "TaskFixture.h"
 #include "controls/Glosspush.h"
 
@@ -16,6 +16,7 @@
 #include "task/window/frmSetting.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
@@ -278,6 +279,73 @@ TEST_F(WindowTest, EndingWaitsForTheRunningCycle)
     EXPECT_FALSE(w.session().cycleDb().isOpen());
     EXPECT_FALSE(w.timer()->isActive());
     EXPECT_TRUE(Status().contains(QStringLiteral("The update data is imported!")));
+}
+
+// Without a tray the window is the task: closing it while the work is
+// started or a cycle runs asks first, and No keeps everything running.
+TEST_F(WindowTest, ClosingWhileTheWorkRunsAsksFirst)
+{
+    struct Case {
+        const char* name;
+        bool started;
+        bool inCycle;
+        QMessageBox::StandardButton answer;
+        const char* question;   // empty: none is asked
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"stopped and idle", false, false, QMessageBox::No, "", true},
+        {"started, answered No", true, false, QMessageBox::No, "The task is started:", false},
+        {"started, answered Yes", true, false, QMessageBox::Yes, "The task is started:", true},
+        {"in a cycle, answered No", true, true, QMessageBox::No, "The task is at work right now", false},
+        {"in a cycle, answered Yes", true, true, QMessageBox::Yes, "The task is at work right now", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        session.reset();
+        quits = 0;
+        release = std::promise<void>();
+        letGo = release.get_future().share();
+        inLibrary = false;
+        Exec(QStringLiteral("DELETE FROM REAL_TIME_TASK"));
+        Schedule(c.started);
+        frmMain& w = Open();
+        if (c.inCycle) {
+            UpdateFile();
+            // Seen for the first time: it is imported.
+            SetIni(folders.convertIni, "ConvertCunstomData", "UpdateDataFileCreateTime", QString());
+            SetIni(folders.convertIni, "ConvertCunstomData", "UpdateDataFileModifyTime", QString());
+            HoldTheCycleInTheLibrary();
+            TickNow(w);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return inLibrary.load(); }, 10000));
+        }
+        zd::MessageBoxes::clearHistory();
+        zd::MessageBoxes::setPresetAnswer(c.answer);
+        w.close();
+        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+        const auto shown = zd::MessageBoxes::history();
+        if (QByteArray(c.question).isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8(c.question))) << shown[0].text.toStdString();
+            EXPECT_EQ(shown[0].title, w.windowTitle());
+            EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        if (c.inCycle) {
+            EXPECT_FALSE(w.ended());
+            release.set_value();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().busy(); }, 10000));
+            QTest::qWait(0);
+        }
+        EXPECT_EQ(w.ended(), c.ends);
+        EXPECT_EQ(quits, c.ends ? 1 : 0);
+        if (!c.ends) {
+            EXPECT_EQ(w.timer()->isActive(), c.started);
+            EXPECT_TRUE(w.cmdSetting->isEnabled());
+        }
+    }
 }
 
 TEST_F(WindowTest, WithoutATrayClosingEndsTheTaskWithATrayItHides)

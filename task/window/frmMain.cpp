@@ -2,6 +2,7 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/MessageBoxes.h"
 #include "common/Named.h"
 #include "task/core/StartupScript.h"
 #include "task/core/TaskSession.h"
@@ -286,8 +287,25 @@ void frmMain::closeEvent(QCloseEvent* event)
         hide();
         return;
     }
+    // Without a tray the window is the task: closing it while the work runs
+    // would stop the sending to the scales unseen.
+    if (!m_quitting && !confirmEnd())
+        return;
     if (requestQuit())
         event->accept();
+}
+
+bool frmMain::confirmEnd()
+{
+    QString key;
+    if (m_session.busy())
+        key = QStringLiteral("msgAskEndDuringCycle");
+    else if (timEvents->isActive())
+        key = QStringLiteral("msgAskEndStarted");
+    else
+        return true;
+    return MessageBoxes::show(this, windowTitle(), m_session.texts().global(key), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Question, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void frmMain::changeEvent(QEvent* event)

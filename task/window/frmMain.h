@@ -4,7 +4,8 @@
 // desktop offers a tray the window cannot be closed from its title bar (it
 // goes to the tray, as it does when minimised), and the tray's menu shows it
 // again or ends the task; without a tray the window alone stands for the
-// task, and closing it ends the task. Ending waits for a running cycle.
+// task, and closing it ends the task, after a question while the work is
+// started or a cycle runs. Ending waits for a running cycle.
 //
 // The timer only starts each cycle: it runs on the session's own thread,
 // and what it reports reaches the status box and the popup as it comes.
@@ -81,6 +82,9 @@ private:
     void setRunning(bool running);
     void finishQuit();
     void restoreFromTray();
+    // Whether the user wants the task ended; asked only while the work is
+    // started or a cycle runs.
+    bool confirmEnd();
 
     TaskSession& m_session;
     QTimer* timEvents = nullptr;
