@@ -1,0 +1,465 @@
+// The background task's work cycle as it runs in the shop: the real task
+// window and session with the background builds of both libraries, the real
+// driver and simulated scales on loopback, 100,000 PLUs of 273-byte records
+// and 10,000 traceability records of today (a cycle keeps them) for 100
+// scales that all take every PLU.
+//
+// Measured through the window's own timer, each figure repeated:
+// - the first cycle, which sends everything to every scale and records it;
+// - the steady state, interval blocks with nothing to send;
+// for each the longest time the window thread did not answer (a timer of
+// its own, every 5 ms) and the cycle's time. Beside them the references of
+// the same run: the same probe while the window is idle, a plain SQLite
+// read of every PLU record (what a cycle must at least look at to notice a
+// change), and a plain SQLite insert of the rows the first cycle records.
+// The program ends with 1 when a goal is missed.
+//
+//   bench_task [PLUs] [scales] [traceability rows] [steady repeats] [first-cycle repeats]
+//   (default 100000 100 10000 7 1; the first cycle at full size takes minutes)
+//
+// It runs in a network namespace of its own when the machine allows it, and
+// in any case takes scale addresses that nothing listens on.
+#include "ScaleSimulator.h"
+#include "bench/support/BenchRoot.h"
+#include "bench/support/Figures.h"
+#include "common/MessageBoxes.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "task/core/ScaleSync.h"
+#include "task/core/TaskFolders.h"
+#include "task/core/TaskSession.h"
+#include "task/window/frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecordBytes = 273;
+constexpr double kBlockGoalMs = 100;
+constexpr double kSteadyGoalMs = 1000;
+
+// Once, through the test's own wrapper: a loopback of our own.
+void enterOwnNetwork(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("ZD_BENCH_OWN_NETWORK"))
+        return;
+    const QByteArray script = ZD_SOURCE_DIR "/tests/support/own-network";
+    if (!QFile::exists(QString::fromLocal8Bit(script)))
+        return;
+    qputenv("ZD_BENCH_OWN_NETWORK", "1");
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>("sh"));
+    args.push_back(const_cast<char*>(script.constData()));
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv("/bin/sh", args.data());
+    // Without the wrapper it runs where it is.
+}
+
+// Scale numbers whose address and port nothing listens on now.
+std::vector<int> freeScales(int wanted)
+{
+    std::vector<int> out;
+    for (int n = 2; n <= 254 && static_cast<int>(out.size()) < wanted; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            break;
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(scalesim::ScaleSimulator::port(n)));
+        a.sin_addr.s_addr = htonl((127u << 24) | static_cast<uint32_t>(n));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            out.push_back(n);
+        ::close(fd);
+    }
+    return out;
+}
+
+QString recordOf(int plu)
+{
+    QString hex = QStringLiteral("%1%2").arg(plu, 8, 10, QLatin1Char('0')).arg(kRecordBytes, 4, 16, QLatin1Char('0'));
+    hex.reserve(kRecordBytes * 2);
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 6; i < kRecordBytes; ++i) {
+        const int b = (i * 31 + plu * 7) & 0xFF;
+        hex += QLatin1Char(digits[b >> 4]);
+        hex += QLatin1Char(digits[b & 15]);
+    }
+    return hex;
+}
+
+bool fill(zd::db::Database& db, int plus, const std::vector<int>& scales, int traces, const QDate& today)
+{
+    zd::db::Transaction tx(db);
+    bool ok = db.exec(QStringLiteral("INSERT INTO SCALE_SECT (SECT_No, SECT_Name) VALUES (1, 'Counter')"));
+    for (int d = 1; d <= 10 && ok; ++d) {
+        ok = db.exec(QStringLiteral("INSERT INTO DEPT (DP_No, DP_Name, ST_No) VALUES (?, ?, 1)"),
+                     {d, QStringLiteral("Dept %1").arg(d)}) &&
+             db.exec(QStringLiteral("INSERT INTO DEPT_SECT (SECT_No, DEPT_No) VALUES (1, ?)"), {d});
+        for (int m = 0; m < 10 && ok; ++m)
+            ok = db.exec(QStringLiteral("INSERT INTO MG (MG_No, DP_No, MG_Name) VALUES (?, ?, ?)"),
+                         {d * 10 + m, d, QStringLiteral("Group %1").arg(d * 10 + m)});
+    }
+    zd::db::Statement plu = db.prepare(QStringLiteral(
+        "INSERT INTO PLU (PLU_No, PLU_MG, KVZBinData, PLU_DELETE, Print_Status) VALUES (?, ?, ?, 0, 1)"));
+    for (int n = 1; n <= plus && ok; ++n)
+        ok = plu.exec({n, 10 + n % 100, recordOf(n)});
+    zd::db::Statement scale = db.prepare(QStringLiteral(
+        "INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used, SC_MODEL_ID) VALUES (?, 1, ?, 1, 1)"));
+    for (int n : scales) {
+        if (ok)
+            ok = scale.exec({QString::number(n), QString::fromStdString(scalesim::ScaleSimulator::address(n))});
+    }
+    zd::db::Statement trace = db.prepare(QStringLiteral(
+        "INSERT INTO TRACEABILITY (TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE, MD5DATA) "
+        "VALUES (?, ?, ?, ?)"));
+    for (int n = 1; n <= traces && ok; ++n)
+        ok = trace.exec({n, QStringLiteral("%1").arg(n * 7919 % 1000000, 10, 10, QLatin1Char('0')),
+                         today.toString(Qt::ISODate), QStringLiteral("D%1").arg(n, 31, 10, QLatin1Char('0'))});
+    ok = ok && db.exec(QStringLiteral("INSERT INTO REAL_TIME_TASK (FulldataTime, StartTime, EndTime, IntervalTime, "
+                                      "AutoRun) VALUES ('08:00:00', '06:00:00', '23:00:00', 1, 0)"));
+    if (!ok) {
+        std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(db.lastError()));
+        return false;
+    }
+    return tx.commit();
+}
+
+double secondsOf(sqlite3* db, const char* sql)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "reference: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    qint64 bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        bytes += sqlite3_column_bytes(statement, 3) + sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    if (bytes < 0)
+        std::printf("\n");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Every PLU record read once by SQLite's own calls.
+double plainRecordRead(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const double s = secondsOf(db, "SELECT PLU_No, PLU_MG, PLU_DELETE, KVZBinData FROM PLU");
+    sqlite3_close(db);
+    return s;
+}
+
+// The rows the first cycle must record, inserted by SQLite's own calls into
+// a table of the same form in a scratch file, in one transaction.
+double plainConfirmationInsert(const QString& folder, const std::vector<int>& scales, int plus, int traces)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("reference.db"));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE P (SC_IP TEXT COLLATE NOCASE NOT NULL, PLU_No INTEGER "
+                     "NOT NULL, KVZBinData TEXT, UNIQUE (SC_IP, PLU_No)); CREATE TABLE T (SC_IP TEXT COLLATE NOCASE, "
+                     "TRACEABILITY_No INTEGER, MD5DATA TEXT); CREATE INDEX TI ON T (SC_IP, TRACEABILITY_No)",
+                 nullptr, nullptr, nullptr);
+    std::vector<std::string> records;
+    records.reserve(plus);
+    for (int n = 1; n <= plus; ++n)
+        records.push_back(recordOf(n).toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* p = nullptr;
+    sqlite3_stmt* t = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO P VALUES (?, ?, ?)", -1, &p, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?)", -1, &t, nullptr);
+    const std::string digest(32, 'D');
+    for (int n : scales) {
+        const std::string ip = scalesim::ScaleSimulator::address(n);
+        for (int i = 0; i < plus; ++i) {
+            sqlite3_bind_text(p, 1, ip.data(), static_cast<int>(ip.size()), SQLITE_STATIC);
+            sqlite3_bind_int(p, 2, i + 1);
+            sqlite3_bind_text(p, 3, records[i].data(), static_cast<int>(records[i].size()), SQLITE_STATIC);
+            sqlite3_step(p);
+            sqlite3_reset(p);
+        }
+        for (int i = 1; i <= traces; ++i) {
+            sqlite3_bind_text(t, 1, ip.data(), static_cast<int>(ip.size()), SQLITE_STATIC);
+            sqlite3_bind_int(t, 2, i);
+            sqlite3_bind_text(t, 3, digest.data(), static_cast<int>(digest.size()), SQLITE_STATIC);
+            sqlite3_step(t);
+            sqlite3_reset(t);
+        }
+    }
+    sqlite3_finalize(p);
+    sqlite3_finalize(t);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double s = clock.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    for (const char* side : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(side));
+    return s;
+}
+
+// The longest gap between two turns of a 5 ms timer on the window thread.
+class Probe {
+public:
+    Probe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        return m_longest / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+struct Cycle {
+    double blockMs = 0;
+    double cycleMs = 0;
+};
+
+void printRatio(const char* what, const bench::Figures& f, const bench::Figures& reference)
+{
+    std::printf("%-44s %.2f (median against median)\n", what, reference.median > 0 ? f.median / reference.median : 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    enterOwnNetwork(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int plus = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int scaleCount = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 250) : 100;
+    const int traces = argc > 3 ? std::max(0, std::atoi(argv[3])) : 10000;
+    const int steadyRuns = argc > 4 ? std::max(5, std::atoi(argv[4])) : 7;
+    const int firstRuns = argc > 5 ? std::max(1, std::atoi(argv[5])) : 1;
+
+    const std::vector<int> scales = freeScales(scaleCount);
+    if (static_cast<int>(scales.size()) < scaleCount) {
+        std::fprintf(stderr, "only %zu free scale addresses on this machine\n", scales.size());
+        return 1;
+    }
+    scalesim::ScaleSimulator sim;
+    sim.setKeepCommands(false);
+    std::string simError;
+    if (!sim.start(scales, &simError)) {
+        std::fprintf(stderr, "cannot start the simulated scales: %s\n", simError.c_str());
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    if (!bench::makeRoot(dir))
+        return 1;
+    const QString bin = zd::paths::binDir();
+    QFile::remove(QDir(bin).filePath(QStringLiteral("KVZ")));
+    if (!QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), QDir(bin).filePath(QStringLiteral("KVZ")))) {
+        std::fprintf(stderr, "cannot place the driver in %s\n", qPrintable(bin));
+        return 1;
+    }
+    // The clock of the task runs from 10:00 of today and jumps a minute
+    // ahead before every measured cycle, so that each tick is an interval.
+    const QDateTime base(QDate::currentDate(), QTime(10, 0));
+    QElapsedTimer wall;
+    wall.start();
+    std::atomic<qint64> jumped {0};
+    zd::Clock::setSource([&] { return base.addMSecs(wall.elapsed()).addSecs(jumped.load()); });
+
+    const zd::zoltbot::TaskFolders folders = zd::zoltbot::TaskFolders::under(dir.path(), bin);
+    {
+        zd::db::Database db;
+        if (!db.open(folders.mainDb) || !fill(db, plus, scales, traces, base.date()))
+            return 1;
+    }
+    // Everything on: host files that exist and stay as they are, the
+    // traceability work, no FTP server.
+    const QString full = QDir(dir.path()).filePath(QStringLiteral("CSV/full.dat"));
+    const QString update = QDir(dir.path()).filePath(QStringLiteral("CSV/PLUUPD.dat"));
+    for (const QString& path : {full, update}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+    }
+    zd::ini::writeString(folders.mainIni, QStringLiteral("Setting"), QStringLiteral("TransferMode"), QStringLiteral("0"));
+    zd::ini::writeString(folders.mainIni, QStringLiteral("Setting"), QStringLiteral("EnableTraceability"),
+                         QStringLiteral("1"));
+    zd::ini::writeString(folders.convertIni, QStringLiteral("ConvertCunstomData"), QStringLiteral("FullDataFileName"),
+                         full);
+    zd::ini::writeString(folders.convertIni, QStringLiteral("ConvertCunstomData"),
+                         QStringLiteral("UpdateDataFileName"), update);
+
+    std::printf("%d PLUs of %d-byte records, %d scales on simulated loopback scales, %d traceability records\n", plus,
+                kRecordBytes, scaleCount, traces);
+    std::fflush(stdout);
+
+    zd::zoltbot::frmMain::trayAvailable = [] { return false; };
+    zd::zoltbot::TaskSession session(folders, zd::zoltbot::TaskSession::LibraryParts());
+    zd::zoltbot::frmMain window(session);
+    window.quitApplication = [] {};
+    window.load();
+    window.show();
+    bool ended = false;
+    const auto windowsEnd = session.cycleEnded;
+    session.cycleEnded = [&] {
+        ended = true;
+        if (windowsEnd)
+            windowsEnd();
+    };
+    window.StartAction();
+    Probe probe;
+    // The window's timer fires once at once, then at its own pace again.
+    bool fastTick = false;
+    QObject::connect(window.timer(), &QTimer::timeout, [&] {
+        if (fastTick) {
+            fastTick = false;
+            window.timer()->start(zd::zoltbot::frmMain::kTickMs);
+        }
+    });
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    };
+
+    // One interval block through the window's timer.
+    const auto runCycle = [&]() -> Cycle {
+        waitUntil([&] { return !session.busy(); });
+        jumped += 60;
+        ended = false;
+        probe.start();
+        QElapsedTimer clock;
+        clock.start();
+        fastTick = true;
+        window.timer()->start(0);
+        waitUntil([&] { return ended; });
+        Cycle c;
+        c.cycleMs = clock.nsecsElapsed() / 1e6;
+        c.blockMs = probe.stopMs();
+        return c;
+    };
+    const auto resetToNothingSent = [&] {
+        zd::db::Database db;
+        return db.open(folders.mainDb) && db.exec(QStringLiteral("DELETE FROM SCALE_PLUDATA")) &&
+               db.exec(QStringLiteral("DELETE FROM SCALE_TRDATA"));
+    };
+
+    std::vector<double> firstBlock;
+    std::vector<double> firstCycle;
+    for (int i = 0; i < firstRuns; ++i) {
+        if (i > 0 && !resetToNothingSent())
+            return 1;
+        const Cycle c = runCycle();
+        firstBlock.push_back(c.blockMs);
+        firstCycle.push_back(c.cycleMs);
+        std::printf("  first cycle %d: %.0f ms, window blocked at most %.1f ms\n", i + 1, c.cycleMs, c.blockMs);
+        std::fflush(stdout);
+    }
+    const QString sent = session.log().statusLines().join(u'\n');
+    const bool everythingSent =
+        !sent.contains(QStringLiteral("The scale driver did not end normally")) && sent.count(QStringLiteral(": Done")) >= 2 * scaleCount;
+    std::vector<double> steadyBlock;
+    std::vector<double> steadyCycle;
+    const int linesBefore = session.log().statusLines().size();
+    for (int i = 0; i < steadyRuns; ++i) {
+        const Cycle c = runCycle();
+        steadyBlock.push_back(c.blockMs);
+        steadyCycle.push_back(c.cycleMs);
+    }
+    const QStringList steadyLines = session.log().statusLines().mid(linesBefore);
+    const bool nothingSent = !steadyLines.join(u'\n').contains(QStringLiteral("Sending"));
+
+    // The references of this run.
+    std::vector<double> idleBlock;
+    std::vector<double> recordRead;
+    for (int i = 0; i < steadyRuns; ++i) {
+        probe.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        idleBlock.push_back(probe.stopMs());
+        recordRead.push_back(plainRecordRead(folders.mainDb) * 1000);
+    }
+    const double insertMs = plainConfirmationInsert(dir.path(), scales, plus, traces) * 1000;
+
+    window.StopAction();
+    window.requestQuit();
+    sim.stopAll();
+
+    const bench::Figures fb = bench::figuresOf(firstBlock);
+    const bench::Figures fc = bench::figuresOf(firstCycle);
+    const bench::Figures sb = bench::figuresOf(steadyBlock);
+    const bench::Figures sc = bench::figuresOf(steadyCycle);
+    const bench::Figures ib = bench::figuresOf(idleBlock);
+    const bench::Figures rr = bench::figuresOf(recordRead);
+    std::printf("\n%-44s %s\n", "", "min / median / max");
+    const bool firstBlockMet = fb.max <= kBlockGoalMs;
+    const bool steadyBlockMet = sb.max <= kBlockGoalMs;
+    const bool steadyCycleMet = sc.median < kSteadyGoalMs;
+    bench::printAgainstGoal("first cycle: window thread blocked", fb, "ms", "%.1f", "<= 100 ms (max)", firstBlockMet);
+    bench::printAgainstGoal("steady state: window thread blocked", sb, "ms", "%.1f", "<= 100 ms (max)",
+                            steadyBlockMet);
+    std::printf("%-44s %s ms\n", "  reference: the same probe, window idle", bench::spread(ib, "%.1f").c_str());
+    printRatio("  steady-state block against idle", sb, ib);
+    bench::printAgainstGoal("steady state: cycle with nothing to send", sc, "ms", "%.0f", "< 1000 ms", steadyCycleMet);
+    std::printf("%-44s %s ms\n", "  reference: plain read of every PLU record", bench::spread(rr, "%.0f").c_str());
+    printRatio("  steady cycle against the plain read", sc, rr);
+    std::printf("%-44s %s ms\n", "first cycle: everything sent and recorded", bench::spread(fc, "%.0f").c_str());
+    std::printf("%-44s %.0f ms\n", "  reference: plain insert of what it records", insertMs);
+    std::printf("%-44s %.2f\n", "  first cycle against the plain insert", insertMs > 0 ? fc.median / insertMs : 0);
+    if (!everythingSent)
+        std::printf("the first cycle did not reach every scale: the figures above do not count\n");
+    if (!nothingSent)
+        std::printf("a steady-state cycle sent something: the figures above do not count\n");
+    return firstBlockMet && steadyBlockMet && steadyCycleMet && everythingSent && nothingSent ? 0 : 1;
+}
