@@ -469,15 +469,6 @@ Value radix(BuiltinHost&, Args a)
     return Value::string(QString::number(bits, Base).toUpper());
 }
 
-Value finiteResult(double r)
-{
-    if (std::isnan(r))
-        invalid();
-    if (std::isinf(r))
-        throw ScriptError::make(errc::Overflow);
-    return Value::number(r);
-}
-
 Value fnSqr(BuiltinHost&, Args a)
 {
     const double d = a[0].toDouble();
@@ -488,7 +479,7 @@ Value fnSqr(BuiltinHost&, Args a)
 
 Value fnExp(BuiltinHost&, Args a)
 {
-    return finiteResult(std::exp(a[0].toDouble()));
+    return Value::number(std::exp(a[0].toDouble()));
 }
 
 Value fnLog(BuiltinHost&, Args a)
@@ -502,7 +493,7 @@ Value fnLog(BuiltinHost&, Args a)
 template <double (*F)(double)>
 Value math(BuiltinHost&, Args a)
 {
-    return finiteResult(F(a[0].toDouble()));
+    return Value::number(F(a[0].toDouble()));
 }
 
 double atnOf(double d) { return std::atan(d); }
@@ -866,7 +857,7 @@ bool tristate(Args a, size_t i, bool fallback)
 
 Value formatted(Args a, double scale, const QString& suffix)
 {
-    const double v = a[0].toDouble() * scale;
+    const double v = Value::number(a[0].toDouble() * scale).rawDouble();
     qint32 decimals = given(a, 1) ? a[1].toLong() : -1;
     if (decimals == -1)
         decimals = 2;

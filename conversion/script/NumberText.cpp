@@ -1,5 +1,6 @@
 #include "conversion/script/NumberText.h"
 
+#include "conversion/script/ScriptError.h"
 #include "platform/hexdigit.h"
 
 #include <charconv>
@@ -48,9 +49,12 @@ bool parseRadix(QStringView text, double* out)
 }
 
 // The decimal digits of |value| to 15 significant places: value equals
-// 0.d1d2d3... times 10^point.
+// 0.d1d2d3... times 10^point. An infinity or a NaN has no digits: the call
+// that asks for them fails as an overflow.
 void decimalDigits(double value, std::vector<int>* digits, int* point)
 {
+    if (!std::isfinite(value))
+        throw ScriptError::make(errc::Overflow);
     digits->clear();
     const double a = std::fabs(value);
     if (a == 0) {
@@ -141,6 +145,8 @@ bool NumberText::parse(QStringView text, double* out)
 
 QString NumberText::format(double value)
 {
+    if (!std::isfinite(value))
+        throw ScriptError::make(errc::Overflow);
     if (value == 0)
         return QStringLiteral("0");
     char buf[64];

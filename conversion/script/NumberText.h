@@ -1,7 +1,8 @@
 #pragma once
 // Numbers as text the way VBScript writes and reads them with the en-US
 // conventions, whatever the machine's locale: "." is the decimal point and
-// "," groups thousands.
+// "," groups thousands. An infinity or a NaN is no script value: the writers
+// refuse one with ScriptError (overflow) instead of writing digits.
 #include <QString>
 #include <QStringView>
 

@@ -44,13 +44,6 @@ Type wider(Type a, Type b)
     return Type::Byte;
 }
 
-Value finite(double r)
-{
-    if (!std::isfinite(r))
-        throw ScriptError::make(errc::Overflow);
-    return Value::number(r);
-}
-
 // Operands of \ and Mod are rounded to whole numbers first.
 Num wholeOf(const Value& v)
 {
@@ -156,18 +149,18 @@ Value arithmetic(Op op, const Value& a, const Value& b)
         const double r = op == Op::Add ? x.real() + y.real() : op == Op::Sub ? x.real() - y.real() : x.real() * y.real();
         const bool dates = x.kind == Num::Date || y.kind == Num::Date;
         if (op == Op::Mul || !dates || (op == Op::Sub && x.kind == Num::Date && y.kind == Num::Date))
-            return finite(r);
+            return Value::number(r);
         return Value::date(r);
     }
     case Op::Div:
         if (y.real() == 0)
             throw ScriptError::make(x.real() == 0 ? errc::Overflow : errc::DivisionByZero);
-        return finite(x.real() / y.real());
+        return Value::number(x.real() / y.real());
     case Op::Pow: {
         const double r = std::pow(x.real(), y.real());
         if (std::isnan(r) || (std::isinf(r) && x.real() == 0))
             throw ScriptError::make(errc::InvalidCall);
-        return finite(r);
+        return Value::number(r);
     }
     default: { // IntDiv, Mod
         const Num p = wholeOf(a);

@@ -78,6 +78,10 @@ Value Value::longValue(qint32 i)
 
 Value Value::number(double d)
 {
+    // A script never holds an infinity or a NaN: the operation that would
+    // make one fails instead, as the script language's do.
+    if (!std::isfinite(d))
+        throw ScriptError::make(std::isnan(d) ? errc::InvalidCall : errc::Overflow);
     Value v;
     v.m_type = Type::Double;
     v.m_u.d = d;

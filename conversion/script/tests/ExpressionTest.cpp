@@ -2,9 +2,13 @@
 // is shown as "TypeName:CStr", so that a row checks the subtype as well.
 #include "ScriptRunner.h"
 
+#include "conversion/script/NumberText.h"
+#include "conversion/script/ScriptError.h"
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zd::script::testing {
 namespace {
@@ -410,6 +414,36 @@ TEST_F(ExpressionTest, FormattingUsesTheDefaultEnglishConventions)
         {"FormatNumber(1234567.891, 2, vbUseDefault, vbFalse, vbTrue)", "String:1,234,567.89"},
         {"FormatPercent(0.256, 1)", "String:25.6%"},
     });
+}
+
+// A value times 100 past the largest Double, or a host value that is no
+// finite number, fails the call that meets it: no formatter writes digits
+// of an infinity.
+TEST_F(ExpressionTest, NumbersPastTheDoubleRangeFailTheirCall)
+{
+    check({
+        {R"(FormatPercent("1E+307", 0))", "!6"},
+        {"FormatPercent(1.7E+308)", "!6"},
+        {"FormatPercent(-1.7E+308, 2, , -1)", "!6"},
+        {"FormatNumber(1.7E+308 * 10)", "!6"},
+        {"CStr(1.7E+308 + 1.7E+308)", "!6"},
+        {"Round(1.7E+308 * 2, 2)", "!6"},
+        {"CCur(Exp(710))", "!6"},
+        {"Len(FormatPercent(1E+306, 0))", "Long:412"},
+        {"Left(FormatPercent(1E+306, 0), 8) & Right(FormatPercent(1E+306, 0), 4)", "String:100,000,000%"},
+    });
+    for (const double bad : {qInf(), -qInf(), qQNaN()}) {
+        for (const char* expression : {"CStr(v)", "FormatNumber(v, 2)", "FormatPercent(v, 0)", "Round(v, 2)", "CCur(v)"}) {
+            const Outcome o = runScript(QStringLiteral("Function Test(v)\n  Test = %1\nEnd Function").arg(QString::fromLatin1(expression)),
+                                        QStringLiteral("Test"), {bad});
+            EXPECT_EQ(shown(o), std::isnan(bad) ? QStringLiteral("!5") : QStringLiteral("!6")) << expression << " of " << bad;
+        }
+    }
+    for (const double bad : {qInf(), -qInf(), qQNaN()}) {
+        EXPECT_THROW(NumberText::format(bad), ScriptError) << bad;
+        EXPECT_THROW(NumberText::fixed(bad, 2, true), ScriptError) << bad;
+        EXPECT_THROW(NumberText::formatNumber(bad, 0, true, false, true), ScriptError) << bad;
+    }
 }
 
 TEST_F(ExpressionTest, ObjectsAndCodeFromTextAreRefused)
