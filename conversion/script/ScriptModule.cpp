@@ -14,7 +14,17 @@
 namespace zd::script {
 namespace {
 
-Value fromVariant(const QVariant& v)
+// Arrays cross to and from the host as nested lists, which Qt builds and
+// frees one stack frame per level: deeper arrays fail the call instead.
+constexpr int kMaxHostNesting = 64;
+
+void checkNesting(int depth)
+{
+    if (depth > kMaxHostNesting)
+        throw ScriptError::make(errc::OutOfStackSpace);
+}
+
+Value fromVariant(const QVariant& v, int depth = 0)
 {
     if (!v.isValid())
         return Value();
@@ -44,16 +54,17 @@ Value fromVariant(const QVariant& v)
     case QMetaType::QTime: return Value::date(v.toTime().msecsSinceStartOfDay() / 86400000.0);
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
+        checkNesting(depth + 1);
         std::vector<Value> items;
         for (const QVariant& item : v.toList())
-            items.push_back(fromVariant(item));
+            items.push_back(fromVariant(item, depth + 1));
         return Value::array(ArrayData::list(std::move(items)));
     }
     default: return Value::string(v.toString());
     }
 }
 
-QVariant toVariant(const Value& v)
+QVariant toVariant(const Value& v, int depth = 0)
 {
     switch (v.type()) {
     case Type::Null: return QVariant::fromValue(nullptr);
@@ -65,9 +76,10 @@ QVariant toVariant(const Value& v)
     case Type::Date: return DateText::toDateTime(v.rawDouble());
     case Type::String: return v.rawString();
     case Type::Array: {
+        checkNesting(depth + 1);
         QVariantList list;
         for (const Value& item : v.arrayData()->items)
-            list.append(toVariant(item));
+            list.append(toVariant(item, depth + 1));
         return list;
     }
     case Type::Object: return v.objectPtr() ? toVariant(v.resolved()) : QVariant();

@@ -34,7 +34,8 @@ public:
     // an invalid QVariant (Empty) or std::nullptr_t (Null). The result comes
     // back the same way (integers as qlonglong, dates as QDateTime). False,
     // with "Line N: ..." in *error, on a run-time error the script does not
-    // trap or when the call spends its step budget.
+    // trap or when the call spends its step budget; arrays nested more than
+    // 64 deep cross neither way ("Out of stack space").
     bool call(const QString& name, const QVariantList& args, QVariant* result, QString* error);
     // Whether the script defines a Function or Sub of that name (any case).
     bool hasFunction(const QString& name) const;

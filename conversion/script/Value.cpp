@@ -267,6 +267,31 @@ ArrayData& Value::mutableArray()
     return *m_array;
 }
 
+std::shared_ptr<ArrayData> Value::takeArray()
+{
+    std::shared_ptr<ArrayData> a = std::move(m_array);
+    m_type = Type::Empty;
+    return a;
+}
+
+ArrayData::~ArrayData()
+{
+    std::vector<std::shared_ptr<ArrayData>> last;
+    // Arrays that nothing else holds are emptied here; the rest only lose
+    // a holder, which frees nothing.
+    auto takeLast = [&last](std::vector<Value>& from) {
+        for (Value& item : from)
+            if (item.isArray() && item.arrayPtr().use_count() == 1)
+                last.push_back(item.takeArray());
+    };
+    takeLast(items);
+    while (!last.empty()) {
+        std::shared_ptr<ArrayData> a = std::move(last.back());
+        last.pop_back();
+        takeLast(a->items);
+    } // a goes with no array of its own left in it
+}
+
 std::shared_ptr<ArrayData> ArrayData::make(std::vector<qint32> upper, bool fixed)
 {
     qint64 count = 1;

@@ -83,6 +83,8 @@ public:
     Value resolved() const;
     // The array for writing, copied first when another value shares it.
     ArrayData& mutableArray();
+    // Gives up the array, leaving Empty behind.
+    std::shared_ptr<ArrayData> takeArray();
 
 private:
     Type m_type = Type::Empty;
@@ -100,6 +102,14 @@ private:
 // ReDim Preserve, which may change only the last dimension, keeps the
 // elements where they are.
 struct ArrayData {
+    ArrayData() = default;
+    ArrayData(const ArrayData&) = default;
+    ArrayData& operator=(const ArrayData&) = default;
+    // Frees arrays nested in it one level at a time, so that an array
+    // nested thousands deep ("g = Array(g)" in a loop) does not take one
+    // stack frame per level.
+    ~ArrayData();
+
     std::vector<qint32> upper;
     std::vector<Value> items;
     bool fixed = false; // declared with its size (Dim a(5)): ReDim refuses it

@@ -122,6 +122,68 @@ TEST(SandboxTest, RunawayRecursionEndsWithoutCrashing)
     EXPECT_TRUE(trapped.ok || trapped.error.contains(QStringLiteral("step budget"))) << trapped.error.toStdString();
 }
 
+// An array of arrays a few hundred thousand levels deep is freed without
+// taking a stack frame per level; handed back to the host, it fails the call.
+TEST(SandboxTest, DeeplyNestedArraysAreFreedAndRefusedAsResults)
+{
+    QString error;
+    auto module = ScriptModule::compile(QStringLiteral(R"vbs(
+Dim g, i
+For i = 1 To 40000
+  g = Array(g)
+Next
+Sub Nest(n)
+  Dim i
+  For i = 1 To n
+    g = Array(g)
+  Next
+End Sub
+Function Depth()
+  Dim a, n
+  a = g
+  Do While IsArray(a)
+    a = a(0)
+    n = n + 1
+  Loop
+  Depth = n
+End Function
+Function Whole()
+  Whole = g
+End Function
+Function Local(n)
+  Dim x, i
+  For i = 1 To n
+    x = Array(x)
+  Next
+  Local = x
+End Function
+Function Shallow()
+  Shallow = Array(1, Array(2, Array(3)))
+End Function
+)vbs"),
+                                        &error);
+    ASSERT_TRUE(module) << error.toStdString();
+    module->setStepBudget(5000000);
+    QVariant result;
+    ASSERT_TRUE(module->call(QStringLiteral("Nest"), {260000}, &result, &error)) << error.toStdString();
+    ASSERT_TRUE(module->call(QStringLiteral("Depth"), {}, &result, &error)) << error.toStdString();
+    EXPECT_EQ(result.toLongLong(), 300000);
+    EXPECT_FALSE(module->call(QStringLiteral("Whole"), {}, &result, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Out of stack space"))) << error.toStdString();
+    EXPECT_FALSE(module->call(QStringLiteral("Local"), {300000}, &result, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Out of stack space"))) << error.toStdString();
+    ASSERT_TRUE(module->call(QStringLiteral("Shallow"), {}, &result, &error)) << error.toStdString();
+    EXPECT_EQ(result, QVariant(QVariantList{1, QVariantList{2, QVariantList{3}}}));
+
+    // A host list nested past what the script may be handed fails the call.
+    QVariant deep = QVariantList{1};
+    for (int level = 0; level < 100; ++level)
+        deep = QVariantList{deep};
+    EXPECT_FALSE(module->call(QStringLiteral("Local"), {deep}, &result, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Out of stack space"))) << error.toStdString();
+    module.reset(); // frees g, 300,000 levels deep
+}
+
 TEST(SandboxTest, HugeTextsAndArraysAreRefused)
 {
     const Outcome text = runScript(QStringLiteral("Function Test()\n  Test = Len(Space(100000000))\nEnd Function"), QStringLiteral("Test"));
