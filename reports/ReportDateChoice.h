@@ -18,6 +18,9 @@ public:
     QDate start;
     QDate end;
     bool pickersEnabled() const { return !always; }
+    // A range whose first day lies after its last would find no rows: the
+    // step refuses it rather than store a report that is always empty.
+    bool rangeInOrder() const { return always || start <= end; }
 
     void Next(ReportDraft& draft) const;
 

@@ -86,6 +86,11 @@ void frmReportStep5::display()
 
 void frmReportStep5::Next()
 {
+    if (!m_choice.rangeInOrder()) {
+        message("msgDateRangeError", "msgDateRangeErrorTitle", QMessageBox::Warning);
+        m_start->setFocus();
+        return;
+    }
     m_choice.Next(m_draft);
     close(Move::Next);
 }

@@ -345,16 +345,21 @@ TEST(ReportDateChoiceTest, TheRangeShowsTheDraftsDaysAndTheCurrentDateShowsToday
     ReportDraft d;
     d.StartNew(QStringLiteral("G"), kToday);
     d.StartDate = QStringLiteral("2024-01-10");
-    d.EndDate = QStringLiteral("2024-01-01");   // after the end: accepted as it is
+    d.EndDate = QStringLiteral("2024-01-01");   // the first day after the last
     ReportDateChoice c;
     c.Load(d, kToday);
     EXPECT_TRUE(c.always);
     EXPECT_FALSE(c.pickersEnabled());
     EXPECT_EQ(c.start, kToday);
+    EXPECT_TRUE(c.rangeInOrder());
     c.setAlways(false);
     EXPECT_TRUE(c.pickersEnabled());
     EXPECT_EQ(c.start, QDate(2024, 1, 10));
     EXPECT_EQ(c.end, QDate(2024, 1, 1));
+    EXPECT_FALSE(c.rangeInOrder());
+    c.end = c.start;   // one day is a range
+    EXPECT_TRUE(c.rangeInOrder());
+    c.end = QDate(2024, 1, 1);
     c.Next(d);
     EXPECT_FALSE(d.blnUseCurrentDate);
     EXPECT_EQ(d.StartDate, QStringLiteral("2024-01-10"));

@@ -3,6 +3,7 @@
 // clicks on their push buttons, the table Report and the tree afterwards.
 #include "WindowFixture.h"
 
+#include "common/MessageBoxes.h"
 #include "common/WindowPlacement.h"
 #include "common/windows/ReportOutputDialogs.h"
 #include "common/windows/frmReportPreview.h"
@@ -162,6 +163,19 @@ TEST_F(ReportWizardWindowTest, ANewReportIsDefinedStepByStepAndLandsInTheSelecte
                     EXPECT_EQ(s5->startPicker()->date(), QDate::currentDate());
                     s5->rangeOption()->click();
                     EXPECT_TRUE(s5->startPicker()->isEnabled());
+                    // A first day after the last is refused out loud and
+                    // the step stays, with the focus on the first day.
+                    s5->startPicker()->setDate(QDate(2025, 3, 10));
+                    s5->endPicker()->setDate(QDate(2025, 2, 28));
+                    MessageBoxes::clearHistory();
+                    click(s5, "cmdNext");
+                    EXPECT_TRUE(s5->isVisible());
+                    ASSERT_EQ(MessageBoxes::history().size(), 1);
+                    EXPECT_EQ(MessageBoxes::history().last().title, QStringLiteral("Date Range"));
+                    EXPECT_TRUE(MessageBoxes::history().last().text.startsWith(
+                        QStringLiteral("The From date is after the To date")))
+                        << MessageBoxes::history().last().text.toStdString();
+                    EXPECT_EQ(s5->focusWidget(), s5->startPicker());
                     s5->startPicker()->setDate(QDate(2025, 2, 1));
                     s5->endPicker()->setDate(QDate(2025, 2, 28));
                     whenModal<frmReportStep6>([&](frmReportStep6* s6) {
