@@ -2,11 +2,13 @@
 
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
+#include "common/MessageBoxes.h"
 #include "common/Named.h"
 #include "controls/Glosspush.h"
 #include "keylayouts/model/KeyTable.h"
 #include "keylayouts/model/PadmapSession.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -162,35 +165,45 @@ void frmPLUSelect::build()
     };
     kindChosen(optPLUKeyNo, KeyPageEditor::Kind::Plu);
     kindChosen(optFuncKeyNo, KeyPageEditor::Kind::Function);
-    const auto step = [this](Glosspush* button, void (KeyPageEditor::*action)()) {
-        connect(button, &Glosspush::clicked, this, [this, action] {
-            collect();
+    // Paging stores the page shown: its number must be one first.
+    const auto step = [this](Glosspush* button, void (KeyPageEditor::*action)(), bool stores) {
+        connect(button, &Glosspush::clicked, this, [this, action, stores] {
+            if (!stores)
+                collect();
+            else if (!settleNumber())
+                return;
             (m_editor.get()->*action)();
             present();
         });
     };
-    step(cmdNextPage, &KeyPageEditor::nextPage);
-    step(cmdPrePage, &KeyPageEditor::previousPage);
-    step(cmdDeletePDM, &KeyPageEditor::ClearPageKey);
+    step(cmdNextPage, &KeyPageEditor::nextPage, true);
+    step(cmdPrePage, &KeyPageEditor::previousPage, true);
+    step(cmdDeletePDM, &KeyPageEditor::ClearPageKey, false);
     connect(cmdBrowse, &Glosspush::clicked, this, &frmPLUSelect::browse);
     connect(cmdConfirm, &Glosspush::clicked, this, &frmPLUSelect::confirm);
     connect(cmdCancel, &Glosspush::clicked, this, &QDialog::reject);
-    connect(txtPDMSwitchNo, &QLineEdit::returnPressed, this, [this] {
-        collect();
-        m_editor->lookUpPlu();
-        present();
-    });
+    for (QLineEdit* box : {txtPDMSwitchNo, txtFuncKeyNo}) {
+        connect(box, &QLineEdit::returnPressed, this, [this, box] { lookUpNumber(box); });
+        // Leaving the box by Tab or by a click looks a changed number up as
+        // Enter does, so that a key never goes without its name. Queued: a
+        // box shown while the focus moves would take it away again.
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            QTimer::singleShot(0, this, [this, box] {
+                // Enter ends the editing too, but leaves the focus in the box.
+                if (isVisible() && QApplication::activeModalWidget() == this && !box->hasFocus() &&
+                    box->isModified())
+                    lookUpNumber(box);
+            });
+        });
+    }
     connect(txtPDMName, &QLineEdit::returnPressed, this, [this] {
         collect();
+        if (!numberAccepted())
+            return;
         if (!m_editor->lookUpPlu())
             return;
         present();
         confirm();
-    });
-    connect(txtFuncKeyNo, &QLineEdit::returnPressed, this, [this] {
-        collect();
-        m_editor->lookUpFunction();
-        present();
     });
     for (QTableView* list : {wntPLUBrowser, wntFuncKeyBrowser}) {
         connect(list, &QTableView::clicked, this, [this, list] { pick(list); });
@@ -296,9 +309,53 @@ void frmPLUSelect::pick(QTableView* list)
     present();
 }
 
-void frmPLUSelect::confirm()
+QLineEdit* frmPLUSelect::numberBox() const
+{
+    return m_editor->kind() == KeyPageEditor::Kind::Function ? txtFuncKeyNo : txtPDMSwitchNo;
+}
+
+bool frmPLUSelect::numberAccepted()
+{
+    if (m_editor->numberBoxValid())
+        return true;
+    QLineEdit* box = numberBox();
+    MessageBoxes::show(this, QString::fromLatin1(PadmapSession::kProgram),
+                       m_session.GetLangString(kForm, QStringLiteral("msgNotANumber")).arg(box->text().trimmed()),
+                       QMessageBox::Ok, QMessageBox::Warning);
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+void frmPLUSelect::lookUpNumber(QLineEdit* box)
 {
     collect();
+    if (box != numberBox() || !numberAccepted())
+        return;
+    box->setModified(false);
+    if (box == txtFuncKeyNo)
+        m_editor->lookUpFunction();
+    else
+        m_editor->lookUpPlu();
+    present();
+}
+
+bool frmPLUSelect::settleNumber()
+{
+    collect();
+    if (!numberAccepted())
+        return false;
+    // A number typed and not yet looked up (the pointer went straight to a
+    // button) gets its name before the page is stored.
+    if (numberBox()->isModified())
+        lookUpNumber(numberBox());
+    return true;
+}
+
+void frmPLUSelect::confirm()
+{
+    if (!settleNumber())
+        return;
     if (!m_editor->confirm())
         return;  // reported; the user may try again or cancel
     m_written = true;

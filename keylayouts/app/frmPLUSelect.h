@@ -52,6 +52,15 @@ private:
     void collect();
     void present();
     void setBoxText(QLineEdit* box, const QString& text);
+    // The number box of the kind shown.
+    QLineEdit* numberBox() const;
+    // Refuses, with a message and the focus on the box, a number box that
+    // holds no number; true when it holds one.
+    bool numberAccepted();
+    // Enter in a number box, or leaving it changed: the name of that number.
+    void lookUpNumber(QLineEdit* box);
+    // Before the page is stored: its number accepted and looked up.
+    bool settleNumber();
     void confirm();
     void browse();
     void pick(QTableView* list);

@@ -42,6 +42,18 @@ std::optional<qint64> KeyPageEditor::boxNumber(const QString& text, qint64 low, 
     return TextNumbers::leadingWhole(plain, low, high);
 }
 
+bool KeyPageEditor::isBoxNumber(const QString& text)
+{
+    QString plain = text;
+    plain.removeIf([](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
+    return plain.isEmpty() || TextNumbers::wholeNumber(plain, kMin32, kMax32).has_value();
+}
+
+bool KeyPageEditor::numberBoxValid() const
+{
+    return isBoxNumber(m_kind == Kind::Function ? m_boxes.funcNo : m_boxes.pluNo);
+}
+
 void KeyPageEditor::load()
 {
     m_page = 1;

@@ -94,6 +94,15 @@ public:
     // with the Chinese texts when it is not blank, else the English one.
     static QString functionName(const QString& language, const QVariant& english, const QVariant& chinese);
 
+    // Whether the number box of the selected kind holds a number that a page
+    // can store; the window refuses any other text before it is looked up or
+    // stored, so that a typo is never dropped in silence.
+    bool numberBoxValid() const;
+    // Figures (blanks, tabs and line breaks anywhere skipped, as the boxes
+    // read them; a decimal part is rounded) within 32 bits. An empty box is
+    // a number: it stores 0, as Delete does.
+    static bool isBoxNumber(const QString& text);
+
     // A number as the boxes read it: blanks, tabs and line breaks skipped,
     // the leading number rounded half to even; nothing when outside the range.
     static std::optional<qint64> boxNumber(const QString& text, qint64 low, qint64 high);

@@ -291,6 +291,18 @@ TEST(KeyBoxes, NumbersAreReadAsTheBoxesAlwaysRead)
     EXPECT_FALSE(KeyPageEditor::boxNumber(QStringLiteral("99999999999"), INT32_MIN, INT32_MAX).has_value());
 }
 
+TEST(KeyBoxes, OnlyNumbersAreTakenFromTheNumberBoxes)
+{
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {{"1234", true},     {"12.5", true},   {"1 2", true},    {" 7\t", true},  {"12\n3", true},
+                 {"-3", true},       {"", true},       {"  ", true},     {"abc", false},   {"4x", false},
+                 {"x4", false},      {"1,5", false},   {"2147483647", true}, {"2147483648", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyPageEditor::isBoxNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+}
+
 TEST_F(KeyPageEditorTest, NamesTakeTheLayoutsLimitOnWideCharacterSystems)
 {
     const struct {

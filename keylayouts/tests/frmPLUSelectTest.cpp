@@ -63,6 +63,19 @@ public:
         return child;
     }
     static void Click(QWidget* d, const char* name) { QTest::keyClick(Get<Glosspush>(d, name), Qt::Key_Return); }
+    // The focus moves only within the active window, as the user's Tab does.
+    static void Activate(QWidget* d)
+    {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    }
+    // Replaces the box's text by typing, as the user does.
+    static void TypeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
 
     KeyTable table;
 };
@@ -210,6 +223,68 @@ TEST_F(KeyDialog, CancelAndTheCloseBoxWriteNothing)
         EXPECT_FALSE(written);
         EXPECT_EQ(Keys(kIp), QStringList({"261|1|5|20|1|0|VOID|0|VOID"}));
     }
+}
+
+TEST_F(KeyDialog, ANumberBoxRefusesWhatIsNoNumberOutLoud)
+{
+    const bool written = Run([](frmPLUSelect* d) {
+        Activate(d);
+        QLineEdit* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        QLineEdit* name = Get<QLineEdit>(d, "txtPDMName");
+        // Enter, Tab, Next Page and Confirm each refuse it, keep the text and
+        // put the focus back into the box.
+        TypeInto(number, QStringLiteral("abc"));
+        QTest::keyClick(number, Qt::Key_Return);
+        ASSERT_EQ(Shown().size(), 1);
+        EXPECT_EQ(Shown().last(), QStringLiteral("Padmap: \"abc\" is no number. Type the PLU number or the function "
+                                                 "code in figures."));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown().size(), 2) << Str(Shown());
+        EXPECT_EQ(d->focusWidget(), number);
+        Click(d, "cmdNextPage");
+        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:1"));
+        Click(d, "cmdConfirm");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(number->text(), QStringLiteral("abc"));
+        EXPECT_EQ(name->text(), QString());
+        EXPECT_EQ(Shown().size(), 4) << Str(Shown());
+        // The function code is read the same way.
+        Get<QRadioButton>(d, "optFuncKeyNo")->click();
+        QLineEdit* code = Get<QLineEdit>(d, "txtFuncKeyNo");
+        TypeInto(code, QStringLiteral("2x"));
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_TRUE(Shown().last().contains(QStringLiteral("\"2x\" is no number"))) << Str(Shown());
+    });
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(Keys(kIp).size() == 1) << Str(Keys(kIp));
+}
+
+TEST_F(KeyDialog, LeavingTheNumberBoxLooksTheNameUpAsEnterDoes)
+{
+    const bool written = Run([](frmPLUSelect* d) {
+        Activate(d);
+        QLineEdit* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        QLineEdit* name = Get<QLineEdit>(d, "txtPDMName");
+        TypeInto(number, QStringLiteral("1234"));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(name->text(), QStringLiteral("APPLE"));
+        EXPECT_NE(d->focusWidget(), number);
+        // A name typed afterwards stays when the focus passes the unchanged number again.
+        name->setText(QStringLiteral("Apples"));
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(name->text(), QStringLiteral("Apples"));
+        // A number typed and confirmed straight away gets its name too.
+        TypeInto(number, QStringLiteral("90"));
+        Click(d, "cmdConfirm");
+    });
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(Shown().isEmpty()) << Str(Shown());
+    EXPECT_EQ(Keys(kIp), QStringList({"5|1|5|90|0|0|Fig|0|Fig", "261|2|5|20|1|0|VOID|0|VOID"}));
 }
 
 } // namespace
