@@ -15,6 +15,7 @@ QStringList KitScalePicker::PickScales(std::optional<int> deptId, bool multiSele
     picker.m_strUserName = m_userName;
     picker.m_strProbeProgram = m_probeProgram;
     picker.m_pParent = m_parent;
+    picker.m_startUnticked = m_startUnticked;
     picker.Show();
     if (picker.m_bCancel)
         return {};

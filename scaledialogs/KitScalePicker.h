@@ -3,6 +3,7 @@
 #include "scaledialogs/ScalePicker.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,6 +19,8 @@ public:
     // own.
     void setProbeProgram(const QString& program) { m_probeProgram = program; }
     void setUserName(const QString& userName) { m_userName = userName; }
+    // Scales that start unticked in a multi-select list.
+    void setStartUnticked(const QStringList& scales) { m_startUnticked = scales; }
 
     QStringList PickScales(std::optional<int> deptId, bool multiSelect) override;
 
@@ -25,6 +28,7 @@ private:
     QString m_userName;
     QWidget* m_parent;
     QString m_probeProgram;
+    QStringList m_startUnticked;
 };
 
 } // namespace zd::kitlib

@@ -13,6 +13,7 @@ bool clsScaleSelect::Show()
     form.m_strScales = m_strScales;
     form.m_bMultiSelect = m_bMultiSelect;
     form.m_strProbeProgram = m_strProbeProgram;
+    form.m_startUnticked = m_startUnticked;
     // A database that cannot be read has been reported; no window opens
     // and the call ends as cancelled.
     if (form.load())

@@ -8,6 +8,7 @@
 //   picker.Show();
 //   if (!picker.m_bCancel) send(picker.m_strScales.split(';'));
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -31,6 +32,9 @@ public:
     QString m_strProbeProgram;
     // The window the picker is modal to; none for an application-modal one.
     QWidget* m_pParent = nullptr;
+    // Addresses that start unticked when all start ticked (the source of a
+    // copy, which may not be among its targets).
+    QStringList m_startUnticked;
 
     // Runs the picker modally. Always false: the results are the members.
     bool Show();

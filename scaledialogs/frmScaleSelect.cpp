@@ -174,6 +174,12 @@ bool frmScaleSelect::load()
     m_selection = ScaleSelection(m_bMultiSelect);
     if (!m_selection.load(m_session, m_iDeptID))
         return false;
+    if (m_bMultiSelect) {
+        std::vector<int> unticked;
+        for (const QString& ip : m_startUnticked)
+            unticked.push_back(m_selection.findItem(ip));
+        m_selection.setItemsChecked(unticked, false);
+    }
 
     m_refreshing = true;
     for (const ScaleSelection::Item& scale : m_selection.items()) {

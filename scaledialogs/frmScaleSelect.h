@@ -30,6 +30,8 @@ public:
     int m_iDeptID = -1;
     // The reachability test to run; empty for <root>/bin/Echoprobe.
     QString m_strProbeProgram;
+    // Scales that start unticked in a multi-select list (a copy's source).
+    QStringList m_startUnticked;
 
     // Reads the lists and starts the probes. False when the database could
     // not be read (reported); the window must then not be shown.

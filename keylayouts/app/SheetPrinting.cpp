@@ -4,7 +4,6 @@
 
 #include <QFileDialog>
 #include <QPageLayout>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -20,32 +19,29 @@ int SheetPrinting::defaultPrinterResolution()
     return printer.resolution();
 }
 
-std::shared_ptr<QPaintDevice> SheetPrinting::chooseDevice(QWidget* parent, const QString& title, const QSizeF& sheetMm)
+bool SheetPrinting::printerInstalled()
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
-        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(printer.get(), parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return nullptr;
-        printer->setDocName(title);
-        // The sheet is placed from the paper's edge, not from the margins.
-        printer->setFullPage(true);
-        printer->setResolution(KeySheet::outputResolution(printer->resolution()));
-        return printer;
-    }
-    const QString path = QFileDialog::getSaveFileName(parent, title, title + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+std::shared_ptr<QPaintDevice> SheetPrinting::choosePrinter(QWidget* parent, const QString& title, const QSizeF& sheetMm)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    // The dialog opens on the sheet's own page, so that no key column is cut.
+    printer->setPageLayout(KeySheet::pageLayout(sheetMm));
+    QPrintDialog dialog(printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted)
         return nullptr;
-    auto pdf = std::make_shared<QPdfWriter>(path);
-    pdf->setTitle(title);
-    pdf->setResolution(600);
-    // A file has no paper of its own: the page is as large as the sheet.
-    // Sizes are kept upright; a wide sheet is an upright size turned.
-    const auto orientation = sheetMm.width() > sheetMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-    pdf->setPageLayout(QPageLayout(QPageSize(sheetMm, QPageSize::Millimeter), orientation, QMarginsF(),
-                                   QPageLayout::Millimeter));
-    return pdf;
+    printer->setDocName(title);
+    // The sheet is placed from the paper's edge, not from the margins.
+    printer->setFullPage(true);
+    printer->setResolution(KeySheet::outputResolution(printer->resolution()));
+    return printer;
+}
+
+QString SheetPrinting::choosePdfFile(QWidget* parent, const QString& title)
+{
+    return QFileDialog::getSaveFileName(parent, title, title + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
 }
 
 } // namespace zd::padmap

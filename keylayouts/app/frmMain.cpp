@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -64,7 +65,9 @@ frmMain::frmMain(PadmapSession& session, QWidget* parent) : QWidget(parent), m_s
     // No maximise button: the window keeps its design unless the user drags it larger.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    pickScales = [this](bool multiSelect) { return defaultPickScales(multiSelect); };
+    pickScales = [this](bool multiSelect, const QStringList& startUnticked) {
+        return defaultPickScales(multiSelect, startUnticked);
+    };
     configureScales = [this] {
         kitlib::clsScaleConfig config;
         config.m_pParent = this;
@@ -330,17 +333,18 @@ void frmMain::FontSetting()
     showSelected();
 }
 
-QStringList frmMain::defaultPickScales(bool multiSelect)
+QStringList frmMain::defaultPickScales(bool multiSelect, const QStringList& startUnticked)
 {
     // Every used scale; the editor has no user of its own whose rights apply.
     kitlib::KitScalePicker picker(QString(), this);
     picker.setProbeProgram(probeProgram);
+    picker.setStartUnticked(startUnticked);
     return picker.PickScales(-1, multiSelect);
 }
 
 void frmMain::Send()
 {
-    const QStringList scales = pickScales(true);
+    const QStringList scales = pickScales(true, {});
     if (scales.isEmpty())
         return;
     WRFPDM(BuildScaleList(scales));
@@ -348,7 +352,7 @@ void frmMain::Send()
 
 void frmMain::Receive()
 {
-    const QStringList scales = pickScales(true);
+    const QStringList scales = pickScales(true, {});
     if (scales.isEmpty())
         return;
     const QString list = BuildScaleList(scales);
@@ -394,19 +398,34 @@ bool frmMain::PrintPDMSheet(const QString& ip, bool toFile)
         if (!KeySheet::writeImage(*path, resolution, geometry, keys, options, font, &error)) {
             m_session.ShowError(QStringLiteral("PrintPDMSheet(%1, True)").arg(ip),
                                 m_session.GetLangString(kGlobal, QStringLiteral("msgSheetNotWritten")) +
-                                    QLatin1Char(' ') + error);
+                                    QLatin1Char(' ') + *path + QStringLiteral(": ") + error);
             return false;
         }
         return true;
     }
-    const std::shared_ptr<QPaintDevice> device =
-        printing.chooseTarget(this, QStringLiteral("RZ Series's PreSet-Key"), geometry.extent());
+    const QString title = QStringLiteral("RZ Series's PreSet-Key");
+    const QString source = QStringLiteral("PrintPDMSheet(%1, False)").arg(ip);
+    const QString notWritten = m_session.GetLangString(kGlobal, QStringLiteral("msgSheetNotWritten"));
+    if (!printing.hasPrinter()) {
+        const QString pdf = printing.choosePdf(this, title);
+        if (pdf.isEmpty())
+            return false;
+        QString error;
+        if (!KeySheet::writePdf(pdf, title, geometry, keys, options, font, &error)) {
+            m_session.ShowError(source, notWritten + QLatin1Char(' ') + error);
+            return false;
+        }
+        return true;
+    }
+    const std::shared_ptr<QPaintDevice> device = printing.chooseTarget(this, title, geometry.extent());
     if (!device)
         return false;
     QPainter painter;
     if (!painter.begin(device.get())) {
-        m_session.ShowError(QStringLiteral("PrintPDMSheet(%1, False)").arg(ip),
-                            m_session.GetLangString(kGlobal, QStringLiteral("msgSheetNotWritten")));
+        const auto* printer = dynamic_cast<const QPrinter*>(device.get());
+        m_session.ShowError(source, notWritten + QLatin1Char(' ') +
+                                        (printer ? printer->printerName() + QStringLiteral(": ") : QString()) +
+                                        QStringLiteral("the printer refused the page."));
         return false;
     }
     KeySheet::draw(painter, geometry, keys, options, font);
@@ -445,7 +464,8 @@ void frmMain::CopyPadmap()
     const QString source = selectedScale();
     if (source.isEmpty())
         return;
-    const QStringList targets = pickScales(true);
+    // The source starts unticked: it may not be among its own targets.
+    const QStringList targets = pickScales(true, {source});
     if (targets.isEmpty())
         return;
     const auto check = KeyCopy::CheckTargets(m_session, source, targets);

@@ -38,7 +38,8 @@ public:
     // The scale picker's reachability test; empty for the one in bin.
     QString probeProgram;
     // The picked addresses (the picker's list order); empty when cancelled.
-    std::function<QStringList(bool multiSelect)> pickScales;
+    // startUnticked: scales that start unticked in a multi-select picker.
+    std::function<QStringList(bool multiSelect, const QStringList& startUnticked)> pickScales;
     std::function<void()> configureScales;
     std::function<void(const QString& scaleList)> WRFPDM;
     std::function<void(const QString& scaleList)> RDFPDM;
@@ -85,7 +86,7 @@ private:
     QFont captionFont(const QFont& unknownStyle) const;
     QMessageBox::StandardButton message(const QString& key, QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon, const QString& extra = QString());
-    QStringList defaultPickScales(bool multiSelect);
+    QStringList defaultPickScales(bool multiSelect, const QStringList& startUnticked);
 
     PadmapSession& m_session;
     KeyLayout m_layout;

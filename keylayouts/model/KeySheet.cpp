@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QImageWriter>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -143,6 +145,51 @@ std::optional<QString> KeySheet::imagePath(const QString& programFolder, const Q
 int KeySheet::outputResolution(int deviceResolution)
 {
     return std::clamp(deviceResolution, 0, 600);
+}
+
+QPageLayout KeySheet::pageLayout(const QSizeF& sheetMm)
+{
+    // A page size is named upright; the orientation turns it. A wide size
+    // given as it is would be turned once more and cut the right-hand keys.
+    const QSizeF upright(std::min(sheetMm.width(), sheetMm.height()), std::max(sheetMm.width(), sheetMm.height()));
+    const auto orientation = sheetMm.width() > sheetMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter), orientation, QMarginsF(), QPageLayout::Millimeter);
+}
+
+bool KeySheet::writePdf(const QString& path, const QString& title, const Geometry& g,
+                        const QHash<int, std::vector<KeyRow>>& keys, Options options, const QFont& font,
+                        QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    bool drawn = false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Padmap"));
+        pdf.setResolution(600);
+        pdf.setPageLayout(pageLayout(g.extent()));
+        QPainter painter;
+        if (painter.begin(&pdf)) {
+            draw(painter, g, keys, options, font);
+            drawn = painter.end();
+        }
+    }
+    if (!drawn || file.error() != QFileDevice::NoError) {
+        *error = path + QStringLiteral(": ") +
+                 (file.error() != QFileDevice::NoError ? file.errorString()
+                                                       : QStringLiteral("the PDF page could not be drawn"));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool KeySheet::writeImage(const QString& path, int resolution, const Geometry& g,

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QPageLayout;
 class QPainter;
 class QPaintDevice;
 
@@ -82,6 +83,18 @@ public:
     static int outputResolution(int deviceResolution);
     // The resolution of the preview's image when there is no printer.
     static constexpr int kImageResolutionWithoutPrinter = 300;
+
+    // The page a printed sheet takes: the sheet's own size without margins,
+    // turned to landscape when the sheet is wider than high, so that every
+    // key column lies on the paper.
+    static QPageLayout pageLayout(const QSizeF& sheetMm);
+
+    // Writes the sheet as a one-page PDF file of the sheet's own page; the
+    // file is replaced only once the new one is complete. False with the
+    // path and the system's reason in *error.
+    static bool writePdf(const QString& path, const QString& title, const Geometry& geometry,
+                         const QHash<int, std::vector<KeyRow>>& keys, Options options, const QFont& font,
+                         QString* error);
 
     // Writes the sheet as a grey TIFF image of the given resolution; the
     // file is replaced only once the new one is complete. False with the

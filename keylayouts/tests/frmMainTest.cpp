@@ -9,11 +9,12 @@
 #include "keylayouts/tests/WindowFixture.h"
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/PdfOutput.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPdfWriter>
+#include <QPageLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -295,9 +296,11 @@ TEST_F(MainWindow, TheCopyAsksAndReportsItsEnd)
     Select(kIp);
     QStringList picked = {QStringLiteral("10.0.0.50")};
     int picks = 0;
-    window->pickScales = [&](bool multi) {
+    window->pickScales = [&](bool multi, const QStringList& startUnticked) {
         ++picks;
         EXPECT_TRUE(multi);
+        // The source starts unticked, so that the picker's OK is a copy that can run.
+        EXPECT_EQ(startUnticked, QStringList{kIp});
         return picked;
     };
     zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
@@ -356,6 +359,7 @@ TEST_F(MainWindow, ThePreviewShowsTheSheetsImage)
     QSize imageSize;
     RecordingDevice printed;
     int chosen = 0;
+    window->printing.hasPrinter = [] { return true; };
     window->printing.chooseTarget = [&](QWidget*, const QString& docName, const QSizeF&) {
         ++chosen;
         EXPECT_EQ(docName, QStringLiteral("RZ Series's PreSet-Key"));
@@ -397,34 +401,91 @@ TEST_F(MainWindow, APreviewWithoutALayoutDeletesTheOldImage)
     QTest::mouseClick(Button("cmdPrintView"), Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(message.contains(QStringLiteral("no preset key layout"))) << message.toStdString();
-    // Print does nothing for it either.
+    // Print does nothing for it either, with a printer or without.
     int chosen = 0;
     window->printing.chooseTarget = [&](QWidget*, const QString&, const QSizeF&) {
         ++chosen;
         return std::shared_ptr<QPaintDevice>();
     };
-    QTest::mouseClick(Button("cmdPrint"), Qt::LeftButton);
+    window->printing.choosePdf = [&](QWidget*, const QString&) {
+        ++chosen;
+        return QString();
+    };
+    for (const bool printer : {true, false}) {
+        window->printing.hasPrinter = [printer] { return printer; };
+        QTest::mouseClick(Button("cmdPrint"), Qt::LeftButton);
+    }
     EXPECT_EQ(chosen, 0);
 }
 
-TEST_F(MainWindow, PrintingWithoutAPrinterWritesAPdf)
+TEST_F(MainWindow, WithoutAPrinterTheSheetIsAPdfPageOfItsOwnSizeAndOrientation)
+{
+    // Twelve keys of 20 mm across six rows: wider than high.
+    AddLayout(3, 12, 6);
+    AddScale(QStringLiteral("10.0.0.9"), QStringLiteral("9"), 3);
+    AddLayout(4, 2, 6);
+    AddScale(QStringLiteral("10.0.0.10"), QStringLiteral("10"), 4);
+    OpenWindow();
+    window->printing.hasPrinter = [] { return false; };
+    int printerAsked = 0;
+    window->printing.chooseTarget = [&](QWidget*, const QString&, const QSizeF&) {
+        ++printerAsked;
+        return std::shared_ptr<QPaintDevice>();
+    };
+    for (const QString& ip : {QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.10")}) {
+        Select(ip);
+        const QString pdf = root.file(ip + QStringLiteral(".pdf"));
+        QString title;
+        window->printing.choosePdf = [&](QWidget*, const QString& docName) {
+            title = docName;
+            return pdf;
+        };
+        QTest::mouseClick(Button("cmdPrint"), Qt::LeftButton);
+        EXPECT_EQ(title, QStringLiteral("RZ Series's PreSet-Key"));
+        EXPECT_EQ(zd::test::pdfPageCount(pdf), 1) << ip.toStdString();
+        const QSizeF sheet = zd::padmap::KeySheet::layout(*zd::padmap::KeyLayout::LoadPDMLayout(*session, ip)).extent();
+        const QSizeF page = zd::test::pdfPageSizeMm(pdf);
+        // The page is the sheet, every key column on it, turned as the sheet is.
+        EXPECT_NEAR(page.width(), sheet.width(), 0.5) << ip.toStdString();
+        EXPECT_NEAR(page.height(), sheet.height(), 0.5) << ip.toStdString();
+    }
+    EXPECT_EQ(printerAsked, 0);
+    EXPECT_TRUE(Shown().isEmpty()) << Str(Shown());
+}
+
+TEST_F(MainWindow, APdfThatCannotBeWrittenNamesThePathAndTheReason)
 {
     OpenWindow();
     Select(kIp);
-    const QString pdf = root.file(QStringLiteral("sheet.pdf"));
-    window->printing.chooseTarget = [&](QWidget*, const QString& title, const QSizeF& mm) {
-        auto writer = std::make_shared<QPdfWriter>(pdf);
-        writer->setTitle(title);
-        writer->setPageSize(QPageSize(mm, QPageSize::Millimeter));
-        return std::shared_ptr<QPaintDevice>(writer);
-    };
+    window->printing.hasPrinter = [] { return false; };
+    const QString pdf = root.file(QStringLiteral("no-such-folder/sheet.pdf"));
+    window->printing.choosePdf = [&](QWidget*, const QString&) { return pdf; };
     QTest::mouseClick(Button("cmdPrint"), Qt::LeftButton);
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1)
-        << bytes.count("/Type /Page");
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_FALSE(Shown().isEmpty());
+    const QString text = Shown().last();
+    EXPECT_TRUE(text.contains(QStringLiteral("The key sheet could not be written: ") + pdf + QStringLiteral(": ")))
+        << text.toStdString();
+    // The system's reason follows the path.
+    EXPECT_FALSE(text.endsWith(pdf + QStringLiteral(": "))) << text.toStdString();
+}
+
+TEST(KeySheetPage, APageIsTheSheetTurnedAsTheSheetIs)
+{
+    const struct {
+        QSizeF sheet;
+        QPageLayout::Orientation orientation;
+    } cases[] = {
+        {QSizeF(276, 114), QPageLayout::Landscape},
+        {QSizeF(64, 112), QPageLayout::Portrait},
+        {QSizeF(100, 100), QPageLayout::Portrait},
+    };
+    for (const auto& c : cases) {
+        const QPageLayout layout = zd::padmap::KeySheet::pageLayout(c.sheet);
+        EXPECT_EQ(layout.orientation(), c.orientation) << c.sheet.width();
+        EXPECT_EQ(layout.fullRect(QPageLayout::Millimeter).size(), c.sheet) << c.sheet.width();
+        EXPECT_EQ(layout.margins(), QMarginsF());
+    }
 }
 
 TEST_F(MainWindow, ThePropertiesChangeTheScalesLayout)

@@ -331,6 +331,25 @@ TEST_F(frmScaleSelectTest, ShowGivesTheResultInItsProperties)
     EXPECT_EQ(picker.m_iDeptID, 10);
 }
 
+TEST_F(frmScaleSelectTest, ScalesAskedToStartUntickedStartUntickedAndTheRestTicked)
+{
+    clsScaleSelect picker;
+    picker.m_iDeptID = -1;
+    picker.m_startUnticked = {QStringLiteral("192.168.1.12")};
+    std::vector<bool> checks;
+    Qt::CheckState deli = Qt::Unchecked;
+    whenModalOpens([&](frmScaleSelect* form) {
+        checks = listChecks(*form);
+        deli = sectionRow(*form, 0)->checkState(0);
+        form->cmdOK()->click();
+    });
+    picker.Show();
+    EXPECT_EQ(checks, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(deli, Qt::PartiallyChecked);
+    EXPECT_FALSE(picker.m_bCancel);
+    EXPECT_EQ(picker.m_strScales, QStringLiteral("192.168.1.11;192.168.1.13"));
+}
+
 TEST_F(frmScaleSelectTest, CancelKeepsTheCallersText)
 {
     clsScaleSelect picker;

@@ -4,12 +4,16 @@
 // instead of asking the user.
 #include "common/windows/ReportOutputDialogs.h"
 
+#include <QSizeF>
 #include <QString>
 
 namespace zd::test {
 
 // The pages of a PDF file as Qt writes them; -1 when it cannot be read.
 int pdfPageCount(const QString& path);
+// The first page's size in millimetres as its media box gives it; empty
+// when the file cannot be read or names no page size.
+QSizeF pdfPageSizeMm(const QString& path);
 
 class PdfOutputDialogs : public ReportOutputDialogs {
 public:
