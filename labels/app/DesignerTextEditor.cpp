@@ -5,6 +5,8 @@
 #include "labels/model/DesignerServices.h"
 #include "labels/model/FieldRecord.h"
 
+#include <algorithm>
+
 namespace zd::tagcraft {
 
 std::optional<EditedLines> DesignerTextEditor::EditLines(DesignerServices& services, const FieldRecord& record,
@@ -35,7 +37,15 @@ std::optional<EditedLines> DesignerTextEditor::EditLines(DesignerServices& servi
         fonts << record.strFont[static_cast<size_t>(i)];
     }
     QString why;
-    if (!editor.Init(record.iLineCount, texts, fonts, &why) || !editor.load(&why)) {
+    const bool taken = editor.Init(record.iLineCount, texts, fonts, &why);
+    // The field keeps a font for every slot, those without a line too (the
+    // grid sets the first one): the editor starts with the field's own fonts
+    // rather than the list's first.
+    for (int i = std::max(record.iLineCount, 0); taken && i < kMaxTextLines && i < editor.m_strCharSize.size(); ++i) {
+        if (editor.m_strCharSize[i].isEmpty())
+            editor.m_strCharSize[i] = record.strFont[static_cast<size_t>(i)];
+    }
+    if (!taken || !editor.load(&why)) {
         services.reporter().report(QStringLiteral("EditText"), why);
         return std::nullopt;
     }

@@ -35,26 +35,69 @@ void RotatedLabel::setCharHeight(double pixels)
     update();
 }
 
+void RotatedLabel::setHollow(bool hollow)
+{
+    if (hollow == m_hollow)
+        return;
+    m_hollow = hollow;
+    updateMask();
+    update();
+}
+
+int RotatedLabel::bandWidth() const
+{
+    // Wide enough to be taken with the pointer, narrow beside the fields inside.
+    return std::clamp(std::min(width(), height()) / 16, 3, 6);
+}
+
+void RotatedLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void RotatedLabel::updateMask()
+{
+    const int band = bandWidth();
+    // A frame too small to hold anything is taken whole.
+    if (!m_hollow || width() <= 2 * band || height() <= 2 * band) {
+        clearMask();
+        return;
+    }
+    // Outside the mask the pointer reaches the widgets beneath: the fields
+    // inside the frame and the canvas.
+    setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(band, band, -band, -band))));
+}
+
 void RotatedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A frame's mask leaves its inside unpainted.
     p.fillRect(rect(), QColor(255, 255, 224, 200));
     p.setPen(QPen(QColor(96, 96, 96), 1, Qt::DotLine));
     p.drawRect(r);
+    if (!mask().isEmpty()) {
+        const int band = bandWidth();
+        p.drawRect(QRectF(rect()).adjusted(band - 0.5, band - 0.5, -band + 0.5, -band + 0.5));
+    }
 
     // The caption lies along the field's own frame: turned with the field.
     const bool across = m_rotation == 90 || m_rotation == 270;
     const QSizeF own = across ? QSizeF(height(), width()) : QSizeF(width(), height());
     QFont f = font();
     const double wanted = m_charHeight > 0 ? m_charHeight : QFontMetricsF(f).height();
-    const double fitting = std::max(6.0, std::min(wanted, own.height() * 0.8));
+    // A hollow frame names itself in its top band.
+    const bool inBand = !mask().isEmpty();
+    const double room = inBand ? bandWidth() : own.height() * 0.8;
+    const double fitting = std::max(6.0, std::min(wanted, room));
     f.setPixelSize(static_cast<int>(fitting));
     p.setFont(f);
     p.setPen(Qt::black);
     p.translate(width() / 2.0, height() / 2.0);
     p.rotate(-m_rotation);
-    const QRectF text(-own.width() / 2, -own.height() / 2, own.width(), own.height());
+    const QRectF text(-own.width() / 2 + (inBand ? bandWidth() : 0), -own.height() / 2, own.width(),
+                      inBand ? bandWidth() : own.height());
     const QString shown = p.fontMetrics().elidedText(m_caption, Qt::ElideRight, static_cast<int>(own.width()) - 2);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

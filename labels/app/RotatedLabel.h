@@ -21,11 +21,20 @@ public:
     void setRotation(int degrees);
     // Height of the caption's characters in pixels; 0 for the widget's font.
     void setCharHeight(double pixels);
+    // A frame: only its border band is drawn and takes the pointer, so that
+    // the fields inside it stay in sight and within reach.
+    void setHollow(bool hollow);
+    bool isHollow() const { return m_hollow; }
+    // The width of the border band in pixels.
+    int bandWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updateMask();
+    bool m_hollow = false;
     int m_slot = -1;
     QString m_caption;
     int m_rotation = 0;

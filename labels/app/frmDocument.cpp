@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <exception>
@@ -172,6 +173,8 @@ frmDocument::frmDocument(DesignerServices& services, frmProperty* grid, frmToolb
         control->setSlot(i);
         control->setCaption(fields.at(i).name);
         control->setToolTip(IsTextType(fields.type(i)) ? tip : fields.at(i).name);
+        // A frame is taken by its border; a click inside it reaches the field beneath.
+        control->setHollow(fields.type(i) == B1);
         control->setMouseTracking(true);
         control->installEventFilter(this);
         control->hide();
@@ -426,10 +429,55 @@ void frmDocument::VertRulerHotTrack(double position)
     m_vRuler->hotTrack(position);
 }
 
+bool frmDocument::confirmLabelSize(int id, const QString& value)
+{
+    const std::optional<std::pair<int, int>> size = m_doc->LabelSizeFor(id, value);
+    if (!size)
+        return true;
+    const std::vector<int> moved = m_doc->FieldsFittedInto(size->first, size->second);
+    if (moved.empty())
+        return true;
+    QStringList names;
+    for (int slot : moved)
+        names << m_doc->context().fields->at(slot).name;
+    const QString question = m_services.GetLangString(objectName(), QStringLiteral("msgLabelSizeMovesFields"))
+                                 .arg(size->first)
+                                 .arg(size->second)
+                                 .arg(names.join(QStringLiteral(", ")));
+    return MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), question,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No,
+                              &m_services.log()) == QMessageBox::Yes;
+}
+
+void frmDocument::refuseValue(int id, const QString& value)
+{
+    QTreeWidgetItem* item = m_grid ? m_grid->item(id) : nullptr;
+    const QString text = m_services.GetLangString(objectName(), QStringLiteral("msgNotANumber"))
+                             .arg(value.trimmed(), item ? item->text(0) : QString(), item ? item->text(1) : QString());
+    MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), text, QMessageBox::Ok,
+                       QMessageBox::Warning, QMessageBox::NoButton, &m_services.log());
+    // The item keeps its value and opens again, for the number to be typed anew.
+    if (item) {
+        m_grid->grid()->setFocus();
+        m_grid->grid()->setCurrentItem(item, 1);
+        m_grid->grid()->editItem(item, 1);
+    }
+}
+
 void frmDocument::PropertyChanged(int id, const QString& value)
 {
     guarded(QStringLiteral("PropertyChanged"), [&] {
+        // Fields that a new label size would move or shrink are not changed unasked.
+        if (!confirmLabelSize(id, value)) {
+            ResetProperty();
+            return;
+        }
         const PropertyChange change = m_doc->PropertyChanged(id, value);
+        if (change.refused) {
+            ResetProperty();
+            refuseValue(id, value);
+            return;
+        }
         if (change.labelResized)
             ZoomDocument(m_doc->LabelScale());
         if (change.field >= 0) {
@@ -472,10 +520,15 @@ void frmDocument::Redo()
 
 void frmDocument::showUndoStep(int field)
 {
-    if (field < 0)
+    if (field == LabelDocument::kLabelStep) {
+        // The label's size or model came back: rulers, canvas and every field anew.
+        ZoomDocument(m_doc->LabelScale());
+    } else if (field >= 0) {
+        AdjustLabel(field);
+        SelectField(m_doc->Selected());
+    } else {
         return;
-    AdjustLabel(field);
-    SelectField(m_doc->Selected());
+    }
     ResetToolbox();
     changed();
 }

@@ -111,6 +111,11 @@ private:
     void changed();
     // Shows the field an undo or redo step restored (-1: there was none).
     void showUndoStep(int field);
+    // Asks before a new label size moves or shrinks placed fields; true when
+    // the change may go on (no such field, or the user agreed).
+    bool confirmLabelSize(int id, const QString& value);
+    // Says that the value is no number; the item keeps its value.
+    void refuseValue(int id, const QString& value);
     // Runs one step of an event; a failure is reported and the window goes on.
     void guarded(const QString& source, const std::function<void()>& step);
 

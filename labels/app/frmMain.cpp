@@ -211,6 +211,8 @@ void frmMain::CreateToolbar()
     m_zoomBox->setObjectName(QStringLiteral("tlbZoomComboBox"));
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is applied: completing "20" to "200%" would zoom to ten times that.
+    m_zoomBox->setCompleter(nullptr);
     for (const QString& entry : DesignerCommands::ZoomEntries())
         m_zoomBox->addItem(entry);
     m_zoomBox->setToolTip(caption(QStringLiteral("tlbZoomComboBox")));
@@ -318,9 +320,17 @@ void frmMain::ExecuteCommand(int id, const QString& text)
     // Commands on the active document do nothing without one.
     if (DesignerCommands::needsDocument(id) && !activeDocument())
         return;
-    if (id == kZoomBox)
-        Zoom(DesignerCommands::ZoomTypedPercent(text));
-    else
+    if (id == kZoomBox) {
+        if (DesignerCommands::IsZoomText(text)) {
+            Zoom(DesignerCommands::ZoomTypedPercent(text));
+        } else {
+            MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram),
+                               this->text("frmMain", "msgZoomNotANumber").arg(text.trimmed()), QMessageBox::Ok,
+                               QMessageBox::Warning, QMessageBox::NoButton, &m_services.log());
+            m_zoomBox->setEditText(DesignerCommands::ZoomText(activeDocument()->document().LabelScale()));
+            m_zoomBox->lineEdit()->selectAll();
+        }
+    } else
         m_router->Execute(id); // a failing step is reported; the window goes on
     UpdateCommands();
 }

@@ -170,15 +170,20 @@ void frmMain::ImportText(int fieldType)
 void frmMain::ImportFormatFile(const QString& formatFile, const QString& textFile, const QString& shopNameFile,
                                int modelIndex)
 {
-    QString problem;
+    std::vector<FormatFault> faults;
     auto imported = FormatFileImport::ImportFormatFile(m_services.context(), formatFile, textFile, shopNameFile,
-                                                       modelIndex, &problem);
+                                                       modelIndex, &faults);
     for (auto& document : imported)
         NewDocument(false, std::move(document));
-    // A record that cannot be walked ends the import; the formats before it stay.
-    if (!problem.isEmpty())
-        MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram),
-                           text("Global", "msgFormatFileError"), QMessageBox::Ok, QMessageBox::Critical);
+    // Every fault of the file in one box, each naming its record; the
+    // formats read stay open.
+    if (!faults.empty()) {
+        m_services.reporter().report(
+            QStringLiteral("ImportFormatFile (") + formatFile + u')',
+            FormatFileImport::FaultsText(formatFile, faults, [this](const QString& key) {
+                return m_services.GetLangString(QStringLiteral("Global"), key);
+            }));
+    }
     if (frmDocument* doc = activeDocument())
         doc->ResetProperty();
 }

@@ -220,6 +220,14 @@ int DesignerCommands::ZoomTypedPercent(const QString& text)
     return clampPercent(RoundHalfEven(TextNumbers::leadingNumber(text) / 10) * 10);
 }
 
+bool DesignerCommands::IsZoomText(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(u'%'))
+        t.chop(1);
+    return TextNumbers::number(t).has_value();
+}
+
 QString DesignerCommands::ZoomText(float zoom)
 {
     return QString::number(RoundHalfEven(10 * static_cast<double>(zoom)) * 10) + u'%';

@@ -107,6 +107,9 @@ public:
     static int ZoomInPercent(float zoom);
     // The leading number of the typed text, rounded to tens.
     static int ZoomTypedPercent(const QString& text);
+    // Whether the typed text is a percentage: a number, blanks and "%"
+    // around it allowed.
+    static bool IsZoomText(const QString& text);
     // "250%": the zoom as the box shows it.
     static QString ZoomText(float zoom);
     // The ten entries of the zoom box: 50% to 500%.

@@ -148,7 +148,7 @@ std::optional<QString> FormatData::EncodeFieldRecord(const FieldRecord& r, int t
 
 FormatData::Decoded FormatData::DecodeFormatRecord(const QString& text, FieldRecord& record, int type, float k,
                                                    const FontRows& fonts, const QStringList& logoSizes,
-                                                   QStringList* problems)
+                                                   std::vector<BadCharacters>* problems)
 {
     const int length = FormatDataLength(type);
     if (length == 0 || text.size() != length)
@@ -162,10 +162,7 @@ FormatData::Decoded FormatData::DecodeFormatRecord(const QString& text, FieldRec
     auto part = [&](int from, int count) { return text.mid(from - 1, count); };
     auto note = [&](const FieldValue& v, int from, int count) {
         if (!v.clean && problems)
-            *problems << QStringLiteral("characters %1 to %2 (\"%3\") are no number")
-                             .arg(from)
-                             .arg(from + count - 1)
-                             .arg(part(from, count));
+            problems->push_back(BadCharacters{from, from + count - 1, part(from, count)});
         return v.value;
     };
     auto hexAt = [&](int from, int count) { return note(ReadHex(part(from, count)), from, count); };
@@ -282,30 +279,67 @@ bool FormatData::ExportFormatData(const LabelDocument& doc, const QString& file)
     return WriteTextFile(file, *record, reporter, source);
 }
 
-QStringList FormatData::ImportFormatData(LabelDocument& doc, const QString& record)
+namespace {
+
+// The text with %1 .. %9 put in one pass: a value that itself holds "%2"
+// (characters of a broken record) stays as it is.
+QString Filled(const QString& text, const QStringList& args)
 {
-    QStringList problems;
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+            const qsizetype n = text[i + 1].unicode() - u'1';
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatFault::describe(const std::function<QString(const QString& key)>& text) const
+{
+    const QString what = Filled(text(key), args);
+    const QString where =
+        formatNo.isEmpty()
+            ? Filled(text(QStringLiteral("msgFormatFaultAt")), {QString::number(record)})
+            : Filled(text(QStringLiteral("msgFormatFaultAtFormat")), {QString::number(record), formatNo});
+    return where + u' ' + what;
+}
+
+namespace {
+
+FormatFault Fault(const QString& formatNo, const char* key, QStringList args)
+{
+    return FormatFault{0, formatNo, QString::fromLatin1(key), std::move(args)};
+}
+
+} // namespace
+
+std::vector<FormatFault> FormatData::ImportFormatData(LabelDocument& doc, const QString& record)
+{
+    std::vector<FormatFault> faults;
     const LabelContext& ctx = doc.context();
 
     const FieldValue formatNo = ReadDecimal(record.left(8));
     doc.SetFormatNo(static_cast<int>(formatNo.value));
+    const QString number = QString::number(formatNo.value);
     const FieldValue byteCount = ReadHex(record.mid(8, 4));
     const qint64 expected = 2 * byteCount.value;
     if (!byteCount.clean || expected != record.size()) {
-        problems << QStringLiteral("Format %1: the length field \"%2\" gives %3 characters, the record has %4; "
-                                   "only the format number was read.")
-                        .arg(formatNo.value)
-                        .arg(record.mid(8, 4))
-                        .arg(expected)
-                        .arg(record.size());
+        faults.push_back(Fault(number, "msgFormatFaultLength",
+                               {record.mid(8, 4), QString::number(expected), QString::number(record.size())}));
     } else {
         const float k = doc.GetMMPerKDot();
         const FieldValue width = ReadSignedHex(record.mid(12, 4));
         const FieldValue height = ReadSignedHex(record.mid(16, 4));
         if (!width.clean || !height.clean)
-            problems << QStringLiteral("Format %1: the label size \"%2\" is no number.")
-                            .arg(formatNo.value)
-                            .arg(record.mid(12, 8));
+            faults.push_back(Fault(number, "msgFormatFaultLabelSize", {record.mid(12, 8)}));
         doc.SetLabelSize(RoundHalfEven(DotToMM(static_cast<float>(width.value), k)),
                          RoundHalfEven(DotToMM(static_cast<float>(height.value), k)));
 
@@ -315,42 +349,29 @@ QStringList FormatData::ImportFormatData(LabelDocument& doc, const QString& reco
             const int type = doc.TypeOf(slot);
             const int length = FormatDataLength(type);
             FieldRecord r = doc.Field(slot);
-            QStringList fieldProblems;
-            const Decoded d = DecodeFormatRecord(record.mid(p, length), r, type, k, *ctx.fonts, ctx.logoSizes,
-                                                 &fieldProblems);
+            std::vector<BadCharacters> bad;
+            const Decoded d = DecodeFormatRecord(record.mid(p, length), r, type, k, *ctx.fonts, ctx.logoSizes, &bad);
+            const QString name = ctx.fields->at(slot).name;
             if (d == Decoded::WrongLength)
-                problems << QStringLiteral("Format %1, slot %2 (%3): the record ends inside the field; "
-                                           "the field stays as it was.")
-                                .arg(formatNo.value)
-                                .arg(slot)
-                                .arg(ctx.fields->at(slot).name);
-            for (const QString& f : fieldProblems)
-                problems << QStringLiteral("Format %1, slot %2 (%3): %4.")
-                                .arg(formatNo.value)
-                                .arg(slot)
-                                .arg(ctx.fields->at(slot).name, f);
+                faults.push_back(Fault(number, "msgFormatFaultFieldCut", {name}));
+            for (const BadCharacters& b : bad)
+                faults.push_back(Fault(number, "msgFormatFaultFieldValue",
+                                       {name, QString::number(b.from), QString::number(b.to), b.text}));
             doc.SetField(slot, r);
             doc.AdjustLabel(slot);
             p += length;
         }
         // A record of another field list: what does not match is named.
         if (slot < doc.FieldCount())
-            problems << QStringLiteral("Format %1 holds fields for %2 slots, the field list has %3; "
-                                       "the other slots stay as they were.")
-                            .arg(formatNo.value)
-                            .arg(slot)
-                            .arg(doc.FieldCount());
+            faults.push_back(Fault(number, "msgFormatFaultFewerFields",
+                                   {QString::number(slot), QString::number(doc.FieldCount())}));
         else if (p < expected)
-            problems << QStringLiteral("Format %1 holds %2 characters more than the field list's slots take.")
-                            .arg(formatNo.value)
-                            .arg(expected - p);
+            faults.push_back(Fault(number, "msgFormatFaultExtra", {QString::number(expected - p)}));
         doc.AdjustAllLabels();
         doc.SelectField(-1);
         doc.SetModifiedFlag(false);
     }
-    if (!problems.isEmpty() && ctx.reporter)
-        ctx.reporter->report(QStringLiteral("ImportFormatData"), problems.join(QStringLiteral("\r\n")));
-    return problems;
+    return faults;
 }
 
 FormatData::Records FormatData::SplitFormatRecords(const QString& data)
@@ -359,24 +380,24 @@ FormatData::Records FormatData::SplitFormatRecords(const QString& data)
     qsizetype p = 0;
     while (p < data.size()) {
         const qsizetype left = data.size() - p;
+        const int record = static_cast<int>(out.records.size()) + 1;
+        const FieldValue formatNo = ReadDecimal(data.mid(p, 8));
+        const QString number = formatNo.clean && left >= 8 ? QString::number(formatNo.value) : QString();
         if (left < 12) {
-            out.problem = QStringLiteral("%1 characters at position %2 are too few for a record.").arg(left).arg(p + 1);
+            out.stop = Fault(QString(), "msgFormatFaultTooFew", {QString::number(left)});
+            out.stop->record = record;
             break;
         }
         const FieldValue bytes = ReadHex(data.mid(p + 8, 4));
         const qint64 length = 2 * bytes.value;
         if (!bytes.clean || length < kHeaderLength) {
-            out.problem = QStringLiteral("The record at position %1 has the length field \"%2\", "
-                                         "shorter than a record's header.")
-                              .arg(p + 1)
-                              .arg(data.mid(p + 8, 4));
+            out.stop = Fault(number, "msgFormatFaultShortLength", {data.mid(p + 8, 4)});
+            out.stop->record = record;
             break;
         }
         if (length > left) {
-            out.problem = QStringLiteral("The record at position %1 claims %2 characters; only %3 follow.")
-                              .arg(p + 1)
-                              .arg(length)
-                              .arg(left);
+            out.stop = Fault(number, "msgFormatFaultPastEnd", {QString::number(length), QString::number(left)});
+            out.stop->record = record;
             break;
         }
         out.records << data.mid(p, length);
@@ -390,10 +411,7 @@ FormatData::Records FormatData::ReadFormatFile(const QString& path, ErrorReporte
     const QString data = TextBlanks::trim(ReadJoinedLines(path, reporter));
     if (data.isEmpty() || data == QLatin1String("E2"))
         return {};
-    Records out = SplitFormatRecords(data);
-    if (!out.problem.isEmpty() && reporter)
-        reporter->report(QStringLiteral("ImportFormatFile (") + path + u')', out.problem);
-    return out;
+    return SplitFormatRecords(data);
 }
 
 } // namespace zd::tagcraft

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace zd {
 class ErrorReporter;
@@ -21,6 +23,27 @@ namespace zd::tagcraft {
 
 class LabelDocument;
 struct FieldRecord;
+
+// What is wrong with a record of a format file, in the words of the
+// language table: the key of form "Global" and the values that its %1, %2
+// ... stand for. The reader names the record; the window says it all in
+// one box.
+struct FormatFault {
+    int record = 0;         // 1 for the file's first record
+    QString formatNo;       // as the record gives it; empty when unknown
+    QString key;
+    QStringList args;
+
+    // "Record 2 (label format 7): <what is wrong>", in the texts given.
+    QString describe(const std::function<QString(const QString& key)>& text) const;
+};
+
+// Characters that are no digits of their field's base.
+struct BadCharacters {
+    int from = 0;  // 1-based positions in the field record
+    int to = 0;
+    QString text;
+};
 
 class FormatData {
 public:
@@ -42,7 +65,8 @@ public:
     // Reads one field record into record. Characters that are no digits of
     // their field's base end that field's value and are named in *problems.
     static Decoded DecodeFormatRecord(const QString& text, FieldRecord& record, int type, float mmPerKDot,
-                                      const FontRows& fonts, const QStringList& logoSizes, QStringList* problems);
+                                      const FontRows& fonts, const QStringList& logoSizes,
+                                      std::vector<BadCharacters>* problems);
 
     // The document's record; nullopt with the slot and value that do not fit
     // (format number outside 1 to 99, decimal fields above 99, figures above
@@ -57,13 +81,14 @@ public:
     // Reads one record (without its line end) into the document, whose scale
     // model must be set first: the sizes are in that model's dots. A record
     // whose length field disagrees with its length keeps only its format
-    // number. Every fault is reported (source "ImportFormatData") and
-    // returned; an empty list means a clean record.
-    static QStringList ImportFormatData(LabelDocument& doc, const QString& record);
+    // number. Every fault is returned (record number left 0 for the caller
+    // to set); an empty list means a clean record.
+    static std::vector<FormatFault> ImportFormatData(LabelDocument& doc, const QString& record);
 
     struct Records {
         QStringList records;
-        QString problem; // why the walk stopped early; empty when it reached the end
+        // Why the walk stopped early; none when it reached the end.
+        std::optional<FormatFault> stop;
     };
     // Splits data into records by their length fields. The walk stops, with
     // the reason, at a length field that cannot be read, is shorter than the
@@ -71,8 +96,8 @@ public:
     // too few for a header; it always ends.
     static Records SplitFormatRecords(const QString& data);
     // The records of a format file: its lines joined; a file whose content
-    // is blank or "E2" (the scale had none) holds no record. A stop of the
-    // walk is reported (source "ImportFormatFile (" + path + ")").
+    // is blank or "E2" (the scale had none) holds no record. A file that
+    // cannot be read is reported through the reporter and holds none.
     static Records ReadFormatFile(const QString& path, ErrorReporter* reporter);
 };
 

@@ -1,10 +1,10 @@
 #include "labels/model/LabelDocument.h"
 
 #include "common/ErrorReporter.h"
-#include "common/TextNumbers.h"
 #include "labels/model/DotMath.h"
 #include "labels/model/FieldList.h"
 #include "labels/model/FieldTypes.h"
+#include "labels/model/PropertyRows.h"
 #include "labels/model/ScaleModels.h"
 
 #include <cmath>
@@ -13,8 +13,7 @@ namespace zd::tagcraft {
 
 LabelDocument::LabelDocument(const LabelContext& context)
     : m_context(context),
-      m_udtUndoBefore(kUndoSlots),
-      m_udtUndoAfter(kUndoSlots)
+      m_undo(kUndoSlots)
 {
     const int count = m_context.fields ? m_context.fields->size() : 0;
     m_udtFields.resize(static_cast<size_t>(count));
@@ -85,16 +84,14 @@ float LabelDocument::AdjustMMtoDot(float mm) const
     return DotToMM(static_cast<float>(MMToDot(mm)));
 }
 
-FieldBox LabelDocument::GetFieldSize(int index)
+FieldBox LabelDocument::boxOf(FieldRecord& r, int type, float H) const
 {
-    FieldRecord& r = m_udtFields.at(static_cast<size_t>(index));
-    if (TypeOf(index) == N1) {
+    if (type == N1) {
         if (const FontEntry* f = FontRowOfName(*m_context.fonts, r.strFont[0])) {
             r.sngHeight = DotToMM(static_cast<float>(f->height));
             r.sngWidth = DotToMM(static_cast<float>(f->weight) * static_cast<float>(r.iNumOfFigures));
         }
     }
-    const float H = static_cast<float>(m_iVertRulerHeight);
     FieldBox b;
     switch (r.angleIndex()) {
     case 0:
@@ -115,16 +112,13 @@ FieldBox LabelDocument::GetFieldSize(int index)
     return b;
 }
 
-void LabelDocument::SetFieldSize(int index, FieldBox& box)
+void LabelDocument::fitInto(FieldRecord& r, FieldBox& box, float W, float H) const
 {
-    const float W = static_cast<float>(m_iHoriRulerWidth);
-    const float H = static_cast<float>(m_iVertRulerHeight);
     box.width = AdjustMMtoDot(static_cast<float>(ClampValue(box.width, W - box.left, 1)));
     box.height = AdjustMMtoDot(static_cast<float>(ClampValue(box.height, H - box.top, 1)));
     box.left = AdjustMMtoDot(static_cast<float>(ClampValue(box.left, W - box.width, 0)));
     box.top = AdjustMMtoDot(static_cast<float>(ClampValue(box.top, H - box.height, 0)));
 
-    FieldRecord& r = m_udtFields.at(static_cast<size_t>(index));
     switch (r.angleIndex()) {
     case 0:
         r.sngX = box.left;
@@ -153,6 +147,60 @@ void LabelDocument::SetFieldSize(int index, FieldBox& box)
     default:
         break;
     }
+}
+
+FieldBox LabelDocument::GetFieldSize(int index)
+{
+    return boxOf(m_udtFields.at(static_cast<size_t>(index)), TypeOf(index), static_cast<float>(m_iVertRulerHeight));
+}
+
+void LabelDocument::SetFieldSize(int index, FieldBox& box)
+{
+    fitInto(m_udtFields.at(static_cast<size_t>(index)), box, static_cast<float>(m_iHoriRulerWidth),
+            static_cast<float>(m_iVertRulerHeight));
+}
+
+int LabelDocument::fittedLabelLength(int iTag, double V) const
+{
+    const ScaleModel& m = Model();
+    const bool height = iTag <= kPropLabelHeightInDot;
+    const bool inMM = iTag == kPropLabelHeight || iTag == kPropLabelWidth;
+    const float mm = inMM ? DotToMM(static_cast<float>(MMToDot(static_cast<float>(V))))
+                          : DotToMM(static_cast<float>(V));
+    const double fitted = height ? ClampValue(mm, m.maxHeight, m.minHeight) : ClampValue(mm, m.maxWidth, m.minWidth);
+    return RoundHalfEven(fitted);
+}
+
+std::optional<std::pair<int, int>> LabelDocument::LabelSizeFor(int iTag, const QString& value) const
+{
+    if (iTag < kPropLabelHeight || iTag > kPropLabelWidthInDot)
+        return std::nullopt;
+    const std::optional<double> V = PropertyRows::ReadNumber(iTag, value);
+    if (!V)
+        return std::nullopt;
+    const int length = fittedLabelLength(iTag, *V);
+    if (iTag <= kPropLabelHeightInDot)
+        return std::make_pair(m_iHoriRulerWidth, length);
+    return std::make_pair(length, m_iVertRulerHeight);
+}
+
+std::vector<int> LabelDocument::FieldsFittedInto(int width, int height) const
+{
+    std::vector<int> moved;
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (!Field(i).bUsed)
+            continue;
+        // Fitted into the label as it is and into the new one, from the same record.
+        FieldRecord now = Field(i);
+        FieldBox box = boxOf(now, TypeOf(i), static_cast<float>(m_iVertRulerHeight));
+        fitInto(now, box, static_cast<float>(m_iHoriRulerWidth), static_cast<float>(m_iVertRulerHeight));
+        FieldRecord then = Field(i);
+        box = boxOf(then, TypeOf(i), static_cast<float>(height));
+        fitInto(then, box, static_cast<float>(width), static_cast<float>(height));
+        if (!FieldRecordsEqual(now, then))
+            moved.push_back(i);
+    }
+    return moved;
 }
 
 FieldShape LabelDocument::AdjustLabel(int index)
@@ -232,16 +280,22 @@ void LabelDocument::SaveInitStatus(int index)
     m_udtInitStatus = Field(index);
 }
 
-void LabelDocument::AddToUndoStack(int index)
+LabelState LabelDocument::labelState() const
 {
-    if (index < 0 || index >= FieldCount())
-        return;
-    if (FieldRecordsEqual(m_udtInitStatus, Field(index)))
-        return;
-    const auto p = static_cast<size_t>(m_iUndoStackPoint);
-    m_iUndoField[p] = index;
-    m_udtUndoBefore[p] = m_udtInitStatus;
-    m_udtUndoAfter[p] = Field(index);
+    return LabelState{m_iFormatNo, m_iHoriRulerWidth, m_iVertRulerHeight, m_iScaleModelIndex};
+}
+
+void LabelDocument::setLabelState(const LabelState& state)
+{
+    m_iFormatNo = state.formatNo;
+    m_iHoriRulerWidth = state.width;
+    m_iVertRulerHeight = state.height;
+    m_iScaleModelIndex = state.modelIndex;
+}
+
+void LabelDocument::pushUndoStep(UndoStep step)
+{
+    m_undo[static_cast<size_t>(m_iUndoStackPoint)] = std::move(step);
     m_iUndoStackPoint = NextNode(m_iUndoStackPoint);
     m_iUndoStackFront = m_iUndoStackPoint;
     // A full ring drops its oldest step.
@@ -249,28 +303,47 @@ void LabelDocument::AddToUndoStack(int index)
         m_iUndoStackRear = NextNode(m_iUndoStackPoint);
 }
 
+void LabelDocument::AddToUndoStack(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        return;
+    if (FieldRecordsEqual(m_udtInitStatus, Field(index)))
+        return;
+    UndoStep step;
+    step.fields.push_back(FieldStep{index, m_udtInitStatus, Field(index)});
+    pushUndoStep(std::move(step));
+}
+
+int LabelDocument::applyUndoStep(const UndoStep& step, bool forward)
+{
+    if (step.label)
+        setLabelState(forward ? step.labelAfter : step.labelBefore);
+    for (const FieldStep& f : step.fields)
+        m_udtFields.at(static_cast<size_t>(f.index)) = forward ? f.after : f.before;
+    if (step.label)
+        AdjustAllLabels();
+    else
+        for (const FieldStep& f : step.fields)
+            AdjustLabel(f.index);
+    SelectField(m_iSelected);
+    if (step.label || step.fields.empty())
+        return kLabelStep;
+    return step.fields.front().index;
+}
+
 int LabelDocument::Undo()
 {
     if (!CanUndo())
         return -1;
     m_iUndoStackPoint = PrevNode(m_iUndoStackPoint);
-    const auto p = static_cast<size_t>(m_iUndoStackPoint);
-    const int field = m_iUndoField[p];
-    m_udtFields.at(static_cast<size_t>(field)) = m_udtUndoBefore[p];
-    AdjustLabel(field);
-    SelectField(m_iSelected);
-    return field;
+    return applyUndoStep(m_undo[static_cast<size_t>(m_iUndoStackPoint)], false);
 }
 
 int LabelDocument::Redo()
 {
     if (!CanRedo())
         return -1;
-    const auto p = static_cast<size_t>(m_iUndoStackPoint);
-    const int field = m_iUndoField[p];
-    m_udtFields.at(static_cast<size_t>(field)) = m_udtUndoAfter[p];
-    AdjustLabel(field);
-    SelectField(m_iSelected);
+    const int field = applyUndoStep(m_undo[static_cast<size_t>(m_iUndoStackPoint)], true);
     m_iUndoStackPoint = NextNode(m_iUndoStackPoint);
     return field;
 }
@@ -278,15 +351,7 @@ int LabelDocument::Redo()
 PropertyChange LabelDocument::PropertyChanged(int iTag, const QString& value)
 {
     PropertyChange change;
-    if (m_iSelected >= 0)
-        SaveInitStatus(m_iSelected);
-    SetModifiedFlag(true);
-
-    const double V = TextNumbers::leadingNumber(value);
-    const float snapped = DotToMM(static_cast<float>(MMToDot(static_cast<float>(V))));
-    const float dotsAsMM = DotToMM(static_cast<float>(V));
-
-    if (iTag == 1) {
+    if (iTag == kPropName) {
         // Only the selection moves: no record changes and no undo step.
         const int slot = m_context.fields->slotByName(value);
         if (slot >= 0) {
@@ -296,55 +361,70 @@ PropertyChange LabelDocument::PropertyChanged(int iTag, const QString& value)
         return change;
     }
 
-    if (iTag >= 2 && iTag <= 5) {
-        const ScaleModel& m = Model();
-        const bool height = iTag <= 3;
-        const float mm = (iTag == 2 || iTag == 4) ? snapped : dotsAsMM;
-        const double fitted = height ? ClampValue(mm, m.maxHeight, m.minHeight)
-                                     : ClampValue(mm, m.maxWidth, m.minWidth);
-        if (height)
-            m_iVertRulerHeight = RoundHalfEven(fitted);
+    // A typo never becomes 0: the item keeps its value and the window says why.
+    std::optional<double> number;
+    if (PropertyRows::IsNumeric(iTag)) {
+        number = PropertyRows::ReadNumber(iTag, value);
+        if (!number) {
+            change.refused = true;
+            return change;
+        }
+    }
+    const double V = number.value_or(0);
+    SetModifiedFlag(true);
+
+    // The whole change is one undo step: the label's own values and every
+    // record it changed, the fields its new size moved included.
+    const LabelState labelBefore = labelState();
+    const std::vector<FieldRecord> before = m_udtFields;
+
+    const float snapped = DotToMM(static_cast<float>(MMToDot(static_cast<float>(V))));
+    const float dotsAsMM = DotToMM(static_cast<float>(V));
+
+    if (iTag >= kPropLabelHeight && iTag <= kPropLabelWidthInDot) {
+        if (iTag <= kPropLabelHeightInDot)
+            m_iVertRulerHeight = fittedLabelLength(iTag, V);
         else
-            m_iHoriRulerWidth = RoundHalfEven(fitted);
+            m_iHoriRulerWidth = fittedLabelLength(iTag, V);
         AdjustAllLabels();
         change.labelResized = true;
-    } else if (iTag == 6) {
+    } else if (iTag == kPropFormatNo) {
         // The sign stays: -5 stays -5; the writers refuse it.
         int n = static_cast<int>(std::fmod(std::nearbyint(V), 100.0));
         m_iFormatNo = n == 0 ? 1 : n;
-    } else if (iTag == 7) {
+    } else if (iTag == kPropScaleModel) {
         m_iScaleModelIndex = m_context.models ? m_context.models->GetModelIndexByName(value) : 0;
-    } else if (iTag >= 8 && iTag <= 63 && m_iSelected >= 0) {
+    } else if (iTag >= kPropX && iTag <= 63 && m_iSelected >= 0) {
         FieldRecord& r = m_udtFields.at(static_cast<size_t>(m_iSelected));
         switch (iTag) {
-        case 8: r.sngX = snapped; break;
-        case 9: r.sngX = dotsAsMM; break;
-        case 10: r.sngY = snapped; break;
-        case 11: r.sngY = dotsAsMM; break;
-        case 12: r.setAngleIndex(RoundHalfEven(V / 90)); break;
-        case 13: {
+        case kPropX: r.sngX = snapped; break;
+        case kPropXInDot: r.sngX = dotsAsMM; break;
+        case kPropY: r.sngY = snapped; break;
+        case kPropYInDot: r.sngY = dotsAsMM; break;
+        case kPropAngle: r.setAngleIndex(RoundHalfEven(V / 90)); break;
+        case kPropPrintStatus: {
             // The entry's first character is the status; bits 4 to 6 hold 0 to 7.
             const QChar first = value.isEmpty() ? QChar() : value.front();
             const int digit = first.isDigit() ? first.digitValue() : 0;
             r.setPrintStatus(static_cast<int>(ClampValue(digit, 7, 0)));
             break;
         }
-        case 14: r.sngHeight = snapped; break;
-        case 15: r.sngHeight = dotsAsMM; break;
-        case 16: r.sngWidth = snapped; break;
-        case 17: r.sngWidth = dotsAsMM; break;
-        case 18: r.strLogoSize = value; break;
-        case 19: r.dblThickness = snapped; break;
-        case 20: r.dblThickness = dotsAsMM; break;
+        case kPropHeight: r.sngHeight = snapped; break;
+        case kPropHeightInDot: r.sngHeight = dotsAsMM; break;
+        case kPropWidth: r.sngWidth = snapped; break;
+        case kPropWidthInDot: r.sngWidth = dotsAsMM; break;
+        case kPropLogoSize: r.strLogoSize = value; break;
+        case kPropThickness: r.dblThickness = snapped; break;
+        case kPropThicknessInDot: r.dblThickness = dotsAsMM; break;
         // The label data holds an image number in two decimal digits and a
         // figure count in one byte.
-        case 21: r.iImageNumber = static_cast<int>(ClampValue(RoundHalfEven(V), 99, 0)); break;
-        case 22: r.iNumOfFigures = static_cast<int>(ClampValue(RoundHalfEven(V), 255, 0)); break;
+        case kPropImageNumber: r.iImageNumber = static_cast<int>(ClampValue(RoundHalfEven(V), 99, 0)); break;
+        case kPropFigures: r.iNumOfFigures = static_cast<int>(ClampValue(RoundHalfEven(V), 255, 0)); break;
         default:
-            if (iTag >= 24 && iTag <= 43)
-                r.strFont[static_cast<size_t>(iTag - 24)] = value;
-            else if (iTag >= 44)
-                r.strText[static_cast<size_t>(iTag - 44)] = value;
+            if (iTag >= kPropFont && iTag < kPropText)
+                r.strFont[static_cast<size_t>(iTag - kPropFont)] = value;
+            else if (iTag >= kPropText)
+                r.strText[static_cast<size_t>(iTag - kPropText)] = value;
             break;
         }
     }
@@ -353,9 +433,20 @@ PropertyChange LabelDocument::PropertyChanged(int iTag, const QString& value)
         const int field = m_iSelected;
         AdjustLabel(field);
         SelectField(field);
-        AddToUndoStack(field);
         change.field = field;
     }
+
+    UndoStep step;
+    step.labelBefore = labelBefore;
+    step.labelAfter = labelState();
+    step.label = step.labelBefore != step.labelAfter;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (!FieldRecordsEqual(before[at], m_udtFields[at]))
+            step.fields.push_back(FieldStep{i, before[at], m_udtFields[at]});
+    }
+    if (step.label || !step.fields.empty())
+        pushUndoStep(std::move(step));
     return change;
 }
 

@@ -14,7 +14,8 @@
 
 #include <QString>
 
-#include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zd::tagcraft {
@@ -45,6 +46,16 @@ struct PropertyChange {
     bool labelResized = false;   // the label's size changed: rulers and every field anew
     bool selectionMoved = false; // id 1 picked another field
     int field = -1;              // the selected field, placed again
+    bool refused = false;        // a numeric item got no number: nothing changed
+};
+
+// What the label itself holds besides its fields.
+struct LabelState {
+    int formatNo = 0;
+    int width = 0;
+    int height = 0;
+    int modelIndex = 0;
+    bool operator==(const LabelState&) const = default;
 };
 
 class LabelDocument {
@@ -54,6 +65,8 @@ public:
     static constexpr int kNewWidth = 55;
     static constexpr int kNewHeight = 50;
     static constexpr float kNewLabelScale = 2.5f;
+    // What Undo and Redo give for a step that changed the label itself.
+    static constexpr int kLabelStep = -2;
 
     // A new document: every field from InitField, format 1, 55 x 50 mm, zoom
     // 2.5, model 0, undo ring empty, not modified.
@@ -98,6 +111,13 @@ public:
     // label, cut at the right and bottom edges), snaps it to dots, writes it
     // back into box and stores it in the record by the field's angle.
     void SetFieldSize(int index, FieldBox& box);
+    // The label size that a value of the label's width or height (ids 2 to 5)
+    // gives, fitted into the model's range as the change would fit it;
+    // nullopt for other ids and for a value that is no number.
+    std::optional<std::pair<int, int>> LabelSizeFor(int iTag, const QString& value) const;
+    // The placed fields that a label of this size would move or shrink, in
+    // slot order.
+    std::vector<int> FieldsFittedInto(int width, int height) const;
     // Places the field from its record (GetFieldSize, SetFieldSize) and says
     // how to show it.
     FieldShape AdjustLabel(int index);
@@ -121,12 +141,18 @@ public:
     void AddToUndoStack(int index);
     bool CanUndo() const { return m_iUndoStackPoint != m_iUndoStackRear; }
     bool CanRedo() const { return m_iUndoStackPoint != m_iUndoStackFront; }
-    // Each restores one whole record, places the field again and re-checks
-    // the selection; the field index, or -1 when there was nothing to do.
+    // Each restores the whole records of a step (and the label's size,
+    // format number and model when the step changed them), places the fields
+    // again and re-checks the selection. The field index; kLabelStep when
+    // the label itself changed; -1 when there was nothing to do.
     int Undo();
     int Redo();
 
     // --- the editors' commands
+    // A change made in the property grid, as one undo step: of the selected
+    // field, or of the label with every field its new size moved. A numeric
+    // item whose value is no number (PropertyRows::ReadNumber) is refused:
+    // nothing changes.
     PropertyChange PropertyChanged(int iTag, const QString& value);
     // A toolbox click: places the field or takes it off as one undo step,
     // selecting it when placed and clearing the selection when the removed
@@ -139,6 +165,31 @@ public:
     std::vector<bool> ToolboxMarks() const;
 
 private:
+    struct FieldStep {
+        int index = -1;
+        FieldRecord before;
+        FieldRecord after;
+    };
+    // One slot of the undo ring: the records a change made, and the label's
+    // own values when it changed them.
+    struct UndoStep {
+        bool label = false;
+        LabelState labelBefore;
+        LabelState labelAfter;
+        std::vector<FieldStep> fields;
+    };
+
+    LabelState labelState() const;
+    void setLabelState(const LabelState& state);
+    void pushUndoStep(UndoStep step);
+    int applyUndoStep(const UndoStep& step, bool forward);
+    // The box of a record and the fitting of a box into a label of W x H,
+    // as GetFieldSize and SetFieldSize do them on the document's records.
+    FieldBox boxOf(FieldRecord& r, int type, float H) const;
+    void fitInto(FieldRecord& r, FieldBox& box, float W, float H) const;
+    // The label length a value of ids 2 to 5 gives, in the model's range.
+    int fittedLabelLength(int iTag, double V) const;
+
     LabelContext m_context;
     std::vector<FieldRecord> m_udtFields;
     int m_iFormatNo = kNewFormatNo;
@@ -151,9 +202,7 @@ private:
     QString m_strTitle;
 
     FieldRecord m_udtInitStatus;
-    std::vector<FieldRecord> m_udtUndoBefore;
-    std::vector<FieldRecord> m_udtUndoAfter;
-    std::array<int, kUndoSlots> m_iUndoField{};
+    std::vector<UndoStep> m_undo;
     int m_iUndoStackPoint = 0;
     int m_iUndoStackRear = 0;
     int m_iUndoStackFront = 0;

@@ -1,5 +1,6 @@
 #include "labels/model/PropertyRows.h"
 
+#include "common/TextNumbers.h"
 #include "labels/model/FieldList.h"
 #include "labels/model/FieldTypes.h"
 #include "labels/model/LabelDocument.h"
@@ -78,6 +79,70 @@ void Set(PropertyGrid& grid, int id, const QString& value, const QStringList* ch
 }
 
 } // namespace
+
+bool PropertyRows::IsNumeric(int id)
+{
+    switch (id) {
+    case kPropLabelHeight:
+    case kPropLabelHeightInDot:
+    case kPropLabelWidth:
+    case kPropLabelWidthInDot:
+    case kPropFormatNo:
+    case kPropX:
+    case kPropXInDot:
+    case kPropY:
+    case kPropYInDot:
+    case kPropAngle:
+    case kPropHeight:
+    case kPropHeightInDot:
+    case kPropWidth:
+    case kPropWidthInDot:
+    case kPropThickness:
+    case kPropThicknessInDot:
+    case kPropImageNumber:
+    case kPropFigures:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> PropertyRows::ReadNumber(int id, const QString& value)
+{
+    QString text = value.trimmed();
+    QString unit;
+    switch (id) {
+    case kPropLabelHeight:
+    case kPropLabelWidth:
+    case kPropX:
+    case kPropY:
+    case kPropHeight:
+    case kPropWidth:
+    case kPropThickness:
+        unit = QStringLiteral("mm");
+        break;
+    case kPropLabelHeightInDot:
+    case kPropLabelWidthInDot:
+    case kPropXInDot:
+    case kPropYInDot:
+    case kPropHeightInDot:
+    case kPropWidthInDot:
+    case kPropThicknessInDot:
+        unit = QStringLiteral("Dot");
+        break;
+    default:
+        break;
+    }
+    if (!unit.isEmpty()) {
+        for (const QString& suffix : {u'(' + unit + u')', unit}) {
+            if (text.endsWith(suffix, Qt::CaseInsensitive)) {
+                text.chop(suffix.size());
+                break;
+            }
+        }
+    }
+    return TextNumbers::number(text);
+}
 
 QString PropertyRows::millimetres(double mm)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zd::tagcraft {
@@ -72,6 +73,14 @@ public:
 
     // Every caption key the grid uses, in the order the grid window reads them.
     static QStringList captionKeys();
+
+    // Whether the item holds a number (a length, a count or the angle).
+    static bool IsNumeric(int id);
+    // The number a value typed into a numeric item gives: a number with "."
+    // as the decimal point, blanks around it, and behind it the item's own
+    // unit as the grid shows it ("12.50 (mm)", "100 (Dot)", also without the
+    // brackets). nullopt for any other text, which the document refuses.
+    static std::optional<double> ReadNumber(int id, const QString& value);
 
     // 12.5 -> "12.50 (mm)": two decimals, halves away from zero.
     static QString millimetres(double mm);

@@ -337,7 +337,7 @@ TEST_F(DesignerServicesTest, TheMainWindowsDataAndTheRootsFieldList)
     ASSERT_EQ(records.records.size(), 1);
     LabelDocument back(s->context());
     back.SetScaleModelIndex(doc.ScaleModelIndex());
-    EXPECT_TRUE(FormatData::ImportFormatData(back, records.records[0]).isEmpty());
+    EXPECT_TRUE(FormatData::ImportFormatData(back, records.records[0]).empty());
     EXPECT_TRUE(TextData::ImportTextData(back, textFile, TEXT).isEmpty());
     EXPECT_TRUE(back.Field(text).bUsed);
     EXPECT_EQ(back.Field(text).strText[0], "Fresh bread");

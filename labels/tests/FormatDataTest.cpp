@@ -91,7 +91,7 @@ TEST(FieldRecordBytes, DecodingRules)
     const FontRows fonts = TestFonts();
     FieldRecord r = Placed(1, 1, 1, 1);
     r.strText[0] = QStringLiteral("kept");
-    QStringList problems;
+    std::vector<BadCharacters> problems;
     // All zero: only the placement goes.
     EXPECT_EQ(FormatData::DecodeFormatRecord(QString(24, u'0'), r, C2, 125, fonts, {}, &problems),
               FormatData::Decoded::NotPlaced);
@@ -109,7 +109,7 @@ TEST(FieldRecordBytes, DecodingRules)
     EXPECT_EQ(r.sngHeight, 5.0f);
     EXPECT_EQ(r.strFont[0], "F12x24");
     EXPECT_EQ(r.strText[0], ""); // replaced in full
-    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_TRUE(problems.empty());
     // An N1 field turned 0 with status 0 is still placed; no figures count 10.
     EXPECT_EQ(FormatData::DecodeFormatRecord(QStringLiteral("0050002800000100"), r, N1, 125, fonts, {}, &problems),
               FormatData::Decoded::Placed);
@@ -121,7 +121,10 @@ TEST(FieldRecordBytes, DecodingRules)
     EXPECT_EQ(FormatData::DecodeFormatRecord(QStringLiteral("00G0002800700040000A0000"), r, B1, 125, fonts, {},
                                              &problems),
               FormatData::Decoded::Placed);
-    EXPECT_EQ(problems.size(), 1);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].from, 1);
+    EXPECT_EQ(problems[0].to, 4);
+    EXPECT_EQ(problems[0].text, "00G0");
 }
 
 class FormatRecords : public ::testing::Test {
@@ -149,7 +152,7 @@ TEST_F(FormatRecords, AnEmptyLabelIsItsHeaderAndZeros)
 
     auto back = tables.newDocument();
     back->ToggleField(kFrame);
-    EXPECT_TRUE(FormatData::ImportFormatData(*back, r).isEmpty());
+    EXPECT_TRUE(FormatData::ImportFormatData(*back, r).empty());
     for (int i = 0; i < back->FieldCount(); ++i)
         EXPECT_FALSE(back->Field(i).bUsed) << i;
 }
@@ -198,7 +201,7 @@ TEST_F(FormatRecords, ExportThenImportGivesEqualRecordsForEveryType)
     stale.strText[0] = QStringLiteral("old");
     back->SetField(kText1, stale);
     back->SetModifiedFlag();
-    EXPECT_TRUE(FormatData::ImportFormatData(*back, record(*doc)).isEmpty());
+    EXPECT_TRUE(FormatData::ImportFormatData(*back, record(*doc)).empty());
     EXPECT_EQ(back->FormatNo(), 42);
     EXPECT_EQ(back->HoriRulerWidth(), 55);
     EXPECT_EQ(back->VertRulerHeight(), 50);
@@ -228,19 +231,22 @@ TEST_F(FormatRecords, SizesAreInTheDotsOfTheDocumentsModel)
     EXPECT_EQ(back->Field(kFrame).sngWidth, 20.0f);
 }
 
-TEST_F(FormatRecords, ARecordOneCharacterShortKeepsOnlyItsFormatNumberAndIsReported)
+TEST_F(FormatRecords, ARecordOneCharacterShortKeepsOnlyItsFormatNumberAndSaysWhy)
 {
     doc->SetFormatNo(9);
     doc->SetField(kFrame, Placed(10, 5, 20, 8));
     const QString r = record(*doc);
     auto back = tables.newDocument();
     const int reports = tables.reporter.reportCount();
-    const QStringList problems = FormatData::ImportFormatData(*back, r.left(r.size() - 1));
-    ASSERT_EQ(problems.size(), 1);
+    const std::vector<FormatFault> faults = FormatData::ImportFormatData(*back, r.left(r.size() - 1));
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].key, "msgFormatFaultLength");
+    EXPECT_EQ(faults[0].formatNo, "9");
+    EXPECT_EQ(faults[0].args, (QStringList{r.mid(8, 4), QString::number(r.size()), QString::number(r.size() - 1)}));
     EXPECT_EQ(back->FormatNo(), 9);
     EXPECT_FALSE(back->Field(kFrame).bUsed);
-    EXPECT_EQ(tables.reporter.reportCount(), reports + 1);
-    EXPECT_EQ(tables.reporter.lastSource(), "ImportFormatData");
+    // The window says it, once for the whole file.
+    EXPECT_EQ(tables.reporter.reportCount(), reports);
 }
 
 TEST_F(FormatRecords, ARecordOfAnotherFieldListIsReadAsFarAsItGoesAndReported)
@@ -251,8 +257,10 @@ TEST_F(FormatRecords, ARecordOfAnotherFieldListIsReadAsFarAsItGoesAndReported)
     QString shorter = r.left(24 + 48);
     shorter.replace(8, 4, QStringLiteral("0024"));
     auto back = tables.newDocument();
-    const QStringList problems = FormatData::ImportFormatData(*back, shorter);
-    ASSERT_EQ(problems.size(), 1) << problems.join(u'|').toStdString();
+    const std::vector<FormatFault> faults = FormatData::ImportFormatData(*back, shorter);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].key, "msgFormatFaultFewerFields");
+    EXPECT_EQ(faults[0].args, (QStringList{"2", QString::number(back->FieldCount())}));
     EXPECT_TRUE(back->Field(kFrame).bUsed);
 }
 
@@ -371,7 +379,9 @@ TEST(FormatFileSplit, WalksByTheLengthFieldsAndAlwaysEnds)
     for (const SplitCase& c : cases) {
         const FormatData::Records r = FormatData::SplitFormatRecords(c.data);
         EXPECT_EQ(r.records.size(), c.records) << c.what;
-        EXPECT_EQ(!r.problem.isEmpty(), c.problem) << c.what << ": " << r.problem.toStdString();
+        EXPECT_EQ(r.stop.has_value(), c.problem) << c.what;
+        if (r.stop)
+            EXPECT_EQ(r.stop->record, c.records + 1) << c.what;
     }
     EXPECT_EQ(FormatData::SplitFormatRecords(one + two).records, (QStringList{one, two}));
 }
@@ -391,9 +401,15 @@ TEST(FormatFileSplit, AFileOfLinesOrE2)
     EXPECT_EQ(reporter.reportCount(), 0);
     const auto r = FormatData::ReadFormatFile(write("split", "00000001000C01B8\r\n01900002\r\n"), &reporter);
     EXPECT_EQ(r.records, QStringList{"00000001000C01B801900002"});
-    FormatData::ReadFormatFile(write("broken", "00000001009901B801900002\r\n"), &reporter);
+    const auto broken = FormatData::ReadFormatFile(write("broken", "00000001009901B801900002\r\n"), &reporter);
+    ASSERT_TRUE(broken.stop.has_value());
+    EXPECT_EQ(broken.stop->key, "msgFormatFaultPastEnd");
+    EXPECT_EQ(broken.stop->formatNo, "1");
+    EXPECT_EQ(broken.stop->args, (QStringList{"306", "24"}));
+    // Only a file that cannot be read is reported by the reader itself.
+    EXPECT_EQ(reporter.reportCount(), 0);
+    FormatData::ReadFormatFile(dir.filePath(QStringLiteral("missing.dat")), &reporter);
     EXPECT_EQ(reporter.reportCount(), 1);
-    EXPECT_TRUE(reporter.lastSource().startsWith("ImportFormatFile")) << reporter.lastSource().toStdString();
 }
 
 } // namespace

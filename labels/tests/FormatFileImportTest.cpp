@@ -79,12 +79,45 @@ TEST_F(FormatFileImportTest, FailedStepsAndEmptyFilesGiveWhatTheyCan)
 
     write(path("e2.dat"), "E2\r\n");
     EXPECT_TRUE(FormatFileImport::ImportFormatFile(tables.context, path("e2.dat"), QString(), QString(), 0).empty());
-    // A record cut short still leaves the records before it.
+    // A record cut short still leaves the records before it, and is named.
     write(path("cut.dat"), (record(5) + record(6).left(30)).toLatin1());
-    docs = FormatFileImport::ImportFormatFile(tables.context, path("cut.dat"), QString(), QString(), 0);
+    std::vector<FormatFault> faults;
+    docs = FormatFileImport::ImportFormatFile(tables.context, path("cut.dat"), QString(), QString(), 0, &faults);
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->FormatNo(), 5);
-    EXPECT_EQ(tables.reporter.reportCount(), 1);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].record, 2);
+    EXPECT_EQ(faults[0].formatNo, "6");
+    EXPECT_EQ(faults[0].key, "msgFormatFaultPastEnd");
+    EXPECT_EQ(tables.reporter.reportCount(), 0);
+}
+
+TEST_F(FormatFileImportTest, TheFaultsOfAFileAreOneTextNamingEachRecord)
+{
+    // The second record's first field holds letters where a number belongs.
+    QString bad = record(8);
+    bad.replace(24, 4, QStringLiteral("0G%2"));
+    write(path("bad.dat"), (record(7) + bad + record(9).left(30)).toLatin1());
+    std::vector<FormatFault> faults;
+    const auto docs =
+        FormatFileImport::ImportFormatFile(tables.context, path("bad.dat"), QString(), QString(), 0, &faults);
+    EXPECT_EQ(docs.size(), 2u);
+    const QHash<QString, QString> texts{
+        {"msgFormatFileFaults", "The file %1 was not read whole:"},
+        {"msgFormatFaultAt", "Record %1:"},
+        {"msgFormatFaultAtFormat", "Record %1 (format %2):"},
+        {"msgFormatFaultFieldValue", "in %1, characters %2 to %3 (\"%4\") are no number."},
+        {"msgFormatFaultPastEnd", "it claims %1 characters, only %2 follow."},
+    };
+    const QString text = FormatFileImport::FaultsText(path("bad.dat"), faults, [&](const QString& key) {
+        return texts.value(key, QStringLiteral("<") + key + u'>');
+    });
+    const QString name = tables.context.fields->at(0).name;
+    // The record's own "%2" stays as it is.
+    EXPECT_EQ(text, QStringLiteral("The file ") + path("bad.dat") + QStringLiteral(" was not read whole:\nRecord 2 (format 8): in ") +
+                        name + QStringLiteral(", characters 1 to 4 (\"0G%2\") are no number.\nRecord 3 (format 9): it claims ") +
+                        QString::number(record(9).size()) + QStringLiteral(" characters, only 30 follow."))
+        << text.toStdString();
 }
 
 } // namespace

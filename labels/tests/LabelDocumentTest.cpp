@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 using namespace zd;
 using namespace zd::tagcraft;
 using namespace zd::tagcraft::test;
@@ -320,7 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"y in mm", 10, "  7.5 (mm)", 10, 7.5f, 20, 5, 55, 50, 1, 112},
         PropertyCase{"width crossing the right edge is cut", 16, "60", 10, 10, 45, 5, 55, 50, 1, 112},
         PropertyCase{"height in dots", 15, "24 (Dot)", 10, 10, 20, 3, 55, 50, 1, 112},
-        PropertyCase{"no number reads as 0 and gives 1 mm under the old top", 14, "abc", 10, 9, 20, 1, 55, 50, 1, 112},
         PropertyCase{"angle 90", 12, "90", 10, 10, 20, 5, 55, 50, 1, 0x4070},
         PropertyCase{"angle 270 is cut at the bottom edge", 12, "270", 10, 10, 10, 5, 55, 50, 1, 0xC070},
         PropertyCase{"print status from the entry's first figure", 13, "3 - Three", 10, 10, 20, 5, 55, 50, 1, 48},
@@ -338,6 +341,117 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"format number -5", 6, "-5", 10, 10, 20, 5, 55, 50, -5, 112},
         PropertyCase{"an unknown id changes nothing", 99, "5", 10, 10, 20, 5, 55, 50, 1, 112}),
     [](const auto& info) { return zd::tagcraft::test::CaseName(info.param.what); });
+
+// Values that are no number for their item: refused whole, nothing changes.
+struct RefusedCase {
+    const char* what;
+    int id;
+    const char* value;
+};
+
+class PropertyRefusals : public LabelDocumentTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(PropertyRefusals, LeaveTheDocumentAsItWas)
+{
+    const RefusedCase& c = GetParam();
+    doc->SetScaleModelIndex(1);
+    place(kFrame, 10, 10, 20, 5);
+    doc->SelectField(kFrame);
+    const FieldRecord before = doc->Field(kFrame);
+    const PropertyChange change = doc->PropertyChanged(c.id, QString::fromUtf8(c.value));
+    EXPECT_TRUE(change.refused);
+    EXPECT_TRUE(FieldRecordsEqual(doc->Field(kFrame), before));
+    EXPECT_EQ(doc->HoriRulerWidth(), 55);
+    EXPECT_EQ(doc->VertRulerHeight(), 50);
+    EXPECT_EQ(doc->FormatNo(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_FALSE(doc->LabelSizeFor(c.id, QString::fromUtf8(c.value)).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, PropertyRefusals,
+    ::testing::Values(RefusedCase{"x of letters", kPropX, "abc"}, RefusedCase{"x empty", kPropX, ""},
+                      RefusedCase{"y with letters behind", kPropY, "12x"},
+                      RefusedCase{"y in dots of the mm item", kPropY, "12 (Dot)"},
+                      RefusedCase{"x in dots with a comma", kPropXInDot, "1,5"},
+                      RefusedCase{"height of letters", kPropHeight, "abc"},
+                      RefusedCase{"width with only its unit", kPropWidth, "(mm)"},
+                      RefusedCase{"label width of letters", kPropLabelWidth, "abc"},
+                      RefusedCase{"label height in centimetres", kPropLabelHeight, "5 cm"},
+                      RefusedCase{"label width in dots of letters", kPropLabelWidthInDot, "wide"},
+                      RefusedCase{"format number of letters", kPropFormatNo, "one"},
+                      RefusedCase{"thickness of letters", kPropThickness, "thin"},
+                      RefusedCase{"figures of letters", kPropFigures, "six"},
+                      RefusedCase{"image number beyond a double", kPropImageNumber, "1e999"}),
+    [](const auto& info) { return zd::tagcraft::test::CaseName(info.param.what); });
+
+TEST(PropertyNumbers, TheItemsOwnUnitMayFollowTheNumber)
+{
+    const struct {
+        int id;
+        const char* value;
+        std::optional<double> number;
+    } cases[] = {{kPropX, "12.50 (mm)", 12.5},   {kPropX, " 7.5mm ", 7.5},   {kPropX, "-3", -3.0},
+                 {kPropXInDot, "24 (Dot)", 24.0}, {kPropXInDot, "24 dot", 24.0}, {kPropLabelWidth, "55 (mm)", 55.0},
+                 {kPropFormatNo, "7", 7.0},       {kPropFormatNo, "7 (mm)", std::nullopt},
+                 {kPropXInDot, "24 (mm)", std::nullopt}, {kPropX, "1.2.3", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PropertyRows::ReadNumber(c.id, QString::fromLatin1(c.value)), c.number) << c.value;
+    EXPECT_TRUE(PropertyRows::IsNumeric(kPropLabelWidth));
+    EXPECT_FALSE(PropertyRows::IsNumeric(kPropScaleModel));
+    EXPECT_FALSE(PropertyRows::IsNumeric(kPropFont));
+}
+
+TEST_F(LabelDocumentTest, ALabelSizeChangeIsOneUndoStepWithTheFieldsItMoved)
+{
+    doc->SetScaleModelIndex(1); // 40 to 80 mm wide
+    place(kFrame, 10, 10, 20, 5);
+    place(kLogo, 30, 10, 20, 5);
+    // Only the Logo reaches past 40 mm.
+    EXPECT_EQ(doc->LabelSizeFor(kPropLabelWidth, QStringLiteral("5")), std::make_pair(40, 50));
+    EXPECT_EQ(doc->FieldsFittedInto(40, 50), std::vector<int>{kLogo});
+    EXPECT_TRUE(doc->FieldsFittedInto(60, 50).empty());
+    EXPECT_EQ(doc->FieldsFittedInto(55, 50), std::vector<int>{});
+
+    const PropertyChange change = doc->PropertyChanged(kPropLabelWidth, QStringLiteral("5"));
+    EXPECT_TRUE(change.labelResized);
+    EXPECT_EQ(doc->HoriRulerWidth(), 40);
+    EXPECT_EQ(doc->Field(kLogo).sngWidth, 10.0f);
+    EXPECT_EQ(doc->Field(kFrame).sngWidth, 20.0f);
+
+    EXPECT_EQ(doc->Undo(), LabelDocument::kLabelStep);
+    EXPECT_EQ(doc->HoriRulerWidth(), 55);
+    EXPECT_EQ(doc->Field(kLogo).sngWidth, 20.0f);
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_EQ(doc->Redo(), LabelDocument::kLabelStep);
+    EXPECT_EQ(doc->HoriRulerWidth(), 40);
+    EXPECT_EQ(doc->Field(kLogo).sngWidth, 10.0f);
+    // Back to 55 mm is a step of its own: the shrunk field stays as it is
+    // until that step and the one before are undone.
+    doc->PropertyChanged(kPropLabelWidth, QStringLiteral("55"));
+    EXPECT_EQ(doc->Field(kLogo).sngWidth, 10.0f);
+    EXPECT_EQ(doc->Undo(), LabelDocument::kLabelStep);
+    EXPECT_EQ(doc->Undo(), LabelDocument::kLabelStep);
+    EXPECT_EQ(doc->HoriRulerWidth(), 55);
+    EXPECT_EQ(doc->Field(kLogo).sngWidth, 20.0f);
+}
+
+TEST_F(LabelDocumentTest, FormatNumberAndModelAreUndoStepsToo)
+{
+    doc->PropertyChanged(kPropFormatNo, QStringLiteral("12"));
+    doc->PropertyChanged(kPropScaleModel, QStringLiteral("Fine"));
+    EXPECT_EQ(doc->FormatNo(), 12);
+    EXPECT_EQ(doc->ScaleModelIndex(), 2);
+    // The same value again is no step.
+    doc->PropertyChanged(kPropFormatNo, QStringLiteral("12"));
+    EXPECT_EQ(doc->Undo(), LabelDocument::kLabelStep);
+    EXPECT_EQ(doc->ScaleModelIndex(), 0);
+    EXPECT_EQ(doc->FormatNo(), 12);
+    EXPECT_EQ(doc->Undo(), LabelDocument::kLabelStep);
+    EXPECT_EQ(doc->FormatNo(), 1);
+    EXPECT_FALSE(doc->CanUndo());
+}
 
 TEST_F(LabelDocumentTest, TheLabelsHeightMovesFieldsOntoIt)
 {

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -269,8 +270,8 @@ TEST_F(DocumentWindowTest, TheTextEditorTakesTheLinesAndFontsByName)
     const int s = place(doc, "Text 1");
     const QString second = services->fonts().at(1).name;
     zd::test::whenModal<frmEditText>([second](frmEditText* e) {
-        // The first line starts on the list's first font.
-        EXPECT_EQ(e->fontList(0)->currentIndex(), 0);
+        // The first line starts on the field's own font, the third of the list for a new field.
+        EXPECT_EQ(e->fontList(0)->currentIndex(), 2);
         e->contentsBox(0)->setFocus();
         QTest::keyClicks(e->contentsBox(0), QStringLiteral("Fresh"));
         ASSERT_NE(e->contentsBox(1), nullptr);
@@ -290,6 +291,72 @@ TEST_F(DocumentWindowTest, TheTextEditorTakesTheLinesAndFontsByName)
     EXPECT_TRUE(doc.document().IsModified());
     EXPECT_EQ(doc.document().Undo(), s);
     EXPECT_EQ(doc.document().Field(s).iLineCount, 0);
+}
+
+TEST_F(DocumentWindowTest, TheTextEditorStartsWithTheFontTheGridGaveTheField)
+{
+    frmDocument& doc = newDocument();
+    const int s = place(doc, "Text 1");
+    const QString last = services->fonts().rows().back().name;
+    ASSERT_NE(last, doc.document().Field(s).strFont[0]);
+    doc.PropertyChanged(kPropFont, last);
+    ASSERT_EQ(doc.document().Field(s).strFont[0], last);
+    QString shown;
+    QString added;
+    zd::test::whenModal<frmEditText>([&](frmEditText* e) {
+        shown = e->fontList(0)->currentText();
+        e->contentsBox(0)->setFocus();
+        QTest::keyClicks(e->contentsBox(0), QStringLiteral("Fresh"));
+        // A new line takes the font of the line above.
+        added = e->fontList(1)->currentText();
+        QTest::mouseClick(e->okButton(), Qt::LeftButton);
+    });
+    doubleClick(doc.fieldControl(s), {5, 5});
+    EXPECT_EQ(shown, last);
+    EXPECT_EQ(added, last);
+    ASSERT_EQ(doc.document().Field(s).iLineCount, 1);
+    EXPECT_EQ(doc.document().Field(s).strFont[0], last);
+}
+
+TEST_F(DocumentWindowTest, AFrameNeitherHidesNorCapturesTheFieldsInsideIt)
+{
+    frmDocument& doc = newDocument();
+    const int commodity = place(doc, "Commodity");
+    const int frame = place(doc, "Frame");
+    RotatedLabel* frameControl = doc.fieldControl(frame);
+    RotatedLabel* inside = doc.fieldControl(commodity);
+    ASSERT_TRUE(frameControl->isHollow());
+    ASSERT_FALSE(inside->isHollow());
+    // The frame, selected last, lies above the field inside it.
+    ASSERT_TRUE(frameControl->geometry().contains(inside->geometry()));
+    ASSERT_EQ(doc.document().Selected(), frame);
+
+    // Clicks go where a user's pointer goes: through the window, to the
+    // widget under the pointer.
+    QWindow* window = main().windowHandle();
+    const auto click = [&](QWidget* on, const QPoint& at) {
+        const QPoint p = on->mapTo(&main(), at);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
+        settle();
+    };
+    // The frame shows only its border: the field inside is not painted over.
+    EXPECT_FALSE(frameControl->mask().contains(inside->geometry().center() - frameControl->pos()));
+    EXPECT_EQ(doc.canvas()->childAt(inside->geometry().center()), inside);
+
+    // A click on the field inside selects that field.
+    click(inside, inside->rect().center());
+    EXPECT_EQ(doc.document().Selected(), commodity);
+    // A click inside the frame where no field lies selects nothing.
+    const QPoint empty = frameControl->geometry().topLeft() + QPoint(frameControl->bandWidth() + 3, frameControl->height() / 2);
+    ASSERT_EQ(doc.canvas()->childAt(empty), nullptr);
+    click(doc.canvas(), empty);
+    EXPECT_EQ(doc.document().Selected(), -1);
+    // The frame is taken by its border.
+    click(frameControl, QPoint(frameControl->width() / 2, 1));
+    EXPECT_EQ(doc.document().Selected(), frame);
+    // A field too small to hold anything is taken whole.
+    EXPECT_FALSE(inside->mask().isEmpty() && inside->isHollow());
 }
 
 TEST_F(DocumentWindowTest, ClosingAsksOnlyForAChangedDocument)

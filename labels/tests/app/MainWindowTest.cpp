@@ -243,10 +243,16 @@ TEST_F(MainWindowTest, ZoomStepsAndTypedPercentages)
         float zoom;
         const char* shown;
     } cases[] = {{"65", 0.6f, "60%"}, {"75", 0.8f, "80%"}, {"20", 0.5f, "50%"}, {"250%", 2.5f, "250%"}};
+    // The box has the focus of the active window as the user types into it.
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     for (const auto& c : cases) {
         QLineEdit* edit = main().zoomBox()->lineEdit();
+        edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        // What is typed stays as typed: nothing completes it.
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_FLOAT_EQ(doc.document().LabelScale(), c.zoom) << c.typed;
         EXPECT_EQ(main().zoomBox()->currentText(), QString::fromLatin1(c.shown)) << c.typed;
@@ -255,6 +261,16 @@ TEST_F(MainWindowTest, ZoomStepsAndTypedPercentages)
     main().zoomBox()->setCurrentIndex(1);
     emit main().zoomBox()->activated(1);
     EXPECT_FLOAT_EQ(doc.document().LabelScale(), 1.0f);
+    // A text that is no percentage is refused and the zoom stays.
+    MessageBoxes::clearHistory();
+    QLineEdit* edit = main().zoomBox()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("big"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(doc.document().LabelScale(), 1.0f);
+    EXPECT_EQ(main().zoomBox()->currentText(), QStringLiteral("100%"));
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().back().text, QStringLiteral("\"big\" is no zoom: type a percentage from 50 to 500."));
 }
 
 TEST_F(MainWindowTest, TheLanguageChangesAtTheNextStart)
@@ -351,9 +367,15 @@ TEST_F(MainWindowTest, ImportAllMakesADocumentPerFormatAndFillsTheLastWithTexts)
     f.write((records.left(records.indexOf(u'\r')) + QStringLiteral("0000000500FF")).toLatin1());
     f.close();
     dialogs->answers = {formats};
+    MessageBoxes::clearHistory();
     main().ExecuteCommand(kFileImportFormat);
     EXPECT_EQ(main().documents().size(), 3);
-    EXPECT_EQ(MessageBoxes::history().back().text, services->GetLangString("Global", "msgFormatFileError"));
+    // One box, in the language table's words, naming the record and its fault.
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().back().text,
+              QStringLiteral("The label format file %1 was not read whole:\n"
+                             "Record 2 (label format 5): it claims 510 characters, only 12 follow; it was left out.")
+                  .arg(formats));
 }
 
 TEST_F(MainWindowTest, ExportAllAsksForThreeFilesAndACancelSkipsOnlyItsStep)

@@ -1,11 +1,14 @@
 // The field toolbox and the property grid docked beside the documents.
+#include "common/MessageBoxes.h"
 #include "labels/app/RotatedLabel.h"
 #include "labels/app/RulerWidget.h"
 #include "labels/app/frmDocument.h"
 #include "labels/app/frmProperty.h"
 #include "labels/app/frmToolbox.h"
+#include "labels/model/DesignerCommands.h"
 #include "labels/model/FieldList.h"
 #include "labels/model/PropertyRows.h"
+#include "labels/model/ScaleModels.h"
 #include "labels/tests/app/DesignerWindowFixture.h"
 #include "tests/support/QtApp.h"
 
@@ -237,6 +240,95 @@ TEST_F(PanesTest, TheLabelsSizeIsHeldToTheModelsRange)
     }
     edit(kPropFormatNo, QStringLiteral("250"));
     EXPECT_EQ(doc.document().FormatNo(), 50);
+}
+
+TEST_F(PanesTest, AValueThatIsNoNumberIsRefusedInPlaceWithItsOldValue)
+{
+    frmDocument& doc = newDocument();
+    const int frame = slot("Frame");
+    doc.ToolboxItemClicked(frame);
+    const FieldRecord before = doc.document().Field(frame);
+    const struct {
+        int id;
+        const char* typed;
+    } cases[] = {{kPropX, "abc"}, {kPropY, "12x"}, {kPropWidth, "wide"}, {kPropHeightInDot, "1,5"}};
+    for (const auto& c : cases) {
+        const QString old = main().propertyWindow()->value(c.id);
+        const QString caption = main().propertyWindow()->item(c.id)->text(0);
+        MessageBoxes::clearHistory();
+        edit(c.id, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(FieldRecordsEqual(doc.document().Field(frame), before)) << c.typed;
+        EXPECT_EQ(main().propertyWindow()->value(c.id), old) << c.typed;
+        ASSERT_EQ(MessageBoxes::history().size(), 1) << c.typed;
+        EXPECT_EQ(MessageBoxes::history().back().text,
+                  QStringLiteral("\"%1\" is no number: %2 keeps its value %3.").arg(QString::fromLatin1(c.typed), caption, old));
+        // The item opens again on its old value, for the number to be typed anew.
+        EXPECT_EQ(main().propertyWindow()->grid()->currentItem(), main().propertyWindow()->item(c.id)) << c.typed;
+        QLineEdit* editor = nullptr;
+        for (auto* line : main().propertyWindow()->grid()->viewport()->findChildren<QLineEdit*>()) {
+            if (line->isVisible())
+                editor = line;
+        }
+        ASSERT_NE(editor, nullptr) << c.typed;
+        EXPECT_EQ(editor->text(), old) << c.typed;
+    }
+    // The label's own items too.
+    doc.SelectField(-1);
+    settle();
+    MessageBoxes::clearHistory();
+    edit(kPropLabelWidth, QStringLiteral("abc"));
+    EXPECT_EQ(doc.document().HoriRulerWidth(), 55);
+    EXPECT_EQ(main().propertyWindow()->value(kPropLabelWidth), QStringLiteral("55 (mm)"));
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+    // No refusal became an undo step: the last one is still the placing.
+    EXPECT_EQ(doc.document().Undo(), frame);
+    EXPECT_FALSE(doc.document().Field(frame).bUsed);
+}
+
+TEST_F(PanesTest, ALabelSizeThatMovesFieldsAsksFirstAndIsOneUndoStep)
+{
+    frmDocument& doc = newDocument();
+    const int shop = slot("Shop Name 1");
+    doc.ToolboxItemClicked(shop);
+    doc.SelectField(-1);
+    settle();
+    const FieldRecord before = doc.document().Field(shop);
+    const int low = std::max(doc.document().Model().minHeight, 20);
+    ASSERT_LT(low, 47) << "the field at 47 mm must leave a lower label";
+    const QString typed = QString::number(low);
+
+    // No: nothing changes.
+    MessageBoxes::setPresetAnswer(QMessageBox::No);
+    MessageBoxes::clearHistory();
+    edit(kPropLabelHeight, typed);
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().back().text,
+              QStringLiteral("A label of 55 x %1 mm moves or shrinks these fields: Shop Name 1.\r\nChange the label size?")
+                  .arg(low));
+    EXPECT_EQ(doc.document().VertRulerHeight(), 50);
+    EXPECT_EQ(main().propertyWindow()->value(kPropLabelHeight), QStringLiteral("50 (mm)"));
+    EXPECT_TRUE(FieldRecordsEqual(doc.document().Field(shop), before));
+
+    // Yes: the label and the field it moved change together, as one step.
+    MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    edit(kPropLabelHeight, typed);
+    EXPECT_EQ(doc.document().VertRulerHeight(), low);
+    EXPECT_FALSE(FieldRecordsEqual(doc.document().Field(shop), before));
+    EXPECT_EQ(doc.canvas()->size(), doc.geometry().canvasSize(55, low));
+    main().ExecuteCommand(kEditUndo);
+    EXPECT_EQ(doc.document().VertRulerHeight(), 50);
+    EXPECT_TRUE(FieldRecordsEqual(doc.document().Field(shop), before));
+    EXPECT_EQ(doc.canvas()->size(), doc.geometry().canvasSize(55, 50));
+    EXPECT_EQ(main().propertyWindow()->value(kPropLabelHeight), QStringLiteral("50 (mm)"));
+    main().ExecuteCommand(kEditRedo);
+    EXPECT_EQ(doc.document().VertRulerHeight(), low);
+    EXPECT_EQ(doc.vertRuler()->size(), low);
+
+    // A size that moves nothing asks nothing.
+    MessageBoxes::clearHistory();
+    edit(kPropLabelHeight, QStringLiteral("60"));
+    EXPECT_EQ(doc.document().VertRulerHeight(), std::min(60, doc.document().Model().maxHeight));
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
 }
 
 } // namespace
