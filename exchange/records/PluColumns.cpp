@@ -20,12 +20,14 @@ int PluColumns::columnFor(db::Database& db, const QString& name, QStringList* mi
     return static_cast<int>(columns.size()) - 1;
 }
 
-QString PluColumns::selectText(const QString& tail) const
+QString PluColumns::selectText(const QString& tail, bool withRowid) const
 {
     QStringList quoted;
-    quoted.reserve(columns.size());
+    quoted.reserve(columns.size() + 1);
     for (const QString& c : columns)
         quoted << SqlHelpers::quoteName(c);
+    if (withRowid)
+        quoted << QStringLiteral("rowid");
     return QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM PLU") + tail;
 }
 

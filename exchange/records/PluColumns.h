@@ -17,8 +17,9 @@ struct PluColumns {
     // The column's position in the selection; -1 when the PLU table has no
     // such column (the name is then added to *missing once).
     int columnFor(db::Database& db, const QString& name, QStringList* missing);
-    // "SELECT <the columns> FROM PLU" and the tail.
-    QString selectText(const QString& tail) const;
+    // "SELECT <the columns> FROM PLU" and the tail; with the rowid after the
+    // columns, at position columns.size(), when asked for.
+    QString selectText(const QString& tail, bool withRowid = false) const;
 };
 
 } // namespace zd::records

@@ -14,12 +14,14 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -102,9 +104,9 @@ struct PluRecordBuilder::Plan : PluColumns {
         return columnFor(db, name, &none);
     }
 
-    QString selectText(const QString& where) const
+    QString selectText(const QString& where, bool withRowid = false) const
     {
-        return PluColumns::selectText(where + QStringLiteral(" ORDER BY PLU_No"));
+        return PluColumns::selectText(where + QStringLiteral(" ORDER BY PLU_No"), withRowid);
     }
 };
 
@@ -291,6 +293,11 @@ bool PluRecordBuilder::prepare(const DiscountBlocks::Scope& discounts)
                           QStringLiteral("The PLU table has no status column %1: the status bits are sent set and "
                                          "the fields they govern are in every record.")
                               .arg(absentStatus.join(QStringLiteral(", "))));
+    }
+    m_companionColumns.clear();
+    if (m_companion) {
+        m_companion->prepareRun(*this, *plan);
+        m_companionColumns = m_companion->storedColumns();
     }
     m_plan = std::move(plan);
     return true;
@@ -581,29 +588,156 @@ QString PluRecordBuilder::CreateKVZPLUData(qint32 pluNo)
     return QString::fromLatin1(record);
 }
 
-bool PluRecordBuilder::buildRows(db::Statement& select, const std::atomic<bool>& stop,
-                                 const std::function<void(Batch&&)>& hand, qint32* lastPlu)
+// Records built, in PLU number order, one after the other in bytes, with the
+// companion's values after them.
+struct PluRecordBuilder::Batch {
+    struct Item {
+        qint32 pluNo;
+        qint64 rowid; // where the row was read; 0 when not read
+        qsizetype at;
+        qsizetype size; // 0: refused, stored as the empty text
+        int refusal;    // into refusals, -1 for none
+        RecordCompanion::Outcome companion = RecordCompanion::Outcome::Skipped;
+        int values = -1;           // into spans: the companion's first value
+        int companionRefusal = -1; // into refusals
+    };
+    std::vector<Item> items;
+    QByteArray bytes;
+    // The companion's values, as UTF-8 in bytes.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    std::vector<QString> refusals;
+    // The rows of the items, kept only until the companion has built from them.
+    std::deque<RowValues> rows;
+};
+
+// Batches handed from one stage of a run to the next. A bounded queue, so
+// that a fast stage does not pile up the whole table in memory while the
+// writer catches up; unbounded where one stage runs after the other.
+class PluRecordBuilder::BatchQueue {
+public:
+    explicit BatchQueue(std::size_t bound) : m_bound(bound) {}
+
+    // False when the run was stopped while waiting for room.
+    bool push(Batch&& batch, const std::atomic<bool>& stop)
+    {
+        std::unique_lock guard(m_lock);
+        m_room.wait(guard, [&] { return m_batches.size() < m_bound || stop.load(); });
+        if (stop.load())
+            return false;
+        m_batches.push_back(std::move(batch));
+        m_ready.notify_all();
+        return true;
+    }
+    void finish(bool ok, const QString& error, qint32 lastPlu)
+    {
+        std::lock_guard guard(m_lock);
+        m_done = true;
+        m_failed = !ok;
+        m_error = error;
+        m_lastPlu = lastPlu;
+        m_ready.notify_all();
+    }
+    // Wakes whoever waits, once stop is set.
+    void wake()
+    {
+        std::lock_guard guard(m_lock);
+        m_room.notify_all();
+        m_ready.notify_all();
+    }
+    enum class Got { Batch, Nothing, End };
+    // A batch; Nothing when none came within the wait; End when the stage
+    // before has ended and every batch was taken.
+    Got pop(Batch* out, std::chrono::milliseconds wait)
+    {
+        std::unique_lock guard(m_lock);
+        if (m_batches.empty() && !m_done)
+            m_ready.wait_for(guard, wait, [&] { return !m_batches.empty() || m_done; });
+        if (!m_batches.empty()) {
+            *out = std::move(m_batches.front());
+            m_batches.pop_front();
+            m_room.notify_all();
+            return Got::Batch;
+        }
+        return m_done ? Got::End : Got::Nothing;
+    }
+    bool failed() const { return m_failed; }
+    const QString& error() const { return m_error; }
+    qint32 lastPlu() const { return m_lastPlu; }
+
+private:
+    const std::size_t m_bound;
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<Batch> m_batches;
+    bool m_done = false;
+    bool m_failed = false;
+    QString m_error;
+    qint32 m_lastPlu = 0;
+};
+
+void PluRecordBuilder::buildCompanion(Batch& batch, std::size_t item, const RowValues& row, HexWriter& writer,
+                                      std::vector<QString>& values)
 {
+    Batch::Item& it = batch.items[item];
+    QString why;
+    it.companion = m_companion->build(row, it.pluNo, values, &why);
+    if (it.companion == RecordCompanion::Outcome::Refused) {
+        it.companionRefusal = static_cast<int>(batch.refusals.size());
+        batch.refusals.push_back(why);
+    }
+    if (it.companion == RecordCompanion::Outcome::Skipped)
+        return;
+    it.values = static_cast<int>(batch.spans.size());
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    for (qsizetype v = 0; v < m_companionColumns.size(); ++v) {
+        const QString none;
+        const QString& text = static_cast<std::size_t>(v) < values.size() ? values[static_cast<std::size_t>(v)] : none;
+        const qsizetype from = writer.size();
+        // UTF-8 takes at most three bytes for a UTF-16 unit.
+        char* place = writer.grow(3 * text.size());
+        char* end = utf8.appendToBuffer(place, text);
+        writer.truncate(from + (end - place));
+        batch.spans.emplace_back(from, end - place);
+    }
+}
+
+bool PluRecordBuilder::buildRows(db::Statement& select, const std::atomic<bool>& stop,
+                                 const std::function<bool(Batch&&)>& hand, qint32* lastPlu, bool keepRows)
+{
+    // The selection of a run ends with the rowid of each row.
+    const bool withRowid = select.columnCount() > static_cast<int>(m_plan->columns.size());
     // A batch of this many rows is handed on at a time.
     constexpr int kBatchRows = 256;
+    // The companion's values are built here unless a stage of their own
+    // builds them from the rows kept.
+    const bool companionHere = !m_companionColumns.isEmpty() && !keepRows;
     Batch batch;
     auto writer = std::make_unique<HexWriter>(batch.bytes);
-    RowValues& row = *m_row;
+    std::vector<QString> values;
     while (!stop.load(std::memory_order_relaxed) && select.step()) {
-        row.read(select);
-        const qint32 no = static_cast<qint32>(row.integer(m_plan->no));
+        RowValues* row = m_row.get();
+        if (keepRows) {
+            row = &batch.rows.emplace_back();
+        }
+        row->read(select);
+        const qint32 no = static_cast<qint32>(row->integer(m_plan->no));
         *lastPlu = no;
         QString why;
         const qsizetype at = writer->size();
         int refusal = -1;
-        if (!recordOf(row, no, *writer, &why)) {
+        if (!recordOf(*row, no, *writer, &why)) {
             refusal = static_cast<int>(batch.refusals.size());
             batch.refusals.push_back(why);
         }
-        batch.items.push_back({no, at, writer->size() - at, refusal});
+        const qint64 rowid = withRowid ? row->integer(static_cast<int>(m_plan->columns.size())) : 0;
+        batch.items.push_back({no, rowid, at, writer->size() - at, refusal});
+        if (companionHere)
+            buildCompanion(batch, batch.items.size() - 1, *row, *writer, values);
         if (static_cast<int>(batch.items.size()) == kBatchRows) {
             writer.reset();
-            hand(std::move(batch));
+            if (!hand(std::move(batch)))
+                return true;
             batch = Batch{};
             writer = std::make_unique<HexWriter>(batch.bytes);
         }
@@ -633,7 +767,9 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     if (!prepare(DiscountBlocks::Scope{condition, params}))
         return summary;
     const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
-    const QString select = m_plan->selectText(where);
+    // The rowid of each row comes with it: a row found by its rowid is
+    // written without a search of the PLU number's index.
+    const QString select = m_plan->selectText(where, true);
     const int total = m_progress ? m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU") + where, params).toInt() : 0;
 
     // Many records are built on a second connection of their own while this
@@ -641,51 +777,70 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     // committed before the run, and the run's writes stay unseen by it until
     // the run commits. A caller's open transaction holds changes that only
     // this connection sees, so the run then builds and writes in turn here.
+    // With a companion, its values are built on a third thread from the rows
+    // the build has read, so that neither build waits for the other.
     db::Database reader;
     const bool overlapped = range != u"SINGLE" && !m_db.inTransaction() && QFileInfo(m_db.path()).isFile()
         && reader.open(m_db.path());
-
-    struct Handoff {
-        std::mutex lock;
-        std::condition_variable ready;
-        std::deque<Batch> batches;
-        bool done = false;
-        bool failed = false;
-        QString error;
-        qint32 lastPlu = 0;
-    } handoff;
+    const bool companionStage = overlapped && !m_companionColumns.isEmpty();
+    // Enough batches ahead for each stage to keep going while the next is busy.
+    constexpr std::size_t kBatchesAhead = 16;
+    const std::size_t bound = overlapped ? kBatchesAhead : std::numeric_limits<std::size_t>::max();
+    BatchQueue built(bound);
+    BatchQueue complete(bound);
+    BatchQueue& toWrite = companionStage ? complete : built;
     std::atomic<bool> stop{false};
+
     const auto build = [&](db::Database& db) {
         db::Statement rows = db.prepare(select);
         qint32 last = 0;
         bool ok = rows.isValid() && rows.bind(params);
         if (ok) {
-            ok = buildRows(rows, stop, [&handoff](Batch&& b) {
-                std::lock_guard guard(handoff.lock);
-                handoff.batches.push_back(std::move(b));
-                handoff.ready.notify_one();
-            }, &last);
+            ok = buildRows(rows, stop, [&built, &stop](Batch&& b) { return built.push(std::move(b), stop); }, &last,
+                           companionStage);
         }
-        std::lock_guard guard(handoff.lock);
-        handoff.done = true;
-        handoff.failed = !ok;
-        handoff.error = ok ? QString() : db.lastError();
-        handoff.lastPlu = last;
-        handoff.ready.notify_one();
+        built.finish(ok, ok ? QString() : db.lastError(), last);
+    };
+    const auto buildCompanions = [&] {
+        std::vector<QString> values;
+        for (;;) {
+            Batch batch;
+            const BatchQueue::Got got = built.pop(&batch, std::chrono::milliseconds(50));
+            if (got == BatchQueue::Got::End)
+                break;
+            if (got == BatchQueue::Got::Nothing)
+                continue;
+            {
+                HexWriter writer(batch.bytes);
+                for (std::size_t i = 0; i < batch.items.size(); ++i)
+                    buildCompanion(batch, i, batch.rows[i], writer, values);
+            }
+            batch.rows.clear();
+            if (!complete.push(std::move(batch), stop))
+                break;
+        }
+        complete.finish(!built.failed(), built.error(), built.lastPlu());
     };
     std::thread builder;
+    std::thread companion;
     if (overlapped) {
         builder = std::thread([&] { build(reader); });
+        if (companionStage)
+            companion = std::thread(buildCompanions);
     } else {
         // First every record is built, then all are written: the selection
         // never runs over rows the run has changed.
         build(m_db);
     }
-    // The builder ends before this function does, however it ends.
-    const auto joinBuilder = qScopeGuard([&] {
+    // The stages end before this function does, however it ends.
+    const auto joinStages = qScopeGuard([&] {
         stop = true;
+        built.wake();
+        complete.wake();
         if (builder.joinable())
             builder.join();
+        if (companion.joinable())
+            companion.join();
     });
 
     db::Transaction transaction(m_db);
@@ -693,35 +848,53 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         m_reporter.report(rangeSource(0), m_db.lastError());
         return summary;
     }
-    db::Statement update = m_db.prepare(
-        QStringLiteral("UPDATE PLU SET KVZBinData=?, PLU_UPDate=?, PLU_UPTime=? WHERE PLU_No=?"));
-    if (!update.isValid()) {
-        m_reporter.report(rangeSource(0), m_db.lastError());
-        return summary;
+    // The writes: the record alone, or with the companion's columns, so that
+    // a row is written once. Each finds its row by the rowid it was read
+    // from, and by the PLU number should that rowid no longer hold the PLU
+    // (a database rebuilt since, which numbers its rows anew).
+    constexpr int kRowidParameter = 5;
+    constexpr int kFirstCompanionParameter = 6;
+    QString set = QStringLiteral("UPDATE PLU SET KVZBinData=?1, PLU_UPDate=?2, PLU_UPTime=?3");
+    QString setWith = set;
+    for (qsizetype c = 0; c < m_companionColumns.size(); ++c) {
+        setWith += QStringLiteral(", %1=?%2")
+                       .arg(SqlHelpers::quoteName(m_companionColumns[c]))
+                       .arg(c + kFirstCompanionParameter);
     }
+    const QString byRowid = QStringLiteral(" WHERE rowid=?5 AND PLU_No=?4");
+    const QString byNumber = QStringLiteral(" WHERE PLU_No=?4");
+    db::Statement writes[2][2] = {{m_db.prepare(set + byNumber), m_db.prepare(set + byRowid)}, {}};
+    if (!m_companionColumns.isEmpty()) {
+        writes[1][0] = m_db.prepare(setWith + byNumber);
+        writes[1][1] = m_db.prepare(setWith + byRowid);
+    }
+    for (int with = 0; with < (m_companionColumns.isEmpty() ? 1 : 2); ++with) {
+        if (!writes[with][0].isValid() || !writes[with][1].isValid()) {
+            m_reporter.report(rangeSource(0), m_db.lastError());
+            return summary;
+        }
+    }
+    // The host hears of the run and gets its event loop turned every tenth
+    // PLU, but not more often than this: a window repainted more often shows
+    // nothing more and takes the time from the writes.
+    constexpr auto kTellEvery = std::chrono::milliseconds(40);
+    auto lastTold = std::chrono::steady_clock::now();
     int count = 0;
     for (;;) {
         Batch batch;
-        {
-            std::unique_lock guard(handoff.lock);
-            while (handoff.batches.empty() && !handoff.done) {
-                // The host's window stays alive while the records are built.
-                if (handoff.ready.wait_for(guard, std::chrono::milliseconds(50)) == std::cv_status::timeout
-                    && m_yield) {
-                    guard.unlock();
-                    m_yield();
-                    guard.lock();
-                }
+        const BatchQueue::Got got = toWrite.pop(&batch, std::chrono::milliseconds(50));
+        if (got == BatchQueue::Got::Nothing) {
+            // The host's window stays alive while the records are built.
+            if (m_yield)
+                m_yield();
+            continue;
+        }
+        if (got == BatchQueue::Got::End) {
+            if (toWrite.failed()) {
+                m_reporter.report(rangeSource(toWrite.lastPlu()), toWrite.error());
+                return Summary{};
             }
-            if (handoff.batches.empty()) {
-                if (handoff.failed) {
-                    m_reporter.report(rangeSource(handoff.lastPlu), handoff.error);
-                    return Summary{};
-                }
-                break;
-            }
-            batch = std::move(handoff.batches.front());
-            handoff.batches.pop_front();
+            break;
         }
         for (const Batch::Item& b : batch.items) {
             if (b.refusal >= 0) {
@@ -736,29 +909,64 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
             }
             if (m_perPlu)
                 m_perPlu(b.pluNo);
+            if (m_companion) {
+                static const QString kNone;
+                m_companion->beforeStore(b.pluNo, b.companion,
+                                         b.companionRefusal >= 0
+                                             ? batch.refusals[static_cast<size_t>(b.companionRefusal)]
+                                             : kNone);
+            }
             // The clock is read every few hundred rows: reading the local time
             // costs more than storing a record.
             if (count % 500 == 0) {
                 const QDateTime now = Clock::now();
-                if (!update.bindUtf8(2, now.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1())
-                    || !update.bindUtf8(3, now.time().toString(QStringLiteral("HH:mm:ss")).toLatin1())) {
+                const QByteArray date = now.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+                const QByteArray time = now.time().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+                bool bound = true;
+                for (auto& pair : writes) {
+                    for (db::Statement& write : pair) {
+                        if (write.isValid())
+                            bound = bound && write.bindUtf8(2, date) && write.bindUtf8(3, time);
+                    }
+                }
+                if (!bound) {
                     m_reporter.report(rangeSource(b.pluNo), m_db.lastError());
                     return Summary{};
                 }
             }
             // A record is stored as the empty text when it could not be built,
             // so the next "UPDATE" run tries that PLU again.
-            if (!update.bindUtf8(1, QByteArrayView(batch.bytes).sliced(b.at, b.size), db::Statement::Copy::No)
-                || !update.bindInt64(4, b.pluNo) || !update.run()) {
+            const auto store = [&](db::Statement& write) {
+                bool bound = write.bindUtf8(1, QByteArrayView(batch.bytes).sliced(b.at, b.size),
+                                            db::Statement::Copy::No)
+                    && write.bindInt64(4, b.pluNo);
+                if (b.rowid != 0 && bound)
+                    bound = write.bindInt64(kRowidParameter, b.rowid);
+                for (qsizetype c = 0; bound && b.values >= 0 && c < m_companionColumns.size(); ++c) {
+                    const auto& [from, size] = batch.spans[static_cast<size_t>(b.values + c)];
+                    bound = write.bindUtf8(static_cast<int>(c + kFirstCompanionParameter),
+                                           QByteArrayView(batch.bytes).sliced(from, size), db::Statement::Copy::No);
+                }
+                return bound && write.run();
+            };
+            auto& pair = writes[b.values >= 0 ? 1 : 0];
+            bool stored = store(pair[b.rowid != 0 ? 1 : 0]);
+            if (stored && b.rowid != 0 && m_db.changes() == 0)
+                stored = store(pair[0]);
+            if (!stored) {
                 m_reporter.report(rangeSource(b.pluNo), m_db.lastError());
                 return Summary{};
             }
             ++summary.stored;
-            if (++count % 10 == 0) {
-                if (m_progress)
-                    m_progress(count, std::max(total, count));
-                if (m_yield)
-                    m_yield();
+            if (++count % 10 == 0 && (m_progress || m_yield)) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastTold >= kTellEvery) {
+                    lastTold = now;
+                    if (m_progress)
+                        m_progress(count, std::max(total, count));
+                    if (m_yield)
+                        m_yield();
+                }
             }
         }
     }

@@ -25,6 +25,7 @@
 #include "exchange/records/KVZDesc.h"
 #include "exchange/records/MainGroupProperties.h"
 #include "exchange/records/PluStatusBytes.h"
+#include "exchange/records/RecordCompanion.h"
 
 #include <QVariant>
 
@@ -65,6 +66,10 @@ public:
     // Called once per PLU of a run, inside the run's transaction, before its
     // record is stored: the FTP scale model builds its own data there.
     void setPerPluHook(std::function<void(qint32 pluNo)> hook) { m_perPlu = std::move(hook); }
+    // Columns stored beside each record, built from the same row and
+    // written with it (the FTP scale model's lines); nullptr for none. The
+    // companion must outlive the runs.
+    void setCompanion(RecordCompanion* companion) { m_companion = companion; }
 
     struct Summary {
         bool completed = false; // the run stored its records (or had no rows)
@@ -124,22 +129,18 @@ private:
     std::optional<QString> eanData(qint16 mainGroup, QStringView itemCode, QString* why) const;
     void setStatusFrom(const RowValues& row);
     bool recordOf(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why);
-    // Records built, in PLU number order, one after the other in bytes.
-    struct Batch {
-        struct Item {
-            qint32 pluNo;
-            qsizetype at;
-            qsizetype size; // 0: refused, stored as the empty text
-            int refusal;    // into refusals, -1 for none
-        };
-        std::vector<Item> items;
-        QByteArray bytes;
-        std::vector<QString> refusals;
-    };
+    // What one stage of a run hands to the next, and how (in the source file).
+    struct Batch;
+    class BatchQueue;
     // Builds the records of the selected rows and hands them on in batches
-    // until the rows end or stop is set; false when the selection failed.
-    bool buildRows(db::Statement& select, const std::atomic<bool>& stop, const std::function<void(Batch&&)>& hand,
-                   qint32* lastPlu);
+    // until the rows end, stop is set or hand refuses a batch; false when the
+    // selection failed. keepRows keeps each batch's rows for the companion's
+    // own stage; otherwise the companion builds here.
+    bool buildRows(db::Statement& select, const std::atomic<bool>& stop, const std::function<bool(Batch&&)>& hand,
+                   qint32* lastPlu, bool keepRows);
+    // The companion's values of the batch's item (built from row), appended.
+    void buildCompanion(Batch& batch, std::size_t item, const RowValues& row, HexWriter& writer,
+                        std::vector<QString>& values);
 
     db::Database& m_db;
     ErrorReporter& m_reporter;
@@ -147,6 +148,8 @@ private:
     std::function<void()> m_yield;
     std::function<void(int, int)> m_progress;
     std::function<void(qint32)> m_perPlu;
+    RecordCompanion* m_companion = nullptr;
+    QStringList m_companionColumns; // what the companion stores in this run
 
     FieldCodec m_codec;
     MainGroupProperties m_mg;

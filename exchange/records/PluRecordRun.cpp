@@ -18,7 +18,7 @@ PluRecordRun::Outcome PluRecordRun::CreatePLUData(db::Database& db, const ScaleT
     Outcome outcome;
     outcome.records = builder.CreatePLUData(sCreateRange, pluNo);
     // The hook points at rz7700, which ends here.
-    builder.setPerPluHook({});
+    builder.setCompanion(nullptr);
     outcome.linesRefused = rz7700.refusedCount();
     return outcome;
 }

@@ -31,6 +31,7 @@ public:
 
     int size() const { return static_cast<int>(m_cells.size()); }
 
+    bool isNull(int column) const { return cell(column).kind == db::Statement::Kind::Null; }
     // Booleans are stored as 0 and 1 and read as "non-zero is true"; Null is false.
     bool isTrue(int column) const;
     // The -1 that means "take the main group's value"; Null is not -1.

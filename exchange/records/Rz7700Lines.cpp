@@ -42,33 +42,48 @@ TextNames namesOf(Rz7700Lines::TextKind kind)
 
 } // namespace
 
-QString Rz7700Lines::quoted(const QString& text)
+QString Rz7700Lines::quoted(QStringView text)
 {
-    QString out = text;
-    out.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + out + u'"';
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+    return out;
 }
 
-QString Rz7700Lines::csvText(const QString& text)
+QString Rz7700Lines::csvText(QStringView text)
 {
     for (const QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
             return quoted(text);
     }
-    return text;
+    return text.toString();
 }
 
-QStringList Rz7700Lines::textLines(const QString& text)
+QList<QStringView> Rz7700Lines::textLineViews(QStringView text)
 {
-    QStringList lines = text.split(u'\r');
+    QList<QStringView> lines = text.split(u'\r');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].startsWith(u'\n'))
-            lines[i].remove(0, 1);
+            lines[i] = lines[i].sliced(1);
     }
     return lines;
 }
 
-int Rz7700Lines::fontCount(const QString& fonts)
+QStringList Rz7700Lines::textLines(const QString& text)
+{
+    QStringList lines;
+    for (QStringView line : textLineViews(text))
+        lines << line.toString();
+    return lines;
+}
+
+int Rz7700Lines::fontCount(QStringView fonts)
 {
     return fonts.isEmpty() ? 0 : static_cast<int>(fonts.count(u',')) + 1;
 }
@@ -241,6 +256,14 @@ std::optional<QString> Rz7700Lines::priceInHundredths(const QString& value, int 
 
 std::optional<QString> Rz7700Lines::commodityField(int k, int fonts, const QStringList& lines, QString* why)
 {
+    QList<QStringView> views;
+    for (const QString& line : lines)
+        views << line;
+    return commodityField(k, fonts, views, why);
+}
+
+std::optional<QString> Rz7700Lines::commodityField(int k, int fonts, const QList<QStringView>& lines, QString* why)
+{
     if (fonts < k)
         return QStringLiteral("0,");
     if (lines.size() < k) {
@@ -286,13 +309,13 @@ std::optional<Rz7700Lines::TextLinePlan> Rz7700Lines::compileTextLine(TextKind k
     return plan;
 }
 
-QString Rz7700Lines::runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 mainGroup, const QString& fonts,
-                                 const QString& text)
+QString Rz7700Lines::runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 mainGroup, QStringView fonts,
+                                 QStringView text)
 {
     const int fontEntries = fontCount(fonts);
     if (fontEntries == 0)
         return QString();
-    const QStringList lines = textLines(text);
+    const QList<QStringView> lines = textLineViews(text);
     QString line;
     line.reserve(128);
     for (const TextLinePlan::Field& f : plan.fields) {
@@ -314,8 +337,10 @@ QString Rz7700Lines::runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 
                 line += QStringLiteral("0,");
             else if (lines.size() < f.line)
                 line += f.line == 1 ? QStringLiteral("2, ") : QStringLiteral("0,");
+            else if (lines[f.line - 1].isEmpty())
+                line += QStringLiteral("2, ");
             else
-                line += QStringLiteral("2,") + (lines[f.line - 1].isEmpty() ? QStringLiteral(" ") : csvText(lines[f.line - 1]));
+                line += QStringLiteral("2,") + csvText(lines[f.line - 1]);
             break;
         }
         line += u',';

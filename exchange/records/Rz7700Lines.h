@@ -49,14 +49,16 @@ public:
 
     // The text as one CSV field: unchanged, or between double quotes with
     // inner quotes doubled when it holds a comma, a quote, CR or LF.
-    static QString csvText(const QString& text);
-    static QString quoted(const QString& text);
+    static QString csvText(QStringView text);
+    static QString quoted(QStringView text);
 
     // The lines of a multi-line text: split at CR; an LF right after a CR is
     // part of the line break, not of the next line.
     static QStringList textLines(const QString& text);
+    // The same as views into the text.
+    static QList<QStringView> textLineViews(QStringView text);
     // The entries of a comma-separated font list; none for an empty text.
-    static int fontCount(const QString& fonts);
+    static int fontCount(QStringView fonts);
 
     // The line of the ingredient (or special-message) descriptor for a PLU:
     // empty when the font list is empty. The number-of-file field carries
@@ -80,8 +82,8 @@ public:
         std::vector<Field> fields;
     };
     static std::optional<TextLinePlan> compileTextLine(TextKind kind, const RZ7700DescTable& desc, QString* why);
-    static QString runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 mainGroup, const QString& fonts,
-                               const QString& text);
+    static QString runTextLine(const TextLinePlan& plan, qint32 pluNo, qint16 mainGroup, QStringView fonts,
+                               QStringView text);
     static std::optional<QString> BuildRZ7700Ingredient(const RZ7700DescTable& desc, qint32 pluNo, qint16 mainGroup,
                                                         const QString& fonts, const QString& text, QString* why)
     {
@@ -98,6 +100,7 @@ public:
     // font list has fewer than k entries, else the line's prefix and text.
     // Refused when the fonts name a line the text does not have.
     static std::optional<QString> commodityField(int k, int fonts, const QStringList& lines, QString* why);
+    static std::optional<QString> commodityField(int k, int fonts, const QList<QStringView>& lines, QString* why);
 
     // k for prefix + "1st" ... "7th" + suffix ("CommName2ndLineData" is 2),
     // compared without case; 0 for any other name.

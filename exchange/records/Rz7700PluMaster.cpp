@@ -8,6 +8,7 @@
 #include "exchange/records/MainGroupProperties.h"
 #include "exchange/records/PluColumns.h"
 #include "exchange/records/PluRecordBuilder.h"
+#include "exchange/records/RowValues.h"
 #include "exchange/records/Rz7700Lines.h"
 #include "exchange/records/StoredValue.h"
 #include "platform/codepage.h"
@@ -37,6 +38,15 @@ std::optional<qint16> shortOf(const QVariant& value)
         return std::nullopt;
     bool ok = false;
     const double d = value.toDouble(&ok);
+    if (!ok || d < -32768 || d > 32767)
+        return std::nullopt;
+    return static_cast<qint16>(TextNumbers::roundHalfEven(d));
+}
+
+std::optional<qint16> shortOf(const RowValues& row, int column)
+{
+    bool ok = false;
+    const double d = row.number(column, &ok);
     if (!ok || d < -32768 || d > 32767)
         return std::nullopt;
     return static_cast<qint16>(TextNumbers::roundHalfEven(d));
@@ -78,10 +88,11 @@ struct MasterField {
 
 } // namespace
 
-struct Rz7700PluMaster::Plan : PluColumns {
+struct Rz7700PluMaster::Plan {
     std::vector<MasterField> fields;
     Rz7700Lines::TextLinePlan ingredientLine;
     Rz7700Lines::TextLinePlan messageLine;
+    // Positions in the selection the plan was compiled for.
     int no = -1;
     int deleted = -1;
     int mainGroup = -1;
@@ -96,6 +107,9 @@ struct Rz7700PluMaster::Plan : PluColumns {
     int ingredient = -1;
     int spmFonts = -1;
     int spMessage = -1;
+    QStringList stored; // the three line columns as the schema spells them
+    // CreatePLUMaster on its own: its row and its write.
+    PluColumns own;
     db::Statement select;
     db::Statement update;
 };
@@ -109,12 +123,7 @@ Rz7700PluMaster::~Rz7700PluMaster() = default;
 
 void Rz7700PluMaster::attachTo(PluRecordBuilder& builder)
 {
-    builder.setPerPluHook([this, &builder](qint32 pluNo) {
-        if (!m_prepared)
-            prepare(builder.mgProperties(), builder.barcodes());
-        if (m_usable)
-            CreatePLUMaster(pluNo);
-    });
+    builder.setCompanion(this);
 }
 
 bool Rz7700PluMaster::LoadRZ7700TagcraftMap()
@@ -150,17 +159,12 @@ bool Rz7700PluMaster::LoadRZ7700FontMap()
     return true;
 }
 
-bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictionary& barcodes)
+std::unique_ptr<Rz7700PluMaster::Plan> Rz7700PluMaster::compile(PluColumns& selection,
+                                                                std::optional<RecordError>* error)
 {
-    m_prepared = true;
-    m_usable = false;
-    m_plan.reset();
-    m_mg = &mg;
-    m_barcodes = &barcodes;
-
-    const auto fail = [this](const RecordError& error) {
-        error.reportTo(m_reporter);
-        return false;
+    const auto fail = [error](RecordError e) {
+        *error = std::move(e);
+        return nullptr;
     };
     const QString dir = m_root;
     if (auto e = DescriptorReader::ReadRz7700PLUDescFile(DescriptorReader::descPath(dir, QStringLiteral("RZ7700PLU.dsc")),
@@ -181,20 +185,26 @@ bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictio
     // is named in the selection.
     auto plan = std::make_unique<Plan>();
     QStringList missing;
-    plan->no = plan->columnFor(m_db, QStringLiteral("PLU_No"), &missing);
-    plan->deleted = plan->columnFor(m_db, QStringLiteral("PLU_DELETE"), &missing);
-    plan->mainGroup = plan->columnFor(m_db, QStringLiteral("PLU_MG"), &missing);
-    plan->barFormat = plan->columnFor(m_db, QStringLiteral("PLU_BarFormat"), &missing);
-    plan->eanData = plan->columnFor(m_db, QStringLiteral("PLU_EANData"), &missing);
-    plan->commFonts = plan->columnFor(m_db, QStringLiteral("PLU_CommFonts"), &missing);
-    plan->commodity = plan->columnFor(m_db, QStringLiteral("PLU_Commodity"), &missing);
-    plan->price = plan->columnFor(m_db, QStringLiteral("PLU_UPrice"), &missing);
-    plan->label1 = plan->columnFor(m_db, QStringLiteral("PLU_LBFormat1"), &missing);
-    plan->label2 = plan->columnFor(m_db, QStringLiteral("PLU_LBFormat2"), &missing);
-    plan->ingreFonts = plan->columnFor(m_db, QStringLiteral("PLU_IngreFonts"), &missing);
-    plan->ingredient = plan->columnFor(m_db, QStringLiteral("PLU_Ingredient"), &missing);
-    plan->spmFonts = plan->columnFor(m_db, QStringLiteral("PLU_SPMFonts"), &missing);
-    plan->spMessage = plan->columnFor(m_db, QStringLiteral("PLU_SPMessage"), &missing);
+    plan->no = selection.columnFor(m_db, QStringLiteral("PLU_No"), &missing);
+    plan->deleted = selection.columnFor(m_db, QStringLiteral("PLU_DELETE"), &missing);
+    plan->mainGroup = selection.columnFor(m_db, QStringLiteral("PLU_MG"), &missing);
+    plan->barFormat = selection.columnFor(m_db, QStringLiteral("PLU_BarFormat"), &missing);
+    plan->eanData = selection.columnFor(m_db, QStringLiteral("PLU_EANData"), &missing);
+    plan->commFonts = selection.columnFor(m_db, QStringLiteral("PLU_CommFonts"), &missing);
+    plan->commodity = selection.columnFor(m_db, QStringLiteral("PLU_Commodity"), &missing);
+    plan->price = selection.columnFor(m_db, QStringLiteral("PLU_UPrice"), &missing);
+    plan->label1 = selection.columnFor(m_db, QStringLiteral("PLU_LBFormat1"), &missing);
+    plan->label2 = selection.columnFor(m_db, QStringLiteral("PLU_LBFormat2"), &missing);
+    plan->ingreFonts = selection.columnFor(m_db, QStringLiteral("PLU_IngreFonts"), &missing);
+    plan->ingredient = selection.columnFor(m_db, QStringLiteral("PLU_Ingredient"), &missing);
+    plan->spmFonts = selection.columnFor(m_db, QStringLiteral("PLU_SPMFonts"), &missing);
+    plan->spMessage = selection.columnFor(m_db, QStringLiteral("PLU_SPMessage"), &missing);
+    for (const char* name : {"RZ7700FTPData", "RZ7700Ingred", "RZ7700SPM"}) {
+        const QString column = m_db.checkedColumn(QStringLiteral("PLU"), QLatin1String(name));
+        if (column.isEmpty())
+            missing << QLatin1String(name);
+        plan->stored << column;
+    }
     QString why;
     const auto ingredientLine = Rz7700Lines::compileTextLine(Rz7700Lines::TextKind::Ingredient, m_ingrDesc, &why);
     if (!ingredientLine)
@@ -221,7 +231,7 @@ bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictio
             plan->fields.push_back(f);
             continue;
         }
-        f.column = plan->columnFor(m_db, r.DBField, &missing);
+        f.column = selection.columnFor(m_db, r.DBField, &missing);
         if (sameName(r.FieldName, "UPrice"))
             f.kind = Kind::Price;
         else if (sameName(r.FieldName, "BarcodeType"))
@@ -248,39 +258,91 @@ bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictio
                      QStringLiteral("The RZ7700 PLU descriptor cannot be used: the PLU table has no column %1.")
                          .arg(missing.join(QStringLiteral(", ")))});
     }
-    plan->select = m_db.prepare(plan->selectText(QStringLiteral(" WHERE PLU_No=?")));
-    plan->update =
-        m_db.prepare(QStringLiteral("UPDATE PLU SET RZ7700FTPData=?, RZ7700Ingred=?, RZ7700SPM=? WHERE PLU_No=?"));
-    if (!plan->select.isValid() || !plan->update.isValid())
-        return fail({QStringLiteral("CreatePLUMaster()"), m_db.lastError()});
-    m_plan = std::move(plan);
-    m_usable = true;
-    return true;
+    return plan;
 }
 
-bool Rz7700PluMaster::readRow(qint32 pluNo, std::vector<QVariant>& row)
+bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictionary& barcodes)
 {
-    db::Statement& select = m_plan->select;
-    if (!select.bind({pluNo}) || !select.step()) {
-        select.reset();
+    m_plan.reset();
+    m_runError.reset();
+    m_mg = &mg;
+    m_barcodes = &barcodes;
+    PluColumns own;
+    std::optional<RecordError> error;
+    std::unique_ptr<Plan> plan = compile(own, &error);
+    if (plan) {
+        plan->own = own;
+        plan->select = m_db.prepare(own.selectText(QStringLiteral(" WHERE PLU_No=?")));
+        plan->update =
+            m_db.prepare(QStringLiteral("UPDATE PLU SET RZ7700FTPData=?, RZ7700Ingred=?, RZ7700SPM=? WHERE PLU_No=?"));
+        if (!plan->select.isValid() || !plan->update.isValid())
+            error = RecordError{QStringLiteral("CreatePLUMaster()"), m_db.lastError()};
+    }
+    if (error) {
+        error->reportTo(m_reporter);
         return false;
     }
-    row.resize(m_plan->columns.size());
-    for (int i = 0; i < static_cast<int>(row.size()); ++i)
-        row[i] = select.column(i);
-    select.reset();
+    m_plan = std::move(plan);
     return true;
 }
 
-std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& row, qint32 pluNo, Lines* lines,
-                                                   QString* why)
+void Rz7700PluMaster::prepareRun(const PluRecordBuilder& builder, PluColumns& selection)
+{
+    m_plan.reset();
+    m_runError.reset();
+    m_mg = &builder.mgProperties();
+    m_barcodes = &builder.barcodes();
+    std::optional<RecordError> error;
+    m_plan = compile(selection, &error);
+    if (!m_plan)
+        m_runError = error;
+}
+
+QStringList Rz7700PluMaster::storedColumns() const
+{
+    return m_plan ? m_plan->stored : QStringList();
+}
+
+RecordCompanion::Outcome Rz7700PluMaster::build(const RowValues& row, qint32 pluNo, std::vector<QString>& values,
+                                                QString* why) const
+{
+    Lines lines;
+    const Outcome outcome = buildLines(row, pluNo, &lines, why);
+    values.clear();
+    if (outcome != Outcome::Skipped) {
+        values.push_back(std::move(lines.master));
+        values.push_back(std::move(lines.ingredient));
+        values.push_back(std::move(lines.specialMessage));
+    }
+    return outcome;
+}
+
+void Rz7700PluMaster::beforeStore(qint32 pluNo, Outcome outcome, const QString& why)
+{
+    // No line of the run can be built: said once, where the run meets its
+    // first PLU.
+    if (m_runError) {
+        m_runError->reportTo(m_reporter);
+        m_runError.reset();
+    }
+    if (outcome == Outcome::Refused)
+        reportRefusal(pluNo, why);
+}
+
+std::optional<QString> Rz7700PluMaster::masterLine(const RowValues& row, qint32 pluNo, Lines* lines,
+                                                   QString* why) const
 {
     const Plan& p = *m_plan;
-    const std::optional<qint16> mg = shortOf(row[p.mainGroup]);
+    const std::optional<qint16> mg = shortOf(row, p.mainGroup);
     if (!mg) {
         *why = QStringLiteral("the PLU has no main group");
         return std::nullopt;
     }
+    // A value's text for the lines, the fallback for Null.
+    RowValues::Text holder;
+    const auto textOr = [&](int column, QStringView fallback) {
+        return row.isNull(column) ? fallback : row.text(column, holder);
+    };
 
     // The PLU's barcode format: its main group's for -1 or Null (a PLU
     // imported without the column, whose scale record follows the main group
@@ -291,8 +353,7 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
         if (format)
             return *format;
         QString key;
-        const QVariant own = row[p.barFormat];
-        if (own.isNull() || StoredValue::isMinusOne(own)) {
+        if (row.followsMainGroup(p.barFormat)) {
             const MGProperty* m = m_mg->find(*mg);
             if (!m) {
                 *why = QStringLiteral("main group %1 has no row").arg(*mg);
@@ -300,12 +361,12 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
             }
             key = BarcodeDictionary::key(m->BarFormat, m->Bar_Type);
         } else {
-            const std::optional<qint16> code = shortOf(own);
+            const std::optional<qint16> code = shortOf(row, p.barFormat);
             if (!code) {
                 *why = QStringLiteral("the PLU has no barcode format");
                 return *(format = nullptr);
             }
-            const QString data = FieldCodec::textOf(row[p.eanData]);
+            const QStringView data = textOr(p.eanData, QStringView());
             const bool itf = data.size() > kTypeMarkPosition && data.at(kTypeMarkPosition) == u'9';
             key = BarcodeDictionary::key(*code, itf ? QStringLiteral("ITF") : QStringLiteral("EAN"));
         }
@@ -315,8 +376,8 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
         return *(format = b);
     };
     const auto labelCode = [&](int column, bool followGroup) -> std::optional<QString> {
-        std::optional<qint16> code = shortOf(row[column]);
-        if (!code && followGroup && row[column].isNull())
+        std::optional<qint16> code = shortOf(row, column);
+        if (!code && followGroup && row.isNull(column))
             code = -1;
         if (!code) {
             if (followGroup) {
@@ -343,14 +404,21 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
         }
         return QString::number(*it);
     };
-    const auto textOr = [&](int column, const QString& fallback) {
-        const QVariant v = row[column];
-        return v.isNull() ? fallback : FieldCodec::textOf(v);
+
+    // An ingredient or special-message line: "0" stands in for Null fonts,
+    // a blank for a Null text.
+    const auto textLine = [&](const Rz7700Lines::TextLinePlan& plan, int fontColumn, int textColumn) {
+        RowValues::Text fonts;
+        return Rz7700Lines::runTextLine(plan, pluNo, *mg,
+                                        row.isNull(fontColumn) ? u"0" : row.text(fontColumn, fonts),
+                                        textOr(textColumn, u" "));
     };
 
-    const QString commFonts = textOr(p.commFonts, QString());
-    const int commFontCount = Rz7700Lines::fontCount(commFonts);
-    const QStringList commLines = Rz7700Lines::textLines(textOr(p.commodity, QString()));
+    const int commFontCount = Rz7700Lines::fontCount(textOr(p.commFonts, QStringView()));
+    // The commodity text's lines are views into it: it is kept apart from the
+    // holder that the other values pass through.
+    const QString commodity = textOr(p.commodity, QStringView()).toString();
+    const QList<QStringView> commLines = Rz7700Lines::textLineViews(commodity);
 
     QString line;
     line.reserve(256);
@@ -362,10 +430,10 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
             field = f.fixed;
             break;
         case Kind::Price:
-            if (row[p.price].isNull())
+            if (row.isNull(p.price))
                 *why = QStringLiteral("the PLU has no price");
             else
-                field = Rz7700Lines::priceInHundredths(FieldCodec::textOf(row[p.price]), f.length, why);
+                field = Rz7700Lines::priceInHundredths(row.text(p.price, holder).toString(), f.length, why);
             break;
         case Kind::BarcodeType:
             if (const BarcodeFormat* b = barcodeFormat())
@@ -373,13 +441,13 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
             break;
         case Kind::EanCode:
             if (const BarcodeFormat* b = barcodeFormat()) {
-                QString code = textOr(f.column, QString());
+                QStringView code = textOr(f.column, QStringView());
                 if (b->FlagStat == u"00")
-                    code.remove(0, 2);
+                    code = code.sliced(qMin<qsizetype>(2, code.size()));
                 else if (b->FlagStat == u"01")
-                    code.remove(0, 1);
+                    code = code.sliced(qMin<qsizetype>(1, code.size()));
                 if (b->DigitalNum >= 0 && code.size() >= b->DigitalNum)
-                    code = code.left(b->DigitalNum);
+                    code = code.first(b->DigitalNum);
                 field = Rz7700Lines::csvText(code);
             }
             break;
@@ -391,16 +459,12 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
             break;
         case Kind::Ingredient:
             // The PLU's text line is built with the field that numbers it.
-            lines->ingredient = Rz7700Lines::runTextLine(p.ingredientLine, pluNo, *mg,
-                                                         textOr(p.ingreFonts, QStringLiteral("0")),
-                                                         textOr(p.ingredient, QStringLiteral(" ")));
-            field = Rz7700Lines::csvText(textOr(f.column, QString()));
+            lines->ingredient = textLine(p.ingredientLine, p.ingreFonts, p.ingredient);
+            field = Rz7700Lines::csvText(textOr(f.column, QStringView()));
             break;
         case Kind::SpecialMessage:
-            lines->specialMessage = Rz7700Lines::runTextLine(p.messageLine, pluNo, *mg,
-                                                             textOr(p.spmFonts, QStringLiteral("0")),
-                                                             textOr(p.spMessage, QStringLiteral(" ")));
-            field = Rz7700Lines::csvText(textOr(f.column, QString()));
+            lines->specialMessage = textLine(p.messageLine, p.spmFonts, p.spMessage);
+            field = Rz7700Lines::csvText(textOr(f.column, QStringView()));
             break;
         case Kind::Commodity:
             field = Rz7700Lines::commodityField(f.line, commFontCount, commLines, why);
@@ -409,7 +473,7 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
             field = QString();
             break;
         case Kind::Value:
-            field = Rz7700Lines::formatField(textOr(f.column, QString()), f.length, f.type, why);
+            field = Rz7700Lines::formatField(textOr(f.column, QStringView()).toString(), f.length, f.type, why);
             break;
         }
         if (!field) {
@@ -425,12 +489,30 @@ std::optional<QString> Rz7700PluMaster::masterLine(const std::vector<QVariant>& 
 Rz7700PluMaster::Outcome Rz7700PluMaster::buildLines(qint32 pluNo, Lines* lines, QString* why)
 {
     *lines = Lines{};
+    if (!m_plan || !m_plan->select.isValid()) {
+        *why = QStringLiteral("the RZ7700 descriptors are not loaded");
+        return Outcome::Refused;
+    }
+    db::Statement& select = m_plan->select;
+    if (!select.bind({pluNo}) || !select.step()) {
+        select.reset();
+        return Outcome::Skipped;
+    }
+    RowValues row;
+    row.read(select);
+    select.reset();
+    return buildLines(row, pluNo, lines, why);
+}
+
+Rz7700PluMaster::Outcome Rz7700PluMaster::buildLines(const RowValues& row, qint32 pluNo, Lines* lines,
+                                                     QString* why) const
+{
+    *lines = Lines{};
     if (!m_plan) {
         *why = QStringLiteral("the RZ7700 descriptors are not loaded");
         return Outcome::Refused;
     }
-    std::vector<QVariant> row;
-    if (!readRow(pluNo, row) || StoredValue::isTrue(row[m_plan->deleted]))
+    if (row.isTrue(m_plan->deleted))
         return Outcome::Skipped;
     const std::optional<QString> master = masterLine(row, pluNo, lines, why);
     if (!master) {
@@ -462,7 +544,7 @@ void Rz7700PluMaster::reportRefusal(qint32 pluNo, const QString& why)
 
 bool Rz7700PluMaster::CreatePLUMaster(qint32 pluNo)
 {
-    if (!m_plan)
+    if (!m_plan || !m_plan->update.isValid())
         return false;
     Lines lines;
     QString why;

@@ -6,8 +6,11 @@
 // send the stored lines as they stand.
 //
 // One object serves one record build: attached to a PluRecordBuilder, it
-// reads its descriptors and maps at the first PLU of the run and shares the
-// builder's main-group defaults and barcode formats.
+// reads its descriptors and maps when the run starts, shares the builder's
+// main-group defaults and barcode formats, and builds each PLU's lines from
+// the row the builder reads for its record; the builder stores them with the
+// record in one write of the row. A descriptor that cannot be read is
+// reported at the first PLU of the run.
 //
 // A PLU marked deleted, or missing, is not built: its lines stay as they
 // were, and the uploads leave deleted PLUs out. A PLU whose lines cannot be
@@ -15,6 +18,8 @@
 // code page cannot write) is reported and its lines are stored empty, so that
 // no line of an earlier state is sent for it.
 #include "exchange/records/KVZDesc.h"
+#include "exchange/records/RecordCompanion.h"
+#include "exchange/records/RecordError.h"
 
 #include <QHash>
 #include <QString>
@@ -36,9 +41,11 @@ namespace zd::records {
 
 class BarcodeDictionary;
 class MainGroupProperties;
+struct PluColumns;
 class PluRecordBuilder;
+class RowValues;
 
-class Rz7700PluMaster {
+class Rz7700PluMaster : private RecordCompanion {
 public:
     Rz7700PluMaster(db::Database& db, ErrorReporter& reporter, QString rootDir);
     ~Rz7700PluMaster();
@@ -50,7 +57,8 @@ public:
     void attachTo(PluRecordBuilder& builder);
 
     // Reads the descriptors, loads the maps and checks the columns the lines
-    // read. False (reported once) when no line can be built in this run.
+    // read, for CreatePLUMaster and buildLines on their own. False (reported
+    // once) when no line can be built.
     bool prepare(const MainGroupProperties& mg, const BarcodeDictionary& barcodes);
 
     struct Lines {
@@ -58,10 +66,12 @@ public:
         QString ingredient;
         QString specialMessage;
     };
-    enum class Outcome { Built, Skipped, Refused };
+    using Outcome = RecordCompanion::Outcome;
     // The lines of one PLU; Skipped for a PLU missing or marked deleted,
     // Refused with the reason in *why.
     Outcome buildLines(qint32 pluNo, Lines* lines, QString* why);
+    // The same from a row of the selection the lines were prepared for.
+    Outcome buildLines(const RowValues& row, qint32 pluNo, Lines* lines, QString* why) const;
 
     // Builds and stores the lines of one PLU. A refusal is reported (the
     // first of the run with the reporter's box, the others in its log) and
@@ -79,9 +89,17 @@ public:
 
 private:
     struct Plan;
-    bool readRow(qint32 pluNo, std::vector<QVariant>& row);
-    std::optional<QString> masterLine(const std::vector<QVariant>& row, qint32 pluNo, Lines* lines, QString* why);
+    // What every prepare does: the descriptors, the maps and the columns,
+    // added to the selection. The plan, or what went wrong.
+    std::unique_ptr<Plan> compile(PluColumns& selection, std::optional<RecordError>* error);
+    std::optional<QString> masterLine(const RowValues& row, qint32 pluNo, Lines* lines, QString* why) const;
     void reportRefusal(qint32 pluNo, const QString& why);
+
+    // As the companion of a record build.
+    void prepareRun(const PluRecordBuilder& builder, PluColumns& selection) override;
+    QStringList storedColumns() const override;
+    Outcome build(const RowValues& row, qint32 pluNo, std::vector<QString>& values, QString* why) const override;
+    void beforeStore(qint32 pluNo, Outcome outcome, const QString& why) override;
 
     db::Database& m_db;
     ErrorReporter& m_reporter;
@@ -94,8 +112,8 @@ private:
     QHash<qint16, qint16> m_tagcraft;
     QHash<qint16, qint16> m_fonts;
     std::unique_ptr<Plan> m_plan;
-    bool m_prepared = false;
-    bool m_usable = false;
+    // Why the run's lines cannot be built, until reported at its first PLU.
+    std::optional<RecordError> m_runError;
     int m_refused = 0;
 };
 

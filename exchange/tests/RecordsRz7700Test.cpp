@@ -353,6 +353,120 @@ TEST_F(Rz7700Build, ADoubleByteCodePageWritesItsOwnCharacters)
         << column("RZ7700FTPData", 12).toStdString() << " " << r.reporter.lastDescription().toStdString();
 }
 
+// Enough PLUs of every kind for a run to hand them on in several batches:
+// deleted ones (their lines are kept), refused ones (a second label format
+// TAGCRAFT lacks), texts of several lines, Null texts, fonts and formats.
+class Rz7700Run : public Rz7700Build {
+protected:
+    static constexpr int kPlus = 600;
+
+    void SetUp() override
+    {
+        Rz7700Build::SetUp();
+        zd::db::Transaction tx(r.db);
+        for (int n = 1; n <= kPlus; ++n) {
+            QVariantMap extra{{"PLU_UPrice", 0.05 * n}, {"RZ7700FTPData", "before"}, {"RZ7700Ingred", "before"}};
+            if (n % 97 == 0)
+                extra.insert("PLU_DELETE", 1);
+            if (n % 89 == 0)
+                extra.insert("PLU_LBFormat2", 50);
+            if (n % 3 == 0) {
+                extra.insert("PLU_Commodity", QStringLiteral("Brie %1, \"ripe\"\r\nsecond line").arg(n));
+                extra.insert("PLU_CommFonts", "3,3");
+            }
+            if (n % 4 == 0) {
+                extra.insert("PLU_IngreFonts", "1,1");
+                extra.insert("PLU_Ingredient", QStringLiteral("Milk\rSalt %1").arg(n));
+            }
+            if (n % 5 == 0) {
+                extra.insert("PLU_SPMFonts", QVariant());
+                extra.insert("PLU_SPMessage", QVariant());
+            }
+            if (n % 7 == 0) {
+                extra.insert("PLU_BarFormat", n % 2 ? QVariant(-1) : QVariant());
+                extra.insert("PLU_LBFormat1", -1);
+            }
+            addPlu(n, extra);
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+
+    struct Stored {
+        QString master;
+        QString ingredient;
+        QString message;
+        bool operator==(const Stored&) const = default;
+    };
+    std::vector<Stored> stored()
+    {
+        std::vector<Stored> out;
+        auto rs = r.db.query(QStringLiteral("SELECT RZ7700FTPData, RZ7700Ingred, RZ7700SPM FROM PLU ORDER BY PLU_No"));
+        EXPECT_TRUE(rs.has_value());
+        for (const auto& row : rs->rows())
+            out.push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
+        return out;
+    }
+};
+
+// A build of every PLU writes each row once, its record and its lines in
+// one statement, instead of reading the row again and writing it twice.
+TEST_F(Rz7700Run, AWholeRunWritesEachRowOnce)
+{
+    ASSERT_TRUE(r.db.exec(QStringLiteral("CREATE TEMP TABLE writes (plu INTEGER)")));
+    ASSERT_TRUE(r.db.exec(QStringLiteral(
+        "CREATE TEMP TRIGGER count_writes AFTER UPDATE ON PLU BEGIN INSERT INTO writes VALUES (NEW.PLU_No); END")));
+    build();
+    EXPECT_EQ(r.value(QStringLiteral("SELECT COUNT(*) FROM writes")).toInt(), kPlus);
+    EXPECT_EQ(r.value(QStringLiteral("SELECT COUNT(DISTINCT plu) FROM writes")).toInt(), kPlus);
+    EXPECT_FALSE(column("RZ7700FTPData", 1).isEmpty());
+    EXPECT_FALSE(r.record(1).isEmpty());
+}
+
+// The lines a whole run builds from the rows it reads for the records are
+// those that CreatePLUMaster builds for each PLU on its own, whether the run
+// builds beside its writes or, inside the caller's transaction, before them.
+TEST_F(Rz7700Run, LinesOfAWholeRunAreThoseOfEachPluBuiltAlone)
+{
+    build();
+    const std::vector<Stored> whole = stored();
+    ASSERT_EQ(whole.size(), static_cast<size_t>(kPlus));
+
+    PluRecordBuilder builder(r.db, r.text, r.reporter, r.root.path());
+    ASSERT_TRUE(builder.prepare());
+    Rz7700PluMaster alone(r.db, r.reporter, r.root.path());
+    ASSERT_TRUE(alone.prepare(builder.mgProperties(), builder.barcodes()));
+    int refused = 0;
+    for (int n = 1; n <= kPlus; ++n) {
+        const Stored& got = whole[static_cast<size_t>(n - 1)];
+        Rz7700PluMaster::Lines lines;
+        QString why;
+        switch (alone.buildLines(n, &lines, &why)) {
+        case Rz7700PluMaster::Outcome::Built:
+            EXPECT_EQ(got, (Stored{lines.master, lines.ingredient, lines.specialMessage})) << n;
+            break;
+        case Rz7700PluMaster::Outcome::Skipped:
+            EXPECT_EQ(n % 97, 0) << n;
+            EXPECT_EQ(got.master, QStringLiteral("before")) << n;
+            EXPECT_EQ(got.ingredient, QStringLiteral("before")) << n;
+            break;
+        case Rz7700PluMaster::Outcome::Refused:
+            ++refused;
+            EXPECT_EQ(got, Stored{}) << n << " " << why.toStdString();
+            break;
+        }
+    }
+    EXPECT_EQ(refused, kPlus / 89 - kPlus / (89 * 97));
+
+    ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE PLU SET RZ7700FTPData='before', RZ7700Ingred='before', "
+                                         "RZ7700SPM='' WHERE PLU_DELETE=0")));
+    {
+        zd::db::Transaction tx(r.db);
+        build();
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(stored(), whole);
+}
+
 TEST_F(Rz7700Build, AMissingDescriptorIsReportedOnceAndBuildsNothing)
 {
     ASSERT_TRUE(QFile::remove(r.root.file(QStringLiteral("desc/RZ7700SPM.dsc"))));
