@@ -1,34 +1,50 @@
-// Builds the scale records of 100,000 generated PLUs (texts of two lines,
-// an ingredient and a special message, a discount on every fifth PLU, half
-// of them following their main group's barcode format) with CreatePLUData
-// "ALL", and beside it stores the same records into the same rows with a
-// plain SQLite update in one transaction: the write that any build must do.
-// Each is repeated; the build rate is held against the update rate of the
-// same run. A third build stores the RZ7700 model's CSV lines beside each
-// record, as the data-exchange library and the main program build; its rate
-// is held against the build without them. Usage: bench_records [PLUs] [runs]
+// A full build of the PLUs' scale records and the FTP model's lines, as
+// users start it, on 100,000 generated PLUs (texts of two lines, an
+// ingredient and a special message, a discount on every fifth PLU, half of
+// them following their main group's barcode format, some marked deleted, some
+// whose second label format is unknown, so that their lines are refused):
+//
+//   - the main program's rebuild (options, imports): PluRecordRun with its
+//     progress window and the event loop turning, as the options dialog runs it;
+//   - the data-exchange library's KVZTCP::CreatePLUData("ALL").
+//
+// Beside each, in the same run, the plain-SQLite reference: one read of every
+// PLU row and one UPDATE per PLU of all the columns a build writes (the
+// record, its date and time, the three lines), with the values the build
+// stored, in one transaction. Goal: each build at least 0.6 of the
+// reference's rate (median of the runs). Exits 1 when a goal is missed or a
+// build did not store what it should.
+//
+//   bench_records [PLUs] [runs]   (default 100000, 5)
+#include "bench/support/BenchRoot.h"
+#include "bench/support/Figures.h"
 #include "common/ErrorReporter.h"
-#include "common/RootMaker.h"
 #include "common/ScaleTextCodec.h"
-#include "exchange/records/PluRecordBuilder.h"
-#include "exchange/records/Rz7700PluMaster.h"
+#include "common/frmStatusprocess.h"
+#include "exchange/link/KVZTCP.h"
+#include "exchange/records/PluRecordRun.h"
 #include "platform/db.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
-#include "bench/support/Figures.h"
-
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Every this many PLUs one is marked deleted (its lines are kept), and one
+// has a second label format that TAGCRAFT does not hold (its lines are
+// refused and stored empty).
+constexpr int kDeletedEvery = 97;
+constexpr int kRefusedEvery = 89;
 
 bool fill(zd::db::Database& db, int plus)
 {
@@ -48,19 +64,22 @@ bool fill(zd::db::Database& db, int plus)
     zd::db::Statement plu = db.prepare(QStringLiteral(
         "INSERT INTO PLU (PLU_No,PLU_MG,PLU_UPrice,PLU_Cost,PLU_LBFormat1,PLU_LBFormat2,PLU_BarFormat,PLU_ItemCode,"
         "PLU_EANData,PLU_SBDate,PLU_UBDate,PLU_Tare,PLU_QTY,PLU_CommFonts,PLU_Commodity,PLU_IngreFonts,"
-        "PLU_Ingredient,PLU_SPMFonts,PLU_SPMessage,Stat1_Unit,Stat2_Discount,Stat2_PLUStatB2B,KVZBinData) "
-        "VALUES (?,?,?,?,?,0,?,?,?,3,5,12,1,'3,4',?,'2',?,'1',?,?,?,?,'')"));
+        "PLU_Ingredient,PLU_SPMFonts,PLU_SPMessage,Stat1_Unit,Stat2_Discount,Stat2_PLUStatB2B,PLU_DELETE,"
+        "KVZBinData,RZ7700FTPData) "
+        "VALUES (?,?,?,?,?,?,?,?,?,3,5,12,1,'3,4',?,'2',?,'1',?,?,?,?,?,'',?)"));
     zd::db::Statement discount = db.prepare(QStringLiteral(
         "INSERT INTO DISCOUNT (PLU_No,Dis_SDate,Dis_STime,Dis_EDate,Dis_ETime,Dis_FirstLIM,Dis_Within1stLIM,"
         "Dis_SecondLIM,Dis_Within2ndLIM,Dis_Type,Dis_MarkDown) "
         "VALUES (?,'2024-12-01','08:00:00','2024-12-31','20:00:00',1.5,0.5,3,1,1,2)"));
     for (int n = 1; n <= plus && ok; ++n) {
         const int mg = 10 + (n % 100);
-        ok = plu.exec({n, mg, 1.0 + (n % 5000) / 100.0, 0.75, n % 4 ? 2 : -1, n % 2 ? 7 : -1,
-                       QString::number(n % 100000), QStringLiteral("2100%1").arg(n % 100000, 5, 10, QLatin1Char('0')) + QStringLiteral("00001"),
+        const bool deleted = n % kDeletedEvery == 0;
+        ok = plu.exec({n, mg, 1.0 + (n % 5000) / 100.0, 0.75, n % 4 ? 2 : -1, n % kRefusedEvery ? 0 : 55,
+                       n % 2 ? 7 : -1, QString::number(n % 100000),
+                       QStringLiteral("2100%1").arg(n % 100000, 5, 10, QLatin1Char('0')) + QStringLiteral("00001"),
                        QStringLiteral("Item %1\rFresh from the counter").arg(n),
-                       QStringLiteral("Milk, salt, cultures, rennet"), QStringLiteral("Keep cool"),
-                       n % 3 == 0, n % 5 == 0, n % 7 == 0});
+                       QStringLiteral("Milk, salt, cultures, rennet"), QStringLiteral("Keep cool"), n % 3 == 0,
+                       n % 5 == 0, n % 7 == 0, deleted ? 1 : 0, deleted ? QStringLiteral("kept") : QString()});
         if (ok && n % 5 == 0)
             ok = discount.exec({n});
     }
@@ -74,60 +93,140 @@ bool fill(zd::db::Database& db, int plus)
     return tx.commit();
 }
 
-struct StoredRecord {
-    int pluNo;
+// What a build stored in one row: the values the reference writes again.
+struct StoredRow {
+    qint64 pluNo;
     std::string record;
+    std::string date;
+    std::string time;
+    std::string master;
+    std::string ingredient;
+    std::string message;
 };
 
-std::vector<StoredRecord> storedRecords(zd::db::Database& db)
+std::string textOf(sqlite3_stmt* row, int column)
 {
-    std::vector<StoredRecord> out;
-    zd::db::Statement rows = db.prepare(QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU ORDER BY PLU_No"));
-    while (rows.step())
-        out.push_back({static_cast<int>(rows.columnInt64(0)), rows.columnUtf8(1).toByteArray().toStdString()});
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+std::vector<StoredRow> storedRows(sqlite3* db)
+{
+    std::vector<StoredRow> out;
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT PLU_No, KVZBinData, PLU_UPDate, PLU_UPTime, RZ7700FTPData, RZ7700Ingred, RZ7700SPM "
+                       "FROM PLU ORDER BY PLU_No",
+                       -1, &rows, nullptr);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        out.push_back({sqlite3_column_int64(rows, 0), textOf(rows, 1), textOf(rows, 2), textOf(rows, 3),
+                       textOf(rows, 4), textOf(rows, 5), textOf(rows, 6)});
+    }
+    sqlite3_finalize(rows);
     return out;
 }
 
-// The same rows and values as the build's write, through SQLite's own calls:
-// one transaction, one prepared update, text bound without a copy.
-double plainUpdateSeconds(sqlite3* db, const std::vector<StoredRecord>& records)
+// The reference: SQLite's own calls, one transaction, each PLU's row read
+// whole and one prepared UPDATE of every column a build writes, texts bound
+// without a copy. Rows per second.
+double referenceRate(sqlite3* db, const std::vector<StoredRow>& stored)
 {
     QElapsedTimer timer;
     timer.start();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = nullptr;
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE PLU SET KVZBinData=?, PLU_UPDate=?, PLU_UPTime=? WHERE PLU_No=?", -1, &update,
-                       nullptr);
-    for (const StoredRecord& r : records) {
-        sqlite3_bind_text(update, 1, r.record.data(), static_cast<int>(r.record.size()), SQLITE_STATIC);
-        sqlite3_bind_text(update, 2, "2024-12-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(update, 3, "08:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_int(update, 4, r.pluNo);
+    sqlite3_prepare_v2(db, "SELECT * FROM PLU ORDER BY PLU_No", -1, &read, nullptr);
+    sqlite3_prepare_v2(db,
+                       "UPDATE PLU SET KVZBinData=?, PLU_UPDate=?, PLU_UPTime=?, RZ7700FTPData=?, RZ7700Ingred=?, "
+                       "RZ7700SPM=? WHERE PLU_No=?",
+                       -1, &update, nullptr);
+    std::size_t i = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(read) == SQLITE_ROW && i < stored.size()) {
+        // Every column read as a build reads it: numbers as numbers, texts as text.
+        const int columns = sqlite3_column_count(read);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(read, c) == SQLITE_TEXT)
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(read, c));
+            else
+                bytes += static_cast<std::size_t>(sqlite3_column_int64(read, c) & 1);
+        }
+        const StoredRow& r = stored[i++];
+        const auto bind = [update](int index, const std::string& text) {
+            sqlite3_bind_text(update, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        };
+        bind(1, r.record);
+        bind(2, r.date);
+        bind(3, r.time);
+        bind(4, r.master);
+        bind(5, r.ingredient);
+        bind(6, r.message);
+        sqlite3_bind_int64(update, 7, r.pluNo);
         if (sqlite3_step(update) != SQLITE_DONE) {
-            std::fprintf(stderr, "plain update failed: %s\n", sqlite3_errmsg(db));
+            std::fprintf(stderr, "reference update failed: %s\n", sqlite3_errmsg(db));
             std::exit(1);
         }
         sqlite3_reset(update);
     }
+    sqlite3_finalize(read);
     sqlite3_finalize(update);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return bytes > 0 ? static_cast<double>(i) / seconds : 0;
 }
+
+// What every build must have stored: a record for each PLU, the lines of
+// each PLU neither deleted nor refused, empty lines for the refused ones and
+// the old lines of the deleted ones. Empty when it did.
+std::string checkStored(const std::vector<StoredRow>& rows, int plus)
+{
+    if (static_cast<int>(rows.size()) != plus)
+        return "the table lost rows";
+    for (const StoredRow& r : rows) {
+        const bool deleted = r.pluNo % kDeletedEvery == 0;
+        const bool refused = !deleted && r.pluNo % kRefusedEvery == 0;
+        if (r.record.empty())
+            return "PLU " + std::to_string(r.pluNo) + " has no record";
+        if (deleted && r.master != "kept")
+            return "deleted PLU " + std::to_string(r.pluNo) + " lost its lines";
+        if (refused && !r.master.empty())
+            return "refused PLU " + std::to_string(r.pluNo) + " kept a line";
+        if (!deleted && !refused && (r.master.empty() || r.ingredient.empty() || r.message.empty()))
+            return "PLU " + std::to_string(r.pluNo) + " has no lines";
+    }
+    return {};
+}
+
+// The rows as an import leaves them: records and lines to be built (a
+// deleted PLU keeps its lines).
+void clearRecords(zd::db::Database& db)
+{
+    db.exec(QStringLiteral("UPDATE PLU SET KVZBinData='', PLU_UPDate=NULL, PLU_UPTime=NULL, RZ7700FTPData='', "
+                           "RZ7700Ingred='', RZ7700SPM='' WHERE PLU_DELETE=0"));
+    db.exec(QStringLiteral("UPDATE PLU SET KVZBinData='', PLU_UPDate=NULL, PLU_UPTime=NULL WHERE PLU_DELETE<>0"));
+}
+
+struct Road {
+    const char* name;
+    std::function<void()> build;
+    std::vector<double> rates;
+    std::vector<double> references;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
-    zd::RootMaker maker(dir.path(), QStringLiteral(ZD_BIN_DIR "/share"));
-    if (!maker.make()) {
-        std::fprintf(stderr, "cannot make a root: %s\n", qPrintable(maker.errorString()));
+    if (!bench::makeRoot(dir))
         return 1;
-    }
     zd::ini::writeString(zd::paths::join(dir.path(), QStringLiteral("Zoltdesk.INI")), QStringLiteral("Setting"),
                          QStringLiteral("PriceDecimalPlace"), QStringLiteral("2"));
     zd::db::Database db;
@@ -146,59 +245,61 @@ int main(int argc, char** argv)
     zd::ErrorReporter::Options options;
     options.showBox = false;
     zd::ErrorReporter reporter(options);
-    std::vector<double> buildRates;
-    std::vector<double> updateRates;
-    std::vector<double> ratios;
-    std::vector<double> withLinesRates;
-    std::vector<double> withLinesRatios;
-    bool complete = true;
-    for (int run = 1; run <= runs; ++run) {
-        zd::records::PluRecordBuilder builder(db, text, reporter, dir.path());
-        timer.restart();
-        const auto summary = builder.CreatePLUData(QStringLiteral("ALL"));
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        if (!summary.completed || summary.refused > 0) {
-            complete = false;
-            std::printf("  run %d: %d refused; last report: %s: %s\n", run, summary.refused,
-                        qPrintable(reporter.lastSource()), qPrintable(reporter.lastDescription()));
-        }
-        const std::vector<StoredRecord> records = storedRecords(db);
-        const double update = plainUpdateSeconds(db.handle(), records);
-        const double buildRate = summary.stored / seconds;
-        const double updateRate = records.size() / update;
-        buildRates.push_back(buildRate);
-        updateRates.push_back(updateRate);
-        ratios.push_back(buildRate / updateRate);
-        std::printf("run %d: CreatePLUData(\"ALL\") %d records in %.3f s (%.0f/s); plain update of the same rows "
-                    "%.3f s (%.0f/s); ratio %.2f\n",
-                    run, summary.stored, seconds, buildRate, update, updateRate, buildRate / updateRate);
+    zd::zoltlink::KVZTCP link;
+    link.HideStatusForm(true);
 
-        zd::records::PluRecordBuilder withLines(db, text, reporter, dir.path());
-        zd::records::Rz7700PluMaster rz7700(db, reporter, dir.path());
-        rz7700.attachTo(withLines);
-        timer.restart();
-        const auto linesSummary = withLines.CreatePLUData(QStringLiteral("ALL"));
-        const double linesSeconds = timer.nsecsElapsed() / 1e9;
-        if (!linesSummary.completed || rz7700.refusedCount() > 0) {
-            complete = false;
-            std::printf("  run %d: %d RZ7700 lines refused; last report: %s: %s\n", run, rz7700.refusedCount(),
-                        qPrintable(reporter.lastSource()), qPrintable(reporter.lastDescription()));
+    std::vector<Road> roads;
+    // As the options dialog rebuilds: a progress window told of every tenth
+    // record, the event loop turning.
+    roads.push_back({"rebuild (PluRecordRun, progress window)", [&] {
+                         zd::frmStatusprocess progress(QStringLiteral("Stop"), QColor());
+                         zd::ProgressTexts texts;
+                         texts.title = QStringLiteral("Building the records");
+                         bool started = false;
+                         zd::records::PluRecordRun run;
+                         run.yield = [] { QCoreApplication::processEvents(); };
+                         run.progress = [&](int n, int total) {
+                             if (!started) {
+                                 progress.start(texts, 0, total);
+                                 started = true;
+                             }
+                             progress.step(n);
+                         };
+                         run.CreatePLUData(db, text, reporter, dir.path(), QStringLiteral("ALL"));
+                         progress.finish();
+                     }, {}, {}});
+    roads.push_back({"KVZTCP::CreatePLUData(\"ALL\")", [&] { link.CreatePLUData(QStringLiteral("ALL")); }, {}, {}});
+
+    bench::Goals goals;
+    for (int run = 1; run <= runs; ++run) {
+        for (Road& road : roads) {
+            clearRecords(db);
+            timer.restart();
+            road.build();
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const std::vector<StoredRow> stored = storedRows(db.handle());
+            const std::string fault = checkStored(stored, plus);
+            if (!fault.empty())
+                goals.failed(std::string(road.name) + ", run " + std::to_string(run) + ": " + fault);
+            // The reference writes the same values into the same rows as they
+            // were before the build: SQLite skips a write that changes no byte.
+            clearRecords(db);
+            const double reference = referenceRate(db.handle(), stored);
+            road.rates.push_back(plus / seconds);
+            road.references.push_back(reference);
+            std::printf("run %d: %-44s %.3f s (%.0f/s); reference %.0f/s; ratio %.2f\n", run, road.name, seconds,
+                        plus / seconds, reference, plus / seconds / reference);
+            std::fflush(stdout);
         }
-        const double linesRate = linesSummary.stored / linesSeconds;
-        withLinesRates.push_back(linesRate);
-        withLinesRatios.push_back(linesRate / buildRate);
-        std::printf("run %d: the same with the RZ7700 lines %.3f s (%.0f/s); ratio to the build without %.2f\n", run,
-                    linesSeconds, linesRate, linesRate / buildRate);
     }
-    const bench::Figures ratio = bench::figuresOf(ratios);
+
     std::printf("\nmin / median / max over %d runs\n", runs);
-    std::printf("%-44s %s records/s\n", "CreatePLUData(\"ALL\")", bench::spread(bench::figuresOf(buildRates), "%.0f").c_str());
-    std::printf("%-44s %s rows/s\n", "plain SQLite update of the same rows", bench::spread(bench::figuresOf(updateRates), "%.0f").c_str());
-    bench::printAgainstGoal("build rate / update rate", ratio, "", "%.2f", "at least 0.60", ratio.median >= 0.6);
-    const bench::Figures linesRatio = bench::figuresOf(withLinesRatios);
-    std::printf("%-44s %s records/s\n", "CreatePLUData(\"ALL\") with the RZ7700 lines",
-                bench::spread(bench::figuresOf(withLinesRates), "%.0f").c_str());
-    bench::printAgainstGoal("rate with the lines / rate without", linesRatio, "", "%.2f", "at least 0.50",
-                            linesRatio.median >= 0.5);
-    return complete ? 0 : 1;
+    for (const Road& road : roads) {
+        std::printf("%s\n", road.name);
+        bench::printBeside("  build", road.rates, "  reference: one read, one UPDATE per PLU", road.references,
+                           "PLUs/s", "%.0f");
+        const bench::Figures ratio = bench::figuresOf(bench::ratiosOf(road.rates, road.references));
+        goals.check("  build rate / reference rate", ratio, "", "%.2f", "at least 0.60", ratio.median >= 0.6);
+    }
+    return goals.finish();
 }
