@@ -238,7 +238,12 @@ std::vector<Table> buildTables()
             // department (from the first) or of a main group (from the
             // second), and the name queries the names beside them.
             .index("PLU_DELETE,PLU_No,PLU_MG,PLU_Commodity")
-            .index("PLU_MG,PLU_DELETE,PLU_No,PLU_Commodity");
+            .index("PLU_MG,PLU_DELETE,PLU_No,PLU_Commodity")
+            // The marked PLUs (the batch price tool's list and upload, the
+            // report of marked PLUs) are found in PLU number order from this
+            // one, without a pass over the whole table that would also fill
+            // the connection's cache with every page of it.
+            .index("Print_Status,PLU_No");
         all.push_back(plu.done());
     }
     all.push_back(Def("DISCOUNT", M)

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace repricertest {
 namespace {
 
@@ -99,6 +101,28 @@ TEST_F(WindowTest, AnUpdateOfAMarkedPluLeavesItMarkedAndListedOnce)
     EXPECT_EQ(w->gridRows(), 2);
     EXPECT_EQ(Marked(), (QList<int>{1001, 1002}));
     EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 2.25);
+}
+
+// The list shows the marked PLUs alone, and reads them alone: a pass over
+// every PLU row would leave the whole table in the connection's cache, which
+// the tool then holds for as long as it runs.
+TEST_F(WindowTest, TheMarkedListReadsTheMarkedRowsAloneOnAFullTable)
+{
+    {
+        zd::db::Transaction tx(db);
+        const QString name = QStringLiteral("A long name ").repeated(300);
+        for (int plu = 1; plu <= 5000; ++plu)
+            AddPlu(plu, 1, name, plu % 1000 == 0 ? 3 : 0);
+        ASSERT_TRUE(tx.commit());
+    }
+    auto w = Open();
+    EXPECT_EQ(w->gridRows(), 5);
+    int used = 0;
+    int highest = 0;
+    ASSERT_EQ(sqlite3_db_status(program->connections.main().handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0),
+              SQLITE_OK);
+    // The table holds about 18 MB; the marked rows and their index a few pages.
+    EXPECT_LT(used, 2 * 1024 * 1024) << used;
 }
 
 TEST_F(WindowTest, ACommodityTextWithAnApostropheIsSavedAndReadBack)
