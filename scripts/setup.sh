@@ -6,7 +6,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools
       libsqlite3-dev libcurl4-openssl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      python3 python3-pyftpdlib xvfb xauth
+      python3 python3-pyftpdlib xvfb xauth xdotool
       fonts-dejavu-core fonts-wqy-microhei
       iproute2
       libsodium-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins)
