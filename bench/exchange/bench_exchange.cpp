@@ -1,17 +1,23 @@
 // How much the data-exchange library adds to the console driver's own time:
-// 10,000 PLUs go to 1, 10 and 100 simulated scales through WRFPLU (scale
-// table, record selection, exchange files, driver run, results, change
-// marks), sent again and again into the same folder as a shop does, and
-// once through KVZ alone on the same exchange files. The library's share is
-// taken from the third send on, when the folder holds the files of the sends
-// before.
+// 10,000 PLUs, their records built by the record builder from realistic rows
+// (273 bytes each), go to 1, 10 and 100 simulated scales through WRFPLU
+// (scale table, record selection, exchange files, driver run, results, change
+// marks), sent again and again into the same folder as a shop does. The
+// reference, measured in the same run: KVZ alone on the same exchange files,
+// as often. The library's share is taken from the third send on, when the
+// folder holds the files of the sends before.
+//
+// Goal: the library's share under 15 % at 100 scales. Exits 1 when it is
+// missed or a scale was not served every record.
 //
 //   bench_exchange [plus] [sends]   (default 10000, 7)
 //
-// The scales are simulated in this process on 127.0.0.100 and up.
+// The scales are simulated in this process on 127.0.0.100 and up, in a
+// network of its own where the machine allows one.
 #include "ScaleSimulator.h"
 #include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
+#include "bench/support/OwnNetwork.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "exchange/link/DriverRun.h"
@@ -32,47 +38,47 @@
 
 namespace {
 
-constexpr int kFirstScale = 100;
+int g_firstScale = 100;
 
 QString Ip(int n)
 {
     return QString::fromStdString(scalesim::ScaleSimulator::address(n));
 }
 
-// A PLU record of realistic size: the PLU number in BCD, the whole length,
-// then 90 bytes of fields.
-QString Record(int plu)
-{
-    constexpr int size = 96;
-    QString hex = QStringLiteral("%1%2").arg(plu, 8, 10, QLatin1Char('0')).arg(size, 4, 16, QLatin1Char('0')).toUpper();
-    for (int i = 6; i < size; ++i)
-        hex += QStringLiteral("%1").arg((i * 13 + plu) & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    return hex;
-}
-
+// PLUs as a shop keeps them: two lines of name, an ingredient text, a price,
+// formats of their main group; their records are built as every program
+// builds them.
 bool Fill(const QString& dbPath, int plus, int scales)
 {
     zd::db::Database db;
     if (!db.open(dbPath))
         return false;
     zd::db::Transaction tx(db);
+    bool ok = db.exec(QStringLiteral("INSERT INTO STORE (ST_No,ST_Name,Flag1,Flag2,BarFlag,BarFormat,Bar_Type,LabFormat) "
+                                     "VALUES (1,'Shop',2,1,0,0,'EAN',3)"))
+        && db.exec(QStringLiteral("INSERT INTO DEPT (DP_No,DP_Name,ST_No,BarFormat,Bar_Type,LabFormat) "
+                                  "VALUES (1,'Fresh',1,-1,'EAN',-1)"))
+        && db.exec(QStringLiteral("INSERT INTO MG (MG_No,DP_No,MG_Name,BarFormat,Bar_Type,LabFormat) "
+                                  "VALUES (1,1,'Cheese',-1,'EAN',-1)"));
     zd::db::Statement plu = db.prepare(QStringLiteral(
-        "INSERT INTO PLU (PLU_No, PLU_MG, KVZBinData, PLU_DELETE, Print_Status) VALUES (?, 1, ?, 0, 1)"));
-    for (int n = 1; n <= plus; ++n) {
-        if (!plu.exec({n, Record(n)}))
-            return false;
+        "INSERT INTO PLU (PLU_No,PLU_MG,PLU_UPrice,PLU_ItemCode,PLU_LBFormat1,PLU_BarFormat,PLU_EANData,"
+        "PLU_Commodity,PLU_CommFonts,PLU_Ingredient,PLU_IngreFonts,Stat1_Ingredient,PLU_DELETE,Print_Status,"
+        "KVZBinData) VALUES (?,1,?,?,-1,-1,'',?,'3,3',?,'2',1,0,1,'')"));
+    for (int n = 1; n <= plus && ok; ++n) {
+        ok = plu.exec({n, 1.25 + n % 100, QString::number(n),
+                       QStringLiteral("Gouda %1\rsliced, counter").arg(n, 5, 10, QLatin1Char('0')),
+                       QStringLiteral("Milk, salt")});
     }
     zd::db::Statement scale = db.prepare(
         QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used, SC_MODEL_ID) VALUES (?, 1, ?, 1, 1)"));
-    for (int i = 0; i < scales; ++i) {
-        if (!scale.exec({QString::number(i + 1), Ip(kFirstScale + i)}))
-            return false;
-    }
-    return tx.commit();
+    for (int i = 0; i < scales && ok; ++i)
+        ok = scale.exec({QString::number(i + 1), Ip(g_firstScale + i)});
+    return ok && tx.commit();
 }
 
 double RunKvzAlone(const QString& folder, const QStringList& args)
 {
+    // The scales' answers are the same for the driver alone.
     QElapsedTimer clock;
     clock.start();
     QProcess kvz;
@@ -89,30 +95,50 @@ double RunKvzAlone(const QString& folder, const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    const bool ownNetwork = bench::enterOwnNetwork();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int sends = argc > 2 ? std::max(3, std::atoi(argv[2])) : 7;
+    const int sends = argc > 2 ? std::max(7, std::atoi(argv[2])) : 7;
     const std::vector<int> scaleCounts = {1, 10, 100};
     const int maxScales = scaleCounts.back();
 
+    g_firstScale = bench::freeScaleBlock(ownNetwork, 100, maxScales);
+    if (g_firstScale < 0) {
+        std::fprintf(stderr, "no %d free scale addresses\n", maxScales);
+        return 1;
+    }
     QTemporaryDir dir;
     if (!bench::makeRoot(dir))
         return 1;
     const QString bin = zd::paths::binDir();
     QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), bin + QStringLiteral("/KVZ"));
-    if (!Fill(dir.path() + QStringLiteral("/Database/ZOLTDESK.mdb"), plus, maxScales)) {
+    const QString dbPath = dir.path() + QStringLiteral("/Database/ZOLTDESK.mdb");
+    zd::zoltlink::KVZTCP link;
+    link.HideStatusForm(true);
+    if (!Fill(dbPath, plus, maxScales)) {
         std::fprintf(stderr, "cannot fill the database\n");
         return 1;
+    }
+    link.CreatePLUData(QStringLiteral("ALL"));
+    int recordBytes = 0;
+    {
+        zd::db::Database db;
+        db.open(dbPath);
+        recordBytes = db.scalar(QStringLiteral("SELECT MIN(LENGTH(KVZBinData)) / 2 FROM PLU")).toInt();
+        if (recordBytes <= 0 || db.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE KVZBinData=''")).toInt() > 0) {
+            std::fprintf(stderr, "the records were not built\n");
+            return 1;
+        }
     }
 
     scalesim::ScaleSimulator sim;
     sim.setKeepCommands(false);
     for (int i = 0; i < maxScales; ++i) {
         std::string error;
-        if (!sim.start(kFirstScale + i, &error)) {
-            std::fprintf(stderr, "scale %d: %s\n", kFirstScale + i, error.c_str());
+        if (!sim.start(g_firstScale + i, &error)) {
+            std::fprintf(stderr, "scale %d: %s\n", g_firstScale + i, error.c_str());
             return 1;
         }
     }
@@ -122,27 +148,26 @@ int main(int argc, char** argv)
         keys << QString::number(n);
     const QString keyText = keys.join(QLatin1Char(','));
 
-    std::printf("%d PLUs of %d bytes per scale, %d sends into the same folder\n", plus,
-                static_cast<int>(Record(1).size() / 2), sends);
-    // "driver in run": the driver process inside WRFPLU; "library": WRFPLU
-    // less that, the library's own work. "KVZ alone": the driver run once
-    // more on the same files, for comparison.
-    zd::zoltlink::KVZTCP link;
-    link.HideStatusForm(true);
+    std::printf("%d PLUs of %d bytes per scale, %d sends into the same folder\n", plus, recordBytes, sends);
+    // "library": WRFPLU less the driver process inside it, the library's own
+    // work. "KVZ alone": the driver run again on the same files, the
+    // reference.
     bool allServed = true;
-    bool goalMet = true;
+    bench::Goals goals;
     for (int count : scaleCounts) {
         QStringList lines;
         for (int i = 0; i < count; ++i)
-            lines << Ip(kFirstScale + i) + QStringLiteral(",0,") + keyText;
+            lines << Ip(g_firstScale + i) + QStringLiteral(",0,") + keyText;
         const QString list = lines.join(QStringLiteral("\r\n"));
 
         std::vector<double> wholes;
         std::vector<double> libraries;
         std::vector<double> shares;
+        std::vector<double> alones;
+        QStringList args;
         for (int send = 1; send <= sends; ++send) {
             for (int i = 0; i < count; ++i)
-                sim.clear(kFirstScale + i);
+                sim.clear(g_firstScale + i);
             QElapsedTimer clock;
             clock.start();
             link.WRFPLU(list);
@@ -151,35 +176,38 @@ int main(int argc, char** argv)
             int served = 0;
             for (const auto& target : link.LastScaleTargets())
                 served += target.ExitCode == 0 ? 1 : 0;
-            const bool allRecords = sim.records(kFirstScale, 0x25).size() == static_cast<std::size_t>(plus);
+            bool allRecords = true;
+            for (int i = 0; i < count; ++i)
+                allRecords = allRecords && sim.records(g_firstScale + i, 0x25).size() == static_cast<std::size_t>(plus);
             allServed = allServed && served == count && allRecords;
             if (send >= 3) {
                 wholes.push_back(whole);
                 libraries.push_back(whole - driver);
                 shares.push_back(100.0 * (whole - driver) / whole);
+                // The reference: the driver alone on the files of this send.
+                if (args.isEmpty()) {
+                    args = link.LastDriverCommandLine().split(QLatin1Char(' '));
+                    args.removeFirst(); // "KVZ"
+                }
+                for (int i = 0; i < count; ++i)
+                    sim.clear(g_firstScale + i);
+                alones.push_back(RunKvzAlone(bin, args));
             }
         }
-        for (int i = 0; i < count; ++i)
-            sim.clear(kFirstScale + i);
-        QStringList args = link.LastDriverCommandLine().split(QLatin1Char(' '));
-        args.removeFirst(); // "KVZ"
-        const double alone = RunKvzAlone(bin, args);
 
+        std::printf("%3d scale(s)\n", count);
+        bench::printBeside("  WRFPLU", wholes, "  reference: KVZ alone on the same files", alones, "s", "%.3f");
+        std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(wholes, alones)), "%.2f").c_str());
         const bench::Figures share = bench::figuresOf(shares);
-        std::printf("%3d scale(s): WRFPLU %s s, library %s s, KVZ alone %.3f s\n", count,
-                    bench::spread(bench::figuresOf(wholes), "%.3f").c_str(),
-                    bench::spread(bench::figuresOf(libraries), "%.3f").c_str(), alone);
         char what[64];
         std::snprintf(what, sizeof what, "  library's share, sends 3 to %d", sends);
-        if (count == maxScales) {
-            goalMet = share.median < 15;
-            bench::printAgainstGoal(what, share, "%", "%.1f", "under 15 % (100 scales)", goalMet);
-        } else {
+        if (count == maxScales)
+            goals.check(what, share, "%", "%.1f", "under 15 % (100 scales)", share.median < 15);
+        else
             std::printf("%-44s %s %%\n", what, bench::spread(share, "%.1f").c_str());
-        }
         std::fflush(stdout);
     }
     if (!allServed)
-        std::printf("some scales were not served or missed records\n");
-    return allServed ? 0 : 1;
+        goals.failed("some scales were not served or missed records");
+    return goals.finish();
 }
