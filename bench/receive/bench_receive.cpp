@@ -1,15 +1,21 @@
 // How long the user waits for "Receive" in the received-PLU window: RDFPLU
 // reads 10,000 PLUs (records built by the record builder from realistic
 // rows) from 1 and 10 simulated scales, decodes every record and stores it
-// in RC_PLU, then marks the rows against PLU. Three runs each; the time of
-// the driver's read is given apart from the library's own work.
+// in RC_PLU, then marks the rows against PLU. Five runs each (min / median /
+// max); the time of the driver's read inside RDFPLU is the reference, given
+// beside the whole with the ratio, and the library's own work is the rest.
 //
-//   bench_receive [plus]   (default 10000)
+//   bench_receive [plus] [runs]   (default 10000, 5)
 //
 // Goal: the library's own work (decode, store, mark) takes at most 0.5 ms
 // per PLU read, so that 10,000 PLUs of one scale are stored in about 5 s.
+// Exits 1 when it is missed or the rows were not all received. The scales
+// are simulated in this process, in a network of its own where the machine
+// allows one.
 #include "ScaleSimulator.h"
 #include "bench/support/BenchRoot.h"
+#include "bench/support/Figures.h"
+#include "bench/support/OwnNetwork.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "exchange/link/KVZTCP.h"
@@ -28,7 +34,7 @@
 
 namespace {
 
-constexpr int kFirstScale = 120;
+int kFirstScale = 120;
 
 QString Ip(int n)
 {
@@ -63,11 +69,18 @@ bool Fill(const QString& dbPath, int plus, int scales)
 
 int main(int argc, char** argv)
 {
+    const bool ownNetwork = bench::enterOwnNetwork();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int runCount = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     const std::vector<int> scaleCounts = {1, 10};
+    kFirstScale = bench::freeScaleBlock(ownNetwork, 120, scaleCounts.back());
+    if (kFirstScale < 0) {
+        std::fprintf(stderr, "no free scale addresses\n");
+        return 1;
+    }
 
     QTemporaryDir dir;
     if (!bench::makeRoot(dir))
@@ -100,34 +113,36 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("%d PLUs of %d bytes per scale; goal: library work <= 0.5 ms per PLU\n", plus,
-                static_cast<int>(records.front().size() / 2));
-    std::printf("%8s %10s %10s %10s %12s %14s\n", "scales", "min s", "median s", "max s", "driver s", "library ms/PLU");
+    std::printf("%d PLUs of %d bytes per scale\n", plus, static_cast<int>(records.front().size() / 2));
+    bench::Goals goals;
+    zd::db::Database db;
+    db.open(dbPath);
     for (int count : scaleCounts) {
         QStringList lines;
         for (int i = 0; i < count; ++i)
             lines << Ip(kFirstScale + i) + QStringLiteral(",0");
         const QString list = lines.join(QStringLiteral("\r\n"));
-        std::vector<double> runs;
+        std::vector<double> wholes;
+        std::vector<double> drivers;
         std::vector<double> library;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < runCount; ++run) {
             QElapsedTimer clock;
             clock.start();
             link.RDFPLU(list, true);
             const double whole = clock.nsecsElapsed() / 1e9;
             const double driver = zd::zoltlink::LinkContext::current().driver().lastRunNanoseconds() / 1e9;
-            runs.push_back(whole);
+            wholes.push_back(whole);
+            drivers.push_back(driver);
             library.push_back(1000.0 * (whole - driver) / (double(plus) * count));
+            const qint64 received = db.scalar(QStringLiteral("SELECT COUNT(*) FROM RC_PLU")).toLongLong();
+            if (received != qint64(plus) * count)
+                goals.failed(QStringLiteral("%1 scale(s): %2 rows received of %3").arg(count).arg(received).arg(qint64(plus) * count).toStdString());
         }
-        std::sort(runs.begin(), runs.end());
-        std::sort(library.begin(), library.end());
-        const double driver = zd::zoltlink::LinkContext::current().driver().lastRunNanoseconds() / 1e9;
-        std::printf("%8d %10.3f %10.3f %10.3f %12.3f %14.3f  %s\n", count, runs[0], runs[1], runs[2], driver,
-                    library[1], library[1] <= 0.5 ? "(goal met)" : "(goal missed)");
-        std::fflush(stdout);
+        std::printf("%d scale(s)\n", count);
+        bench::printBeside("  RDFPLU", wholes, "  reference: the driver's read inside it", drivers, "s", "%.3f");
+        std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(wholes, drivers)), "%.2f").c_str());
+        const bench::Figures perPlu = bench::figuresOf(library);
+        goals.check("  library's own work per PLU", perPlu, "ms", "%.3f", "at most 0.5 ms", perPlu.median <= 0.5);
     }
-    zd::db::Database db;
-    db.open(dbPath);
-    std::printf("received rows: %lld\n", db.scalar(QStringLiteral("SELECT COUNT(*) FROM RC_PLU")).toLongLong());
-    return 0;
+    return goals.finish();
 }
