@@ -6,12 +6,16 @@
 // max): the wall time and the CPU time of the driver and of the client, the
 // driver against the client, and 100 scales against 1.
 //
-//   bench_driver [records per scale] [repeats]
+//   bench_driver [records per scale] [repeats]   (default 10000, 5)
 //
-// Scales 151-250 on 127.0.0.N are used; run it when no test runs.
+// Goal: at 100 scales the driver takes at most 1.5 times the minimal client's
+// wall time, for WT and for RDF. Exits 1 when it does not or a scale was not
+// served. Scales 151-250 on 127.0.0.N are used, in a network of its own where
+// the machine allows one, or the first free block of 100 otherwise.
 
 #include "ScaleSimulator.h"
 #include "bench/support/Figures.h"
+#include "bench/support/OwnNetwork.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -41,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFirstScale = 151;
+int kFirstScale = 151;
 constexpr std::size_t kRecordSize = 100;
 constexpr std::uint8_t kPluFile = 0x25;
 
@@ -248,8 +252,15 @@ struct Row {
 
 int main(int argc, char** argv)
 {
+    // Before any thread: the namespace is the calling thread's.
+    const bool ownNetwork = bench::enterOwnNetwork();
+    kFirstScale = bench::freeScaleBlock(ownNetwork, 151, 100);
+    if (kFirstScale < 0) {
+        std::cerr << "no 100 free scale addresses\n";
+        return 1;
+    }
     const int recordsPerScale = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int repeats = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     if (recordsPerScale <= 0 || recordsPerScale > 99999999) {
         std::cerr << "usage: bench_driver [records per scale] [repeats]\n";
         return 2;
@@ -278,7 +289,7 @@ int main(int argc, char** argv)
     std::printf("The client is a minimal request-and-answer client in this process, one thread per scale.\n");
     const std::vector<int> counts {1, 10, 100};
     std::map<std::pair<int, std::string>, Row> rows;
-    bool ok = true;
+    bench::Goals goals;
     for (int scales : counts) {
         std::vector<int> numbers;
         for (int s = 0; s < scales; ++s)
@@ -314,8 +325,8 @@ int main(int argc, char** argv)
             served = served && AllResultsZero(work, scales);
             rows[{scales, "RDF"}].add(read, baseRead);
             if (!served) {
-                std::printf("%d scale(s), repeat %d: records missing or a scale not served!\n", scales, r + 1);
-                ok = false;
+                goals.failed(std::to_string(scales) + " scale(s), repeat " + std::to_string(r + 1)
+                             + ": records missing or a scale not served");
             }
         }
         for (int n : numbers)
@@ -337,9 +348,13 @@ int main(int argc, char** argv)
             std::printf("              client %s s wall, %s s CPU\n",
                         bench::spread(bench::figuresOf(row.baseWall), "%.3f").c_str(),
                         bench::spread(bench::figuresOf(row.baseCpu), "%.3f").c_str());
-            std::printf("              KVZ / client: wall %s, CPU %s   (no goal; measured before at 1.0-1.1 of the client's CPU)\n",
-                        bench::spread(bench::figuresOf(Row::ratios(row.kvzWall, row.baseWall))).c_str(),
+            const bench::Figures wallRatio = bench::figuresOf(Row::ratios(row.kvzWall, row.baseWall));
+            std::printf("              KVZ / client CPU %s\n",
                         bench::spread(bench::figuresOf(Row::ratios(row.kvzCpu, row.baseCpu))).c_str());
+            if (scales == 100)
+                goals.check("              KVZ / client wall", wallRatio, "", "%.2f", "at most 1.5", wallRatio.median <= 1.5);
+            else
+                std::printf("              KVZ / client wall %s\n", bench::spread(wallRatio).c_str());
         }
         const Row& one = rows[{1, command}];
         const Row& hundred = rows[{100, command}];
@@ -357,5 +372,5 @@ int main(int argc, char** argv)
     }
     std::printf("\nThe one-scale figures depend on whether the driver (or the client) and the simulated scale in "
                 "this process run on one CPU or on two: the kernel decides, and a busy machine changes it.\n");
-    return ok ? 0 : 1;
+    return goals.finish();
 }
