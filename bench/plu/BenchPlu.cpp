@@ -8,17 +8,22 @@
 // likewise. Saves: new PLUs typed into the editor and saved, and PLUs with a
 // discount opened, changed and saved; a save includes its record build and
 // the tree and list update. Every figure is repeated (min / median / max) and
-// printed beside its goal where the suite has one.
+// printed beside its goal where the suite has one; beside each list figure
+// with a goal, its plain-SQLite reference: the same count and page
+// statements the list ran, through SQLite's own calls on the same
+// connection, with the ratio. Exits 1 when a goal is missed.
 //
 // Usage: bench_plu [PLUs] [saves per kind] [repeats]
 #include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
+#include "bench/support/PlainQuery.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
 #include "desk/Program.h"
 #include "desk/Startup.h"
 #include "desk/main/MainWindow.h"
 #include "common/NumberBox.h"
+#include "common/PluPageQuery.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
@@ -100,6 +105,28 @@ class Bench {
 public:
     Bench(MainWindow& window, int repeats) : m_window(window), m_repeats(repeats) {}
 
+    bench::Goals goals;
+
+    // The figure against its goal, with the reference beside it: the count
+    // and page statements the list ran last, through SQLite alone.
+    void check(const char* what, const std::vector<double>& figures, const char* goalText, double goalMs)
+    {
+        const zd::PluPageQuery& query = *ws().pageQuery();
+        std::vector<double> reference;
+        for (int i = 0; i < m_repeats; ++i) {
+            sqlite3* db = m_window.program().connections.main().handle();
+            double ms = bench::plainQueryMs(db, query.lastPageStatement(), query.lastPageParams());
+            if (!query.lastCountStatement().isEmpty())
+                ms += bench::plainQueryMs(db, query.lastCountStatement(), query.lastCountParams());
+            reference.push_back(ms);
+        }
+        const bench::Figures f = bench::figuresOf(figures);
+        goals.check(what, f, "ms", "%.2f", goalText, f.median < goalMs);
+        std::printf("    %-40s %s ms\n", "reference: its last statements, SQLite",
+                    bench::spread(bench::figuresOf(reference)).c_str());
+        std::printf("    %-40s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(figures, reference))).c_str());
+    }
+
     PluWorkspace& ws() { return *m_window.pluWorkspace(); }
     zd::desk::PluEditorPanel& editor() { return *ws().editor().panel(); }
     template <class W>
@@ -140,15 +167,16 @@ public:
         }
         return bench::figuresOf(ms);
     }
-    bench::Figures turns(const std::function<void()>& turn)
+    std::vector<double> turnTimes(const std::function<void()>& turn)
     {
         std::vector<double> ms;
         for (int i = 0; i < m_repeats; ++i) {
             typePage(1);
             ms.push_back(msOf(turn));
         }
-        return bench::figuresOf(ms);
+        return ms;
     }
+    bench::Figures turns(const std::function<void()>& turn) { return bench::figuresOf(turnTimes(turn)); }
 
     void lists()
     {
@@ -188,17 +216,15 @@ public:
                         bench::spread(first).c_str(), bench::spread(middlePage).c_str(), pages,
                         bench::spread(lastPage).c_str());
             if (n.goal)
-                bench::printAgainstGoal("  last page of a department's list, afresh", lastPage, "ms", "%.2f", n.goal,
-                                        lastPage.median < n.goalMs);
+                check("  last page of a department's list, afresh", last, n.goal, n.goalMs);
             press(QString::fromLatin1(n.key));
             const bench::Figures toMiddle = turns([&] { typePage(mid); });
-            const bench::Figures toLast =
-                turns([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
+            const std::vector<double> toLast =
+                turnTimes([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
             std::printf("%-10s pager: to the middle %s, to the last page %s\n", n.name,
-                        bench::spread(toMiddle).c_str(), bench::spread(toLast).c_str());
+                        bench::spread(toMiddle).c_str(), bench::spread(bench::figuresOf(toLast)).c_str());
             if (n.goal)
-                bench::printAgainstGoal("  last page of a department's list, pager", toLast, "ms", "%.2f", n.goal,
-                                        toLast.median < n.goalMs);
+                check("  last page of a department's list, pager", toLast, n.goal, n.goalMs);
         }
     }
 
@@ -228,7 +254,9 @@ public:
                 typeName(QStringLiteral("Item 77777"));
             };
             const auto query = [&] { typeName(QString::fromLatin1(q.name)); };
-            std::vector<bench::Figures> figures;
+            std::printf("%s (%d pages)\n", q.what, pages);
+            const char* whats[] = {"  page 1, typed anew", "  middle page, typed anew", "  last page, typed anew"};
+            int which = 0;
             for (int page : {1, mid, pages}) {
                 std::vector<double> ms;
                 for (int i = 0; i < m_repeats; ++i) {
@@ -238,22 +266,13 @@ public:
                     typePage(page);
                     ms.push_back(msOf(query));
                 }
-                figures.push_back(bench::figuresOf(ms));
+                check(whats[which++], ms, "under 25 ms", 25);
             }
-            char what[96];
-            std::snprintf(what, sizeof what, "%s (%d pages)", q.what, pages);
-            std::printf("%s\n", what);
-            bench::printAgainstGoal("  page 1, typed anew", figures[0], "ms", "%.2f", "under 25 ms", figures[0].median < 25);
-            bench::printAgainstGoal("  middle page, typed anew", figures[1], "ms", "%.2f", "under 25 ms",
-                                    figures[1].median < 25);
-            bench::printAgainstGoal("  last page, typed anew", figures[2], "ms", "%.2f", "under 25 ms",
-                                    figures[2].median < 25);
             query();
-            const bench::Figures toMiddle = turns([&] { typePage(mid); });
-            const bench::Figures toLast =
-                turns([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); });
-            bench::printAgainstGoal("  middle page, page box", toMiddle, "ms", "%.2f", "under 25 ms", toMiddle.median < 25);
-            bench::printAgainstGoal("  last page, pager", toLast, "ms", "%.2f", "under 25 ms", toLast.median < 25);
+            check("  middle page, page box", turnTimes([&] { typePage(mid); }), "under 25 ms", 25);
+            check("  last page, pager",
+                  turnTimes([&] { QTest_click(find<QPushButton>(ws().pageFrame(), "cmdLastPage")); }), "under 25 ms",
+                  25);
         }
     }
 
@@ -288,10 +307,9 @@ public:
         std::printf("PLU with a discount opened and saved, ms     %s\n", bench::spread(existing).c_str());
         const bench::Figures rateNew{1000 / newOnes.max, 1000 / newOnes.median, 1000 / newOnes.min};
         const bench::Figures rateOld{1000 / existing.max, 1000 / existing.median, 1000 / existing.min};
-        bench::printAgainstGoal("saves per second, new PLUs", rateNew, "/s", "%.1f", "at least 100/s",
-                                rateNew.median >= 100);
-        bench::printAgainstGoal("saves per second, PLUs with a discount", rateOld, "/s", "%.1f", "at least 100/s",
-                                rateOld.median >= 100);
+        goals.check("saves per second, new PLUs", rateNew, "/s", "%.1f", "at least 100/s", rateNew.median >= 100);
+        goals.check("saves per second, PLUs with a discount", rateOld, "/s", "%.1f", "at least 100/s",
+                    rateOld.median >= 100);
         const int records = m_window.program()
                                 .connections.main()
                                 .scalar(QStringLiteral("SELECT count(*) FROM PLU WHERE PLU_No>=? AND KVZBinData<>''"),
@@ -320,7 +338,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int saves = argc > 2 ? std::atoi(argv[2]) : 200;
-    const int repeats = argc > 3 ? std::atoi(argv[3]) : 9;
+    const int repeats = argc > 3 ? std::max(5, std::atoi(argv[3])) : 9;
 
     QTemporaryDir dir;
     // BENCH_KEEP keeps the generated root for a look at its query plans.
@@ -357,7 +375,8 @@ int main(int argc, char** argv)
     Bench bench(window, repeats);
     bench.lists();
     bench.names();
-    const bool ok = bench.saves(saves, plus + plus / 10 + kDeleted + 1, 5);
+    if (!bench.saves(saves, plus + plus / 10 + kDeleted + 1, 5))
+        bench.goals.failed("not every new PLU was saved with its record");
     window.close();
-    return ok ? 0 : 1;
+    return bench.goals.finish();
 }
