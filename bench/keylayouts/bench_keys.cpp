@@ -19,8 +19,10 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "bench/support/Figures.h"
+#include "bench/support/PlainQuery.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,8 +101,22 @@ int main(int argc, char** argv)
         });
         form.Show();
     }
+    // The reference: the PLU numbers and names the dialog lists, read
+    // through SQLite's own calls.
+    std::vector<double> plain;
+    {
+        zd::db::Database db;
+        db.open(zd::paths::databasePath(zd::paths::kMainDb));
+        for (int run = 0; run < 5; ++run) {
+            plain.push_back(bench::plainQueryMs(
+                db.handle(), QStringLiteral("SELECT PLU_No, PLU_Commodity FROM PLU ORDER BY PLU_No"), {}));
+        }
+    }
+    bench::Goals goals;
     const bench::Figures open = bench::figuresOf(dialog);
-    bench::printAgainstGoal("key dialog ready (lists filled)", open, "ms", "%.0f", "1000 ms", open.median <= 1000);
+    goals.check("key dialog ready (lists filled)", open, "ms", "%.0f", "1000 ms", open.median <= 1000);
+    std::printf("  %-42s %s ms\n", "reference: its PLUs read, SQLite", bench::spread(bench::figuresOf(plain), "%.0f").c_str());
+    std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(dialog, plain))).c_str());
 
     const auto layout = zd::padmap::KeyLayout::LoadPDMLayout(session, kIp);
     if (!layout) {
@@ -123,7 +139,24 @@ int main(int argc, char** argv)
         }
         image.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
+    // The reference: a blank image of the same size written to the same
+    // kind of file, the least a preview image costs.
+    std::vector<double> blank;
+    {
+        QImage probe;
+        probe.load(dir.filePath(QStringLiteral("sheet.tif")));
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            QImage empty(probe.size(), QImage::Format_RGB32);
+            empty.fill(Qt::white);
+            empty.save(dir.filePath(QStringLiteral("blank.tif")));
+            blank.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
     const bench::Figures written = bench::figuresOf(image);
-    bench::printAgainstGoal("preview image at 600 dpi", written, "ms", "%.0f", "3000 ms", written.median <= 3000);
-    return 0;
+    goals.check("preview image at 600 dpi", written, "ms", "%.0f", "3000 ms", written.median <= 3000);
+    std::printf("  %-42s %s ms\n", "reference: a blank image of its size", bench::spread(bench::figuresOf(blank), "%.0f").c_str());
+    std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(image, blank))).c_str());
+    return goals.finish();
 }

@@ -7,6 +7,7 @@
 // Usage: bench_plutools [PLUs] [repeats]
 #include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
+#include "bench/support/PlainQuery.h"
 #include "common/DailyLog.h"
 #include "common/LanguageTexts.h"
 #include "common/MessageBoxes.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int repeats = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
     if (!bench::makeRoot(dir))
@@ -118,13 +119,29 @@ int main(int argc, char** argv)
         marked = plan->markedPlus;
     }
 
+    // The references: every PLU row the list shows, and the marked rows with
+    // their department, read through SQLite's own calls.
+    std::vector<double> plainList;
+    std::vector<double> plainMarked;
+    sqlite3* handle = program.connections.main().handle();
+    for (int r = 0; r < repeats; ++r) {
+        plainList.push_back(bench::plainQueryMs(handle, QStringLiteral("SELECT * FROM PLU ORDER BY PLU_No"), {}));
+        plainMarked.push_back(bench::plainQueryMs(
+            handle, QStringLiteral("SELECT PLU.PLU_No, MG.DP_No FROM PLU JOIN MG ON MG.MG_No = PLU.PLU_MG "
+                                   "WHERE PLU.Print_Status <> 0 ORDER BY PLU.PLU_No"),
+            {}));
+    }
+
     std::printf("PLU list: %d PLUs, %d pages; upload: %d marked PLUs, %d scale lines\n", plus, pages, marked,
                 lines);
+    bench::Goals goals;
     const bench::Figures firstF = bench::figuresOf(first);
     const bench::Figures uploadF = bench::figuresOf(upload);
-    bench::printAgainstGoal("Preview command to first page shown", firstF, "ms", "%.0f", "<= 2000 ms",
-                            firstF.median <= 2000);
-    bench::printAgainstGoal("Upload's scale list (one query)", uploadF, "ms", "%.0f", "<= 1000 ms",
-                            uploadF.median <= 1000);
-    return 0;
+    goals.check("Preview command to first page shown", firstF, "ms", "%.0f", "<= 2000 ms", firstF.median <= 2000);
+    std::printf("  %-42s %s ms\n", "reference: every PLU row read, SQLite", bench::spread(bench::figuresOf(plainList), "%.0f").c_str());
+    std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(first, plainList))).c_str());
+    goals.check("Upload's scale list (one query)", uploadF, "ms", "%.0f", "<= 1000 ms", uploadF.median <= 1000);
+    std::printf("  %-42s %s ms\n", "reference: marked rows read, SQLite", bench::spread(bench::figuresOf(plainMarked), "%.1f").c_str());
+    std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(upload, plainMarked))).c_str());
+    return goals.finish();
 }

@@ -9,6 +9,7 @@
 // Usage: bench_report [PLUs] [repeats]
 #include "bench/support/BenchRoot.h"
 #include "bench/support/Figures.h"
+#include "bench/support/PlainQuery.h"
 #include "common/BandedReport.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int repeats = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
     if (!bench::makeRoot(dir))
@@ -141,9 +142,12 @@ int main(int argc, char** argv)
     TimedOutput output;
     output.pdfPath = dir.filePath(QStringLiteral("plu.pdf"));
     ReportBuilder builder(program, draft, output);
-    std::vector<double> first, pdf, tenth, end;
+    std::vector<double> first, pdf, tenth, end, plain;
     int pages = 0;
     for (int r = 0; r < repeats; ++r) {
+        // The reference: every PLU row the report lists, read whole through
+        // SQLite's own calls.
+        plain.push_back(bench::plainQueryMs(program.mainDb.handle(), QStringLiteral("SELECT * FROM PLU ORDER BY PLU_No"), {}));
         output.clock.start();
         builder.ShowReport(name, false);
         if (!output.ok)
@@ -160,11 +164,17 @@ int main(int argc, char** argv)
     const bench::Figures pdfF = bench::figuresOf(pdf);
     const bench::Figures tenthF = bench::figuresOf(tenth);
     const bench::Figures endF = bench::figuresOf(end);
-    bench::printAgainstGoal("Preview command to first page shown", firstF, "ms", "%.0f", "<= 2000 ms",
-                            firstF.median <= 2000);
-    bench::printAgainstGoal("whole report as PDF", pdfF, "s", "%.1f", "<= 60 s", pdfF.median <= 60);
+    bench::Goals goals;
+    goals.check("Preview command to first page shown", firstF, "ms", "%.0f", "<= 2000 ms", firstF.median <= 2000);
+    std::printf("  %-42s %s ms\n", "reference: every PLU row read, SQLite", bench::spread(bench::figuresOf(plain), "%.0f").c_str());
+    std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(first, plain))).c_str());
+    goals.check("whole report as PDF", pdfF, "s", "%.1f", "<= 60 s", pdfF.median <= 60);
+    std::vector<double> plainSeconds;
+    for (double ms : plain)
+        plainSeconds.push_back(ms / 1000.0);
+    std::printf("  %-42s %s\n", "ratio to the reference", bench::spread(bench::figuresOf(bench::ratiosOf(pdf, plainSeconds)), "%.0f").c_str());
     std::printf("%-44s %s MB\n", "process growth, a tenth of the pages written", bench::spread(tenthF, "%.1f").c_str());
-    bench::printAgainstGoal("process growth, all pages written", endF, "MB", "%.1f",
-                            "bounded: <= growth at a tenth + 16 MB", endF.median <= tenthF.median + 16);
-    return 0;
+    goals.check("process growth, all pages written", endF, "MB", "%.1f", "bounded: <= growth at a tenth + 16 MB",
+                endF.median <= tenthF.median + 16);
+    return goals.finish();
 }
