@@ -1,14 +1,19 @@
 // Runs typical conversion scripts (a price with a decimal comma, a date
 // "dd.mm.yy" to ISO, a code padded with zeros) on 100,000 generated host
-// values each and prints calls per second, min/median/max over the runs.
-// The host-file import converts one scripted column per line: 100,000
-// lines should spend well under a second in the script.
-// Usage: bench_script [values] [runs]
+// values each and prints calls per second, min/median/max over the runs,
+// beside the reference of the same run: the same conversion written in C++
+// on the same values, with the ratio. The host-file import converts one
+// scripted column per line: 100,000 lines should spend well under a second
+// in the script. Exits 1 when a goal is missed or a call fails.
+// Usage: bench_script [values] [runs]   (default 100000, 5)
+#include "bench/support/Figures.h"
 #include "conversion/script/ScriptModule.h"
 #include "conversion/script/tests/SampleScripts.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +28,39 @@ struct Job {
     const char* name;
     const char* script;
     QStringList values;
+    QString (*plain)(const QString&); // the same conversion in C++
 };
+
+QString plainPrice(const QString& text)
+{
+    QString s = text.trimmed();
+    s.remove(u'.').replace(u',', u'.');
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    return ok ? QString::number(d, 'f', 2) : QString();
+}
+
+QString plainDate(const QString& text)
+{
+    const QList<QStringView> parts = QStringView(text).split(u'.');
+    if (parts.size() != 3)
+        return QString();
+    const int year = parts[2].toInt();
+    return QStringLiteral("%1-%2-%3")
+        .arg(year < 30 ? 2000 + year : 1900 + year)
+        .arg(parts[1].toInt(), 2, 10, QLatin1Char('0'))
+        .arg(parts[0].toInt(), 2, 10, QLatin1Char('0'));
+}
+
+QString plainCode(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits.rightJustified(6, u'0', true);
+}
 
 QStringList prices(int n, std::mt19937& random)
 {
@@ -62,14 +99,14 @@ QStringList codes(int n, std::mt19937& random)
 int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int runs = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     std::mt19937 random(7);
     std::vector<Job> jobs = {
-        {"price \"1.234,56\" -> \"1234.56\"", zd::script::samples::kPrice, prices(n, random)},
-        {"date \"31.01.24\" -> \"2024-01-31\"", zd::script::samples::kDate, dates(n, random)},
-        {"code \"A-457\" -> \"000457\"", zd::script::samples::kCode, codes(n, random)},
+        {"price \"1.234,56\" -> \"1234.56\"", zd::script::samples::kPrice, prices(n, random), plainPrice},
+        {"date \"31.01.24\" -> \"2024-01-31\"", zd::script::samples::kDate, dates(n, random), plainDate},
+        {"code \"A-457\" -> \"000457\"", zd::script::samples::kCode, codes(n, random), plainCode},
     };
-    bool met = true;
+    bench::Goals goals;
     for (const Job& job : jobs) {
         QString error;
         auto module = zd::script::ScriptModule::compile(QString::fromUtf8(job.script), &error);
@@ -78,23 +115,32 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<double> rates;
+        std::vector<double> plainRates;
         for (int run = 0; run < runs; ++run) {
+            QElapsedTimer plainTimer;
+            plainTimer.start();
+            qsizetype sink = 0;
+            for (const QString& value : job.values)
+                sink += job.plain(value).size();
+            plainRates.push_back(n / std::max(plainTimer.nsecsElapsed() / 1e9, 1e-9));
+            if (sink < 0)
+                return 1;
             QElapsedTimer timer;
             timer.start();
             QVariant result;
             for (const QString& value : job.values) {
                 if (!module->call(QStringLiteral("Convert"), {value, QString()}, &result, &error)) {
-                    std::fprintf(stderr, "%s: %s on \"%s\"\n", job.name, qPrintable(error), qPrintable(value));
-                    return 1;
+                    goals.failed(std::string(job.name) + ": " + error.toStdString() + " on " + value.toStdString());
+                    return goals.finish();
                 }
             }
             rates.push_back(n / std::max(timer.nsecsElapsed() / 1e9, 1e-9));
         }
-        std::sort(rates.begin(), rates.end());
-        const double median = rates[rates.size() / 2];
-        met = met && median >= kGoalCallsPerSecond;
-        std::printf("%-36s %d values x %d runs: calls/s min %.0f  median %.0f  max %.0f  (goal >= %.0f: %s)\n", job.name, n,
-                    runs, rates.front(), median, rates.back(), kGoalCallsPerSecond, median >= kGoalCallsPerSecond ? "met" : "MISSED");
+        std::printf("%s, %d values\n", job.name, n);
+        const bench::Figures f = bench::figuresOf(rates);
+        goals.check("  script calls", f, "/s", "%.0f", "at least 100000/s", f.median >= kGoalCallsPerSecond);
+        std::printf("  %-42s %s /s\n", "reference: the same in C++", bench::spread(bench::figuresOf(plainRates), "%.0f").c_str());
+        std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(rates, plainRates)), "%.3f").c_str());
     }
-    return met ? 0 : 2;
+    return goals.finish();
 }
