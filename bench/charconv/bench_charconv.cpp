@@ -1,14 +1,25 @@
 // Converts 100,000 product names of 30 characters each way through both
-// converters; items_per_second is characters per second.
+// converters, beside the reference of the same run: the same names through
+// Qt's converter of the Arabic Windows code page, with the ratio. Exits 1
+// when a converter runs at less than a tenth of the reference's rate.
+//
+//   bench_charconv [runs]   (default 5)
 #include "charconv/ArabicCharConvert.h"
 #include "charconv/IranCharConvert.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/Figures.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -58,69 +69,86 @@ const QList<QString>& ArabicNames()
     return names;
 }
 
+// Characters per second of one pass of convert over the names.
 template <typename Convert>
-void Run(benchmark::State& state, Convert convert, qsizetype characters)
+double rateOf(Convert convert, qsizetype characters)
 {
-    for (auto _ : state)
-        convert();
-    state.SetItemsProcessed(state.iterations() * characters);
+    QElapsedTimer timer;
+    timer.start();
+    convert();
+    return characters / std::max(timer.nsecsElapsed() / 1e9, 1e-9);
 }
 
-void BM_Uni2IrSys(benchmark::State& state)
-{
-    const zd::IranCharConvert converter;
-    const auto& names = FarsiNames();
-    Run(state, [&] {
-        for (const QString& name : names)
-            benchmark::DoNotOptimize(converter.Uni2IrSys(name));
-    }, qsizetype(kNames) * kNameLength);
-}
-
-void BM_IrSys2Uni(benchmark::State& state)
-{
-    const zd::IranCharConvert converter;
-    QList<QByteArray> coded;
-    for (const QString& name : FarsiNames())
-        coded.append(converter.Uni2IrSys(name));
-    qsizetype characters = 0;
-    for (const QByteArray& c : coded)
-        characters += c.size();
-    Run(state, [&] {
-        for (const QByteArray& c : coded)
-            benchmark::DoNotOptimize(converter.IrSys2Uni(c));
-    }, characters);
-}
-
-void BM_Uni2ArabSys(benchmark::State& state)
-{
-    const zd::ArabicCharConvert converter;
-    const auto& names = ArabicNames();
-    Run(state, [&] {
-        for (const QString& name : names)
-            benchmark::DoNotOptimize(converter.Uni2ArabSys(name));
-    }, qsizetype(kNames) * kNameLength);
-}
-
-void BM_ArabSys2Uni(benchmark::State& state)
-{
-    const zd::ArabicCharConvert converter;
-    QList<QByteArray> coded;
-    for (const QString& name : ArabicNames())
-        coded.append(converter.Uni2ArabSys(name));
-    qsizetype characters = 0;
-    for (const QByteArray& c : coded)
-        characters += c.size();
-    Run(state, [&] {
-        for (const QByteArray& c : coded)
-            benchmark::DoNotOptimize(converter.ArabSys2Uni(c));
-    }, characters);
-}
+struct Way {
+    const char* name;
+    std::function<void()> convert;
+    std::function<void()> reference;
+    qsizetype characters;
+};
 
 } // namespace
 
-BENCHMARK(BM_Uni2IrSys)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IrSys2Uni)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Uni2ArabSys)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArabSys2Uni)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
+    const zd::IranCharConvert iran;
+    const zd::ArabicCharConvert arabic;
+    // The reference: Qt's own converter of the Arabic Windows code page on the
+    // same names, a plain table conversion of one byte per character.
+    QStringEncoder encoder("windows-1256", QStringConverter::Flag::Stateless);
+    QStringDecoder decoder("windows-1256", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid() || !decoder.isValid()) {
+        std::fprintf(stderr, "no windows-1256 converter\n");
+        return 1;
+    }
+    QList<QByteArray> farsiCoded;
+    QList<QByteArray> arabicCoded;
+    QList<QByteArray> farsiPage;
+    QList<QByteArray> arabicPage;
+    for (const QString& name : FarsiNames()) {
+        farsiCoded.append(iran.Uni2IrSys(name));
+        farsiPage.append(encoder.encode(name));
+    }
+    for (const QString& name : ArabicNames()) {
+        arabicCoded.append(arabic.Uni2ArabSys(name));
+        arabicPage.append(encoder.encode(name));
+    }
+    const qsizetype characters = qsizetype(kNames) * kNameLength;
+    volatile qsizetype sink = 0;
+    const auto encodeAll = [&](const QList<QString>& names) {
+        for (const QString& name : names)
+            sink = sink + QByteArray(encoder.encode(name)).size();
+    };
+    const auto decodeAll = [&](const QList<QByteArray>& coded) {
+        for (const QByteArray& c : coded)
+            sink = sink + QString(decoder.decode(c)).size();
+    };
+    std::vector<Way> ways = {
+        {"Uni2IrSys", [&] { for (const QString& n : FarsiNames()) sink = sink + iran.Uni2IrSys(n).size(); },
+         [&] { encodeAll(FarsiNames()); }, characters},
+        {"IrSys2Uni", [&] { for (const QByteArray& c : farsiCoded) sink = sink + iran.IrSys2Uni(c).size(); },
+         [&] { decodeAll(farsiPage); }, characters},
+        {"Uni2ArabSys", [&] { for (const QString& n : ArabicNames()) sink = sink + arabic.Uni2ArabSys(n).size(); },
+         [&] { encodeAll(ArabicNames()); }, characters},
+        {"ArabSys2Uni", [&] { for (const QByteArray& c : arabicCoded) sink = sink + arabic.ArabSys2Uni(c).size(); },
+         [&] { decodeAll(arabicPage); }, characters},
+    };
+    std::printf("%d names of %d characters each way, %d runs (min / median / max), million characters/s\n", kNames,
+                kNameLength, runs);
+    bench::Goals goals;
+    for (const Way& way : ways) {
+        std::vector<double> rates;
+        std::vector<double> references;
+        for (int run = 0; run < runs; ++run) {
+            rates.push_back(rateOf(way.convert, way.characters) / 1e6);
+            references.push_back(rateOf(way.reference, way.characters) / 1e6);
+        }
+        std::printf("%s\n", way.name);
+        const bench::Figures ratio = bench::figuresOf(bench::ratiosOf(rates, references));
+        bench::printBeside("  converter", rates, "  reference: windows-1256 through Qt", references, "M/s", "%.1f");
+        // The shaping of the scales' character sets looks at each letter's
+        // neighbours: several times the work of a plain table, not more.
+        goals.check("  converter / reference", ratio, "", "%.2f", "at least 0.10", ratio.median >= 0.1);
+    }
+    return goals.finish();
+}
