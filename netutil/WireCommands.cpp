@@ -176,11 +176,12 @@ int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string&
         std::vector<std::uint8_t> next;
         if (code == 0) {
             next.assign(answer.begin(), answer.begin() + 4);
-            // The cursor only moves forward: a scale that answers with the
-            // record it was asked to go past, or one before it, or never
-            // reaches the end, would keep the read going for ever. Keys
-            // compare as the big-endian numbers they are.
-            if (next <= key || ++records > maxRecords)
+            // The cursor only moves forward: a scale that answers with a
+            // record it sent already, or one before it, or never reaches the
+            // end, would keep the read going for ever. Keys compare as the
+            // big-endian numbers they are, with the last key received; the
+            // first record may have any key, 00000000 included.
+            if ((records > 0 && next <= key) || ++records > maxRecords)
                 return finish(kUnexpectedAnswer);
         }
         const std::string hex = kvz::BytesToHex(answer);

@@ -12,6 +12,7 @@ namespace {
 
 using scalesim::Misbehaviour;
 
+const std::string R0 = RecordHex(0, 9);
 const std::string R1 = RecordHex(1, 10);
 const std::string R2 = RecordHex(2, 8);
 const std::string R3 = RecordHex(3, 12);
@@ -108,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Scripted, ZoltwireConversation, ::testing::Values(
     Conversation{"ReadWritesEveryRecordAndTheEndAnswer", {222}, {"RD", "5", "@1"}, {R1, R2, R3}, {},
                  Second::None, std::nullopt, "@1:0", R1 + R2 + R3 + "E2",
                  {{Read0, "F70500000001", "F70500000002", "F70500000003"}}, {{R1, R2, R3}}},
+    Conversation{"AFirstRecordOfKeyZeroIsReadAndTheReadGoesOn", {220}, {"RD", "5", "@1"}, {R0, R1}, {},
+                 Second::None, std::nullopt, "@1:0", R0 + R1 + "E2", {{Read0, Read0, "F70500000001"}}, std::nullopt},
     Conversation{"ReadOfAnEmptyFileGivesMinus10", {223}, {"RD", "5", "@1"}, {}, {}, Second::None,
                  std::nullopt, "@1:-10", "E2", {{Read0}}, std::nullopt},
     Conversation{"ALongRecordIsAcknowledgedAfterEachFullPiece", {224}, {"RD", "5", "@1"}, {Long}, {},
