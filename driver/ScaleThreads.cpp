@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,11 +51,85 @@ bool WriteWhole(const std::string& path, const std::string& text, bool sync)
     return ok;
 }
 
-// Rewrites "status" every 100 ms until stopped.
+// The signals that ask a run to stop: SIGTERM from the library's Stop,
+// SIGINT from a console. They are held back from every thread of the run,
+// so that the status thread takes them and ends the run in order.
+sigset_t StopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+// Holds the stop signals back for the life of the run; restored after it,
+// so a signal that arrives once "result" is written ends the program as
+// usual.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld()
+    {
+        const sigset_t set = StopSignals();
+        held_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+    }
+    ~StopSignalsHeld()
+    {
+        if (held_)
+            ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+    bool held_ = false;
+};
+
+// True when a stop signal is waiting; it is taken.
+bool StopAsked()
+{
+    const sigset_t set = StopSignals();
+    const timespec now {0, 0};
+    return ::sigtimedwait(&set, nullptr, &now) > 0;
+}
+
+// What every job has reached: its progress count, and its exit code once
+// its thread has ended.
+struct JobStates {
+    explicit JobStates(std::size_t count)
+        : counts(new CountSlot[count]), done(new std::atomic<bool>[count]), codes(count, 0)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            counts[i].store(0);
+            done[i].store(false);
+        }
+    }
+    std::unique_ptr<CountSlot[]> counts;
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::vector<int> codes;  // codes[i] is read only once done[i] is set
+};
+
+// A job that has not ended yet shows as stopped.
+std::vector<std::string> ResultLines(const std::vector<JobLine>& jobs, const JobStates& states)
+{
+    std::vector<std::string> lines;
+    lines.reserve(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const int code = states.done[i].load() ? states.codes[i] : kStopped;
+        lines.push_back(ResultLine(jobs[i], code, states.counts[i].load()));
+    }
+    return lines;
+}
+
+// Rewrites "status" every 100 ms until stopped. A stop signal ends the run
+// at once: "result" names the jobs that have ended with their codes and
+// every other job as stopped, and the program ends; the scales of those
+// jobs are left where their exchange broke off.
 class StatusWriter {
 public:
-    StatusWriter(const std::vector<JobLine>& jobs, const std::unique_ptr<CountSlot[]>& counts)
-        : jobs_(jobs), counts_(counts), thread_([this] { Loop(); })
+    StatusWriter(const std::vector<JobLine>& jobs, const JobStates& states, const std::function<void()>& onStop)
+        : jobs_(jobs), states_(states), onStop_(onStop), thread_([this] { Loop(); })
     {
     }
 
@@ -76,14 +154,23 @@ private:
             std::vector<std::string> lines;
             lines.reserve(jobs_.size());
             for (std::size_t i = 0; i < jobs_.size(); ++i)
-                lines.push_back(StatusLine(jobs_[i], counts_[i].load()));
+                lines.push_back(StatusLine(jobs_[i], states_.counts[i].load()));
             WriteLinesToFile("status", lines);
+            if (StopAsked()) {
+                WriteLinesToFile("result", ResultLines(jobs_, states_), true);
+                if (onStop_)
+                    onStop_();
+                // The job threads may wait on a scale for many seconds more;
+                // their sockets and files close with the process.
+                std::_Exit(0);
+            }
             guard.lock();
         }
     }
 
     const std::vector<JobLine>& jobs_;
-    const std::unique_ptr<CountSlot[]>& counts_;
+    const JobStates& states_;
+    const std::function<void()>& onStop_;
     std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;
@@ -141,50 +228,50 @@ int StartScaleThreads(const std::vector<JobLine>& jobs, const std::vector<std::o
                       const JobRoutine& routine, const JobHooks& hooks)
 {
     const std::size_t count = jobs.size();
-    std::unique_ptr<CountSlot[]> counts(new CountSlot[count]);
-    std::vector<int> codes(count, 0);
+    JobStates states(count);
     std::vector<std::thread> threads(count);
+    // Before the first thread, so that every thread of the run inherits it.
+    const StopSignalsHeld held;
 
     for (std::size_t i = 0; i < count; ++i) {
-        counts[i].store(0);
         if (i < preset.size() && preset[i]) {
-            codes[i] = *preset[i];
+            states.codes[i] = *preset[i];
+            states.done[i].store(true);
             continue;
         }
         if (hooks.beforeStart)
             hooks.beforeStart(i);
         try {
             threads[i] = std::thread([&, i] {
+                int code = kJobCrashed;
                 try {
-                    codes[i] = routine(i, counts[i]);
+                    code = routine(i, states.counts[i]);
                 } catch (const std::bad_alloc&) {
                     std::cerr << "memory allocation error!" << std::endl;
-                    codes[i] = kJobCrashed;
                 } catch (...) {
-                    codes[i] = kJobCrashed;
                 }
+                states.codes[i] = code;
+                states.done[i].store(true);
             });
         } catch (const std::system_error&) {
-            codes[i] = kJobCrashed;
+            states.codes[i] = kJobCrashed;
+            states.done[i].store(true);
         }
     }
 
     {
-        StatusWriter status(jobs, counts);
+        StatusWriter status(jobs, states, hooks.onStop);
         for (std::thread& thread : threads) {
             if (thread.joinable())
                 thread.join();
         }
     }
 
-    std::vector<std::string> lines;
-    lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (hooks.afterEnd)
-            hooks.afterEnd(i, codes[i]);
-        lines.push_back(ResultLine(jobs[i], codes[i], counts[i].load()));
+            hooks.afterEnd(i, states.codes[i]);
     }
-    WriteLinesToFile("result", lines, true);
+    WriteLinesToFile("result", ResultLines(jobs, states), true);
     return 0;
 }
 
@@ -207,6 +294,7 @@ int RunScaleEntries(const DriverContext& context, std::vector<ScaleEntry> entrie
     hooks.beforeStart = [&](std::size_t i) {
         KVZ_LOG(context.RunLog(), "New thread for scale %s:%d", entries[i].ip.c_str(), static_cast<int>(entries[i].port));
     };
+    hooks.onStop = [&] { KVZ_LOG(context.RunLog(), "run stopped; jobs not ended return %d", kStopped); };
     if (logReturns) {
         hooks.afterEnd = [&](std::size_t i, int code) {
             KVZ_LOG(context.RunLog(), "thread %s:%d returned %i", entries[i].ip.c_str(),

@@ -29,12 +29,17 @@ using JobRoutine = std::function<int(std::size_t job, CountSlot& count)>;
 struct JobHooks {
     std::function<void(std::size_t job)> beforeStart;          // on the starter, before the thread
     std::function<void(std::size_t job, int code)> afterEnd;   // in job order, once all have ended
+    std::function<void()> onStop;                              // a stop signal ended the run
 };
 
 // Runs every job without a preset code on its own thread, keeps "status"
 // current meanwhile, and writes "result" at the end. A job with a preset
 // code (an argument refused for that scale) is not started and reports
 // that code. Returns 0.
+//
+// SIGTERM or SIGINT during the run stops it within 100 ms: "result" gets
+// the code of every job that has ended and kStopped for every other one,
+// and the program ends with 0 (the command ran) without waiting for them.
 int StartScaleThreads(const std::vector<JobLine>& jobs, const std::vector<std::optional<int>>& preset,
                       const JobRoutine& routine, const JobHooks& hooks = {});
 
@@ -58,5 +63,7 @@ bool WriteLinesToFile(const std::string& name, const std::vector<std::string>& l
 
 // The exit code of a job whose port argument is outside 1-65535.
 constexpr int kRefusedArgument = -13;
+// The exit code of a job that had not ended when the run was stopped.
+constexpr int kStopped = -16;
 
 } // namespace kvz

@@ -305,6 +305,7 @@ int RunWriteCommand(const DriverContext& context, const std::vector<std::string>
                 job.fileNumber.c_str());
         job.log.reset();
     };
+    hooks.onStop = [&] { KVZ_LOG(context.RunLog(), "run stopped; jobs not ended return %d", kStopped); };
     KVZ_LOG(context.RunLog(), "Start thread count: %d", static_cast<int>(jobs.size()));
     return StartScaleThreads(
         lines, preset, [&](std::size_t i, CountSlot& count) { return WriteThread(jobs[i], count, rule); }, hooks);

@@ -12,6 +12,10 @@
 // The exit status is the exit code as a byte: a caller maps a status above
 // 127 to status - 256 (243 is -13).
 //
+// SIGTERM (or SIGINT) stops a run: "result" is written at once with the code
+// of every scale job that has ended and -16 for every other one, and the
+// program ends with 0.
+//
 // Environment, for tests only: KVZ_TIMEOUT_SCALE_PERCENT shortens the
 // 30-second wait for a scale (connect, each send, each wait for data) to
 // that percentage, e.g. 2 for 600 ms, so that time-out cases run quickly.

@@ -1,6 +1,9 @@
 #include "KvzRunner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -76,7 +80,8 @@ std::vector<std::string> KvzFolder::names() const
     return out;
 }
 
-KvzRun KvzFolder::run(const std::vector<std::string>& args, const std::string& timeoutPercent) const
+KvzRun KvzFolder::run(const std::vector<std::string>& args, const std::string& timeoutPercent, int signal,
+                      int signalAfterMs, long long* tookMs) const
 {
     const std::string program = KvzPath();
     const std::string outPath = root_ + "/stdout";
@@ -106,14 +111,29 @@ KvzRun KvzFolder::run(const std::vector<std::string>& args, const std::string& t
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + program);
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool ended = false;
+    if (signal != 0) {
+        const auto at = start + std::chrono::milliseconds(signalAfterMs);
+        while (!ended && std::chrono::steady_clock::now() < at) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended)
+            ::kill(pid, signal);
     }
+    while (!ended && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tookMs)
+        *tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                      .count();
     KvzRun result;
     if (WIFEXITED(status)) {
         const int byte = WEXITSTATUS(status);

@@ -28,8 +28,11 @@ public:
     std::vector<std::string> names() const;     // files in the working folder, sorted
 
     // KVZ with these arguments, the working folder as its current folder, and
-    // the scale time-out shortened to timeoutPercent of 30 s.
-    KvzRun run(const std::vector<std::string>& args, const std::string& timeoutPercent = "2") const;
+    // the scale time-out shortened to timeoutPercent of 30 s. With signalAfterMs
+    // above 0 the program gets the signal that long after its start, unless
+    // it has ended by then; *tookMs, when given, gets its whole run time.
+    KvzRun run(const std::vector<std::string>& args, const std::string& timeoutPercent = "2", int signal = 0,
+               int signalAfterMs = 0, long long* tookMs = nullptr) const;
 
 private:
     std::string root_;     // holds work_ and the captured output streams
