@@ -32,6 +32,20 @@ QString commodityName(db::Database& db, qint32 pluNo)
     return end < 0 ? text : text.left(end);
 }
 
+// The name of a scale function as the key editor shows it: the Chinese one
+// when the texts are Chinese and it has one, else the English one; a blank
+// when the code is no function of the catalogue.
+QString functionName(db::Database& db, qint32 code, bool chinese)
+{
+    const auto rows = db.query(
+        QStringLiteral("SELECT function_name_en, function_name_zh FROM function_key WHERE function_code = ?"), {code});
+    if (!rows || rows->recordCount() == 0)
+        return QStringLiteral(" ");
+    const QVariantList& row = rows->rows().front();
+    const QString zh = row.value(1).toString();
+    return chinese && !zh.isEmpty() ? zh : row.value(0).toString();
+}
+
 class ScaleImport {
 public:
     ScaleImport(Exchange& exchange, const ReadSpec& read, bool clear, records::DecodedRows& rows,
@@ -55,7 +69,9 @@ public:
         int page = 0;
         int layout = 0;
         for (qsizetype i = 0; i < records.size(); ++i) {
-            const records::RecordDecoder::Outcome outcome = m_decoder.AnalyseScaleData(records[i], desc);
+            const records::RecordDecoder::Outcome outcome =
+                m_read.presetKeys ? m_decoder.AnalysePresetKey(records[i], desc)
+                                  : m_decoder.AnalyseScaleData(records[i], desc);
             if (!outcome.readable) {
                 log(QStringLiteral("scale %1, record %2 is no record and was passed over: %3")
                         .arg(scale).arg(i + 1).arg(records[i]));
@@ -87,26 +103,37 @@ public:
 
 private:
     // The preset-key row: the decoded fields (empty ones too), the key's
-    // name from the PLU its key switch names, and its page and layout.
+    // name from what its key switch calls up (the PLU's first commodity
+    // line, or the function's name), and its page and layout.
     void addPresetKey(const records::KVZDescTable& desc, int* page, int* layout)
     {
-        qint32 pluNo = 0;
+        qint32 keySwitch = 0;
+        bool functionKey = false;
+        for (const records::KVZDesc& row : desc) {
+            if (row.Placement < 0)
+                continue;
+            if (sameName(row.DBColumn, "PKEY_KeySwitch"))
+                keySwitch = row.FieldValue.toInt();
+            else if (sameName(row.DBColumn, "PKEY_Status"))
+                functionKey = row.FieldValue.trimmed().toInt() != 0;
+        }
         for (const records::KVZDesc& row : desc) {
             if (row.DBColumn.isEmpty() || row.Placement < 0)
                 continue;
             QString value = row.FieldValue;
-            if (records::FieldCodec::kindOf(row.FieldType) == records::FieldKind::Bcd) {
-                if (sameName(row.DBColumn, "PKEY_KeySwitch"))
-                    pluNo = value.toInt();
-            } else if (sameName(row.DBColumn, "PKEY_Name")) {
-                value = commodityName(m_db, pluNo);
-            }
+            if (sameName(row.DBColumn, "PKEY_Name"))
+                value = functionKey ? functionName(m_db, keySwitch, chinese()) : commodityName(m_db, keySwitch);
             m_rows.add(row.DBColumn, records::DecodedRows::bindValue(value, row.DBType));
             if (sameName(row.DBColumn, "PKEY_No"))
                 TableRead::PageAndLayout(value.toInt(), page, layout);
         }
         m_rows.add(QStringLiteral("PKEY_PageNo"), *page);
         m_rows.add(QStringLiteral("PKEY_LayNo"), *layout);
+    }
+
+    bool chinese() const
+    {
+        return m_exchange.context().settings().language.compare(u"Chinese", Qt::CaseInsensitive) == 0;
     }
 
     void fail(const QString& scale, const QString& why)

@@ -3,6 +3,8 @@
 #include "exchange/records/FixedRecordBuilder.h"
 #include "platform/hexdigit.h"
 
+#include <algorithm>
+
 namespace zd::records {
 
 namespace {
@@ -136,7 +138,38 @@ qint64 RecordDecoder::RecordKey(const QString& record)
 
 RecordDecoder::Outcome RecordDecoder::AnalyseScaleData(const QString& record, KVZDescTable& table) const
 {
+    return decodeFixed(record, table, nullptr);
+}
+
+RecordDecoder::Outcome RecordDecoder::AnalysePresetKey(const QString& record, KVZDescTable& table) const
+{
+    std::vector<QString> raw;
+    Outcome outcome = decodeFixed(record, table, &raw);
+    if (!outcome.readable)
+        return outcome;
+    const auto column = [&](const char* name) {
+        return std::find_if(table.begin(), table.end(), [&](const KVZDesc& row) {
+            return row.Placement == 0 && row.DBColumn.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        });
+    };
+    const auto keySwitch = column("PKEY_KeySwitch");
+    const auto status = column("PKEY_Status");
+    if (keySwitch == table.end() || status == table.end())
+        return outcome;
+    const FieldKind kind = status->FieldValue.trimmed().toInt() == 0 ? FieldKind::Bcd : FieldKind::Hex;
+    QString why;
+    keySwitch->FieldValue = m_codec.decode(raw[static_cast<std::size_t>(keySwitch - table.begin())], kind, &why);
+    if (!why.isEmpty())
+        outcome.problems << keySwitch->FieldName + QStringLiteral(": ") + why;
+    return outcome;
+}
+
+RecordDecoder::Outcome RecordDecoder::decodeFixed(const QString& record, KVZDescTable& table,
+                                                  std::vector<QString>* raw) const
+{
     Outcome outcome;
+    if (raw)
+        raw->assign(table.size(), QString());
     if (!FixedRecordBuilder::isHexRecord(record)) {
         outcome.readable = false;
         outcome.problems << QStringLiteral("the record is no hex text of whole bytes");
@@ -160,7 +193,10 @@ RecordDecoder::Outcome RecordDecoder::AnalyseScaleData(const QString& record, KV
             continue;
         }
         RecordError error;
-        row.FieldValue = m_codec.CVSBinData(rest.take(2 * qsizetype(row.FieldLen), row.FieldName), row.FieldType, &error);
+        const QString figures = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
+        if (raw)
+            (*raw)[r] = figures;
+        row.FieldValue = m_codec.CVSBinData(figures, row.FieldType, &error);
         if (!error.description.isEmpty())
             outcome.problems << error.source + QStringLiteral(": ") + error.description;
     }

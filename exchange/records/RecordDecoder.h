@@ -52,6 +52,13 @@ public:
     // text block and gives its font codes to the row before it.
     Outcome AnalyseScaleData(const QString& record, KVZDescTable& table) const;
 
+    // A preset-key record: a fixed record whose key switch (the row of
+    // column PKEY_KeySwitch) is read by the key's status, as the record
+    // builder writes it: BCD for a PLU key (PKEY_Status 0), HEX for a
+    // function key, whatever the descriptor says. So a key read back is the
+    // key that was sent.
+    Outcome AnalysePresetKey(const QString& record, KVZDescTable& table) const;
+
     // A PLU record. The status bytes at bytes 6 to 10 of the record set
     // items 1-16 and 25-48; items 17-24 and from 49 on start at 0 for every
     // record and are set by the "PLU_STATUSB" and "PLU_STATUS2B" fields when
@@ -90,6 +97,10 @@ public:
     static std::vector<DecodedColumn> storedColumns(const KVZDescTable& table);
 
 private:
+    // AnalyseScaleData; raw, when given, gets each row's hex figures (empty
+    // for the rows that take none).
+    Outcome decodeFixed(const QString& record, KVZDescTable& table, std::vector<QString>* raw) const;
+
     const FieldCodec& m_codec;
 };
 

@@ -234,6 +234,49 @@ TEST_F(ReadTest, PresetKeysTakePageLayoutAndNameFromTheirPlu)
               Strings({"255|555|0|255| ", "261|1234|1|5|Apples"}));
 }
 
+// Function keys travel with their code in hex and PLU keys with their number
+// in BCD; what comes back is what was sent, so that sending it again
+// programs the same keys. Function 20 sent as 0014 once came back as PLU 14.
+TEST_F(ReadTest, PresetKeysReadBackAsTheyWereSent)
+{
+    StartScales({168});
+    AddScale(168);
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Commodity) VALUES (14, 'Pears'), (1234, 'Apples')"));
+    struct Key {
+        int no;
+        int keySwitch;
+        int status;
+    };
+    const Key keys[] = {{1, 1234, 0}, {2, 14, 0}, {3, 99999999, 0}, {4, 1, 1},
+                        {5, 9, 1},    {6, 10, 1}, {7, 255, 1},      {520, 20, 1}};
+    for (const Key& k : keys)
+        Exec(QStringLiteral("INSERT INTO PADMAP (SC_IP, PKEY_No, PKEY_PageNo, PKEY_LayNo, PKEY_KeySwitch, "
+                            "PKEY_Status, PKEY_CSize, PKEY_Name, PKEY_Refer, Comm_Name) "
+                            "VALUES (?, ?, 0, ?, ?, ?, 0, 'typed', 0, 'typed')"),
+             {Ip(168), k.no, k.no % 256, k.keySwitch, k.status});
+    const QString sent = QStringLiteral("SELECT PKEY_No, PKEY_KeySwitch, PKEY_Status FROM PADMAP WHERE SC_IP = ? "
+                                        "ORDER BY PKEY_No");
+    const Strings before = Rows(sent, {Ip(168)});
+
+    link.WRFPDM(Line(168));
+    ASSERT_EQ(ExitCode(168), 0);
+    const QByteArray firstFile = ExchangeFileBytes(168, QStringLiteral("41"));
+    const Strings onScale = OnScale(168, 0x41);
+    ASSERT_EQ(onScale.size(), std::size(keys));
+
+    link.RDFPDM(Line(168));
+    ASSERT_EQ(ExitCode(168), 0);
+    EXPECT_EQ(Rows(sent, {Ip(168)}), before);
+    // Each key is named after what it calls up.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PKEY_No, PKEY_Name FROM PADMAP WHERE SC_IP = ? ORDER BY PKEY_No"), {Ip(168)}),
+              Strings({"1|Apples", "2|Pears", "3| ", "4|ZERO", "5|PAGE", "6| ", "7| ", "520|VOID"}));
+
+    link.WRFPDM(Line(168));
+    ASSERT_EQ(ExitCode(168), 0);
+    EXPECT_EQ(ExchangeFileBytes(168, QStringLiteral("41")), firstFile);
+    EXPECT_EQ(OnScale(168, 0x41), onScale);
+}
+
 TEST_F(ReadTest, UnsettledReadsTouchNoTable)
 {
     StartScales({163});
