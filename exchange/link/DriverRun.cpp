@@ -1,19 +1,16 @@
 #include "exchange/link/DriverRun.h"
 
+#include "common/ChildWait.h"
 #include "common/DailyLog.h"
 #include "common/ErrorReporter.h"
 #include "exchange/link/ExchangeFiles.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 namespace zd::zoltlink {
 namespace {
-constexpr int kPollMs = 100;
 constexpr int kStartWaitMs = 10000;
 constexpr int kKillWaitMs = 5000;
 
@@ -110,6 +107,8 @@ int DriverRun::DriverExitCode(int status)
     return status > 127 ? status - 256 : status;
 }
 
+std::atomic<quint64> DriverRunner::s_stopEvery{0};
+
 bool DriverRunner::isRunning() const
 {
     return m_process && m_process->state() != QProcess::NotRunning;
@@ -123,12 +122,28 @@ int DriverRunner::KillProcess(quint64 exchangeId)
     return m_process->waitForFinished(kKillWaitMs) ? 1 : -1;
 }
 
+bool DriverRunner::StopRun(quint64 exchangeId)
+{
+    if (!isRunning() || exchangeId != m_exchangeId)
+        return false;
+    m_stopAsked = true;
+    return true;
+}
+
+void DriverRunner::StopEveryRun()
+{
+    ++s_stopEvery;
+}
+
 bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTargetTable& targets,
                                        quint64 exchangeId, const Options& options)
 {
     m_driverDone = false;
     m_lastRunNs = 0;
     m_outcome = Outcome::NotStarted;
+    m_stopAsked = false;
+    m_fileNo = options.fileNo;
+    const quint64 stopEveryAtStart = s_stopEvery.load();
     // A word and at least one argument group, or nothing is run.
     if (arguments.size() < 2)
         return false;
@@ -162,40 +177,34 @@ bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTarget
     for (ScaleTarget& target : targets.rows())
         target.ExitCode = -1;
 
-    const qint64 limitMs = qint64(options.timeoutSeconds) * 1000;
-    bool timedOut = false;
-    {
-        QEventLoop loop;
-        QTimer tick;
-        tick.setInterval(kPollMs);
-        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        tick.start();
-        while (process.state() != QProcess::NotRunning) {
-            if (limitMs > 0 && clock.elapsed() >= limitMs) {
-                timedOut = true;
-                process.kill();
-                process.waitForFinished(kKillWaitMs);
-                break;
-            }
-            if (QCoreApplication::instance())
-                loop.exec();
-            else
-                process.waitForFinished(kPollMs);
-        }
-    }
+    ChildWaitOptions wait;
+    wait.boundMs = qint64(options.timeoutSeconds) * 1000;
+    wait.stopAsked = [this, stopEveryAtStart] { return m_stopAsked || s_stopEvery.load() != stopEveryAtStart; };
+    const ChildEnd end = WaitForChild(process, clock, wait);
     m_lastRunNs = clock.nsecsElapsed();
     m_process = nullptr;
     m_driverDone = true;
     m_results.clear();
 
-    if (timedOut) {
-        m_outcome = Outcome::TimedOut;
+    if (end != ChildEnd::Finished) {
+        // The driver, asked to end, names the scales it had finished in
+        // "result" and every other one as stopped.
+        const bool read =
+            ExchangeFiles::ChResultFile(resultPath) && readResult(resultPath, commandLine, targets, options);
+        const bool timedOut = end == ChildEnd::TimedOut;
+        m_outcome = timedOut ? Outcome::TimedOut : Outcome::Stopped;
+        for (ScaleTarget& target : targets.rows()) {
+            if (target.InRun && target.ExitCode == -1)
+                target.ExitCode = kStoppedExitCode;
+        }
         if (options.log)
-            options.log->Do_Log(QStringLiteral("The driver took longer than %1 s and was ended; no scale of this "
-                                               "run counts as served.")
-                                    .arg(options.timeoutSeconds));
-        return false;
+            options.log->Do_Log(timedOut ? QStringLiteral("The driver took longer than %1 s and was ended; the scales "
+                                                          "it had not finished count as not served.")
+                                               .arg(options.timeoutSeconds)
+                                         : QStringLiteral("The driver run was stopped; the scales it had not "
+                                                          "finished count as not served."));
+        // A run ended at its time bound is no completed run.
+        return read && !timedOut;
     }
     if (options.log && process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0)
         options.log->Do_Log(QStringLiteral("The driver ended with exit code %1.")
@@ -209,6 +218,12 @@ bool DriverRunner::ShellKVZCommandWait(const QStringList& arguments, ScaleTarget
     }
 
     m_outcome = Outcome::Completed;
+    return readResult(resultPath, commandLine, targets, options);
+}
+
+bool DriverRunner::readResult(const QString& resultPath, const QString& commandLine, ScaleTargetTable& targets,
+                              const Options& options)
+{
     QFile file(resultPath);
     QString content;
     if (file.open(QIODevice::ReadOnly))

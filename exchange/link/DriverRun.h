@@ -4,9 +4,10 @@
 // waited for while the host's event loop keeps running) and the reading of
 // its "result" file back into the scale table.
 //
-// The wait ends when the driver process ends, or when the run has taken
-// longer than the time-out and the driver is ended; a scale that "result"
-// does not name keeps the exit code -1, so it counts as failed.
+// The wait ends when the driver process ends, or when the run is stopped or
+// has taken longer than the time-out and the driver is ended; a scale that
+// "result" does not name keeps the exit code -1 (or, in a run that was
+// ended, kStoppedExitCode), so it counts as failed.
 #include "exchange/link/ScaleTargets.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,10 @@ public:
     static int DriverExitCode(int status);
 };
 
+// The driver's exit code of a scale it had not finished when its run was
+// stopped.
+constexpr qint16 kStoppedExitCode = -16;
+
 // The driver of the current exchange. One per thread, owned by the library's
 // module state; the result window ends the driver through it.
 class DriverRunner {
@@ -74,6 +80,7 @@ public:
     struct Options {
         QString folder;            // the library's folder: working folder, exchange files
         QString program;           // absolute path of KVZ
+        QString fileNo;            // the file number of the run, as the driver takes it
         int timeoutSeconds = 0;    // bound of the whole run; 0 for none
         const DailyLog* log = nullptr;
         ErrorReporter* reporter = nullptr;
@@ -84,12 +91,16 @@ public:
         Completed,      // the driver ended and "result" was read
         NoResult,       // the driver ended without a complete "result"
         TimedOut,       // the run took too long and the driver was ended
+        Stopped,        // the user stopped the run
     };
 
     // Deletes "status" and "result", starts the driver, writes its command
     // line to the daily log, sets every target's exit code to -1, waits
     // (polling every 100 ms and yielding to the event loop) and reads
-    // "result" into the targets. True only for Completed.
+    // "result" into the targets. True when "result" was read (Completed, or
+    // Stopped with the driver's "result"). A run stopped or ended at its
+    // time bound gives every scale the driver had not finished
+    // kStoppedExitCode.
     bool ShellKVZCommandWait(const QStringList& arguments, ScaleTargetTable& targets, quint64 exchangeId,
                              const Options& options);
 
@@ -101,6 +112,20 @@ public:
     qint64 lastRunNanoseconds() const { return m_lastRunNs; }
     // The exchange whose driver runs or ran last.
     quint64 exchangeId() const { return m_exchangeId; }
+    // The file number of the run that runs or ran last.
+    const QString& fileNo() const { return m_fileNo; }
+
+    // Stops the running driver when it belongs to that exchange: it is asked
+    // to end (it then writes "result" with the scales it has finished and
+    // every other one as stopped) and ended when it does not within a few
+    // seconds. The wait for it returns as soon as it has ended. True when a
+    // run of that exchange was running.
+    bool StopRun(quint64 exchangeId);
+    // True once the running driver was asked to stop.
+    bool stopAsked() const { return m_stopAsked; }
+    // Stops every driver run of the program, on any thread: for the runs
+    // without a result window, which the program's own window stops.
+    static void StopEveryRun();
 
     // Ends the running driver when it belongs to that exchange: 1 when it
     // was ended, 0 when there was nothing of that exchange to end, -1 when
@@ -108,8 +133,17 @@ public:
     int KillProcess(quint64 exchangeId);
 
 private:
+    // Reads "result" into the results and the targets' exit codes; a line
+    // that cannot be read is reported. True.
+    bool readResult(const QString& resultPath, const QString& commandLine, ScaleTargetTable& targets,
+                    const Options& options);
+
+    static std::atomic<quint64> s_stopEvery;
+
     QPointer<QProcess> m_process;
     quint64 m_exchangeId = 0;
+    QString m_fileNo;
+    bool m_stopAsked = false;
     bool m_driverDone = false;
     qint64 m_lastRunNs = 0;
     Outcome m_outcome = Outcome::NotStarted;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 namespace zd::zoltlink {
 
 void YieldToEvents()
@@ -102,8 +104,10 @@ bool Exchange::WriteScaleFile(ScaleTarget& target, const QString& text, const QS
 bool Exchange::WriteScaleFile(ScaleTarget& target, const QByteArray& bytes, const QString& fileNo)
 {
     QString error;
-    if (ExchangeFiles::WriteExchangeBytes(bytes, target.SC_IP, m_context.LibraryFolder(), fileNo, &error))
+    if (ExchangeFiles::WriteExchangeBytes(bytes, target.SC_IP, m_context.LibraryFolder(), fileNo, &error)) {
+        target.RecordTotal = ExchangeFiles::RecordLineCount(bytes);
         return true;
+    }
     m_context.ShowError(QStringLiteral("WriteKVZScaleFile(%1,%2,%3)").arg(target.SC_IP, m_context.LibraryFolder(), fileNo),
                         error);
     DropFromRun(target, fileNo, error);
@@ -115,8 +119,10 @@ bool Exchange::CopyScaleFile(const ScaleTarget& from, ScaleTarget& to, const QSt
     const QString folder = m_context.LibraryFolder();
     QString error;
     if (ExchangeFiles::CopyExchangeFile(paths::join(folder, ExchangeFiles::ExchangeFileName(from.SC_IP, fileNo)),
-                                        paths::join(folder, ExchangeFiles::ExchangeFileName(to.SC_IP, fileNo)), &error))
+                                        paths::join(folder, ExchangeFiles::ExchangeFileName(to.SC_IP, fileNo)), &error)) {
+        to.RecordTotal = from.RecordTotal;
         return true;
+    }
     m_context.ShowError(QStringLiteral("WriteKVZScaleFile(%1,%2,%3)").arg(to.SC_IP, folder, fileNo), error);
     DropFromRun(to, fileNo, error);
     return false;
@@ -124,12 +130,19 @@ bool Exchange::CopyScaleFile(const ScaleTarget& from, ScaleTarget& to, const QSt
 
 bool Exchange::FinishCommunition(const QString& command, const QString& fileNo)
 {
+    // A record delete counts what it deletes by its keys.
+    if (command.compare(QStringLiteral("DELR"), Qt::CaseInsensitive) == 0) {
+        for (ScaleTarget& target : targets().rows())
+            target.RecordTotal = static_cast<qint32>(
+                std::count_if(target.KeyValues.cbegin(), target.KeyValues.cend(), [](qint64 key) { return key != 0; }));
+    }
     const QStringList arguments =
         DriverRun::MultiParameter(command, fileNo, targets().rows(), m_context.DoLog());
     m_context.DriverCommandLine = DriverRun::CommandLineText(arguments);
     DriverRunner::Options options;
     options.folder = m_context.LibraryFolder();
     options.program = m_context.DriverProgram();
+    options.fileNo = fileNo;
     options.timeoutSeconds = m_context.KVZTimeOut();
     options.log = &m_context.log();
     options.reporter = &m_context.reporter();

@@ -134,6 +134,27 @@ bool ExchangeFiles::WriteWhole(const QString& path, const QByteArray& bytes, QSt
     return writeWhole(path, bytes, error);
 }
 
+qint32 ExchangeFiles::RecordLineCount(const QByteArray& bytes)
+{
+    qint32 line = 0;
+    qint32 lastWithText = 0;
+    bool text = false;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            ++line;
+            if (text)
+                lastWithText = line;
+            text = false;
+        } else if (c != '\r') {
+            text = true;
+        }
+    }
+    // A last line without its line break.
+    if (text)
+        lastWithText = line + 1;
+    return lastWithText;
+}
+
 bool ExchangeFiles::CopyExchangeFile(const QString& from, const QString& to, QString* error)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);

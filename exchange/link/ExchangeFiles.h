@@ -37,6 +37,11 @@ public:
     // Copies one exchange file over another, replacing it whole.
     static bool CopyExchangeFile(const QString& from, const QString& to, QString* error = nullptr);
 
+    // The records the driver counts in an exchange file of these bytes: it
+    // numbers every line, an empty one too, and sends up to the last line
+    // that is not empty.
+    static qint32 RecordLineCount(const QByteArray& bytes);
+
     // True when the file exists and its first line is not empty.
     static bool ChResultFile(const QString& path);
 

@@ -116,8 +116,14 @@ FrmResult::FrmResult(LinkContext& context) : QDialog(nullptr), m_context(context
     m_ftpGrid = makeGrid(this, m_ftpModel);
     m_ftpGrid->setObjectName(QStringLiteral("wndFTPReportControl"));
 
+    // Enabled while the exchange's driver runs: a scale that does not answer
+    // must never keep the window waiting with no way out.
+    m_cmdStop = new QPushButton(this);
+    m_cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    m_cmdStop->setEnabled(false);
+    connect(m_cmdStop, &QPushButton::clicked, this, &FrmResult::stopRun);
     // Enabled once the exchange has ended, when the window may close.
-    m_cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    m_cmdClose = new QPushButton(this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     m_cmdClose->setDefault(true);
     m_cmdClose->setEnabled(false);
@@ -132,6 +138,7 @@ FrmResult::FrmResult(LinkContext& context) : QDialog(nullptr), m_context(context
     layout->addWidget(m_ftpGrid, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(m_cmdStop);
     buttons->addWidget(m_cmdClose);
     layout->addLayout(buttons);
 
@@ -212,6 +219,7 @@ void FrmResult::restartFor(quint64 exchangeId)
 {
     m_owner = exchangeId;
     m_cmdClose->setEnabled(false);
+    m_cmdStop->setEnabled(false);
     // A window kept open from an earlier exchange follows the new one.
     if (!m_timer->isActive())
         m_timer->start();
@@ -309,12 +317,21 @@ void FrmResult::refresh()
         // An exchange with FTP scales alone: the caption still names the phase.
         m_statusTitle->setText(phaseText);
     } else {
-        const bool done = m_context.driver().DriverDone();
+        const DriverRunner& driver = m_context.driver();
+        const bool done = driver.DriverDone();
         const QString path = paths::join(folder, done ? QStringLiteral("result") : QStringLiteral("status"));
         QString countError;
         ViewTable rows = done ? ResultRows::ChkScaleProcessResult(path, m_context.targets(), m_texts, &countError)
                               : ResultRows::ChkScaleProcessStatus(path, m_context.targets(), m_texts, &countError);
         reportCountError(ResultRows::countErrorSource(path), countError);
+        // A run that ended without "result" (stopped, ended at its time
+        // bound, failed) shows each of its scales with the outcome it was
+        // given, never "in progress".
+        if (done && rows.empty() && driver.exchangeId() == m_owner &&
+            driver.lastOutcome() != DriverRunner::Outcome::Completed &&
+            driver.lastOutcome() != DriverRunner::Outcome::NotStarted)
+            rows = ResultRows::RowsWithoutResult(paths::join(folder, QStringLiteral("status")), m_context.targets(),
+                                                 driver.fileNo(), m_texts);
         if (!rows.empty()) {
             m_statusTitle->setText(phaseText + QStringLiteral(": ") + m_texts.kvzFileName.value(rows[0][2]));
             m_model->setRows(std::move(rows));
@@ -323,7 +340,25 @@ void FrmResult::refresh()
 
     if (m_context.ExchangeState == PhaseFinished)
         m_timer->stop();
+    updateButtons();
+}
+
+void FrmResult::updateButtons()
+{
+    const DriverRunner& driver = m_context.driver();
+    m_cmdStop->setEnabled(driver.isRunning() && driver.exchangeId() == m_owner && !driver.stopAsked());
+    const bool wasEnabled = m_cmdClose->isEnabled();
     m_cmdClose->setEnabled(m_context.ExchangeFinished);
+    // The keyboard goes on from Stop, disabled now, to Close.
+    if (m_cmdClose->isEnabled() && !wasEnabled && (m_cmdStop->hasFocus() || !focusWidget()))
+        m_cmdClose->setFocus();
+}
+
+void FrmResult::stopRun()
+{
+    if (m_context.driver().StopRun(m_owner))
+        m_context.Do_Log(QStringLiteral("FrmResult: the driver run was stopped by the user."));
+    m_cmdStop->setEnabled(false);
 }
 
 void FrmResult::reportCountError(const QString& source, const QString& error)

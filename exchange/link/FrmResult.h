@@ -5,7 +5,9 @@
 // from "resultrz7700" once the FTP part is done. It refuses to close while
 // the exchange that shows it runs; when it closes it ends the driver of that
 // exchange if one still runs, and no other. Its Close button is enabled once
-// the exchange has ended.
+// the exchange has ended; its Stop button, enabled while the exchange's
+// driver runs, stops that run: the scales the driver had not finished show
+// as stopped and keep their rows and marks, and the exchange ends.
 #include "exchange/link/ResultRows.h"
 
 #include <QDialog>
@@ -44,6 +46,8 @@ public slots:
     // One refresh tick: rereads the files and, once the exchange has
     // finished, stops the timer after this last refresh.
     void refresh();
+    // Stops the driver run of the window's exchange.
+    void stopRun();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +60,7 @@ private:
     static int columnsWidth(const QTableView* grid);
     void restartFor(quint64 exchangeId);
     void reportCountError(const QString& source, const QString& error);
+    void updateButtons();
 
     LinkContext& m_context;
     quint64 m_owner = 0;
@@ -68,6 +73,7 @@ private:
     ViewTableModel* m_ftpModel = nullptr;
     QTimer* m_timer = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    QPushButton* m_cmdStop = nullptr;
     QSet<QString> m_reportedCounts;  // count failures already reported
 };
 

@@ -317,10 +317,14 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
     // The records are the same for every scale: written once, then copied.
     const QString common = QStringLiteral("SC_IP");
     QString error;
-    if (!ExchangeFiles::WriteExchangeBytes(ExchangeFiles::EncodeRecords(records.records), common,
-                                           context.LibraryFolder(), kFileNo, &error)) {
-        exchange.Report(error);
-        return;
+    qint32 total = 0;
+    {
+        const QByteArray bytes = ExchangeFiles::EncodeRecords(records.records);
+        if (!ExchangeFiles::WriteExchangeBytes(bytes, common, context.LibraryFolder(), kFileNo, &error)) {
+            exchange.Report(error);
+            return;
+        }
+        total = ExchangeFiles::RecordLineCount(bytes);
     }
     const QString commonPath = paths::join(context.LibraryFolder(), ExchangeFiles::ExchangeFileName(common, kFileNo));
     for (ScaleTarget& target : exchange.targets().rows()) {
@@ -330,6 +334,7 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
             exchange.Report(error);
             exchange.DropFromRun(target, kFileNo, error);
         }
+        target.RecordTotal = total;
     }
 
     exchange.SetPhase(PhaseWriting);

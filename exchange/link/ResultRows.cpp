@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace zd::zoltlink {
 namespace {
 
@@ -44,9 +46,15 @@ const ScaleTarget* targetOf(const ScaleTargetTable& targets, const QString& addr
     return targets.findByAddress(address);
 }
 
+// The records the scale's part of the run counts up to; 0 when unknown.
 qint64 recordTotal(const ScaleTarget* target)
 {
-    return target && target->RecordCount != 0 ? target->RecordCount : 1;
+    return target && target->RecordTotal > 0 ? target->RecordTotal : 0;
+}
+
+QString totalText(qint64 total)
+{
+    return total > 0 ? QString::number(total) : QString();
 }
 
 ViewRow baseRow(const QStringList& fields, const ScaleTarget* target)
@@ -55,7 +63,7 @@ ViewRow baseRow(const QStringList& fields, const ScaleTarget* target)
     row[0] = target ? QString::number(target->SC_No) : QString();
     row[1] = field(fields, 1);
     row[2] = field(fields, 2);
-    row[3] = QString::number(recordTotal(target));
+    row[3] = totalText(recordTotal(target));
     return row;
 }
 
@@ -78,12 +86,17 @@ ViewTable firstLinePerScale(const QString& path, const ScaleTargetTable& targets
     return rows;
 }
 
-// The message of the result code in that field; none when it is no number.
-QString resultText(const QStringList& fields, int number, const MessageDictionaries& texts)
+// The result code in that field; none when it is no number.
+std::optional<int> resultCode(const QStringList& fields, int number)
 {
     bool ok = false;
     const int code = field(fields, number).trimmed().toInt(&ok);
-    return ok ? texts.errorText(code) : QString();
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+QString resultText(std::optional<int> code, const MessageDictionaries& texts)
+{
+    return code ? texts.errorText(*code) : QString();
 }
 
 } // namespace
@@ -158,6 +171,17 @@ QString ResultRows::Percentage(qint64 records, qint64 total)
     return QString::number(percent) + QStringLiteral(" %");
 }
 
+QString ResultRows::Progress(std::optional<qint64> records, qint64 total, std::optional<int> outcome)
+{
+    if (outcome && *outcome == 0)
+        return Percentage(1, 1);
+    if (!records)
+        return QString();
+    if (total > 0)
+        return Percentage(std::clamp<qint64>(*records, 0, total), total);
+    return QString::number(*records);
+}
+
 int ResultRows::GetStatusScaleCount(const QString& path, const ScaleTargetTable& targets, QString* error)
 {
     QString why;
@@ -215,7 +239,7 @@ ViewTable ResultRows::ChkScaleProcessStatus(const QString& path, const ScaleTarg
         ViewRow row = baseRow(fields, target);
         running = records;
         row[4] = QString::number(records);
-        row[5] = Percentage(records, recordTotal(target));
+        row[5] = Progress(records, recordTotal(target), std::nullopt);
         row[6] = texts.errorText(1);
         previous = field(fields, 1);
         rows.push_back(row);
@@ -231,12 +255,11 @@ ViewTable ResultRows::ChkScaleProcessResult(const QString& path, const ScaleTarg
         ViewRow row = baseRow(fields, target);
         const qint64 records = field(fields, 5).trimmed().toLongLong();
         row[4] = field(fields, 5);
-        // A delete counts nothing: done with nothing to count is all of it.
-        bool known = false;
-        const bool done = field(fields, 3).trimmed().toInt(&known) == 0 && known;
-        const bool nothingToCount = records == 0 && (!target || target->RecordCount == 0);
-        row[5] = done && nothingToCount ? Percentage(1, 1) : Percentage(records, recordTotal(target));
-        row[6] = resultText(fields, 3, texts);
+        // Outcome 0 is the whole of the scale's part, whatever was counted:
+        // a delete counts nothing, a read knows no total beforehand.
+        const std::optional<int> code = resultCode(fields, 3);
+        row[5] = Progress(records, recordTotal(target), code);
+        row[6] = resultText(code, texts);
         return row;
     });
 }
@@ -247,9 +270,40 @@ ViewTable ResultRows::ChkFTPProcessResult(const QString& path, const ScaleTarget
     return firstLinePerScale(path, ftpTargets, countError, [&](const QStringList& fields) {
         ViewRow row = baseRow(fields, ftpTargets.findByAddress(field(fields, 1)));
         row[4] = QStringLiteral("0");
-        row[6] = resultText(fields, 4, texts);
+        const std::optional<int> code = resultCode(fields, 4);
+        // The FTP outcome line carries no count.
+        row[5] = Progress(std::nullopt, 0, code);
+        row[6] = resultText(code, texts);
         return row;
     });
+}
+
+ViewTable ResultRows::RowsWithoutResult(const QString& statusPath, const ScaleTargetTable& targets,
+                                        const QString& fileNo, const MessageDictionaries& texts)
+{
+    const ViewTable live = ChkScaleProcessStatus(statusPath, targets, texts);
+    ViewTable rows;
+    for (const ScaleTarget& target : targets.rows()) {
+        if (!target.InRun)
+            continue;
+        const auto seen = std::find_if(live.begin(), live.end(), [&](const ViewRow& row) {
+            return targets.find(row[1], target.Port) == &target;
+        });
+        ViewRow row;
+        if (seen != live.end()) {
+            row = *seen;
+        } else {
+            row[0] = QString::number(target.SC_No);
+            row[1] = target.SC_IP;
+            row[2] = fileNo;
+            row[3] = totalText(recordTotal(&target));
+            row[4] = QStringLiteral("0");
+        }
+        row[5] = Progress(row[4].toLongLong(), recordTotal(&target), target.ExitCode);
+        row[6] = texts.errorText(target.ExitCode);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 } // namespace zd::zoltlink

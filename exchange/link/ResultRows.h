@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace zd::zoltlink {
@@ -61,6 +62,12 @@ public:
     // line of the same address as the line before is passed over.
     static ViewTable ChkScaleProcessResult(const QString& path, const ScaleTargetTable& targets,
                                            const MessageDictionaries& texts, QString* countError = nullptr);
+    // Final rows of a run that ended without a "result" file (stopped, ended
+    // at its time bound or failed): the last live rows of "status", one row
+    // per scale of the run, each with its scale's exit code as outcome; a
+    // scale "status" does not name yet gets a row with no records.
+    static ViewTable RowsWithoutResult(const QString& statusPath, const ScaleTargetTable& targets,
+                                       const QString& fileNo, const MessageDictionaries& texts);
     // FTP rows from "resultrz7700" (address:file::outcome).
     static ViewTable ChkFTPProcessResult(const QString& path, const ScaleTargetTable& ftpTargets,
                                          const MessageDictionaries& texts, QString* countError = nullptr);
@@ -76,6 +83,11 @@ public:
 
     // "50 %" for 50 of 100; rounds down.
     static QString Percentage(qint64 records, qint64 total);
+    // The progress column: "100 %" once the outcome is 0; with a known total
+    // (above 0) the share of it handled, rounded down and never above 100 %;
+    // without one the records counted so far; empty when nothing was counted
+    // (the FTP rows).
+    static QString Progress(std::optional<qint64> records, qint64 total, std::optional<int> outcome);
 };
 
 } // namespace zd::zoltlink

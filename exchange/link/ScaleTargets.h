@@ -72,6 +72,10 @@ struct ScaleTarget {
     QList<qint64> KeyValues;
     qint16 ExitCode = -1;   // the driver's exit code; -1 until the driver named the scale
     qint32 RecordCount = 0; // number of keys on the line
+    // The records the run is to handle for this scale, as the driver counts
+    // them: the lines of its exchange file for a write, its keys for a
+    // record delete; 0 when not known beforehand (reads, file deletes).
+    qint32 RecordTotal = 0;
     QString SC_RptFileType;
     // False once the scale was dropped from the run (nothing built for it,
     // or nothing to send): no driver argument, its exit code stays -1.

@@ -225,7 +225,8 @@ TEST_F(DriverRunTest, TheTimeOutEndsTheDriverAndFailsItsScales)
     EXPECT_FALSE(link.GetShellEndStatus());
     EXPECT_EQ(LinkContext::current().driver().lastOutcome(), zd::zoltlink::DriverRunner::Outcome::TimedOut);
     EXPECT_FALSE(LinkContext::current().driver().isRunning());
-    EXPECT_EQ(ExitCode(35), -1);
+    // Asked to end, the driver named the scale as unfinished.
+    EXPECT_EQ(ExitCode(35), zd::zoltlink::kStoppedExitCode);
     EXPECT_EQ(PrintStatus(1), 1);
     EXPECT_FALSE(DayLog().filter(QStringLiteral("took longer than 1 s")).isEmpty());
 }

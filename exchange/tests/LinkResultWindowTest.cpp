@@ -3,12 +3,14 @@
 #include "LinkFixture.h"
 
 #include "exchange/link/ResultRows.h"
+#include "tests/support/RowTexts.h"
 
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace linktest {
@@ -30,12 +32,12 @@ protected:
         a.SC_No = 20;
         a.SC_IP = QStringLiteral("192.168.1.20");
         a.Port = 2020;
-        a.RecordCount = 200;
+        a.RecordTotal = 200;
         ScaleTarget b = a;
         b.SC_No = 21;
         b.SC_IP = QStringLiteral("192.168.1.21");
         b.Port = 2021;
-        b.RecordCount = 0;
+        b.RecordTotal = 0;
         targets.rows() = {a, b};
     }
     QString Write(const char* text)
@@ -65,8 +67,8 @@ TEST_F(ResultRowsTest, LiveRowsFromStatus)
     const auto rows = ResultRows::ChkScaleProcessStatus(
         Write("192.168.1.21:25:3:2021\r\n192.168.1.20:25:50:2020\r\n192.168.1.20:3F:20:2020\r\n"), targets, texts);
     ASSERT_EQ(rows.size(), 2u);
-    // A record total of 0 counts as 1.
-    EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "1", "3", "300 %", "In progress"}));
+    // Without a known total the progress is the records counted so far.
+    EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "", "3", "3", "In progress"}));
     // Consecutive lines of one address: records summed, percentage of the first.
     EXPECT_EQ(rows[1], Row({"20", "192.168.1.20", "25", "200", "70", "25 %", "In progress"}));
 }
@@ -78,7 +80,7 @@ TEST_F(ResultRowsTest, FinalRowsFromResult)
         texts);
     ASSERT_EQ(rows.size(), 2u);
     // Each row takes its outcome from its own line, not from a position.
-    EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "1", "0", "0 %", "No connection"}));
+    EXPECT_EQ(rows[0], Row({"21", "192.168.1.21", "25", "", "0", "0", "No connection"}));
     EXPECT_EQ(rows[1], Row({"20", "192.168.1.20", "25", "200", "200", "100 %", "Done"}));
     EXPECT_EQ(ResultRows::GetStatusScaleCount(dir.filePath(QStringLiteral("file")), targets), 2);
     EXPECT_TRUE(ResultRows::ChkScaleProcessResult(dir.filePath(QStringLiteral("missing")), targets, texts).empty());
@@ -123,7 +125,10 @@ TEST_F(ResultRowsTest, AFileThatCannotBeCountedGivesNoRowsAndItsReason)
               QStringLiteral("GetStatusFTPScaleCount (/x/resultrz7700)"));
 }
 
-TEST_F(ResultRowsTest, ADeleteDoneWithNothingToCountIsWhole)
+// Progress never passes 100 %: outcome 0 is the whole of a scale's part,
+// whatever was counted; a known total gives the share of it; without one the
+// records counted so far show.
+TEST_F(ResultRowsTest, ProgressNeverExceedsTheWhole)
 {
     struct Case {
         const char* name;
@@ -132,16 +137,61 @@ TEST_F(ResultRowsTest, ADeleteDoneWithNothingToCountIsWhole)
     };
     const Case cases[] = {
         {"delete done", "192.168.1.21:25:0:2021:0\r\n", "100 %"},
-        {"delete failed", "192.168.1.21:25:-5:2021:0\r\n", "0 %"},
-        {"no outcome", "192.168.1.21:25::2021:0\r\n", "0 %"},
-        {"records of a scale without a total", "192.168.1.21:25:0:2021:3\r\n", "300 %"},
-        {"nothing sent of a total", "192.168.1.20:25:0:2020:0\r\n", "0 %"},
+        {"delete failed", "192.168.1.21:25:-5:2021:0\r\n", "0"},
+        {"no outcome", "192.168.1.21:25::2021:0\r\n", "0"},
+        {"a read of 400 done", "192.168.1.21:25:0:2021:400\r\n", "100 %"},
+        {"a read failed after 37 records", "192.168.1.21:25:-8:2021:37\r\n", "37"},
+        {"nothing counted of a total, done", "192.168.1.20:25:0:2020:0\r\n", "100 %"},
+        {"half of a total, failed", "192.168.1.20:25:-6:2020:100\r\n", "50 %"},
+        {"more counted than the total, failed", "192.168.1.20:25:-6:2020:900\r\n", "100 %"},
+        {"999 of 1000 rounds down", nullptr, "99 %"},
     };
     for (const Case& c : cases) {
+        if (!c.line) {
+            EXPECT_EQ(ResultRows::Progress(999, 1000, std::nullopt), QString::fromLatin1(c.progress)) << c.name;
+            continue;
+        }
         const auto rows = ResultRows::ChkScaleProcessResult(Write(c.line), targets, texts);
         ASSERT_EQ(rows.size(), 1u) << c.name;
         EXPECT_EQ(rows[0][5], QString::fromLatin1(c.progress)) << c.name;
     }
+    // While the driver runs: the share of a known total, else the count.
+    const auto live = ResultRows::ChkScaleProcessStatus(
+        Write("192.168.1.20:25:4900:2020\r\n192.168.1.21:25:49:2021\r\n"), targets, texts);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0][5], QStringLiteral("100 %"));
+    EXPECT_EQ(live[1][5], QStringLiteral("49"));
+    EXPECT_EQ(ResultRows::Progress(std::nullopt, 0, -5), QString());
+}
+
+// A run that ended without "result" shows every scale of it with the
+// outcome it was given, from where "status" last saw it.
+TEST_F(ResultRowsTest, ARunWithoutResultShowsEachScaleWithItsOutcome)
+{
+    texts.dicError.insert(-16, QStringLiteral("Stopped"));
+    targets.rows()[0].ExitCode = -16;
+    targets.rows()[1].ExitCode = -16;
+    const auto rows = ResultRows::RowsWithoutResult(Write("192.168.1.20:25:50:2020\r\n"), targets,
+                                                    QStringLiteral("25"), texts);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], Row({"20", "192.168.1.20", "25", "200", "50", "25 %", "Stopped"}));
+    EXPECT_EQ(rows[1], Row({"21", "192.168.1.21", "25", "", "0", "0", "Stopped"}));
+    targets.rows()[1].InRun = false;
+    EXPECT_EQ(ResultRows::RowsWithoutResult(dir.filePath(QStringLiteral("missing")), targets, QStringLiteral("3F"),
+                                            texts),
+              (std::vector<ViewRow>{Row({"20", "192.168.1.20", "3F", "200", "0", "0 %", "Stopped"})}));
+}
+
+// The driver numbers every line of an exchange file and sends up to the
+// last one that is not empty.
+TEST(ExchangeFileRecords, AreTheLinesTheDriverNumbers)
+{
+    using zd::zoltlink::ExchangeFiles;
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"\r\n", 0}, {"AA\r\n", 1}, {"AA\r\nBB\r\n", 2}, {"AA\r\n\r\nBB", 3}, {"AA\n\r\n", 1},
+    };
+    for (const auto& [bytes, lines] : cases)
+        EXPECT_EQ(ExchangeFiles::RecordLineCount(QByteArray(bytes)), lines) << bytes;
 }
 
 TEST_F(ResultRowsTest, FtpRowsFromTheirOutcomeFile)
@@ -151,14 +201,18 @@ TEST_F(ResultRowsTest, FtpRowsFromTheirOutcomeFile)
     t.SC_No = 30;
     t.SC_IP = QStringLiteral("192.168.1.30");
     ftp.rows() = {t};
-    const auto rows = ResultRows::ChkFTPProcessResult(Write("192.168.1.30:25::0\r\n"), ftp, texts);
+    // The FTP outcome line carries no count: done is the whole of it, a
+    // failure shows no progress.
+    auto rows = ResultRows::ChkFTPProcessResult(Write("192.168.1.30:25::0\r\n"), ftp, texts);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], Row({"30", "192.168.1.30", "25", "1", "0", "", "Done"}));
+    EXPECT_EQ(rows[0], Row({"30", "192.168.1.30", "25", "", "0", "100 %", "Done"}));
+    rows = ResultRows::ChkFTPProcessResult(Write("192.168.1.30:25::-5\r\n"), ftp, texts);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], Row({"30", "192.168.1.30", "25", "", "0", "", "No connection"}));
 }
 
 TEST_F(ResultRowsTest, TextsAndColumns)
 {
-    EXPECT_EQ(ResultRows::Percentage(999, 1000), QStringLiteral("99 %"));
     QStringList bad;
     const auto dic = MessageDictionaries::parseNumbered(QStringLiteral("0,Done,really\r\nx,Bad\r\n\r\n-1,Failed\r\n"), &bad);
     EXPECT_EQ(dic.value(0), QStringLiteral("Done"));
@@ -352,6 +406,133 @@ TEST_F(ResultWindowTest, ClosingTheWindowEndsNoDriverOfAnotherExchange)
     EXPECT_TRUE(link.GetShellEndStatus());
     EXPECT_EQ(ExitCode(82), 0);
     EXPECT_EQ(OnScale(82, 0x25).size(), 20u);
+}
+
+// The progress column of a whole-table send and of a long read stays within
+// 100 % while the driver runs and at the end.
+TEST_F(ResultWindowTest, AWholeTableSendAndALongReadNeverShowMoreThanTheWhole)
+{
+    StartScales({88});
+    AddScale(88);
+    for (int dept = 1; dept <= 5; ++dept)
+        AddDept(dept);
+    const QString departments = db.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPT")).toString();
+    ASSERT_GE(departments.toInt(), 5);
+    link.WRFDEPT(Line(88));
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_EQ(Window()->driverRows().size(), 1u);
+    EXPECT_EQ(Window()->driverRows()[0], (ViewRow{"88", Ip(88), "20", departments, departments, "100 %", "Done"}));
+
+    // 400 department totals, one every few milliseconds.
+    std::vector<std::string> totals;
+    for (int n = 1; n <= 400; ++n)
+        totals.push_back((QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("000C") +
+                          QStringLiteral("00").repeated(6))
+                             .toStdString());
+    ASSERT_TRUE(sim.preloadHex(88, 0x21, totals));
+    SlowScale(88, 3);
+    QStringList seen;
+    WhileRunning([&] { link.RDFDEPTT(Line(88)); },
+                 [&] {
+                     if (!Window() || LinkContext::current().driver().DriverDone())
+                         return;
+                     Window()->refresh();
+                     for (const ViewRow& row : Window()->driverRows())
+                         seen << row[5];
+                 });
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& progress : seen) {
+        if (progress.endsWith(QStringLiteral(" %")))
+            EXPECT_LE(progress.chopped(2).toInt(), 100) << progress.toStdString();
+        else
+            EXPECT_LE(progress.toInt(), 400) << progress.toStdString();
+    }
+    ASSERT_EQ(Window()->driverRows().size(), 1u);
+    EXPECT_EQ(Window()->driverRows()[0], (ViewRow{"88", Ip(88), "21", "", "400", "100 %", "Done"}));
+}
+
+// A read from a scale that does not answer would hold the window for
+// minutes: Stop ends the driver, the scale it had not finished shows as
+// stopped and keeps its rows, the one it had read is stored, and the window
+// can be closed.
+TEST_F(ResultWindowTest, StopEndsTheRunKeepsWhatTheUnfinishedScalesHadAndLetsTheWindowClose)
+{
+    StartScales({89, 90});
+    scalesim::Misbehaviour silent;
+    silent.answerNothing = true;
+    sim.setMisbehaviour(90, silent);
+    AddScale(89);
+    AddScale(90);
+    ASSERT_TRUE(sim.preloadHex(89, 0x21, {"00000001000C000000000000"}));
+    Exec(QStringLiteral("INSERT INTO DEPT_TOTAL (SC_IP, DTotal_No, DTCustomer) VALUES (?, 98, 1), (?, 97, 1)"),
+         {Ip(89), Ip(90)});
+    // The silent scale would hold its read for five waits of 30 s.
+    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
+
+    QElapsedTimer running;
+    bool closeEnabledWhileRunning = false;
+    bool stopEnabledWhileRunning = false;
+    QElapsedTimer whole;
+    whole.start();
+    WhileRunning([&] { link.RDFDEPTT(List({Line(89), Line(90)})); },
+                 [&] {
+                     auto* window = Window();
+                     if (!window || !LinkContext::current().driver().isRunning())
+                         return;
+                     window->refresh();
+                     auto* stop = window->findChild<QPushButton*>(QStringLiteral("cmdStop"));
+                     ASSERT_NE(stop, nullptr);
+                     closeEnabledWhileRunning = closeEnabledWhileRunning || CloseButton(window)->isEnabled();
+                     stopEnabledWhileRunning = stopEnabledWhileRunning || stop->isEnabled();
+                     if (!running.isValid())
+                         running.start();
+                     else if (running.elapsed() > 1500 && stop->isEnabled())
+                         stop->click();
+                 });
+    EXPECT_LT(whole.elapsed(), 20000);
+    EXPECT_TRUE(stopEnabledWhileRunning);
+    EXPECT_FALSE(closeEnabledWhileRunning);
+    EXPECT_EQ(LinkContext::current().driver().lastOutcome(), zd::zoltlink::DriverRunner::Outcome::Stopped);
+    EXPECT_EQ(ExitCode(89), 0);
+    EXPECT_EQ(ExitCode(90), zd::zoltlink::kStoppedExitCode);
+    EXPECT_EQ(zd::test::RowTexts(db, QStringLiteral("SELECT SC_IP, DTotal_No FROM DEPT_TOTAL ORDER BY SC_IP, DTotal_No")),
+              (std::vector<std::string>{Ip(89).toStdString() + "|1", Ip(90).toStdString() + "|97"}));
+
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    const auto& rows = window->driverRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][6], QStringLiteral("Done"));
+    EXPECT_EQ(rows[1][6], QStringLiteral("Stopped"));
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("cmdStop"))->isEnabled());
+    QPushButton* close = CloseButton(window);
+    ASSERT_TRUE(close->isEnabled());
+    close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window(), nullptr);
+}
+
+// A run without a result window is stopped by the program's own window:
+// the scale it had not finished keeps its change marks.
+TEST_F(ResultWindowTest, AHiddenRunStopsWhenTheProgramStopsEveryRun)
+{
+    StartScales({91});
+    scalesim::Misbehaviour silent;
+    silent.answerNothing = true;
+    sim.setMisbehaviour(91, silent);
+    AddScale(91);
+    AddPlu(1, 0, PluRecord(1));
+    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
+    QTimer::singleShot(1000, [] { zd::zoltlink::DriverRunner::StopEveryRun(); });
+    QElapsedTimer whole;
+    whole.start();
+    link.HideStatusForm(true);
+    link.WRFPLU(Line(91, {"1"}));
+    EXPECT_LT(whole.elapsed(), 10000);
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(LinkContext::current().driver().lastOutcome(), zd::zoltlink::DriverRunner::Outcome::Stopped);
+    EXPECT_EQ(ExitCode(91), zd::zoltlink::kStoppedExitCode);
+    EXPECT_EQ(PrintStatus(1), 1);
 }
 
 TEST_F(ResultWindowTest, AWindowKeptOpenFollowsTheNextExchange)

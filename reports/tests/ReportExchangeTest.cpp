@@ -14,6 +14,9 @@
 #include "scaledialogs/tests/PickerDriver.h"
 #include "tests/support/RuntimeFolder.h"
 
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace zd::report::test {
@@ -117,6 +120,63 @@ TEST_F(ReportExchangeTest, ReadingPluTotalsReplacesThePickedScalesRows)
     EXPECT_EQ(picker.shown, 1);
     EXPECT_EQ(totalsRows(), (QStringList{Ip(211) + "|1|4", Ip(211) + "|2|4", Ip(212) + "|7|4", Ip(213) + "|98|1"}));
     EXPECT_EQ(m_sim.commands(213).size(), 0u);
+}
+
+// A read from a scale that does not answer is stopped from the result
+// window: the scale read before keeps its new rows, the silent one its old
+// ones, and the window closes.
+TEST_F(ReportExchangeTest, AStoppedReadKeepsTheRowsOfTheSilentScaleAndTheWindowCloses)
+{
+    addScales({217, 218});
+    scalesim::Misbehaviour silent;
+    silent.answerNothing = true;
+    m_sim.setMisbehaviour(218, silent);
+    ASSERT_TRUE(m_sim.preloadHex(217, 0x26, pluTotals({1, 2})));
+    exec("INSERT INTO PLU_TOTAL (SC_IP, PLU_No, DTPCS) VALUES (?, 99, 1), (?, 98, 1)", {Ip(217), Ip(218)});
+    // The silent scale would hold the read for minutes.
+    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
+    frmMain& w = window();
+    PickerDriver picker;
+
+    QElapsedTimer running;
+    bool stopped = false;
+    QTimer probe;
+    probe.setInterval(100);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto& context = zoltlink::LinkContext::current();
+        if (stopped || !context.resultWindow || !context.driver().isRunning())
+            return;
+        if (!running.isValid()) {
+            running.start();
+            return;
+        }
+        context.resultWindow->refresh();
+        auto* stop = context.resultWindow->findChild<QPushButton*>(QStringLiteral("cmdStop"));
+        if (running.elapsed() > 1500 && stop && stop->isEnabled()) {
+            stop->click();
+            stopped = true;
+        }
+    });
+    probe.start();
+    QElapsedTimer whole;
+    whole.start();
+    EXPECT_TRUE(w.Execute(cmd::ReceivePluTotals));
+    probe.stop();
+
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(whole.elapsed(), 20000);
+    EXPECT_EQ(totalsRows(), (QStringList{Ip(217) + "|1|4", Ip(217) + "|2|4", Ip(218) + "|98|1"}));
+    auto* result = zoltlink::LinkContext::current().resultWindow.data();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->driverRows().size(), 2u);
+    EXPECT_EQ(result->driverRows()[1][1], Ip(218));
+    EXPECT_EQ(result->driverRows()[1][6], QStringLiteral("Stopped"));
+    auto* close = result->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(zoltlink::LinkContext::current().resultWindow.data(), nullptr);
 }
 
 TEST_F(ReportExchangeTest, ResettingDeletesTheFileOnTheScalesAndLeavesTheDatabase)
