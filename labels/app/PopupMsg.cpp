@@ -101,7 +101,9 @@ void PopupMsg::showLayout(const PopupLayout& layout, const QString& pictures)
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(targetOpacity());
     m_fade->start();
-    m_showTimer.start(layout.animationDelayMs + layout.showDelayMs);
+    // A failure stays until the user has read it and closes it.
+    if (!layout.stays)
+        m_showTimer.start(layout.animationDelayMs + layout.showDelayMs);
 }
 
 void PopupMsg::paintEvent(QPaintEvent* event)

@@ -429,16 +429,17 @@ void frmMain::About()
     about.exec();
 }
 
-void frmMain::ShowPopupMessage(const QString& message, const QString& title, int kind)
+void frmMain::ShowPopupMessage(const QString& message, const QString& title, int kind, bool stays)
 {
     const QRect main = frameGeometry();
     QRect screen(0, 0, main.right() + 1, main.bottom() + 1);
     if (const QScreen* s = this->screen())
         screen = s->geometry();
-    const PopupLayout layout = DesignerServices::ShowPopupMessage(message, title, kind, main.x(), main.y(),
+    PopupLayout layout = DesignerServices::ShowPopupMessage(message, title, kind, main.x(), main.y(),
                                                                   main.width(), main.height(),
                                                                   screen.x() + screen.width(),
                                                                   screen.y() + screen.height());
+    layout.stays = stays;
     m_popup->showLayout(layout, m_services.folders().program);
 }
 

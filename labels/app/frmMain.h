@@ -33,6 +33,7 @@ class DesignerServices;
 class FileDialogs;
 class LabelDocument;
 class PopupMsg;
+class frmExchangeProgress;
 class frmDocument;
 class frmProperty;
 class frmToolbox;
@@ -77,8 +78,11 @@ public:
     void SendToScale();
     void ReceiveFromScale();
     LabelExchange& exchange() { return m_exchange; }
+    // The progress window of the exchange that runs; none between exchanges.
+    frmExchangeProgress* exchangeProgress() const { return m_progress; }
 
-    void ShowPopupMessage(const QString& message, const QString& title, int kind);
+    // stays: the popup stays until the user closes it.
+    void ShowPopupMessage(const QString& message, const QString& title, int kind, bool stays = false);
 
     // --- seams and parts, for tests
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
@@ -112,6 +116,9 @@ private:
     QString text(const char* form, const char* key) const;
     // The documents' shared question before their label is replaced or closed.
     void showDriverNotStarted(const QString& text);
+    // Runs an exchange with its progress window.
+    LabelExchange::Outcome runExchange(const std::function<LabelExchange::Outcome()>& exchange);
+    void showOutcome(const LabelExchange::Outcome& outcome);
     void ChooseLanguage(int id);
     void StartCodeweave();
     void ScaleOption();
@@ -133,6 +140,7 @@ private:
     QDockWidget* m_fieldsPane = nullptr;
     QDockWidget* m_propertyPane = nullptr;
     PopupMsg* m_popup = nullptr;
+    frmExchangeProgress* m_progress = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusPane = nullptr;
     QComboBox* m_zoomBox = nullptr;

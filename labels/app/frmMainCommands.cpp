@@ -1,6 +1,8 @@
 // The main window's document, file and exchange commands.
 #include "common/MessageBoxes.h"
+#include "common/WindowPlacement.h"
 #include "labels/app/FileDialogs.h"
+#include "labels/app/frmExchangeProgress.h"
 #include "labels/app/frmDocument.h"
 #include "labels/app/frmMain.h"
 #include "labels/app/frmSelectLabelType.h"
@@ -244,12 +246,8 @@ void frmMain::SendToScale()
     const QStringList scales = pickScales(this, true);
     if (scales.isEmpty())
         return;
-    const LabelExchange::Outcome outcome = m_exchange.SendToScale(doc->document(), scales);
-    UpdateCommands();
-    if (outcome.kind == LabelExchange::Outcome::Kind::Popup)
-        ShowPopupMessage(outcome.message, outcome.title, outcome.popupKind);
-    else if (outcome.kind == LabelExchange::Outcome::Kind::DriverNotStarted)
-        showDriverNotStarted(outcome.message);
+    const LabelExchange::Outcome outcome = runExchange([&] { return m_exchange.SendToScale(doc->document(), scales); });
+    showOutcome(outcome);
 }
 
 void frmMain::ReceiveFromScale()
@@ -259,13 +257,39 @@ void frmMain::ReceiveFromScale()
     const QStringList scales = pickScales(this, false);
     if (scales.isEmpty())
         return;
-    const LabelExchange::Outcome outcome = m_exchange.ReceiveFromScale(
-        scales.front(), [this](const QString& format, const QString& texts, const QString& shops, int model) {
-            ImportFormatFile(format, texts, shops, model);
-        });
+    const LabelExchange::Outcome outcome = runExchange([&] {
+        return m_exchange.ReceiveFromScale(
+            scales.front(), [this](const QString& format, const QString& texts, const QString& shops, int model) {
+                ImportFormatFile(format, texts, shops, model);
+            });
+    });
+    showOutcome(outcome);
+}
+
+LabelExchange::Outcome frmMain::runExchange(const std::function<LabelExchange::Outcome()>& exchange)
+{
+    // Where the exchange stands shows while it runs, with a way to stop it.
+    frmExchangeProgress progress(
+        m_services.texts(),
+        [this](const QString& form, const QString& key) { return m_services.GetLangString(form, key); },
+        [this] { m_exchange.Stop(); }, this);
+    m_progress = &progress;
+    m_exchange.setProgressChanged([&progress](const LabelExchange::Progress& p) { progress.ShowProgress(p); });
+    WindowPlacement::centreOver(&progress, this);
+    progress.show();
+    const LabelExchange::Outcome outcome = exchange();
+    m_exchange.setProgressChanged({});
+    m_progress = nullptr;
+    progress.finish();
+    progress.close();
     UpdateCommands();
+    return outcome;
+}
+
+void frmMain::showOutcome(const LabelExchange::Outcome& outcome)
+{
     if (outcome.kind == LabelExchange::Outcome::Kind::Popup)
-        ShowPopupMessage(outcome.message, outcome.title, outcome.popupKind);
+        ShowPopupMessage(outcome.message, outcome.title, outcome.popupKind, outcome.stays);
     else if (outcome.kind == LabelExchange::Outcome::Kind::DriverNotStarted)
         showDriverNotStarted(outcome.message);
 }

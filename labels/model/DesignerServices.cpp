@@ -155,14 +155,15 @@ QString DesignerServices::resultPath() const
     return paths::join(m_folders.program, QStringLiteral("result"));
 }
 
-QString DesignerServices::ReadDriverResult(const QStringList& askedScales)
+std::vector<DriverOutcome> DesignerServices::ReadDriverOutcomes(const QStringList& askedScales, bool reportMissing)
 {
     QString error;
     const std::optional<QStringList> lines = ReadTextLines(resultPath(), &error);
     DriverResult::Parsed parsed;
     if (!lines) {
-        m_reporter.report(QStringLiteral("ReadDriverResult"),
-                          QStringLiteral("The driver left no readable result: ") + error);
+        if (reportMissing)
+            m_reporter.report(QStringLiteral("ReadDriverResult"),
+                              QStringLiteral("The driver left no readable result: ") + error);
     } else {
         parsed = DriverResult::Parse(lines->join(u'\n'));
         if (!parsed.malformed.isEmpty())
@@ -170,8 +171,13 @@ QString DesignerServices::ReadDriverResult(const QStringList& askedScales)
                               QStringLiteral("Lines of the driver's result without an exit code were passed over:\r\n") +
                                   parsed.malformed.join(QStringLiteral("\r\n")));
     }
+    return DriverResult::Outcomes(parsed, askedScales);
+}
+
+QString DesignerServices::ReadDriverResult(const QStringList& askedScales)
+{
     return DriverResult::FailureLines(
-        DriverResult::Outcomes(parsed, askedScales),
+        ReadDriverOutcomes(askedScales),
         [this](int code) {
             return GetLangString(QStringLiteral("Global"), QStringLiteral("msgTCPDriver") + QString::number(code));
         },

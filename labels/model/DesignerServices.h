@@ -13,6 +13,7 @@
 #include "common/LanguageTexts.h"
 #include "common/MainSettings.h"
 #include "common/ScaleTextCodec.h"
+#include "labels/model/DriverResult.h"
 #include "labels/model/FieldList.h"
 #include "labels/model/LabelContext.h"
 #include "labels/model/PopupMessage.h"
@@ -25,6 +26,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zd::tagcraft {
 
@@ -113,6 +115,10 @@ public:
     // reported 0. A missing or unreadable file and lines of fewer than three
     // fields are reported.
     QString ReadDriverResult(const QStringList& askedScales);
+    // The outcome of every scale of that "result" (DriverResult::Outcomes).
+    // reportMissing: a missing or unreadable file is reported; a run that
+    // was ended may have left none.
+    std::vector<DriverOutcome> ReadDriverOutcomes(const QStringList& askedScales, bool reportMissing = true);
     QString resultPath() const;
     // The popup of the main window for a message.
     static PopupLayout ShowPopupMessage(const QString& message, const QString& title, int kind, int mainLeft,

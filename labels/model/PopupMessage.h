@@ -31,6 +31,7 @@ struct PopupLayout {
     int transparency = 210;      // of 255, 255 being opaque
     int animationDelayMs = 1024;
     int showDelayMs = 10240;
+    bool stays = false;          // shown until closed, not hidden after the delay
 };
 
 class PopupMessage {

@@ -3,7 +3,9 @@
 // test, the real driver KVZ in the root's program folder and simulated
 // scales on 127.0.0.N.
 #include "ScaleSimulator.h"
+#include "controls/Glosspush.h"
 #include "labels/app/PopupMsg.h"
+#include "labels/app/frmExchangeProgress.h"
 #include "labels/app/frmDocument.h"
 #include "labels/model/DesignerCommands.h"
 #include "labels/model/FieldTypes.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -111,10 +114,32 @@ protected:
         labelWithTexts();
         PickerDriver picker;
         main().ExecuteCommand(kSendToScale);
-        ASSERT_EQ(main().exchange().runs().size(), 3);
+        // The label format did not reach the scale: the texts and shop
+        // names are not sent.
+        ASSERT_EQ(main().exchange().runs().size(), 1);
         const QString text = popupText();
         EXPECT_FALSE(text.contains(t("msgAllSuccessful"))) << text.toStdString();
-        EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 3) << text.toStdString();
+        EXPECT_EQ(text.count(services->GetLangString("Global", "msgNoDriverResult")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(t("msgStepNotSent")), 2) << text.toStdString();
+        EXPECT_EQ(main().popup()->titleItem()->text(), t("msgSendToScaleFailed"));
+    }
+    // "<address padded to 16>:<what>" and a line end, as the popup shows it.
+    static QString line(int n, const QString& what) { return Ip(n).leftJustified(16, u' ') + u':' + what + u'\n'; }
+    // The progress window's rows while an exchange runs: address and the
+    // three step cells, joined by "|".
+    QStringList progressRows() const
+    {
+        QStringList rows;
+        if (frmExchangeProgress* progress = window->exchangeProgress()) {
+            QTreeWidget* list = progress->lvwScales();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QStringList cells;
+                for (int c = 0; c < 4; ++c)
+                    cells << list->topLevelItem(i)->text(c);
+                rows << cells.join(u'|');
+            }
+        }
+        return rows;
     }
     // What the exchange leaves in the program folder besides the programs,
     // the field lists and the driver's own logs and outcome files.
@@ -202,24 +227,111 @@ TEST_F(ExchangeTest, ALabelGoesToTwoScalesInThreeDriverRunsAndNothingStays)
     EXPECT_TRUE(main().popup()->layout().iconFile.contains(QLatin1String("info")));
 }
 
-TEST_F(ExchangeTest, AScaleThatFailsIsNamedUnderEachStep)
+// A healthy scale and a silent one: each ends with its own outcome, the
+// healthy one takes all three steps, the silent one, which did not take the
+// label format, is sent nothing more, and the outcome names each scale and
+// step under a failure heading that stays until closed.
+TEST_F(ExchangeTest, AHealthyAndASilentScaleEachEndWithTheirOwnOutcome)
 {
     const int good = 203;
-    const int silent = 204; // in SCALE, but nothing listens there
+    const int silent = 204;
     addScale(good);
     addScale(silent);
-    startScales({good});
+    startScales({good, silent});
+    scalesim::Misbehaviour quiet;
+    quiet.answerNothing = true;
+    sim.setMisbehaviour(silent, quiet);
     labelWithTexts();
     PickerDriver picker;
+
+    QStringList steps;
+    QStringList rowsSeen;
+    QTimer probe;
+    probe.setInterval(50);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (frmExchangeProgress* progress = window->exchangeProgress()) {
+            if (!steps.contains(progress->lblStep()->text()))
+                steps << progress->lblStep()->text();
+            rowsSeen << progressRows().join(u'/');
+        }
+    });
+    probe.start();
     main().ExecuteCommand(kSendToScale);
-    ASSERT_EQ(main().exchange().runs().size(), 3);
-    const QString text = popupText();
-    const QString failure = Ip(silent).leftJustified(16, u' ') + u':';
-    EXPECT_EQ(text.count(failure), 3) << text.toStdString();
-    EXPECT_FALSE(text.contains(Ip(good))) << text.toStdString();
-    EXPECT_FALSE(text.contains(t("msgAllSuccessful")));
+    probe.stop();
+
+    const QList<QStringList>& runs = main().exchange().runs();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0].size(), 5);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(runs[i].size(), 3) << i;
+        EXPECT_TRUE(runs[i].join(u' ').contains(Ip(good))) << i;
+    }
     EXPECT_EQ(sim.recordsHex(good, 0x34).size(), 1u);
+    EXPECT_EQ(sim.recordsHex(good, 0x38).size(), 1u);
+    EXPECT_EQ(sim.recordsHex(good, 0x3D).size(), 1u);
+    EXPECT_TRUE(sim.recordsHex(silent, 0x38).empty());
+    EXPECT_TRUE(sim.recordsHex(silent, 0x3D).empty());
+
+    const QString notSent = t("msgStepNotSent");
+    const QString noAnswer = services->GetLangString("Global", "msgTCPDriver-6");
+    EXPECT_EQ(popupText(), t("msgSendFormatToScale") + u'\n' + line(good, t("msgStepDone")) + line(silent, noAnswer) +
+                               u'\n' + t("msgSendTextToScale") + u'\n' + line(good, t("msgStepDone")) +
+                               line(silent, notSent) + u'\n' + t("msgSendShopnameToScale") + u'\n' +
+                               line(good, t("msgStepDone")) + line(silent, notSent));
+    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgSendToScaleFailed"));
+    EXPECT_TRUE(main().popup()->layout().iconFile.contains(QLatin1String("error")));
+    EXPECT_TRUE(main().popup()->layout().stays);
     EXPECT_TRUE(leftBehind().isEmpty());
+
+    // While it ran, the progress named the step and each scale's state.
+    EXPECT_TRUE(steps.contains(services->GetLangString("frmExchangeProgress", "msgSending")
+                                   .arg(1)
+                                   .arg(services->GetLangString("frmExchangeProgress", "msgStepFormats"))))
+        << steps.join(u'/').toStdString();
+    EXPECT_TRUE(rowsSeen.contains(Ip(good) + u'|' + t("msgStepSending") + u'|' + t("msgStepWaiting") + u'|' +
+                                  t("msgStepWaiting") + u'/' + Ip(silent) + u'|' + t("msgStepSending") + u'|' +
+                                  t("msgStepWaiting") + u'|' + t("msgStepWaiting")))
+        << rowsSeen.join(u'\n').toStdString();
+    EXPECT_EQ(window->exchangeProgress(), nullptr);
+}
+
+// The exchange is stopped from its progress window: the scale that had the
+// step keeps it, the one that had not is named as stopped, and no later step
+// runs.
+TEST_F(ExchangeTest, StopEndsTheExchangeAndNamesWhatEachScaleHad)
+{
+    const int good = 214;
+    const int silent = 215;
+    addScale(good);
+    addScale(silent);
+    startScales({good, silent});
+    scalesim::Misbehaviour quiet;
+    quiet.answerNothing = true;
+    sim.setMisbehaviour(silent, quiet);
+    // The silent scale would hold its step for 30 s.
+    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
+    labelWithTexts();
+    PickerDriver picker;
+    QTimer::singleShot(1500, &main(), [&] {
+        ASSERT_NE(window->exchangeProgress(), nullptr);
+        QTest::keyClick(window->exchangeProgress()->cmdStop(), Qt::Key_Return);
+    });
+    QElapsedTimer whole;
+    whole.start();
+    main().ExecuteCommand(kSendToScale);
+    EXPECT_LT(whole.elapsed(), 15000);
+
+    EXPECT_EQ(main().exchange().runs().size(), 1);
+    EXPECT_EQ(sim.recordsHex(good, 0x34).size(), 1u);
+    EXPECT_TRUE(sim.recordsHex(good, 0x38).empty());
+    const QString stopped = t("msgStepStopped");
+    EXPECT_EQ(popupText(), t("msgSendFormatToScale") + u'\n' + line(good, t("msgStepDone")) + line(silent, stopped) +
+                               u'\n' + t("msgSendTextToScale") + u'\n' + line(good, stopped) + line(silent, stopped) +
+                               u'\n' + t("msgSendShopnameToScale") + u'\n' + line(good, stopped) +
+                               line(silent, stopped));
+    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgSendToScaleFailed"));
+    EXPECT_TRUE(leftBehind().isEmpty());
+    EXPECT_TRUE(main().action(kSendToScale)->isEnabled());
 }
 
 TEST_F(ExchangeTest, ReceivedFormatsBecomeDocumentsOnTheScalesModel)
@@ -272,7 +384,7 @@ TEST_F(ExchangeTest, ReceivedFormatsBecomeDocumentsOnTheScalesModel)
     EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(u' ').toStdString();
 }
 
-TEST_F(ExchangeTest, FailedTextStepsImportTheFormatsWithoutTextsAndShowNothing)
+TEST_F(ExchangeTest, AFailedTextStepImportsTheFormatsWithoutTextsAndSaysSo)
 {
     const int n = 206;
     addScale(n);
@@ -296,7 +408,13 @@ TEST_F(ExchangeTest, FailedTextStepsImportTheFormatsWithoutTextsAndShowNothing)
     ASSERT_EQ(main().documents().size(), 1);
     EXPECT_TRUE(main().documents().front()->document().Field(slot("Logo")).bUsed);
     EXPECT_EQ(main().documents().front()->document().Field(slot("Text 1")).iLineCount, 0);
-    EXPECT_FALSE(main().popup()->isVisible());
+    ASSERT_TRUE(main().popup()->isVisible());
+    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgRecvFromScaleFailed"));
+    EXPECT_TRUE(main().popup()->layout().stays);
+    EXPECT_EQ(popupText(), t("msgRecvFormatFromScale") + t("msgAllSuccessful") + u'\n' + u'\n' +
+                               t("msgRecvTextFromScale") + u'\n' +
+                               line(n, services->GetLangString("Global", "msgTCPDriver-8")) + u'\n' +
+                               t("msgRecvShopnameFromScale") + t("msgAllSuccessful") + u'\n');
     EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(u' ').toStdString();
 }
 
@@ -307,10 +425,11 @@ TEST_F(ExchangeTest, WithoutLabelFormatsNothingIsImportedAndThePopupSaysWhy)
     PickerDriver picker;
     picker.pick = {Ip(n)};
     main().ExecuteCommand(kSendReceive);
-    ASSERT_EQ(main().exchange().runs().size(), 3);
+    // Without label formats there is nothing to put texts in.
+    ASSERT_EQ(main().exchange().runs().size(), 1);
     EXPECT_TRUE(main().documents().isEmpty());
     ASSERT_TRUE(main().popup()->isVisible());
-    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgRecvFromScaleResult"));
+    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgRecvFromScaleFailed"));
     EXPECT_TRUE(main().popup()->layout().iconFile.contains(QLatin1String("error")));
     EXPECT_TRUE(popupText().startsWith(t("msgRecvFormatFromScale") + "\n" + Ip(n))) << popupText().toStdString();
     EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(u' ').toStdString();
@@ -358,8 +477,9 @@ TEST_F(ExchangeTest, AHungDriverIsEndedTheWindowStaysResponsiveAndASecondExchang
     EXPECT_EQ(pickersDuringTheWait, 0);
     EXPECT_EQ(main().exchange().runs().size(), 1) << "the later steps do not run";
     ASSERT_TRUE(main().popup()->isVisible());
-    EXPECT_EQ(main().popup()->titleItem()->text(), QStringLiteral("Error"));
-    EXPECT_EQ(popupText(), t("msgUnknownError"));
+    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgSendToScaleFailed"));
+    EXPECT_TRUE(popupText().startsWith(t("msgSendFormatToScale") + u'\n' + line(n, t("msgUnknownError"))))
+        << popupText().toStdString();
     EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(u' ').toStdString();
     EXPECT_TRUE(main().action(kSendToScale)->isEnabled());
 }
@@ -376,7 +496,7 @@ TEST_F(ExchangeTest, AnAddressThatIsNoIPv4AddressStartsNothing)
     EXPECT_TRUE(leftBehind().isEmpty());
     // Leading zeros are dropped as the driver drops them, never read as octal.
     exchange.ReceiveFromScale(QStringLiteral("127.0.0.0211"), {});
-    ASSERT_EQ(exchange.runs().size(), 3);
+    ASSERT_EQ(exchange.runs().size(), 1);
     EXPECT_EQ(exchange.runs().front(), (QStringList{"RDF", "34", "127.0.0.211", "2211"}));
 }
 
