@@ -22,6 +22,8 @@ ChildEnd WaitForChild(QProcess& process, const QElapsedTimer& started, const Chi
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     tick.start();
     while (process.state() != QProcess::NotRunning) {
+        if (options.tick)
+            options.tick();
         if (!asked) {
             if (options.stopAsked && options.stopAsked())
                 end = ChildEnd::Stopped;

@@ -21,6 +21,7 @@ enum class ChildEnd {
 struct ChildWaitOptions {
     qint64 boundMs = 0;                // from the program's start; 0 for none
     std::function<bool()> stopAsked;   // asked every 100 ms
+    std::function<void()> tick;        // called every 100 ms while the program runs
     int graceMs = 3000;                // how long an asked program may take to end
 };
 

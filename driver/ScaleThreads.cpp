@@ -154,7 +154,9 @@ private:
             std::vector<std::string> lines;
             lines.reserve(jobs_.size());
             for (std::size_t i = 0; i < jobs_.size(); ++i)
-                lines.push_back(StatusLine(jobs_[i], states_.counts[i].load()));
+                lines.push_back(states_.done[i].load()
+                                    ? StatusLine(jobs_[i], states_.counts[i].load(), states_.codes[i])
+                                    : StatusLine(jobs_[i], states_.counts[i].load()));
             WriteLinesToFile("status", lines);
             if (StopAsked()) {
                 WriteLinesToFile("result", ResultLines(jobs_, states_), true);
@@ -195,9 +197,12 @@ const char* RefusalOf(const ScaleEntry& entry)
 
 } // namespace
 
-std::string StatusLine(const JobLine& job, std::int32_t count)
+std::string StatusLine(const JobLine& job, std::int32_t count, std::optional<int> code)
 {
-    return job.ip + ":" + job.fileNumber + ":" + std::to_string(count) + ":" + std::to_string(job.port);
+    std::string line = job.ip + ":" + job.fileNumber + ":" + std::to_string(count) + ":" + std::to_string(job.port);
+    if (code)
+        line += ":" + std::to_string(*code);
+    return line;
 }
 
 std::string ResultLine(const JobLine& job, int code, std::int32_t count)

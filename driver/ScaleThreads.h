@@ -51,8 +51,10 @@ using EntryRoutine = std::function<int(const ScaleEntry& entry, CountSlot& count
 int RunScaleEntries(const DriverContext& context, std::vector<ScaleEntry> entries, const EntryRoutine& routine,
                     bool logReturns);
 
-// "status" and "result" lines, CR LF ended.
-std::string StatusLine(const JobLine& job, std::int32_t count);
+// "status" and "result" lines, CR LF ended. A job that has ended adds its
+// exit code to its "status" line as a fifth field, so that a reader sees the
+// scales that are done while the others still run.
+std::string StatusLine(const JobLine& job, std::int32_t count, std::optional<int> code = std::nullopt);
 std::string ResultLine(const JobLine& job, int code, std::int32_t count);
 
 // Writes the lines, each ending in CR LF, to a temporary file and renames it

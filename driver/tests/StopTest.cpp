@@ -51,9 +51,13 @@ TEST_P(StopTest, EndsAtOnceAndNamesWhatItHadFinished)
 
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_LT(tookMs, 10000);
+    const std::string silentCount = c.write ? "1" : "0";
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(healthy) + ":25:0:" + Port(healthy) + ":2",
-                                                   Ip(silent) + ":25:-16:" + Port(silent) + ":" +
-                                                       (c.write ? "1" : "0")}));
+                                                   Ip(silent) + ":25:-16:" + Port(silent) + ":" + silentCount}));
+    // While the silent scale held its job, "status" showed the other one done.
+    EXPECT_EQ(SplitLines(folder.read("status")),
+              (std::vector<std::string> {Ip(healthy) + ":25:2:" + Port(healthy) + ":0",
+                                         Ip(silent) + ":25:" + silentCount + ":" + Port(silent)}));
     if (c.write) {
         EXPECT_EQ(sim.recordsHex(healthy, 0x25), records);
     } else {

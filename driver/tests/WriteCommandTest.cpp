@@ -269,7 +269,7 @@ TEST_F(WriteCommandTest, StatusShowsEveryJobWhileTheRunIsSlow)
     // The run took several status passes; the last one left the file behind.
     const auto status = SplitLines(folder.read("status"));
     ASSERT_EQ(status.size(), 1u);
-    EXPECT_TRUE(std::regex_match(status[0], std::regex(R"(127\.0\.0\.139:25:[1-4]:2139)"))) << status[0];
+    EXPECT_TRUE(std::regex_match(status[0], std::regex(R"(127\.0\.0\.139:25:[1-4]:2139(:0)?)"))) << status[0];
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(139) + ":25:0:2139:4"}));
 }
 
@@ -302,7 +302,7 @@ TEST_F(WriteCommandTest, StatusIsReplacedWholeOnEveryPass)
             files.insert(info.st_ino);
             const auto seen = SplitLines(folder.read("status"));
             ASSERT_EQ(seen.size(), 1u);
-            EXPECT_TRUE(std::regex_match(seen[0], std::regex(R"(127\.0\.0\.143:25:[0-6]:2143)"))) << seen[0];
+            EXPECT_TRUE(std::regex_match(seen[0], std::regex(R"(127\.0\.0\.143:25:[0-6]:2143(:0)?)"))) << seen[0];
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

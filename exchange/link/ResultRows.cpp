@@ -239,8 +239,11 @@ ViewTable ResultRows::ChkScaleProcessStatus(const QString& path, const ScaleTarg
         ViewRow row = baseRow(fields, target);
         running = records;
         row[4] = QString::number(records);
-        row[5] = Progress(records, recordTotal(target), std::nullopt);
-        row[6] = texts.errorText(1);
+        // A scale the driver is done with shows its outcome while the
+        // others still run.
+        const std::optional<int> code = resultCode(fields, 5);
+        row[5] = Progress(records, recordTotal(target), code);
+        row[6] = code ? texts.errorText(*code) : texts.errorText(1);
         previous = field(fields, 1);
         rows.push_back(row);
     }

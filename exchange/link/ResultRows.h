@@ -54,8 +54,9 @@ public:
     // The readers give no row when the file cannot be counted
     // (GetStatusScaleCount); the reason is then in *countError.
     //
-    // Live rows from "status" (address:file:records:port); consecutive lines
-    // of one address form one row whose records are summed.
+    // Live rows from "status" (address:file:records:port, and the exit code
+    // as a fifth field once the driver is done with the scale); consecutive
+    // lines of one address form one row whose records are summed.
     static ViewTable ChkScaleProcessStatus(const QString& path, const ScaleTargetTable& targets,
                                            const MessageDictionaries& texts, QString* countError = nullptr);
     // Final rows from "result" (address:file:exit code:port:records); a

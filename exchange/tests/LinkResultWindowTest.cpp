@@ -156,11 +156,17 @@ TEST_F(ResultRowsTest, ProgressNeverExceedsTheWhole)
         EXPECT_EQ(rows[0][5], QString::fromLatin1(c.progress)) << c.name;
     }
     // While the driver runs: the share of a known total, else the count.
-    const auto live = ResultRows::ChkScaleProcessStatus(
+    auto live = ResultRows::ChkScaleProcessStatus(
         Write("192.168.1.20:25:4900:2020\r\n192.168.1.21:25:49:2021\r\n"), targets, texts);
     ASSERT_EQ(live.size(), 2u);
     EXPECT_EQ(live[0][5], QStringLiteral("100 %"));
     EXPECT_EQ(live[1][5], QStringLiteral("49"));
+    // A scale the driver is done with shows its outcome at once.
+    live = ResultRows::ChkScaleProcessStatus(Write("192.168.1.20:25:7:2020\r\n192.168.1.21:25:49:2021:0\r\n"),
+                                             targets, texts);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0], Row({"20", "192.168.1.20", "25", "200", "7", "3 %", "In progress"}));
+    EXPECT_EQ(live[1], Row({"21", "192.168.1.21", "25", "", "49", "100 %", "Done"}));
     EXPECT_EQ(ResultRows::Progress(std::nullopt, 0, -5), QString());
 }
 

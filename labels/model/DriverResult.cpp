@@ -29,6 +29,21 @@ DriverResult::Parsed DriverResult::Parse(const QString& text)
     return out;
 }
 
+std::vector<DriverOutcome> DriverResult::FinishedInStatus(const QString& text)
+{
+    std::vector<DriverOutcome> out;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QStringList fields = line.split(u':');
+        bool ok = false;
+        const int code = fields.size() >= 5 ? fields[4].trimmed().toInt(&ok) : 0;
+        if (ok)
+            out.push_back(DriverOutcome{fields[0].trimmed(), code, true});
+    }
+    return out;
+}
+
 std::vector<DriverOutcome> DriverResult::Outcomes(const Parsed& parsed, const QStringList& askedScales)
 {
     std::vector<DriverOutcome> out = parsed.lines;

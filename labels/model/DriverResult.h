@@ -27,6 +27,10 @@ public:
     // The lines of a result file's text; empty lines are passed over.
     static Parsed Parse(const QString& text);
 
+    // The scales the driver is done with while it still runs: the lines of
+    // its "status" text that carry the exit code as a fifth field.
+    static std::vector<DriverOutcome> FinishedInStatus(const QString& text);
+
     // The outcome of every scale: each line of the file, then each asked
     // scale the file does not name (named false). With a missing file every
     // asked scale is not named.

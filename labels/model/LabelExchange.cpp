@@ -166,7 +166,8 @@ QStringList LabelExchange::checkedAddresses(const QStringList& scales, const QSt
     return out;
 }
 
-LabelExchange::Run LabelExchange::RunDriver(const QStringList& arguments, qint64 boundMs)
+LabelExchange::Run LabelExchange::RunDriver(const QStringList& arguments, qint64 boundMs,
+                                            const std::function<void()>& tick)
 {
     m_runs << arguments;
     m_services.Do_Log(QStringLiteral("KVZ ") + arguments.join(u' '));
@@ -193,6 +194,7 @@ LabelExchange::Run LabelExchange::RunDriver(const QStringList& arguments, qint64
     ChildWaitOptions wait;
     wait.boundMs = m_timeoutMs > 0 ? m_timeoutMs : boundMs;
     wait.stopAsked = [this] { return m_stopAsked; };
+    wait.tick = tick;
     switch (WaitForChild(process, started, wait)) {
     case ChildEnd::Finished:
         return Run::Finished;
@@ -213,7 +215,26 @@ bool LabelExchange::runStep(int step, const QStringList& arguments, const QList<
         m_progress.scales[i].steps[step].state = State::Running;
     changed();
 
-    const Run run = RunDriver(arguments, boundMs);
+    // While the driver works, a scale it is done with shows its outcome.
+    const QString status = paths::join(m_services.folders().program, QStringLiteral("status"));
+    QFile::remove(status);
+    const Run run = RunDriver(arguments, boundMs, [&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        bool any = false;
+        for (const DriverOutcome& o : DriverResult::FinishedInStatus(QString::fromLatin1(file.readAll()))) {
+            for (int i : scales) {
+                StepState& state = m_progress.scales[i].steps[step];
+                if (m_progress.scales[i].address != o.address || state.state != State::Running)
+                    continue;
+                state = o.code == 0 ? StepState{State::Done, 0} : StepState{State::Failed, o.code};
+                any = true;
+            }
+        }
+        if (any)
+            changed();
+    });
     if (run == Run::NotStarted)
         return false;
     QStringList asked;

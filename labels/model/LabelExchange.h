@@ -143,7 +143,8 @@ public:
 
 private:
     enum class Run { Finished, NotStarted, TimedOut, Stopped };
-    Run RunDriver(const QStringList& arguments, qint64 boundMs);
+    // tick: called every 100 ms while the driver runs.
+    Run RunDriver(const QStringList& arguments, qint64 boundMs, const std::function<void()>& tick = {});
     // Runs one step for the scales still in it and sets their states.
     // False when the exchange must end: the driver did not start.
     bool runStep(int step, const QStringList& arguments, const QList<int>& scales, qint64 boundMs);

@@ -1,5 +1,6 @@
 // The rules of the designer's exchange that need no driver: the bound of a
 // driver run and the report of an exchange.
+#include "labels/model/DriverResult.h"
 #include "labels/model/LabelExchange.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,19 @@ TEST(LabelExchangeRules, TheReportNamesEveryScaleOfAStepThatNotAllTook)
     };
     for (const Named& n : named)
         EXPECT_EQ(LabelExchange::StateText(n.step, n.sending, text), QString::fromLatin1(n.text)) << n.text;
+}
+
+// "status" carries a scale's exit code as a fifth field once the driver is
+// done with it.
+TEST(LabelExchangeRules, TheStatusNamesTheScalesTheDriverIsDoneWith)
+{
+    const std::vector<DriverOutcome> done = DriverResult::FinishedInStatus(
+        QStringLiteral("127.0.0.1:34:1:2001:0\r\n127.0.0.2:34:1:2002\r\n127.0.0.3:34:0:2003:-6\r\n\r\n"));
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(done[0].code, 0);
+    EXPECT_EQ(done[1].address, QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(done[1].code, -6);
 }
 
 } // namespace

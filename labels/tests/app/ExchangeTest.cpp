@@ -96,6 +96,16 @@ protected:
         std::string error;
         ASSERT_TRUE(sim.start(scales, &error)) << error;
     }
+    // Two scales in SCALE; the second reads every frame and never answers.
+    void healthyAndSilent(int good, int silent)
+    {
+        addScale(good);
+        addScale(silent);
+        startScales({good, silent});
+        scalesim::Misbehaviour quiet;
+        quiet.answerNothing = true;
+        sim.setMisbehaviour(silent, quiet);
+    }
     // Puts a shell script with that body in place of the driver.
     void replaceDriver(const char* body)
     {
@@ -235,12 +245,7 @@ TEST_F(ExchangeTest, AHealthyAndASilentScaleEachEndWithTheirOwnOutcome)
 {
     const int good = 203;
     const int silent = 204;
-    addScale(good);
-    addScale(silent);
-    startScales({good, silent});
-    scalesim::Misbehaviour quiet;
-    quiet.answerNothing = true;
-    sim.setMisbehaviour(silent, quiet);
+    healthyAndSilent(good, silent);
     labelWithTexts();
     PickerDriver picker;
 
@@ -288,7 +293,8 @@ TEST_F(ExchangeTest, AHealthyAndASilentScaleEachEndWithTheirOwnOutcome)
                                    .arg(1)
                                    .arg(services->GetLangString("frmExchangeProgress", "msgStepFormats"))))
         << steps.join(u'/').toStdString();
-    EXPECT_TRUE(rowsSeen.contains(Ip(good) + u'|' + t("msgStepSending") + u'|' + t("msgStepWaiting") + u'|' +
+    // The healthy scale shows done while the silent one still holds the step.
+    EXPECT_TRUE(rowsSeen.contains(Ip(good) + u'|' + t("msgStepDone") + u'|' + t("msgStepWaiting") + u'|' +
                                   t("msgStepWaiting") + u'/' + Ip(silent) + u'|' + t("msgStepSending") + u'|' +
                                   t("msgStepWaiting") + u'|' + t("msgStepWaiting")))
         << rowsSeen.join(u'\n').toStdString();
@@ -302,12 +308,7 @@ TEST_F(ExchangeTest, StopEndsTheExchangeAndNamesWhatEachScaleHad)
 {
     const int good = 214;
     const int silent = 215;
-    addScale(good);
-    addScale(silent);
-    startScales({good, silent});
-    scalesim::Misbehaviour quiet;
-    quiet.answerNothing = true;
-    sim.setMisbehaviour(silent, quiet);
+    healthyAndSilent(good, silent);
     // The silent scale would hold its step for 30 s.
     qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
     labelWithTexts();
