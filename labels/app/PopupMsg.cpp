@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 
@@ -40,10 +41,18 @@ PopupMsg::PopupMsg(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     titleFont.setUnderline(true);
     m_title->setFont(titleFont);
     m_icon = new QLabel(this);
-    m_message = new QLabel(this);
+    // A report of many scales scrolls within the popup's box.
+    m_messageArea = new QScrollArea(this);
+    m_messageArea->setFrameShape(QFrame::NoFrame);
+    m_messageArea->setWidgetResizable(true);
+    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageArea->viewport()->setAutoFillBackground(false);
+    m_message = new QLabel;
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setAutoFillBackground(false);
+    m_messageArea->setWidget(m_message);
     m_close = new QToolButton(this);
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
@@ -90,7 +99,7 @@ void PopupMsg::showLayout(const PopupLayout& layout, const QString& pictures)
     m_title->setGeometry(rectOf(layout.titleItem));
     m_close->setGeometry(rectOf(layout.closeItem));
     m_icon->setGeometry(rectOf(layout.iconItem));
-    m_message->setGeometry(rectOf(layout.messageItem));
+    m_messageArea->setGeometry(rectOf(layout.messageItem));
     setFixedSize(layout.width, layout.height);
     move(layout.right - layout.width, layout.bottom - layout.height);
 

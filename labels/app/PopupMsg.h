@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPropertyAnimation;
+class QScrollArea;
 class QToolButton;
 
 namespace zd::tagcraft {
@@ -48,6 +49,7 @@ private:
     PopupLayout m_layout;
     QLabel* m_title;
     QLabel* m_icon;
+    QScrollArea* m_messageArea;
     QLabel* m_message;
     QToolButton* m_close;
     QTimer m_showTimer;
