@@ -266,7 +266,8 @@ bool RootMaker::readLanguageFile(const QString& path, std::vector<LanguageRow>& 
     return true;
 }
 
-bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langDir, QString* error)
+bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langDir, QString* error,
+                                  bool onlyMissing, int* added)
 {
     std::vector<LanguageRow> rows;
     const QStringList files = QDir(langDir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
@@ -276,7 +277,10 @@ bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langD
     }
     db::Transaction tx(languageDb);
     db::Statement st = languageDb.prepare(
-        QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) VALUES (?,?,?,?,?)"));
+        onlyMissing ? QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) "
+                                     "SELECT ?,?,?,?,? WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM tbl_LANGUAGE WHERE E_NAME = ? AND Caption = ?)")
+                    : QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) VALUES (?,?,?,?,?)"));
     if (!tx.isActive() || !st.isValid()) {
         *error = languageDb.lastError();
         return false;
@@ -284,16 +288,23 @@ bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langD
     // An empty text is stored as Null, as the language editor leaves a text
     // nobody has written.
     auto textOrNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    int written = 0;
     for (const LanguageRow& r : rows) {
-        if (!st.exec({r.eName, r.caption, textOrNull(r.english), textOrNull(r.chinese), textOrNull(r.other)})) {
+        QVariantList values{r.eName, r.caption, textOrNull(r.english), textOrNull(r.chinese), textOrNull(r.other)};
+        if (onlyMissing)
+            values << r.eName << r.caption;
+        if (!st.exec(values)) {
             *error = languageDb.lastError();
             return false;
         }
+        written += languageDb.changes();
     }
     if (!tx.commit()) {
         *error = languageDb.lastError();
         return false;
     }
+    if (added)
+        *added = written;
     return true;
 }
 
@@ -542,11 +553,20 @@ bool RootMaker::prepareSharedFiles(const QString& shareFolder, const QString& ro
 
 bool RootMaker::commit()
 {
-    // Kept databases gain the tables a newer suite added; their rows stay.
+    // Kept databases gain the tables a newer suite added, and the language
+    // database the texts its windows now show; their rows stay.
     for (const auto& [file, path] : m_toComplete) {
         db::Database db;
         if (!db.open(path, false) || !schema::createSchema(db, file))
             return fail(QStringLiteral("%1: %2").arg(path, db.lastError()));
+        if (file == schema::DbFile::Language) {
+            QString error;
+            int added = 0;
+            if (!loadLanguageTexts(db, QDir(m_share).filePath(QStringLiteral("lang")), &error, true, &added))
+                return fail(QStringLiteral("%1: %2").arg(path, error));
+            if (added > 0)
+                m_actions << QStringLiteral("added %1 language texts to %2").arg(added).arg(path);
+        }
         m_actions << QStringLiteral("kept %1").arg(path);
     }
     for (size_t i = 0; i < m_pending.size(); ++i) {

@@ -67,8 +67,13 @@ public:
     // break (CR LF), "\t" for a tab and "\\" for a backslash. Returns false
     // with a message naming file and line on a malformed file.
     static bool readLanguageFile(const QString& path, std::vector<LanguageRow>& rows, QString* error);
-    // Appends the rows of every "*.tsv" of langDir (in name order).
-    static bool loadLanguageTexts(zd::db::Database& languageDb, const QString& langDir, QString* error);
+    // Appends the rows of every "*.tsv" of langDir (in name order). With
+    // onlyMissing, a row whose E_NAME and Caption are present already is left
+    // as it is, so that a kept language database gains the texts a newer
+    // suite added without losing its users' translations; *added (when
+    // given) counts the rows written.
+    static bool loadLanguageTexts(zd::db::Database& languageDb, const QString& langDir, QString* error,
+                                  bool onlyMissing = false, int* added = nullptr);
 
     // Adds the administrator "admin" with an empty password in the stored
     // form, unless a user of that name exists.

@@ -281,6 +281,27 @@ TEST_F(RootMakerRerun, WithoutFreshAddsMissingPieces)
     EXPECT_TRUE(QFileInfo(rootFile(QStringLiteral("CSV"))).isDir());
 }
 
+// A kept language database gains the texts a newer suite shows, and keeps
+// what its users translated.
+TEST_F(RootMakerRerun, WithoutFreshAddsMissingLanguageTextsAndKeepsTranslations)
+{
+    const QString lang = QStringLiteral("language.mdb");
+    ASSERT_TRUE(exec(lang, QStringLiteral("DELETE FROM tbl_LANGUAGE WHERE Caption = ?"), {QStringLiteral("frmTest.cmdOK")}));
+    ASSERT_TRUE(exec(lang, QStringLiteral("UPDATE tbl_LANGUAGE SET Other = ? WHERE Caption = ?"),
+                     {QStringLiteral("Testfenster"), QStringLiteral("frmTest.Caption")}));
+    ASSERT_TRUE(make(false));
+    EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE")), 3);
+    EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE Caption = ? AND English = ?"),
+                    {QStringLiteral("frmTest.cmdOK"), QStringLiteral("OK")}),
+              1);
+    EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE Caption = ? AND Other = ?"),
+                    {QStringLiteral("frmTest.Caption"), QStringLiteral("Testfenster")}),
+              1);
+    // A second run finds nothing missing and writes nothing twice.
+    ASSERT_TRUE(make(false));
+    EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE")), 3);
+}
+
 TEST_F(RootMakerRerun, FreshReplacesDataAndSettingsButNotPrograms)
 {
     ASSERT_TRUE(make(true));
