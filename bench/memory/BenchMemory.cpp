@@ -281,7 +281,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int plus = args.size() > 1 ? args[1].toInt() : 100000;
-    const int runs = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
+    const int runs = args.size() > 2 ? std::max(5, args[2].toInt()) : 5;
     const QStringList only = args.mid(3);
 
     std::vector<Program> programs = {
