@@ -1,8 +1,10 @@
 #include "common/MessageBoxes.h"
 
 #include "common/DailyLog.h"
+#include "common/WindowPlacement.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <mutex>
 
 namespace zd {
@@ -49,17 +51,12 @@ void MessageBoxes::setPresetAnswer(QMessageBox::StandardButton answer)
     g_preset = answer;
 }
 
-QMessageBox::StandardButton MessageBoxes::show(QWidget* parent, const QString& title,
-                                               const QString& text,
-                                               QMessageBox::StandardButtons buttons,
-                                               QMessageBox::Icon icon,
-                                               QMessageBox::StandardButton defaultButton,
-                                               const DailyLog* log)
+namespace {
+QMessageBox::StandardButton showOrRecord(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                         QMessageBox::StandardButton defaultButton, const QString& source)
 {
-    if (log)
-        log->Do_Log(title.isEmpty() ? text : title + QStringLiteral(":    ") + text);
-
-    Mode mode;
+    MessageBoxes::Mode mode;
     QMessageBox::StandardButton preset;
     {
         std::lock_guard guard(g_lock);
@@ -69,7 +66,7 @@ QMessageBox::StandardButton MessageBoxes::show(QWidget* parent, const QString& t
     // Without a widget application there is nothing to show a box on.
     const bool canShow = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     QMessageBox::StandardButton answer;
-    if (mode == Mode::LogOnly || !canShow) {
+    if (mode == MessageBoxes::Mode::LogOnly || !canShow) {
         if (preset != QMessageBox::NoButton && buttons.testFlag(preset))
             answer = preset;
         else if (defaultButton != QMessageBox::NoButton)
@@ -77,13 +74,38 @@ QMessageBox::StandardButton MessageBoxes::show(QWidget* parent, const QString& t
         else
             answer = firstButton(buttons);
     } else {
-        QMessageBox box(icon, title, text, buttons, parent);
+        // The control that had the focus gets it back: a box must not leave
+        // the user with no place to type.
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        QMessageBox box(icon, title, text, buttons, parent ? parent : WindowPlacement::openerWindow());
         if (defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(defaultButton);
         answer = static_cast<QMessageBox::StandardButton>(box.exec());
+        if (focus && focus->isVisible() && focus->isEnabled()) {
+            focus->activateWindow();
+            focus->setFocus(Qt::OtherFocusReason);
+        }
     }
-    remember({title, text, buttons, answer});
+    remember({title, text, buttons, answer, source, icon});
     return answer;
+}
+} // namespace
+
+QMessageBox::StandardButton MessageBoxes::show(QWidget* parent, const QString& title,
+                                               const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::Icon icon,
+                                               QMessageBox::StandardButton defaultButton,
+                                               const DailyLog* log)
+{
+    if (log)
+        log->Do_Log(title.isEmpty() ? text : title + QStringLiteral(":    ") + text);
+    return showOrRecord(parent, title, text, buttons, icon, defaultButton, {});
+}
+
+void MessageBoxes::showFailure(QWidget* parent, const QString& title, const QString& text, const QString& source)
+{
+    showOrRecord(parent, title, text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok, source);
 }
 
 QList<MessageBoxes::Shown> MessageBoxes::history()

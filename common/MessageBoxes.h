@@ -23,6 +23,10 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton answer;
+        // The routine a failure was reported under (logged, not shown);
+        // empty for a box that reports no failure.
+        QString source = {};
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
     static void setMode(Mode mode);
@@ -34,12 +38,19 @@ public:
     // Shows the box (or, in log-only mode or without a widget application,
     // only records it) and returns the button chosen. A log, when given,
     // receives "title:    text" (the text alone when the title is empty).
+    // Without a parent the box opens over the active window. When it closes,
+    // the focus goes back to the control that had it, so that the user
+    // goes on where the box interrupted.
     static QMessageBox::StandardButton show(
         QWidget* parent, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         QMessageBox::Icon icon = QMessageBox::NoIcon,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
         const DailyLog* log = nullptr);
+
+    // A failure reported by the error reporter: an OK box with the warning
+    // icon, its routine kept with the message for the tests.
+    static void showFailure(QWidget* parent, const QString& title, const QString& text, const QString& source);
 
     // The most recent messages, oldest first (at most 100 are kept).
     static QList<Shown> history();

@@ -1,5 +1,6 @@
 #include "common/ToolSession.h"
 
+#include "common/ErrorTexts.h"
 #include "common/IniValues.h"
 #include "platform/paths.h"
 
@@ -11,6 +12,9 @@ ToolSession::ToolSession(QString program, ErrorReporter::Options reporterOptions
       m_mainIni(paths::resolveCaseInsensitive(m_root, QString::fromLatin1(paths::kMainIni))),
       m_reporter(std::move(reporterOptions))
 {
+    // The boxes carry the name of the program the user started.
+    if (m_reporter.options().boxTitle.isEmpty())
+        m_reporter.setBoxTitle(m_program);
     m_texts = std::make_unique<LanguageTexts>(m_language, LanguageTexts::componentName(m_program),
                                               QStringLiteral("English"));
 }
@@ -36,6 +40,7 @@ bool ToolSession::openTexts(QStringList* problems)
         *problems << m_language.lastError();
         return false;
     }
+    ErrorTexts::installFrom(m_language, setting(QStringLiteral("Setting"), QStringLiteral("Language")));
     return true;
 }
 

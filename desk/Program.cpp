@@ -8,6 +8,7 @@ ErrorReporter::Options reporterOptions(const DailyLog& log)
     ErrorReporter::Options options;
     options.log = log;
     options.programTitle = QString::fromLatin1(Program::kTitle);
+    options.boxTitle = options.programTitle;
     return options;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "desk/Startup.h"
 
 #include "common/CodePageTables.h"
+#include "common/ErrorTexts.h"
 #include "common/FileHelpers.h"
 #include "desk/SettingsBackup.h"
 #include "desk/main/MainWindow.h"
@@ -103,6 +104,7 @@ bool Startup::InitApplication()
     p.texts = std::make_unique<LanguageTexts>(p.connections.language(),
                                               LanguageTexts::componentName(QString::fromLatin1(Program::kTitle)),
                                               p.settings.language);
+    ErrorTexts::installFrom(p.connections.language(), p.settings.language);
 
     if (!p.fieldTable.InitPLUFieldTable(PluFieldTable::readShowSetting(p.settingsPath),
                                         PluFieldTable::defaultStatusDescPath(), p.texts.get(),

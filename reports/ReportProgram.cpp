@@ -1,5 +1,6 @@
 #include "reports/ReportProgram.h"
 
+#include "common/ErrorTexts.h"
 #include "common/FormTranslator.h"
 #include "common/IniValues.h"
 #include "common/MainSettings.h"
@@ -12,6 +13,7 @@ ErrorReporter::Options reporterOptions()
 {
     ErrorReporter::Options o;
     o.programTitle = QString::fromLatin1(ReportProgram::kErrorTitle);
+    o.boxTitle = QString::fromLatin1(ReportProgram::kTitle);
     return o;   // no log: the program keeps none
 }
 } // namespace
@@ -39,6 +41,7 @@ bool ReportProgram::InitApplication()
     options.joinAllRows = true;
     options.globalComponent = QString::fromLatin1(kGlobalComponent);
     texts = std::make_unique<LanguageTexts>(languageDb, QString::fromLatin1(kComponent), language, options);
+    ErrorTexts::installFrom(languageDb, language);
     availableFields.LoadReportFieldLists();
     return true;
 }

@@ -121,10 +121,14 @@ TEST_F(DailyLogTest, ErrorReporterLogsTheErrorLineAndResetsTheSource)
                           "[2015-03-05 14:07:09]  Zoltdesk:    second\r\n"));
     const auto shown = MessageBoxes::history();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0].title, "QueryZoltDB select 1");
+    // The box is the shop's: titled with the program, the routine kept
+    // with it (and in the log) for support.
+    EXPECT_EQ(shown[0].title, reporter.boxTitle());
+    EXPECT_EQ(shown[0].source, "QueryZoltDB select 1");
     EXPECT_EQ(shown[0].text, "Syntax error\r\nnear \"1\"");
     EXPECT_EQ(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(shown[1].title, "Zoltdesk");
+    EXPECT_EQ(shown[1].title, reporter.boxTitle());
+    EXPECT_EQ(shown[1].source, "Zoltdesk");
 }
 
 TEST_F(DailyLogTest, VariantsDifferOnlyInTheirOptions)

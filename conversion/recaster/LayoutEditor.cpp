@@ -3,9 +3,27 @@
 #include "conversion/recaster/DataFileNames.h"
 #include "conversion/recaster/RecasterSession.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
 namespace zd::recaster {
 namespace {
 const QString kForm = QStringLiteral("frmMain");
+
+// The system's reason why the file cannot be read; empty when it can.
+QString unreadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return {};
+}
 } // namespace
 
 LayoutEditor::LayoutEditor(RecasterSession& session) : m_session(session) {}
@@ -155,8 +173,16 @@ LayoutEditor::ImportOutcome LayoutEditor::import(ImportKind kind, const OptionsI
         file = chooseFile().trimmed();
     if (file.isEmpty())
         return ImportOutcome::NoFile;
+    // The library's own report of what failed and what that means for the
+    // import are one box.
+    ErrorReporter::OneBox failures(message("msgNothingImported"));
     if (!convert->ConvertTXTfile(ConvertCall::forImport(kind, file))) {
-        m_session.report(source, message("msgImportFailed").arg(file));
+        // The library passes over a file it cannot read without a word (the
+        // background task relies on that); here the user asked for it.
+        if (const QString why = unreadable(file); !why.isEmpty())
+            m_session.reporter().reportFailure(source, message("msgHostFileUnreadable").arg(file), why);
+        else if (!failures.failed())
+            m_session.report(source, message("msgImportFailed").arg(file));
         return ImportOutcome::Failed;
     }
     return ImportOutcome::Imported;

@@ -1,5 +1,6 @@
 #include "conversion/recaster/RecasterSession.h"
 
+#include "common/ErrorTexts.h"
 #include "common/IniValues.h"
 #include "platform/paths.h"
 
@@ -11,6 +12,7 @@ ErrorReporter::Options reporterOptions()
     ErrorReporter::Options options;
     options.log = DailyLog();   // the tool writes no log
     options.programTitle = QString::fromLatin1(RecasterSession::kProgram);
+    options.boxTitle = options.programTitle;
     return options;
 }
 
@@ -46,6 +48,7 @@ void RecasterSession::open(QStringList* problems)
                               IniValues::Cleaning::Raw);
     m_texts = std::make_unique<LanguageTexts>(m_language, LanguageTexts::componentName(QString::fromLatin1(kProgram)),
                                               language);
+    ErrorTexts::installFrom(m_language, language);
     if (!m_main.open(databaseFile(m_root, paths::kMainDb), false))
         *problems << m_main.lastError();
 }

@@ -173,14 +173,14 @@ TEST_F(Import, AnUnusableDescriptorOrLayoutFailsTheRunAndWritesNothing)
     QFile::remove(root.file(QStringLiteral("desc/CONVERT_FORMAT_FILE.dsc")));
     EXPECT_FALSE(convert.ConvertTXTfile(file, 997, false));
     EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
-    EXPECT_TRUE(zd::MessageBoxes::history().last().title.startsWith(QStringLiteral("ReadKVZFixedDescFile(")));
+    EXPECT_TRUE(zd::MessageBoxes::history().last().source.startsWith(QStringLiteral("ReadKVZFixedDescFile(")));
 
     QFile dsc(root.file(QStringLiteral("desc/CONVERT_FORMAT_FILE.dsc")));
     ASSERT_TRUE(dsc.open(QIODevice::WriteOnly));
     dsc.write("ID, 0, NUM, 0, , ID, NUM, 1, 40\r\nNAME, 0, TXT, 0, , NoSuchColumn, TXT, 1, 40\r\n");
     dsc.close();
     EXPECT_FALSE(convert.ConvertTXTfile(file, 997, false));
-    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("LoadFieldItems()"));
+    EXPECT_EQ(zd::MessageBoxes::history().last().source, QStringLiteral("LoadFieldItems()"));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 0);
     // The error log of the standard build lies beside the library.
     EXPECT_TRUE(LogText(root.binDir(), QStringLiteral("ConvertDLL_Error2024-05-02.log")).contains(QStringLiteral("NoSuchColumn")));
@@ -193,7 +193,7 @@ TEST_F(Import, AMissingDatabaseFailsTheRun)
     ZoltPLUConvert convert;
     EXPECT_FALSE(convert.ConvertTXTfile(ShopFile(), 997, false));
     EXPECT_FALSE(QFile::exists(root.mainDb()));
-    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("OpenDBConn(True)"));
+    EXPECT_EQ(zd::MessageBoxes::history().last().source, QStringLiteral("OpenDBConn(True)"));
 }
 
 TEST_F(Import, AFullDataFileEmptiesThePluTableFirstWhenAsked)
@@ -227,7 +227,7 @@ TEST_F(Import, AFullDataFileOfWhichNoLineCanBeImportedDoesNotEmptyThePluTable)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 3);
     EXPECT_TRUE(QFile::exists(commas));
     ASSERT_FALSE(zd::MessageBoxes::history().isEmpty());
-    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("ConvertTXTfile"));
+    EXPECT_EQ(zd::MessageBoxes::history().last().source, QStringLiteral("ConvertTXTfile"));
     // A full-data file with no line to import at all still empties it.
     const QString empty = HostFile(QStringLiteral("empty.txt"), QStringLiteral("No;Name;Price;Group\r\n"));
     EXPECT_TRUE(convert.ConvertTXTfile(empty, 997, false, false, true));
@@ -378,7 +378,7 @@ TEST_F(Import, ATraceFileWithoutRecordsIsAnError)
     ZoltPLUConvert convert;
     EXPECT_FALSE(convert.ConvertTracefile(file, 997, false, true));
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("ConvertTracefile"));
+    EXPECT_EQ(zd::MessageBoxes::history().last().source, QStringLiteral("ConvertTracefile"));
 }
 
 TEST_F(Import, TheSmallMembers)
@@ -396,7 +396,7 @@ TEST_F(Import, TheSmallMembers)
     EXPECT_EQ(convert.CreateEANData(20, QStringLiteral("EAN"), 1, 2, 5, QStringLiteral("123")),
               QStringLiteral("20001230000001"));
     EXPECT_EQ(convert.CreateEANData(21, QStringLiteral("EAN"), 1, 2, 5, QStringLiteral("123")), QString());
-    EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("CreateEANData()"));
+    EXPECT_EQ(zd::MessageBoxes::history().last().source, QStringLiteral("CreateEANData()"));
     Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG) VALUES (1, 44)"));
     EXPECT_TRUE(convert.ReBuildMG());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No = 44")), 1);

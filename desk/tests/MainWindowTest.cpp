@@ -583,7 +583,8 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsReported)
     MessageBoxes::clearHistory();
     w.Execute(cmd::LanguageOther);
     ASSERT_FALSE(MessageBoxes::history().isEmpty());
-    EXPECT_EQ(MessageBoxes::history().last().title, "WriteINI (Setting, Language)");
+    EXPECT_EQ(MessageBoxes::history().last().source, "WriteINI (Setting, Language)");
+    EXPECT_EQ(MessageBoxes::history().last().title, "Zoltdesk");
     EXPECT_EQ(MessageBoxes::history().size(), 1);   // no "next start" notice
     MessageBoxes::clearHistory();
     w.close();

@@ -206,7 +206,8 @@ TEST_F(StartupTest, AFailingStepEndsTheStartAfterItsReport)
         EXPECT_EQ(startup->mainWindow(), nullptr) << c.what;
         const auto shown = MessageBoxes::history();
         ASSERT_EQ(shown.size(), 1) << c.what << "\n" << shownBoxes();
-        EXPECT_EQ(shown[0].title, c.title) << c.what;
+        EXPECT_EQ(shown[0].source, c.title) << c.what;
+        EXPECT_EQ(shown[0].title, "Zoltdesk") << c.what;
         const QStringList lines = logLines(root.binDir() + "/log/Zoltdesk_2024-03-31.log");
         EXPECT_EQ(lines.filter("logged in").size(), 0) << c.what;
     }
@@ -234,7 +235,7 @@ TEST_F(StartupTest, AnUnreadableSettingsFileIsReportedOnceAtTheStart)
     EXPECT_EQ(startup->program().settings.language, "English");
     auto shown = MessageBoxes::history();
     ASSERT_EQ(shown.size(), 1) << shownBoxes();
-    EXPECT_EQ(shown[0].title, "ReadINI (" + m_root.mainIni() + ")");
+    EXPECT_EQ(shown[0].source, "ReadINI (" + m_root.mainIni() + ")");
     EXPECT_TRUE(shown[0].text.contains("defaults")) << shown[0].text.toStdString();
 
     ASSERT_NE(startup->mainWindow(), nullptr);

@@ -1,5 +1,6 @@
 #include "keylayouts/model/PadmapSession.h"
 
+#include "common/ErrorTexts.h"
 #include "common/IniValues.h"
 #include "common/SqlHelpers.h"
 #include "common/TextNumbers.h"
@@ -16,6 +17,7 @@ ErrorReporter::Options reporterOptions()
     ErrorReporter::Options options;
     options.log = DailyLog();  // the editor's reports write no log line
     options.programTitle = QString::fromLatin1(PadmapSession::kProgram);
+    options.boxTitle = options.programTitle;
     return options;
 }
 
@@ -67,7 +69,10 @@ bool PadmapSession::connect(db::Database& db, const char* file, bool open, const
 
 bool PadmapSession::OpenLngDBConn(bool open)
 {
-    return connect(m_language, paths::kLanguageDb, open, "OpenLngDBConn");
+    const bool ok = connect(m_language, paths::kLanguageDb, open, "OpenLngDBConn");
+    if (ok && open)
+        ErrorTexts::installFrom(m_language, m_settings.main.language);
+    return ok;
 }
 
 bool PadmapSession::OpenDBConn(bool open)

@@ -1,5 +1,6 @@
 #include "labels/model/DesignerServices.h"
 
+#include "common/ErrorTexts.h"
 #include "common/FileHelpers.h"
 #include "common/IniValues.h"
 #include "labels/model/DriverResult.h"
@@ -28,7 +29,7 @@ DesignerServices::Folders DesignerServices::Folders::fromProgramFolder(const QSt
 DesignerServices::DesignerServices(const QString& programFolder)
     : m_folders(Folders::fromProgramFolder(programFolder)),
       m_log(m_folders.log, QString::fromLatin1(kLogPrefix)),
-      m_reporter(ErrorReporter::Options{m_log, QString::fromLatin1(kErrorTitle)}),
+      m_reporter(ErrorReporter::Options{m_log, QString::fromLatin1(kErrorTitle), true, QString::fromLatin1(kProgram)}),
       m_connections(m_reporter, &m_log),
       m_scaleText(m_codec, &m_reporter)
 {
@@ -74,6 +75,7 @@ bool DesignerServices::OpenDatabases()
             return false;
         }
     }
+    ErrorTexts::installFrom(m_connections.language(), m_settings.language);
     return true;
 }
 

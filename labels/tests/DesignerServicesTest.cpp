@@ -152,7 +152,7 @@ TEST_F(DesignerServicesTest, AMissingDatabaseEndsTheStartWithAReport)
     EXPECT_FALSE(s.InitApplication());
     EXPECT_FALSE(QFileInfo::exists(root.mainDb()));
     ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history()[0].title, "OpenDatabases");
+    EXPECT_EQ(MessageBoxes::history()[0].source, "OpenDatabases");
 }
 
 TEST_F(DesignerServicesTest, AMissingTextIsReportedWithItsFormAndKey)
@@ -161,7 +161,7 @@ TEST_F(DesignerServicesTest, AMissingTextIsReportedWithItsFormAndKey)
     EXPECT_EQ(s->GetLangString(QStringLiteral("frmProperty"), QStringLiteral("catMissing")), "");
     const QString source = QStringLiteral("GetLangString (frmProperty, catMissing)");
     ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history()[0].title, source);
+    EXPECT_EQ(MessageBoxes::history()[0].source, source);
     EXPECT_TRUE(logLines(*s).last().contains("]  " + source + ":    ")) << logLines(*s).last().toStdString();
     EXPECT_EQ(s->reporter().source(), "Tagcraft 2015");
     EXPECT_EQ(s->GetLangString(QStringLiteral("frmProperty"), QStringLiteral("catLabel")), "Label");
@@ -242,7 +242,7 @@ TEST_F(DesignerServicesTest, ACodeWithoutATextIsReportedAndLeavesItsLineEmpty)
     writeResult(*s, "127.0.0.5:34:-99:2005:0\r\n");
     EXPECT_EQ(s->ReadDriverResult({QStringLiteral("127.0.0.5")}), "127.0.0.5       :\r\n");
     ASSERT_EQ(MessageBoxes::history().size(), 1);
-    EXPECT_EQ(MessageBoxes::history()[0].title, "GetLangString (Global, msgTCPDriver-99)");
+    EXPECT_EQ(MessageBoxes::history()[0].source, "GetLangString (Global, msgTCPDriver-99)");
 }
 
 TEST(DriverPorts, TheFourthNumberPlus2000)
@@ -353,7 +353,7 @@ TEST_F(DesignerServicesTest, TheFieldListFollowsTheLanguage)
     ASSERT_TRUE(QFile::remove(root.file(QStringLiteral("bin/FormatField.Other.dsc"))));
     EXPECT_FALSE(s->LoadFieldList());
     ASSERT_FALSE(MessageBoxes::history().isEmpty());
-    EXPECT_EQ(MessageBoxes::history().last().title, "LoadFieldToolbox");
+    EXPECT_EQ(MessageBoxes::history().last().source, "LoadFieldToolbox");
 }
 
 TEST_F(DesignerServicesTest, DoubleByteSettingsReachTheScaleText)

@@ -149,7 +149,7 @@ TEST(FieldListFile, AnUnknownTypeShowsTheMessageUnderTheProgramsTitle)
     EXPECT_EQ(list.size(), 2);
     const auto shown = MessageBoxes::history();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].title, "Tagcraft");
+    EXPECT_EQ(shown[0].source, "Tagcraft");
     EXPECT_EQ(shown[0].text, "GetFieldType parameter error: Unknown type\r\n\t\t\tB6");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "reports/ReportProgram.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/TempRoot.h"
 
 #include <QStringList>
@@ -73,7 +74,7 @@ protected:
     QString lastMessage() const
     {
         const auto shown = MessageBoxes::history();
-        return shown.isEmpty() ? QString() : shown.last().title + QStringLiteral(": ") + shown.last().text;
+        return shown.isEmpty() ? QString() : zd::test::ShownBoxLine(shown.last());
     }
 
     zd::test::TempRoot m_root;

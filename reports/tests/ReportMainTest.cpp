@@ -45,7 +45,8 @@ TEST_F(ReportMainTest, ADatabaseThatWillNotOpenIsReportedAndNoWindowShows)
     EXPECT_FALSE(startup.Main());
     EXPECT_EQ(startup.mainWindow(), nullptr);
     ASSERT_FALSE(MessageBoxes::history().isEmpty());
-    EXPECT_EQ(MessageBoxes::history().last().title, "OpenDatabases");
+    EXPECT_EQ(MessageBoxes::history().last().source, "OpenDatabases");
+    EXPECT_EQ(MessageBoxes::history().last().title, "Report");
 }
 
 TEST_F(ReportMainTest, TheProgramEndsAtOnceWhileAnotherCopyRuns)

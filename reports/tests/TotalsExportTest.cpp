@@ -143,8 +143,12 @@ TEST_F(TotalsExportTest, AFailingQueryKeepsTheEarlierFileAndIsReported)
     EXPECT_EQ(bytes(8), "earlier\r\n");
     EXPECT_EQ(m_program->reporter.lastSource(), "ExportRport(8," + path(8) + ")");
     EXPECT_TRUE(m_program->reporter.lastDescription().contains("RTRECEIPT_TOTAL"));
-    // The box is titled with the source, then the program's title is back.
-    EXPECT_EQ(MessageBoxes::history().last().title, "ExportRport(8," + path(8) + ")");
+    // The box is the program's and says what failed with the file; the
+    // routine stays with it for the log, then the program's title is back.
+    EXPECT_EQ(MessageBoxes::history().last().title, "Report");
+    EXPECT_EQ(MessageBoxes::history().last().source, "ExportRport(8," + path(8) + ")");
+    EXPECT_TRUE(MessageBoxes::history().last().text.startsWith("The export to " + path(8) + " could not be written: "))
+        << MessageBoxes::history().last().text.toStdString();
     EXPECT_EQ(m_program->reporter.source(), "Zoltdesk Report");
     // No half file is left beside it.
     EXPECT_EQ(QDir(exporter->ExportFolder()).entryList(QDir::Files), QStringList{"RTTBUFDRPT.txt"});

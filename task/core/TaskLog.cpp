@@ -14,6 +14,7 @@ ErrorReporter::Options errorOptions(const QString& folder)
     ErrorReporter::Options options;
     options.log = DailyLog::keptOpen(folder, QStringLiteral("Zoltbot_Error"), QString());
     options.programTitle = QStringLiteral("Zoltbot");
+    options.boxTitle = options.programTitle;
     options.showBox = false;
     return options;
 }

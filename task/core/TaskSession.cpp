@@ -1,5 +1,6 @@
 #include "task/core/TaskSession.h"
 
+#include "common/ErrorTexts.h"
 #include "platform/clock.h"
 #include "task/core/Compaction.h"
 #include "task/core/FtpExchange.h"
@@ -73,6 +74,7 @@ bool TaskSession::Load()
     m_settings = TaskSettings::read(m_folders.mainIni);
     m_texts = std::make_unique<TaskTexts>(m_language, m_settings.language, &m_textsReporter);
     m_cycleTexts = std::make_unique<TaskTexts>(m_cycleLanguage, m_settings.language, &m_cycleTextsReporter);
+    ErrorTexts::installFrom(m_language, m_settings.language);
 
     m_imports =
         std::make_unique<HostImports>(m_folders.convertIni, *m_parts.converter, *m_parts.times, m_log, *m_cycleTexts);

@@ -10,13 +10,19 @@
 
 namespace zd::test {
 
-// The boxes shown since the history was last cleared, one "title: text"
-// each, oldest first.
+// The boxes shown since the history was last cleared, oldest first, one
+// "title: text" each; a failure's box names the routine it was reported
+// under (which the log keeps) in place of its title (the program's name).
+inline QString ShownBoxLine(const MessageBoxes::Shown& shown)
+{
+    return (shown.source.isEmpty() ? shown.title : shown.source) + QStringLiteral(": ") + shown.text;
+}
+
 inline QStringList ShownBoxList()
 {
     QStringList out;
     for (const auto& shown : MessageBoxes::history())
-        out << shown.title + QStringLiteral(": ") + shown.text;
+        out << ShownBoxLine(shown);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/repricer/RepricerProgram.h"
 
+#include "common/ErrorTexts.h"
 #include "common/IniValues.h"
 #include "common/TextNumbers.h"
 #include "platform/paths.h"
@@ -14,6 +15,7 @@ ErrorReporter::Options reporterOptions(const DailyLog& log)
     ErrorReporter::Options o;
     o.log = log;
     o.programTitle = QString::fromLatin1(RepricerProgram::kMainTitle);
+    o.boxTitle = QString::fromLatin1(RepricerProgram::kProgram);
     return o;
 }
 } // namespace
@@ -54,6 +56,7 @@ bool RepricerProgram::InitApplication()
     texts = std::make_unique<LanguageTexts>(connections.language(),
                                             LanguageTexts::componentName(QString::fromLatin1(kProgram)),
                                             settings.language);
+    ErrorTexts::installFrom(connections.language(), settings.language);
     rights = std::make_unique<UserRights>(connections.language(), connections.users(), reporter,
                                           QString::fromLatin1(kProgram));
     rights->setUserName(userName);

@@ -52,6 +52,11 @@ QString LanguageImport::ResultText(const ImportResult& result) const
            m_session.text(QStringLiteral("Global"), QStringLiteral("UpdateFinish"));
 }
 
+QString LanguageImport::NothingImportedText() const
+{
+    return m_session.text(QStringLiteral("Global"), QStringLiteral("msgNothingImported"));
+}
+
 bool LanguageImport::OpenLanguageFile(db::Database& db, const QString& file, bool readOnly, const QString& routine)
 {
     const QString source = QStringLiteral("%1 (%2,True)").arg(routine, file);

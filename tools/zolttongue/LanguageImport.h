@@ -51,6 +51,8 @@ public:
 
     QString ProgressText(const QString& eName, const QString& caption, const QString& other) const;
     QString ResultText(const ImportResult& result) const;
+    // What a failed import means: nothing was written.
+    QString NothingImportedText() const;
 
 private:
     // The source or target file's language table, checked; false (reported

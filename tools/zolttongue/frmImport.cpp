@@ -111,6 +111,8 @@ ImportResult frmImport::Input()
                                                       txtOriginalDBFileNM, txtTargetlDBFileNM})
         w->setEnabled(false);
     lblStatus->clear();
+    // A failure on the way and what it means for the import are one box.
+    ErrorReporter::OneBox failures(m_import.NothingImportedText(), this);
     const ImportResult result = m_import.Run(
         txtOriginalDBFileNM->text(), txtTargetlDBFileNM->text(), [this](int translations, const QString& status) {
             lblStatus->setText(status);
@@ -118,6 +120,7 @@ ImportResult frmImport::Input()
             if (translations % 10 == 0)
                 QCoreApplication::processEvents();
         });
+    failures.show();
     if (result.outcome == ImportResult::Outcome::Done)
         lblStatus->setText(m_import.ResultText(result));
     else if (result.outcome == ImportResult::Outcome::Failed)

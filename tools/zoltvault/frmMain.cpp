@@ -173,8 +173,16 @@ bool frmMain::Backup()
     BackupStore store(m_session.DBBackupDir(), m_session.programFolder(), m_session.mainDatabase(),
                       m_session.reporter());
     const QDate today = Clock::today();
+    // What went wrong on the way and what it means for the backup are one
+    // box, not a box per routine and then a second one.
+    ErrorReporter::OneBox failures(text("msgBackDBFailed"), this);
     const bool ok = store.BackupDB(today);
-    inform(ok ? "msgBackDBComplete" : "msgBackDBFailed");
+    failures.show();
+    if (ok)
+        inform("msgBackDBComplete");
+    else if (!failures.failed())
+        MessageBoxes::showFailure(this, QString::fromLatin1(ZoltvaultSession::kProgram), text("msgBackDBFailed"),
+                                  QStringLiteral("BackupDB "));
     // Older backups go only once a new one stands, and never the new one.
     if (ok)
         store.DelOutdatedDBBackup(today, store.folderOf(today));

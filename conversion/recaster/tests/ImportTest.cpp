@@ -129,6 +129,25 @@ TEST_F(Imports, AFailedImportAndAnUnusableLibraryAreReported)
     EXPECT_TRUE(Shown().first().contains(QStringLiteral("conversion library"))) << Shown().first().toStdString();
 }
 
+// A host file that is not there is one box titled with the program: the
+// file and the system's reason first, then what that means for the PLUs.
+TEST_F(Imports, AMissingHostFileIsOneBoxWithTheFileAndTheReason)
+{
+    const QString file = root.file(QStringLiteral("CSV/gone.txt"));
+    QString error;
+    ASSERT_TRUE(DataFileNames::save(ConvertIni(), file, QString(), &error));
+    bool itemSaved = false;
+    const auto outcome = editor->import(ImportKind::FullData, options, ItemInput{}, {},
+                                        zd::recaster::libraryConverter(), &itemSaved);
+    EXPECT_EQ(outcome, LayoutEditor::ImportOutcome::Failed);
+    const auto shown = zd::MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1) << Shown().join(u'\n').toStdString();
+    EXPECT_EQ(shown[0].title, QStringLiteral("Recaster"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("The host file %1 cannot be read: No such file or directory\n"
+                                            "Nothing was imported; the PLUs are as they were.")
+                                 .arg(file));
+}
+
 TEST_F(Imports, ASaveThatIsRefusedStartsNoImport)
 {
     ASSERT_TRUE(editor->EditItemSet(ItemId("PLU_No")));

@@ -3,8 +3,10 @@
 #include "TongueFixture.h"
 
 #include "tools/zolttongue/LanguageImport.h"
+#include "tools/zolttongue/frmImport.h"
 
 #include <QCryptographicHash>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -189,7 +191,7 @@ TEST_F(Import, AFileThatCannotServeIsReportedOnceAndTheTargetStaysAsItWas)
         EXPECT_EQ(import.Run(c.source, c.target).outcome, ImportResult::Outcome::Failed);
         const auto shown = zd::MessageBoxes::history();
         ASSERT_EQ(shown.size(), 1) << Shown();
-        EXPECT_TRUE(shown.first().title.startsWith(QString::fromLatin1(c.routine))) << Shown();
+        EXPECT_TRUE(shown.first().source.startsWith(QString::fromLatin1(c.routine))) << Shown();
         EXPECT_EQ(OtherIn(target, "A.EXE", "frmMain.a").toString(), QStringLiteral("old"));
     }
     // Neither a missing source nor a missing target became a file.
@@ -215,9 +217,30 @@ TEST_F(Import, AnUpdateThatFailsHalfWayLeavesTheWholeTargetAsItWas)
     const ImportResult result = import.Run(source, target);
     EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
     ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
-    EXPECT_TRUE(zd::MessageBoxes::history().first().title.startsWith(QStringLiteral("GetTargetDBData")));
+    EXPECT_TRUE(zd::MessageBoxes::history().first().source.startsWith(QStringLiteral("GetTargetDBData")));
     EXPECT_EQ(OtherIn(target, "A.EXE", "frmMain.a").toString(), QStringLiteral("old a"));
     EXPECT_EQ(OtherIn(target, "A.EXE", "frmMain.c").toString(), QStringLiteral("old c"));
+}
+
+// A file that is not a database is one box titled with the program, in
+// plain words with the file, and no text of the database engine.
+TEST_F(Import, AnImportFromAFileThatIsNoDatabaseSaysSoInPlainWords)
+{
+    QFile notes(dir.filePath(QStringLiteral("notes.mdb")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Standard Jet DB\n");
+    notes.close();
+    zd::tongue::frmImport d(*session);
+    d.show();
+    d.sourceBox()->setText(notes.fileName());
+    zd::MessageBoxes::clearHistory();
+    EXPECT_EQ(d.Input().outcome, zd::tongue::ImportResult::Outcome::Failed);
+    const auto shown = zd::MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1) << Shown();
+    EXPECT_EQ(shown[0].title, QStringLiteral("Zolttongue"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("The language database %1 to import from cannot be opened: the file is not a "
+                                            "database (%1)\nNothing was imported; the target database is as it was.")
+                                 .arg(notes.fileName()));
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(Backups, ABackupThatWroteNothingFailsAndLeavesTheDaysEarlierCopy)
     EXPECT_FALSE(store.BackupDB(kToday));
     const auto shown = zd::MessageBoxes::history();
     ASSERT_EQ(shown.size(), 3) << Shown();
-    EXPECT_EQ(shown.last().title, QStringLiteral("BackupDB "));
+    EXPECT_EQ(shown.last().source, QStringLiteral("BackupDB "));
     EXPECT_TRUE(shown.last().text.contains(QStringLiteral("not a main database"))) << Shown();
 
     EXPECT_EQ(PluNumbers(copy), (QList<int>{1, 2}));
@@ -232,7 +232,7 @@ TEST_F(Backups, ARestoreOfAnythingButASuiteDatabaseChangesNothing)
         zd::MessageBoxes::clearHistory();
         EXPECT_FALSE(Store().RestoreDB(folder)) << folder.toStdString();
         ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
-        EXPECT_TRUE(zd::MessageBoxes::history().first().title.startsWith(QStringLiteral("RestoreDB")));
+        EXPECT_TRUE(zd::MessageBoxes::history().first().source.startsWith(QStringLiteral("RestoreDB")));
         EXPECT_EQ(PluNumbers(root.mainDb()), (QList<int>{1, 2}));
     }
 }

@@ -9,6 +9,7 @@
 #include "tools/zoltvault/frmMain.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -108,9 +109,45 @@ TEST_F(Window, AFailedBackupSaysSoAndPrunesNothing)
     db.close();
     ASSERT_TRUE(QFile::rename(root.mainDb(), root.mainDb() + QStringLiteral(".away")));
     zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    zd::MessageBoxes::clearHistory();
     QTest::mouseClick(Button(w.get(), "cmdBackup"), Qt::LeftButton);
-    EXPECT_EQ(Texts().last(), QStringLiteral("The database could not be backed up.")) << Shown();
+    // The question, then one box: what failed with the file and why, then
+    // what it means.
+    const auto shown = zd::MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 2) << Shown();
+    EXPECT_EQ(shown[1].title, QStringLiteral("Zoltvault"));
+    const QStringList lines = shown[1].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << Shown();
+    EXPECT_EQ(lines[0], QStringLiteral("The main database could not be copied: the file is missing or cannot be opened (%1)")
+                            .arg(root.mainDb()));
+    EXPECT_EQ(lines[1], QStringLiteral("The database could not be backed up."));
     EXPECT_TRUE(QFileInfo::exists(old + QStringLiteral("/ZOLTDESK.mdb")));
+}
+
+// A backup folder that cannot be made is one box in plain words: the
+// folder, the system's reason, and that there is no backup; no second box.
+TEST_F(Window, ABackupFolderThatCannotBeMadeIsOneBoxWithThePathAndTheReason)
+{
+    QTemporaryDir elsewhere;
+    QFile blocker(elsewhere.filePath(QStringLiteral("taken")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(session->setDBBackupDir(blocker.fileName()));
+    auto w = Show();
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    zd::MessageBoxes::clearHistory();
+    QTest::mouseClick(Button(w.get(), "cmdBackup"), Qt::LeftButton);
+    const auto shown = zd::MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 2) << Shown();
+    EXPECT_EQ(shown[1].title, QStringLiteral("Zoltvault"));
+    EXPECT_EQ(shown[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(shown[1].text,
+              QStringLiteral("The folder %1/ZOLTCOREDB_BAK cannot be made: Not a directory\n"
+                             "The database could not be backed up.")
+                  .arg(blocker.fileName()))
+        << Shown();
+    // Support finds the routine in the log.
+    EXPECT_TRUE(shown[1].source.startsWith(QStringLiteral("MakeDir "))) << Shown();
 }
 
 TEST_F(Window, TheChosenFolderIsStoredAndACancelledChooserChangesNothing)
