@@ -8,6 +8,7 @@
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
+#include "exchange/records/PluFieldCheck.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 
@@ -64,6 +65,24 @@ QVariant copyValue(const records::KVZDesc& row, const QVariant& value)
 } // namespace
 
 ReceivedPluApply::ReceivedPluApply(Program& program) : m_program(program) {}
+ReceivedPluApply::~ReceivedPluApply() = default;
+
+bool ReceivedPluApply::loadCheck(Outcome& outcome)
+{
+    if (m_check)
+        return true;
+    auto check = std::make_unique<records::PluFieldCheckKit>();
+    records::CodecSettings settings;
+    settings.PriceDecimalPlace = m_program.settings.priceDecimalPlace;
+    settings.WeightDecimalPlace = m_program.settings.weightDecimalPlace;
+    if (const auto error = check->load(m_program.rootFolder, m_program.settings.setLanguageCodepage,
+                                       m_program.settings.langeCodepageToConvert, settings)) {
+        outcome.error = error->source + QStringLiteral(": ") + error->description;
+        return false;
+    }
+    m_check = std::move(check);
+    return true;
+}
 
 void ReceivedPluApply::finish(db::Transaction& transaction, Outcome& outcome)
 {
@@ -84,6 +103,9 @@ ReceivedPluApply::Outcome ReceivedPluApply::ImportRecScalePLUToPLUtbl(const Step
 {
     Outcome outcome;
     db::Database& db = m_program.connections.main();
+    if (!loadCheck(outcome))
+        return outcome;
+    const records::PluFieldCheck& check = m_check->check();
     const auto marked = db.query(QStringLiteral("SELECT SC_IP, PLU_No, PLU_UPrice, PLU_UBDate FROM RC_PLU "
                                                 "WHERE PLU_Compare = 1 ORDER BY SC_IP, PLU_MG, PLU_No"));
     if (!marked) {
@@ -103,6 +125,8 @@ ReceivedPluApply::Outcome ReceivedPluApply::ImportRecScalePLUToPLUtbl(const Step
     const QString insert = QStringLiteral("INSERT INTO PLU (%1, KVZBinData) SELECT %1, '' FROM RC_PLU "
                                           "WHERE SC_IP = ? AND PLU_No = ?")
                                .arg(quotedList(columns));
+    const QString received =
+        QStringLiteral("SELECT %1 FROM RC_PLU WHERE SC_IP = ? AND PLU_No = ?").arg(quotedList(columns));
     const QDateTime now = Clock::now();
     db::Transaction transaction(db);
     const int count = static_cast<int>(marked->recordCount());
@@ -114,6 +138,23 @@ ReceivedPluApply::Outcome ReceivedPluApply::ImportRecScalePLUToPLUtbl(const Step
             continue;
         const QVariantList key{row.value(0), pluNo};
         const bool present = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = ?"), {pluNo}).toInt() > 0;
+        // An update writes the price and use-by date; an insert the whole row.
+        QStringList problems = check.problems({QStringLiteral("PLU_No"), QStringLiteral("PLU_UPrice"),
+                                               QStringLiteral("PLU_UBDate")},
+                                              {row.value(1), row.value(2), row.value(3)});
+        if (!present && problems.isEmpty()) {
+            const auto whole = db.query(received, key);
+            if (!whole || whole->recordCount() == 0) {
+                outcome.error = db.lastError();
+                return outcome;
+            }
+            problems = check.problems(columns, whole->rows().front());
+        }
+        if (!problems.isEmpty()) {
+            outcome.refused << QStringLiteral("PLU %1 of scale %2: %3")
+                                   .arg(row.value(1).toString(), row.value(0).toString(), problems.join(u"; "));
+            continue;
+        }
         bool done = present
             ? db.exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = ?, PLU_UBDate = ?, KVZBinData = '', PLU_UPDate = ?, "
                                      "PLU_UPTime = ? WHERE PLU_No = ?"),
@@ -146,12 +187,10 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
         return outcome;
     }
     db::Database& db = m_program.connections.main();
-    records::PluDescriptors plu;
-    if (const auto error = plu.read(m_program.rootFolder)) {
-        outcome.error = error->source + QStringLiteral(": ") + error->description;
+    if (!loadCheck(outcome))
         return outcome;
-    }
-    const records::KVZDescTable& desc = plu.desc;
+    const records::PluFieldCheck& check = m_check->check();
+    const records::KVZDescTable& desc = m_check->descriptor();
     // The descriptor's columns that both tables have, with their rows.
     QStringList columns;
     std::vector<const records::KVZDesc*> rows;
@@ -180,6 +219,24 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
     }
     if (received->recordCount() == 0)
         return outcome;
+    // Rows no scale record could carry are named and left out; a copy that
+    // replaces PLU takes the scale's PLUs whole or not at all.
+    std::vector<bool> refused(static_cast<size_t>(received->recordCount()), false);
+    for (qsizetype i = 0; i < received->recordCount(); ++i) {
+        const QVariantList& row = received->rows()[i];
+        const QStringList problems = check.problems(columns, row);
+        if (!problems.isEmpty()) {
+            refused[static_cast<size_t>(i)] = true;
+            outcome.refused << QStringLiteral("PLU %1 of scale %2: %3")
+                                   .arg(row.value(numberColumn).toString(), scale, problems.join(u"; "));
+        }
+    }
+    if (importType == 0 && !outcome.refused.isEmpty()) {
+        outcome.error = QStringLiteral("PLU was left as it was: the import type 0 replaces it by all of the "
+                                       "scale's PLUs, and %1 of them cannot be taken.")
+                            .arg(outcome.refused.size());
+        return outcome;
+    }
 
     db::Transaction transaction(db);
     if (importType == 0 && !db.exec(QStringLiteral("DELETE FROM PLU"))) {
@@ -192,6 +249,11 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
     int n = 0;
     for (const QVariantList& row : received->rows()) {
         ++n;
+        if (refused[static_cast<size_t>(n - 1)]) {
+            if (step)
+                step(n, count);
+            continue;
+        }
         const qint64 pluNo = row.value(numberColumn).toLongLong();
         const bool present =
             importType != 0 && db.scalar(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = ?"), {pluNo}).toInt() > 0;
@@ -230,10 +292,17 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
         if (step)
             step(n, count);
     }
-    if (importType == 2
-        && !db.exec(QStringLiteral("UPDATE RC_PLU SET PLU_Compare = 0 WHERE SC_IP = ?"), {scale})) {
-        outcome.error = db.lastError();
-        return outcome;
+    if (importType == 2) {
+        // The marks of the rows left out stay: they still differ.
+        for (qsizetype i = 0; i < received->recordCount(); ++i) {
+            if (refused[static_cast<size_t>(i)])
+                continue;
+            if (!db.exec(QStringLiteral("UPDATE RC_PLU SET PLU_Compare = 0 WHERE SC_IP = ? AND PLU_No = ?"),
+                         {scale, received->rows()[i].value(numberColumn)})) {
+                outcome.error = db.lastError();
+                return outcome;
+            }
+        }
     }
     finish(transaction, outcome);
     return outcome;

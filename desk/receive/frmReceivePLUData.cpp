@@ -289,6 +289,9 @@ void frmReceivePLUData::ReceivePLU()
     }
     FillScaleFilter();
     FillMGFilter();
+    // What was read shows at once, as Reset would show it: an empty list
+    // after a read looks like a read that failed.
+    SelectReset();
 }
 
 void frmReceivePLUData::showOutcome(const ReceivedPluApply::Outcome& outcome, const QString& done)
@@ -301,6 +304,16 @@ void frmReceivePLUData::showOutcome(const ReceivedPluApply::Outcome& outcome, co
         for (qint64 n : outcome.conflicts)
             numbers << QString::number(n);
         lines << text(QStringLiteral("msgPLUMarkedTwice")).arg(numbers.join(QStringLiteral(", ")));
+    }
+    if (!outcome.refused.isEmpty()) {
+        // The first lines name the PLUs; the daily log has them all.
+        constexpr int kShown = 15;
+        QStringList shown = outcome.refused.mid(0, kShown);
+        if (outcome.refused.size() > kShown)
+            shown << text(QStringLiteral("msgMoreInLog")).arg(outcome.refused.size() - kShown);
+        lines << text(QStringLiteral("msgReceivedPLURefused")).arg(outcome.refused.size()).arg(shown.join(u'\n'));
+        for (const QString& line : outcome.refused)
+            m_program.log.Do_Log(QStringLiteral("Received PLU not applied: ") + line);
     }
     if (!lines.isEmpty())
         MainMessages::warning(this, lines.join(QStringLiteral("\n\n")));
@@ -318,6 +331,8 @@ bool frmReceivePLUData::ImportRecScalePLUToPLUtbl()
     showOutcome(outcome, QString());
     if (outcome.written > 0 && m_services.refreshPluList)
         m_services.refreshPluList();
+    // The marks cleared by the import show at once.
+    SelectReset();
     return outcome.ok;
 }
 
@@ -365,6 +380,7 @@ bool frmReceivePLUData::UpdateReceivedPLUToPLU(qint16 importType)
     showOutcome(outcome, texts.done);
     if (outcome.ok && m_services.refreshPluList)
         m_services.refreshPluList();
+    SelectReset();
     return outcome.ok;
 }
 

@@ -8,6 +8,7 @@
 #include "desk/main/MainWindow.h"
 #include "desk/receive/MainWindowReceiving.h"
 #include "scaledialogs/KitScalePicker.h"
+#include "scaledialogs/ScalePicker.h"
 #include "platform/inifile.h"
 
 #include <QComboBox>
@@ -56,6 +57,10 @@ protected:
     MainWindow* window = nullptr;
     MainWindowReceiving* receiving = nullptr;
     PickerDriver picker;
+    // Picks the one scale "a" for the copy.
+    struct OnePicker : kitlib::ScalePicker {
+        QStringList PickScales(std::optional<int>, bool) override { return {QStringLiteral("a")}; }
+    } onePicker;
 };
 
 TEST_F(EndToEndReceiveTest, PlusReadFromScalesAreMarkedAndApplied)
@@ -97,9 +102,9 @@ TEST_F(EndToEndReceiveTest, PlusReadFromScalesAreMarkedAndApplied)
     EXPECT_EQ(marks(), (std::vector<std::string>{"127.0.0.231|1|1|0", "127.0.0.231|2|2|0", "127.0.0.231|3|3|1",
                                                  "127.0.0.232|2|2.5|1"}))
         << Shown();
-    // The filters now offer both scales; the grid shows the list at the next Reset.
+    // The filters now offer both scales, and the list shows what was read
+    // without a Reset.
     EXPECT_EQ(form->scaleFilter()->count(), 3);
-    form->SelectReset();
     EXPECT_EQ(form->gridModel().recordCount(), 4);
 
     EXPECT_TRUE(form->ImportRecScalePLUToPLUtbl());
@@ -109,6 +114,112 @@ TEST_F(EndToEndReceiveTest, PlusReadFromScalesAreMarkedAndApplied)
     EXPECT_EQ(Record(2), dearerTwo.toUpper());
     EXPECT_EQ(Record(3), three.toUpper());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(PLU_Compare) FROM RC_PLU")).toInt(), 0);
+}
+
+// Three scales answer what no PLU record can be taken for, and a fourth does
+// not answer at all: only the whole records are stored, the others are named
+// in one message and the daily log, and Import writes no PLU 0, no price that
+// is missing and no department or main group 0.
+TEST_F(EndToEndReceiveTest, RecordsThatCannotBeDecodedWholeAreNamedAndNotStored)
+{
+    const int sect = AddSection(QStringLiteral("Counter"), {1});
+    for (int n : {233, 234, 235, 236})
+        AddScale(n, sect);
+    StartScales({233, 234, 235}); // 236 stays silent
+    for (int plu : {1, 5})
+        AddPlu(plu, 1, plu + 0.25);
+    BuildRecords();
+    const QString one = Record(1);
+    const QString five = Record(5);
+    // The master has PLU 1 at another price: the read marks it.
+    Exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = 5"));
+    Exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = 9, KVZBinData = '' WHERE PLU_No = 1"));
+    // The key is no BCD number.
+    const QString notBcd = QStringLiteral("0A0B0C0D") + one.mid(8);
+    // The six header bytes only.
+    const QString headerOnly = QStringLiteral("000000080006");
+    // A record of the right length whose data bytes are all FF.
+    const QString allFF = QStringLiteral("00000009") + one.mid(8, 4) + QString(one.size() - 12, u'F');
+    // PLU 5 whose price bytes (after the five status bytes) are FF.
+    QString noPrice = five;
+    noPrice.replace(22, 8, QStringLiteral("FFFFFFFF"));
+    ASSERT_TRUE(sim.preloadHex(233, 0x25, Records({one, notBcd})));
+    ASSERT_TRUE(sim.preloadHex(234, 0x25, Records({headerOnly})));
+    ASSERT_TRUE(sim.preloadHex(235, 0x25, Records({allFF, noPrice})));
+
+    OpenWindow();
+    window->Execute(cmd::ReceivePLU);
+    frmReceivePLUData* form = receiving->receivedWindow();
+    ASSERT_NE(form, nullptr);
+    MessageBoxes::setPresetAnswer(QMessageBox::No);
+    MessageBoxes::clearHistory();
+    form->ReceivePLU();
+    ASSERT_EQ(picker.accepted, 1) << Shown();
+
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(SC_IP || '|' || PLU_No) FROM RC_PLU")).toString(),
+              QStringLiteral("127.0.0.233|1"))
+        << Shown();
+    // One message names each refused record by scale and position.
+    const QString shown = QString::fromStdString(Shown());
+    EXPECT_TRUE(shown.contains(QStringLiteral("4 received record(s)"))) << shown.toStdString();
+    for (const char* line : {"scale 127.0.0.233:2233, record 2", "scale 127.0.0.234:2234, record 1",
+                             "scale 127.0.0.235:2235, record 1 (PLU 5)", "scale 127.0.0.235:2235, record 2"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(line))) << line << "\n" << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("no BCD number")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("the price is missing"))) << shown.toStdString();
+    // What was read shows at once.
+    EXPECT_EQ(form->gridModel().recordCount(), 1);
+
+    // Import writes the one good PLU and makes no department or group 0.
+    MessageBoxes::clearHistory();
+    EXPECT_TRUE(form->ImportRecScalePLUToPLUtbl());
+    EXPECT_EQ(PluNumbers(), (QList<int>{1})) << Shown();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 1")).toDouble(), 1.25);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No = 0")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DP_No = 0")).toInt(), 0);
+    EXPECT_EQ(Record(1), one.toUpper());
+}
+
+// Rows that reached RC_PLU before the read refused them (or were put there
+// by hand) are checked again by Import and the copy: none of them enters PLU.
+TEST_F(EndToEndReceiveTest, ImportAndCopyLeaveOutRowsNoRecordCanCarry)
+{
+    OpenWindow();
+    window->Execute(cmd::ReceivePLU);
+    frmReceivePLUData* form = receiving->receivedWindow();
+    ASSERT_NE(form, nullptr);
+    Exec(QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used, SC_MODEL_ID) VALUES ('9', 1, 'a', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO RC_PLU (SC_IP, PLU_No, PLU_MG, PLU_UPrice, PLU_Compare) VALUES "
+                        "('a', 0, 1, 1, 1), ('a', 8, 0, 0, 1), ('a', 5, 1, NULL, 1), ('a', 6, 1, -2, 1), "
+                        "('a', 7, 1, 3.5, 1)"));
+    MessageBoxes::clearHistory();
+    EXPECT_TRUE(form->ImportRecScalePLUToPLUtbl());
+    EXPECT_EQ(PluNumbers(), (QList<int>{7}));
+    const QString shown = QString::fromStdString(Shown());
+    for (const char* plu : {"PLU 0 of scale a", "PLU 8 of scale a", "PLU 5 of scale a", "PLU 6 of scale a"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(plu))) << plu << "\n" << shown.toStdString();
+    // The refused rows keep their marks.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(PLU_Compare) FROM RC_PLU")).toInt(), 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No = 0")).toInt(), 0);
+
+    // A copy of type 0 would replace PLU by rows of which some cannot be
+    // taken: it changes nothing and says so.
+    form->close();
+    receiving->picker = &onePicker;
+    window->Execute(cmd::ReceivePLU);
+    form = receiving->receivedWindow();
+    MessageBoxes::clearHistory();
+    EXPECT_FALSE(form->UpdateReceivedPLUToPLU(0));
+    EXPECT_EQ(PluNumbers(), (QList<int>{7}));
+    EXPECT_TRUE(QString::fromStdString(Shown()).contains(QStringLiteral("left as it was"))) << Shown();
+    // Type 2 takes the good row and names the others.
+    MessageBoxes::clearHistory();
+    Exec(QStringLiteral("UPDATE RC_PLU SET PLU_UPrice = 4 WHERE PLU_No = 7"));
+    EXPECT_TRUE(form->UpdateReceivedPLUToPLU(2));
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 7")).toDouble(), 4);
+    EXPECT_EQ(PluNumbers(), (QList<int>{7}));
+    EXPECT_TRUE(QString::fromStdString(Shown()).contains(QStringLiteral("PLU 8 of scale a"))) << Shown();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DP_No = 0")).toInt(), 0);
 }
 
 } // namespace

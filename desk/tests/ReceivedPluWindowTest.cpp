@@ -41,6 +41,8 @@ protected:
     {
         MainWindowFixture::SetUp();
         setIni(QStringLiteral("Setting"), QStringLiteral("PLUPageSize"), QStringLiteral("2"));
+        // The received prices carry cents: the scales take two decimals.
+        setIni(QStringLiteral("Setting"), QStringLiteral("PriceDecimalPlace"), QStringLiteral("2"));
         startProgram();
         db::Database& db = mainDb();
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used, SC_Dest, SC_MODEL_ID) "

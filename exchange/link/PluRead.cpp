@@ -4,6 +4,7 @@
 #include "exchange/link/ScaleRead.h"
 #include "exchange/records/DecodedRows.h"
 #include "exchange/records/PluDescriptors.h"
+#include "exchange/records/PluFieldCheck.h"
 #include "exchange/records/RecordDecoder.h"
 #include "platform/db.h"
 
@@ -24,7 +25,7 @@ public:
     PluImport(Exchange& exchange, records::DecodedRows& rows, const records::RecordDecoder& decoder,
               records::KVZDescTable& desc, records::PluStatusBytes& status, QString numberColumn)
         : m_exchange(exchange), m_rows(rows), m_decoder(decoder), m_desc(desc), m_status(status),
-          m_numberColumn(std::move(numberColumn)), m_db(exchange.context().mainDb())
+          m_numberColumn(std::move(numberColumn)), m_db(exchange.context().mainDb()), m_check(desc, decoder.codec())
     {
     }
 
@@ -44,13 +45,16 @@ public:
             if (!records::RecordDecoder::IsStorablePlu(record))
                 continue;
             const records::RecordDecoder::Outcome outcome = m_decoder.AnalyseKVZPLU(record, m_desc, m_status);
-            if (!outcome.readable) {
-                log(QStringLiteral("scale %1, record %2 is no record and was passed over: %3")
-                        .arg(scale).arg(i + 1).arg(record));
+            // A record not decoded whole, or whose values no record could
+            // carry back, would enter RC_PLU with made-up values (PLU 0,
+            // price 0, main group 0) that Import then writes into PLU.
+            QStringList problems = outcome.problems;
+            if (outcome.readable)
+                problems << valueProblems();
+            if (!problems.isEmpty()) {
+                refuse(scale, i + 1, record, problems);
                 continue;
             }
-            if (!outcome.problems.isEmpty())
-                log(QStringLiteral("scale %1, record %2: %3").arg(scale).arg(i + 1).arg(outcome.problems.join(u"; ")));
             const QVariant number =
                 records::DecodedRows::bindValue(m_desc[numberRow].FieldValue, m_desc[numberRow].DBType);
             m_rows.clear();
@@ -77,7 +81,43 @@ public:
         log(QStringLiteral("scale %1: %2 PLU(s) stored.").arg(scale).arg(stored));
     }
 
+    // The records refused by the runs so far, one line each.
+    const QStringList& refused() const { return m_refused; }
+
 private:
+    // The decoded values that cannot become their fields; the PLU number,
+    // the main group and the unit price must be there at all.
+    QStringList valueProblems() const
+    {
+        QStringList out;
+        for (const records::KVZDesc& row : m_desc) {
+            if (row.DBColumn.isEmpty() || row.Placement < 0)
+                continue;
+            const QString name = row.FieldName.toUpper();
+            const bool required = name == u"PLU_NO" || name == u"PLU_MG" || name == u"PLU_UPRICE";
+            if (row.FieldValue.isEmpty() && !required)
+                continue;
+            const QVariant value = row.FieldValue.isEmpty() ? QVariant() : QVariant(row.FieldValue);
+            if (const QString why = m_check.whyNot(row.DBColumn, value); !why.isEmpty())
+                out << row.FieldName + QStringLiteral(": ") + why;
+        }
+        return out;
+    }
+    void refuse(const QString& scale, qsizetype position, const QString& record, const QStringList& problems)
+    {
+        const QString number = records::RecordDecoder::RecordKey(record) > 0 || record.startsWith(u"00000000")
+            ? QString::number(records::RecordDecoder::RecordKey(record))
+            : QStringLiteral("?");
+        // A record of junk has a problem in nearly every field: the first
+        // few say enough, the log has them all.
+        constexpr int kNamed = 3;
+        QStringList named = problems.mid(0, kNamed);
+        if (problems.size() > kNamed)
+            named << QStringLiteral("%1 more").arg(problems.size() - kNamed);
+        const QString line = QStringLiteral("scale %1, record %2 (PLU %3): ").arg(scale).arg(position).arg(number);
+        m_refused << line + named.join(QStringLiteral("; "));
+        log(QStringLiteral("not stored: ") + line + problems.join(QStringLiteral("; ")));
+    }
     void fail(const QString& scale, const QString& why)
     {
         m_exchange.ReportOnce(QStringLiteral("Scale %1: %2. Nothing of this scale was stored; its received PLUs "
@@ -93,6 +133,8 @@ private:
     records::PluStatusBytes& m_status;
     QString m_numberColumn;
     db::Database& m_db;
+    records::PluFieldCheck m_check;
+    QStringList m_refused;
 };
 
 } // namespace
@@ -136,10 +178,26 @@ void PluRead::DownloadKVZPLUFile(LinkContext& context, const QString& scaleList,
         if (const std::optional<QStringList> records = ScaleRead::ScaleRecords(exchange, target, fileNo))
             import.run(target, *records, clear, numberRow);
     }
+    ReportRefused(exchange, import.refused());
     if (!rows.unknownColumns().isEmpty())
         context.Do_Log(QStringLiteral("%1: the table RC_PLU has no column %2; those fields were not stored.")
                            .arg(exchange.source(), rows.unknownColumns().join(QStringLiteral(", "))));
     UpdatePLUFromReceived(context.mainDb(), YieldToEvents);
+}
+
+void PluRead::ReportRefused(Exchange& exchange, const QStringList& refused)
+{
+    if (refused.isEmpty())
+        return;
+    // One message for the whole read; the daily log has each line already.
+    constexpr int kShown = 20;
+    QStringList lines = refused.mid(0, kShown);
+    if (refused.size() > kShown)
+        lines << QStringLiteral("... and %1 more (see the daily log)").arg(refused.size() - kShown);
+    exchange.Report(QStringLiteral("%1 received record(s) could not be decoded whole or hold values that no scale "
+                                   "record can carry; they were not stored, the other records were:\n%2")
+                        .arg(refused.size())
+                        .arg(lines.join(u'\n')));
 }
 
 bool PluRead::UpdatePLUFromReceived(db::Database& db, const std::function<void()>& yield)

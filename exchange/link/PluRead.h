@@ -12,6 +12,8 @@
 
 namespace zd::zoltlink {
 
+class Exchange;
+
 class PluRead {
 public:
     // With clear, a scale read well loses all its earlier received rows in
@@ -24,6 +26,10 @@ public:
     // differs, else 0. Nothing is marked, and false is returned, when PLU
     // or RC_PLU is empty.
     static bool UpdatePLUFromReceived(db::Database& db, const std::function<void()>& yield = {});
+
+private:
+    // One message naming every record a read refused (scale, position, why).
+    static void ReportRefused(Exchange& exchange, const QStringList& refused);
 };
 
 } // namespace zd::zoltlink

@@ -28,7 +28,7 @@ bool MainGroupRows::ReBuildMG(db::Database& db, QString* error)
             *error = db.lastError();
         return false;
     };
-    const auto groups = db.query(QStringLiteral("SELECT PLU_MG FROM PLU WHERE PLU_MG IS NOT NULL GROUP BY PLU_MG"));
+    const auto groups = db.query(QStringLiteral("SELECT PLU_MG FROM PLU WHERE PLU_MG >= 1 GROUP BY PLU_MG"));
     if (!groups)
         return failed();
     db::Transaction transaction(db);

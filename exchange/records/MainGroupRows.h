@@ -22,7 +22,8 @@ public:
     // when there are none), as the property dialogs propose them.
     static QVariantList StoreDefaults(db::Database& db);
 
-    // For every main group the PLUs use: a group without an MG row gets one
+    // For every main group the PLUs use (1 and above: no group or
+    // department 0 is ever made for a PLU that carries no group): a group without an MG row gets one
     // ("MG" and its number) under DepartmentFor; a department missing for a
     // group gets a DEPT row ("Dept" and its number) in the shop's store.
     // Where there is no store yet, one is made ("Store1", StoreDefaults) and

@@ -120,6 +120,32 @@ std::optional<quint32> hexKey(const QString& record)
     return key;
 }
 
+// Why the hex figures of a BCD field of a PLU record are no BCD number:
+// every figure 0-9, but the leading 8 that marks a negative eight-figure
+// number. Empty when they are one, and for the other kinds.
+QString bcdFault(const KVZDesc& row, const QString& hex)
+{
+    switch (FieldCodec::kindOf(row.FieldType)) {
+    case FieldKind::Bcd:
+    case FieldKind::BcdTime:
+    case FieldKind::BcdDate:
+    case FieldKind::BcdWeight:
+        break;
+    default:
+        return QString(); // prices say so themselves
+    }
+    // Barcode data keeps whatever its format put there.
+    if (row.FieldName.compare(u"PLU_EANDATA", Qt::CaseInsensitive) == 0)
+        return QString();
+    for (qsizetype i = 0; i < hex.size(); ++i) {
+        const char16_t c = hex[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            continue;
+        return QStringLiteral("field %1 holds \"%2\", which is no BCD number").arg(row.FieldName, hex);
+    }
+    return QString();
+}
+
 } // namespace
 
 RecordDecoder::RecordDecoder(const FieldCodec& codec) : m_codec(codec) {}
@@ -233,6 +259,10 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
     QString ean = QStringLiteral("0");
     Cursor rest(record, outcome.problems);
     auto decode = [&](KVZDesc& row, const QString& hex) {
+        // A figure that is no 0-9 would be read as the figures before it
+        // (FFFF as 0): the field holds no value this record can be taken for.
+        if (const QString why = bcdFault(row, hex); !why.isEmpty())
+            outcome.problems << why;
         RecordError error;
         const QString value = m_codec.CVSBinData(hex, row.FieldType, &error);
         if (!error.description.isEmpty())

@@ -30,6 +30,7 @@ struct DecodedColumn {
 class RecordDecoder {
 public:
     explicit RecordDecoder(const FieldCodec& codec);
+    const FieldCodec& codec() const { return m_codec; }
 
     struct Outcome {
         // Empty when the record was whole and every field decoded.

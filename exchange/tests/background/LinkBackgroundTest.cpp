@@ -85,7 +85,7 @@ TEST_F(BackgroundTest, ReadsTheDriversDataFilesAndClearsReceivedPlusByDefault)
               100);
 
     Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_BarFormat, PLU_LBFormat1, KVZBinData) "
-                        "VALUES (8, 0, 3, 1, 1, '')"));
+                        "VALUES (8, 1, 3, 1, 1, '')"));
     link.CreatePLUData(QStringLiteral("ALL"));
     const QString record = db.scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 8")).toString();
     ASSERT_FALSE(record.isEmpty());

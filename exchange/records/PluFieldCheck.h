@@ -1,0 +1,93 @@
+#pragma once
+// Whether a value can become a field of a PLU's scale record, by the PLU
+// descriptor that lays the record out. Every road that brings PLUs in from
+// outside (rows read back from scales, PLU CSV and record files, host files
+// and their conversion scripts, the editors) asks this one check before it
+// writes a PLU row, so that no row enters PLU whose record cannot be built
+// or would carry something else than the row says: a PLU number outside
+// 1-999999, a unit price that is Null (sent as 0) or negative, main group 0,
+// a number wider than its field, a text longer than its field or holding a
+// control character or a character the scales' code page lacks, a price
+// with more decimals than the scales take (they would be rounded away).
+//
+// The reasons are plain sentences for logs and messages; the value is quoted
+// cut to a readable length, so a reason never grows with a hostile value.
+#include "exchange/records/FieldCodec.h"
+#include "exchange/records/KVZDesc.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace zd::records {
+
+class PluFieldCheck {
+public:
+    static constexpr qint64 kFirstPlu = 1;
+    static constexpr qint64 kLastPlu = 999999;
+    static constexpr qint64 kFirstMainGroup = 1;
+    static constexpr qint64 kLastMainGroup = 9999;
+
+    // The descriptor and the codec must outlive the check.
+    PluFieldCheck(const KVZDescTable& desc, const FieldCodec& codec);
+
+    // The descriptor row whose column (or field name) this is, without
+    // regard to case; nullptr for a column the record does not take.
+    const KVZDesc* rowOf(const QString& column) const;
+
+    // Why the value cannot become its field; the empty text when it can,
+    // and for a column that no field of the record takes. A Null value is
+    // sent as the field's empty form and is refused only for the PLU
+    // number, the main group and the unit price.
+    QString whyNot(const QString& column, const QVariant& value) const;
+
+    // Each value of a row that cannot become its field, as "COLUMN: why",
+    // in column order.
+    QStringList problems(const QStringList& columns, const QVariantList& values) const;
+
+    // The rules that need no descriptor, for callers that check a number
+    // before anything else is known.
+    static QString pluNumberProblem(const QVariant& value);
+    static QString mainGroupProblem(const QVariant& value);
+    // A price: not Null, not negative, a number, and no more decimals than
+    // places (trailing zeros do not count).
+    static QString priceProblem(const QVariant& value, int places);
+    // Decimals written after the point, less trailing zeros; -1 for no number.
+    static int decimalsOf(const QString& number);
+
+private:
+    QString textProblem(const QString& text, FieldKind kind) const;
+
+    const KVZDescTable& m_desc;
+    const FieldCodec& m_codec;
+    QHash<QString, int> m_rows; // upper-case column and field name -> row
+};
+
+// The check with the descriptors and codecs it reads, for a caller that has
+// none of them at hand: the PLU descriptors of a root and the scales' text
+// and number settings.
+class PluFieldCheckKit {
+public:
+    PluFieldCheckKit();
+    ~PluFieldCheckKit();
+    PluFieldCheckKit(const PluFieldCheckKit&) = delete;
+    PluFieldCheckKit& operator=(const PluFieldCheckKit&) = delete;
+
+    // Reads "desc/PLU_STATUS.dsc" and "desc/PLU.dsc" of the root; the error
+    // of the first that fails, and no check then.
+    std::optional<RecordError> load(const QString& rootDir, int setLanguageCodepage, int langeCodepageToConvert,
+                                    const CodecSettings& settings);
+    bool loaded() const { return m_check != nullptr; }
+    const PluFieldCheck& check() const { return *m_check; }
+    const KVZDescTable& descriptor() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+    std::unique_ptr<PluFieldCheck> m_check;
+};
+
+} // namespace zd::records
