@@ -9,6 +9,7 @@
 #include "desk/main/MainWindow.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/receive/PluFileImport.h"
+#include "exchange/records/PluFieldCheck.h"
 #include "scaledialogs/KitScalePicker.h"
 #include "exchange/link/KVZTCP.h"
 
@@ -113,6 +114,19 @@ void MainWindowReceiving::ShowReceivedPlus()
     m_received->activateWindow();
 }
 
+namespace {
+
+// The lines of a PLU file that were refused, for the import's message.
+QString refusedLines(Program& program, const QStringList& refused)
+{
+    const QString head = program.texts ? program.texts->GetLangString(QStringLiteral("Global"),
+                                                                       QStringLiteral("msgImportLinesRefused"))
+                                       : QString();
+    return head.arg(refused.size()) + QLatin1Char('\n') + records::PluFieldCheck::shortList(refused);
+}
+
+} // namespace
+
 bool MainWindowReceiving::runImport(const QString& file, const char* title, const char* done, const char* current,
                                     const char* total,
                                     const std::function<bool(const std::function<void(int, int)>&, QString*)>& work)
@@ -164,6 +178,8 @@ void MainWindowReceiving::ImportPLUCsv()
                   const PluFileImport::Outcome outcome =
                       import.ImportPLUDataFromCSV(file, program.settings.setImportType, step);
                   QStringList lines = outcome.problems;
+                  if (!outcome.refused.isEmpty())
+                      lines << refusedLines(program, outcome.refused);
                   if (!outcome.error.isEmpty())
                       lines.prepend(outcome.error);
                   *error = lines.join(u'\n');
@@ -184,6 +200,8 @@ void MainWindowReceiving::ImportPLUDat()
                   // The scale-record file always replaces the PLUs.
                   const PluFileImport::Outcome outcome = import.ImportPLUFromDAT(file, 0, step);
                   QStringList lines = outcome.problems;
+                  if (!outcome.refused.isEmpty())
+                      lines << refusedLines(program, outcome.refused);
                   if (!outcome.error.isEmpty())
                       lines.prepend(outcome.error);
                   *error = lines.join(u'\n');

@@ -1,50 +1,37 @@
 #include "desk/receive/PluFileImport.h"
 
-#include "common/ScaleTextCodec.h"
 #include "desk/Program.h"
 #include "desk/receive/PluRecordRebuild.h"
+#include "exchange/records/BoundedLines.h"
 #include "exchange/records/DecodedRows.h"
-#include "exchange/records/PluDescriptors.h"
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsvImport.h"
+#include "exchange/records/PluDescriptors.h"
+#include "exchange/records/PluFieldCheck.h"
 #include "exchange/records/RecordDecoder.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <optional>
 #include <vector>
 
 namespace zd::desk {
-namespace {
-
-std::optional<QString> readText(const QString& fileName, QString* error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
-        return std::nullopt;
-    }
-    return codepage::fromAnsi(file.readAll());
-}
-
-} // namespace
 
 PluFileImport::PluFileImport(Program& program) : m_program(program) {}
 
-bool PluFileImport::load(const QString& fileName, records::PluDescriptors& descriptors, QString& text,
-                         Outcome& outcome) const
+bool PluFileImport::load(records::PluFieldCheckKit& check, Outcome& outcome) const
 {
-    if (const auto failure = descriptors.read(m_program.rootFolder)) {
+    records::CodecSettings settings;
+    settings.PriceDecimalPlace = m_program.settings.priceDecimalPlace;
+    settings.WeightDecimalPlace = m_program.settings.weightDecimalPlace;
+    if (const auto failure = check.load(m_program.rootFolder, m_program.settings.setLanguageCodepage,
+                                        m_program.settings.langeCodepageToConvert, settings)) {
         outcome.error = failure->source + QStringLiteral(": ") + failure->description;
         return false;
     }
-    const std::optional<QString> read = readText(fileName, &outcome.error);
-    if (read)
-        text = *read;
-    return read.has_value();
+    return true;
 }
 
 QStringList PluFileImport::RecordLines(const QString& text)
@@ -60,44 +47,56 @@ QStringList PluFileImport::RecordLines(const QString& text)
 PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, int importType, const Step& step)
 {
     Outcome outcome;
-    records::PluDescriptors d;
-    QString text;
-    if (!load(fileName, d, text, outcome))
+    records::PluFieldCheckKit kit;
+    if (!load(kit, outcome))
         return outcome;
+    const records::BoundedLines::Result file = records::BoundedLines::read(fileName);
+    if (!file.ok) {
+        outcome.error = file.error;
+        return outcome;
+    }
 
     db::Database& db = m_program.connections.main();
-    ScaleTextCodec textCodec;
-    textCodec.SetCodePageTables(m_program.settings.setLanguageCodepage, m_program.settings.langeCodepageToConvert);
-    records::CodecSettings settings;
-    settings.PriceDecimalPlace = m_program.settings.priceDecimalPlace;
-    settings.WeightDecimalPlace = m_program.settings.weightDecimalPlace;
-    const records::FieldCodec codec(textCodec, settings);
-    const records::RecordDecoder decoder(codec);
+    records::PluDescriptors& d = kit.descriptors();
+    const records::RecordDecoder decoder(kit.codec());
     records::DecodedRows rows(db, QStringLiteral("PLU"));
 
-    // Every record decoded before anything is written.
-    const QStringList lines = RecordLines(text);
+    // Every record decoded and checked before anything is written.
     std::vector<std::pair<int, records::DecodedRows::Row>> plus;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString record = lines[i].trimmed();
+    QList<records::BoundedLines::TooLong>::const_iterator tooLong = file.tooLong.cbegin();
+    for (int i = 0; i < file.lines.size(); ++i) {
+        if (tooLong != file.tooLong.cend() && tooLong->line == i + 1) {
+            outcome.refused << QStringLiteral("Line %1 has %2 bytes; no PLU record is longer than %3.")
+                                   .arg(i + 1)
+                                   .arg(tooLong->bytes)
+                                   .arg(records::BoundedLines::kPluLineBytes);
+            ++tooLong;
+            continue;
+        }
+        const QString record = QString::fromLatin1(file.lines[i]).trimmed();
         if (record.isEmpty() || !records::RecordDecoder::IsStorablePlu(record))
             continue;
         const records::RecordDecoder::Outcome decoded = decoder.AnalyseKVZPLU(record, d.desc, d.status);
-        if (!decoded.readable) {
-            outcome.problems << QStringLiteral("Line %1 is no scale record and was passed over.").arg(i + 1);
+        // A record not decoded whole, or whose values no scale record could
+        // carry, would enter PLU with values made up by the decoder.
+        QStringList problems = decoded.problems;
+        if (decoded.readable)
+            problems << kit.check().decodedProblems();
+        if (!problems.isEmpty()) {
+            outcome.refused << QStringLiteral("Line %1: %2").arg(i + 1).arg(problems.mid(0, 3).join(QStringLiteral("; ")));
             continue;
         }
-        // A file cut short still gives what its last record holds, but the
-        // user must hear that this PLU is not whole.
-        if (!decoded.problems.isEmpty())
-            outcome.problems << QStringLiteral("Line %1 is no whole scale record (%2); what it holds was stored.")
-                                    .arg(i + 1)
-                                    .arg(decoded.problems.join(QStringLiteral("; ")));
         rows.clear();
         rows.addPluRecord(d.desc, d.status.items, record);
         plus.emplace_back(i + 1, rows.take());
         if (i % 100 == 0)
             QCoreApplication::processEvents();
+    }
+    if (importType == 0 && !outcome.refused.isEmpty()) {
+        outcome.error = QStringLiteral("Nothing was changed: the import replaces every PLU by the file's, and %1 of "
+                                       "its lines cannot be taken.")
+                            .arg(outcome.refused.size());
+        return outcome;
     }
     if (plus.empty()) {
         outcome.error = QStringLiteral("%1 holds no PLU record; nothing was changed.").arg(fileName);
@@ -132,12 +131,13 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
 PluFileImport::Outcome PluFileImport::ImportPLUDataFromCSV(const QString& fileName, int importType, const Step& step)
 {
     Outcome outcome;
-    records::PluDescriptors d;
-    QString text;
-    if (!load(fileName, d, text, outcome))
+    records::PluFieldCheckKit kit;
+    if (!load(kit, outcome))
         return outcome;
-    records::PluCsvImport import(m_program.connections.main(), d.desc);
-    if (!import.parse(text, &outcome.error) || !import.write(importType, step, &outcome.error))
+    records::PluCsvImport import(m_program.connections.main(), kit.descriptor(), &kit.check());
+    const bool parsed = import.parse(records::BoundedLines::read(fileName), &outcome.error);
+    outcome.refused = import.refused();
+    if (!parsed || !import.write(importType, step, &outcome.error))
         return outcome;
     outcome.stored = import.recordCount();
     outcome.ok = true;

@@ -9,13 +9,17 @@
 //    type, after which every PLU's scale record is rebuilt.
 // The whole file is read and decoded before anything is written; the
 // writing is one transaction, and a file without a PLU changes nothing.
+// Each line is checked as the PLU's scale record needs it; a line that
+// fails is refused with its number (a line longer than any PLU line while it
+// is read). With import type 0 any refused line leaves PLU as it was; with
+// the other types the good lines are stored and the refused ones listed.
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 namespace zd::records {
-struct PluDescriptors;
+class PluFieldCheckKit;
 }
 
 namespace zd::desk {
@@ -29,7 +33,8 @@ public:
     struct Outcome {
         bool ok = false;
         int stored = 0;
-        QStringList problems;  // lines passed over or not whole, and PLUs the table refused
+        QStringList problems;  // PLUs the table refused, records that could not be built
+        QStringList refused;   // lines refused by the check, "Line N ...: why"
         QString error;         // why nothing was changed
     };
     using Step = std::function<void(int, int)>;
@@ -42,7 +47,8 @@ public:
     static QStringList RecordLines(const QString& text);
 
 private:
-    bool load(const QString& fileName, records::PluDescriptors& descriptors, QString& text, Outcome& outcome) const;
+    // The check by the root's descriptors and the settings.
+    bool load(records::PluFieldCheckKit& check, Outcome& outcome) const;
 
     Program& m_program;
 };

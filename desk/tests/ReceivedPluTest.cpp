@@ -247,15 +247,16 @@ TEST_F(ReceivedPlus, AScaleRecordFileReplacesThePlus)
     master(5, 5.0, 0);
 
     for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
-        const QString path = writeFile(QStringLiteral("plus.dat"), one + end + "00999998000A00000000" + end + "ZZ" + end
-                                                                        + two + end);
+        const QString path =
+            writeFile(QStringLiteral("plus.dat"), one + end + "00999998000A00000000" + end + end + two + end);
         int steps = 0;
         const PluFileImport::Outcome outcome =
             PluFileImport(program()).ImportPLUFromDAT(path, 0, [&](int, int) { ++steps; });
         ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
         EXPECT_EQ(outcome.stored, 2);
         EXPECT_EQ(steps, 2);
-        EXPECT_EQ(outcome.problems.size(), 1) << outcome.problems.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.refused.isEmpty()) << outcome.refused.join(u'\n').toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT PLU_No, PLU_UPrice, PLU_MG FROM PLU ORDER BY PLU_No")),
                   (Strings{"1|1|10", "2|2|10"}));
         // The record is kept as it was read.
@@ -263,7 +264,10 @@ TEST_F(ReceivedPlus, AScaleRecordFileReplacesThePlus)
     }
 }
 
-TEST_F(ReceivedPlus, AScaleRecordFileCutShortSaysWhichPluIsNotWhole)
+// A line that is no whole record, or whose values no scale record can carry,
+// leaves PLU as it was (the import replaces every PLU) and is named by its
+// line number.
+TEST_F(ReceivedPlus, AScaleRecordFileWithALineThatCannotBeTakenChangesNothing)
 {
     master(1, 1.0, 0, QStringLiteral("First"));
     master(2, 2.0, 0, QStringLiteral("Second"));
@@ -271,25 +275,39 @@ TEST_F(ReceivedPlus, AScaleRecordFileCutShortSaysWhichPluIsNotWhole)
     const QByteArray one = mainDb().scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 1")).toString().toLatin1();
     const QByteArray two = mainDb().scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 2")).toString().toLatin1();
     ASSERT_GT(two.size(), 40);
+    QByteArray noPrice = two;
+    noPrice.replace(22, 8, "FFFFFFFF");
+    QByteArray zeroKey = two;
+    zeroKey.replace(0, 8, "00000000");
+    exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = 2"));
 
-    struct Cut {
+    struct Line {
         const char* name;
-        qsizetype keep;   // hex figures of the second record left in the file
-        int stored;
+        QByteArray text;
+        const char* reason;
     };
-    // Cut between two bytes the record still decodes as far as it goes; cut
-    // inside a byte it is no record at all.
-    for (const Cut& cut : {Cut{"between bytes", two.size() - 20, 2}, Cut{"inside a byte", two.size() - 21, 1}}) {
-        SCOPED_TRACE(cut.name);
-        const QString path = writeFile(QStringLiteral("cut.dat"), one + "\r\n" + two.left(cut.keep));
+    const Line lines[] = {
+        {"no hex", "ZZ", "no hex text"},
+        {"cut between two bytes", two.left(two.size() - 20), "ends"},
+        {"cut inside a byte", two.left(two.size() - 21), "no hex text"},
+        {"header only", "000000080006", "ends"},
+        {"key no BCD", "0A0B0C0D" + two.mid(8), "no BCD number"},
+        {"PLU 0", zeroKey, "outside 1-999999"},
+        {"price bytes FF", noPrice, "the price is missing"},
+        {"longer than any record", QByteArray(70000, 'A'), "no PLU record is longer"},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.name);
+        const QString path = writeFile(QStringLiteral("bad.dat"), one + "\r\n" + line.text + "\r\n");
         const PluFileImport::Outcome outcome = PluFileImport(program()).ImportPLUFromDAT(path, 0);
-        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-        EXPECT_EQ(outcome.stored, cut.stored);
-        ASSERT_EQ(outcome.problems.size(), 1) << outcome.problems.join(u'\n').toStdString();
-        EXPECT_TRUE(outcome.problems.front().contains(QStringLiteral("Line 2"))) << outcome.problems.front().toStdString();
-        EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT PLU_Commodity FROM PLU WHERE PLU_No = 1")).toString(),
-                  QStringLiteral("First"));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.error.contains(QStringLiteral("Nothing was changed"))) << outcome.error.toStdString();
+        ASSERT_EQ(outcome.refused.size(), 1) << outcome.refused.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.refused.front().startsWith(u"Line 2")) << outcome.refused.front().toStdString();
+        EXPECT_TRUE(outcome.refused.front().contains(QLatin1String(line.reason))) << outcome.refused.front().toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT PLU_No, PLU_Commodity FROM PLU")), (Strings{"1|First"}));
     }
+    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No = 0")).toInt(), 0);
 }
 
 TEST_F(ReceivedPlus, AScaleRecordFileWithoutAPluChangesNothing)

@@ -8,6 +8,8 @@
 #include "exchange/records/PluDescriptors.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
+#include "exchange/records/PluFieldCheck.h"
+#include "exchange/link/ScaleRead.h"
 #include "exchange/records/PluRecordRun.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -192,14 +194,14 @@ bool PluCsvTransfer::ImportPLUDataFromCSV(LinkContext& context, const QString& f
     records::KVZDescTable desc;
     if (!session.descriptor(desc))
         return false;
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly)) {
-        session.report(QStringLiteral("%1 cannot be read: %2").arg(fileName, in.errorString()));
-        return false;
-    }
-    records::PluCsvImport import(context.mainDb(), desc);
+    const records::FieldCodec codec(context.codec(), ScaleRead::DecodeSettings(context));
+    const records::PluFieldCheck check(desc, codec);
+    records::PluCsvImport import(context.mainDb(), desc, &check);
     QString error;
-    if (!import.parse(codepage::fromAnsi(in.readAll()), &error)) {
+    const bool parsed = import.parse(records::BoundedLines::read(fileName), &error);
+    for (const QString& line : import.refused())
+        context.Do_Log(QStringLiteral("ImportPLUDataFromCSV: %1: not imported: %2").arg(fileName, line));
+    if (!parsed) {
         session.report(error);
         return false;
     }
@@ -211,6 +213,10 @@ bool PluCsvTransfer::ImportPLUDataFromCSV(LinkContext& context, const QString& f
         session.report(error);
         return false;
     }
+    if (!import.refused().isEmpty())
+        session.report(QStringLiteral("%1 line(s) of %2 were not imported:\n%3")
+                           .arg(import.refused().size())
+                           .arg(fileName, records::PluFieldCheck::shortList(import.refused())));
     window.setMessage(context.GetLangString(QStringLiteral("Global"), QStringLiteral("msgCreatePLUDate"))
                       + QStringLiteral("..."));
     window.hideBar();

@@ -50,7 +50,7 @@ public:
             // price 0, main group 0) that Import then writes into PLU.
             QStringList problems = outcome.problems;
             if (outcome.readable)
-                problems << valueProblems();
+                problems << m_check.decodedProblems();
             if (!problems.isEmpty()) {
                 refuse(scale, i + 1, record, problems);
                 continue;
@@ -85,24 +85,6 @@ public:
     const QStringList& refused() const { return m_refused; }
 
 private:
-    // The decoded values that cannot become their fields; the PLU number,
-    // the main group and the unit price must be there at all.
-    QStringList valueProblems() const
-    {
-        QStringList out;
-        for (const records::KVZDesc& row : m_desc) {
-            if (row.DBColumn.isEmpty() || row.Placement < 0)
-                continue;
-            const QString name = row.FieldName.toUpper();
-            const bool required = name == u"PLU_NO" || name == u"PLU_MG" || name == u"PLU_UPRICE";
-            if (row.FieldValue.isEmpty() && !required)
-                continue;
-            const QVariant value = row.FieldValue.isEmpty() ? QVariant() : QVariant(row.FieldValue);
-            if (const QString why = m_check.whyNot(row.DBColumn, value); !why.isEmpty())
-                out << row.FieldName + QStringLiteral(": ") + why;
-        }
-        return out;
-    }
     void refuse(const QString& scale, qsizetype position, const QString& record, const QStringList& problems)
     {
         const QString number = records::RecordDecoder::RecordKey(record) > 0 || record.startsWith(u"00000000")
@@ -190,14 +172,10 @@ void PluRead::ReportRefused(Exchange& exchange, const QStringList& refused)
     if (refused.isEmpty())
         return;
     // One message for the whole read; the daily log has each line already.
-    constexpr int kShown = 20;
-    QStringList lines = refused.mid(0, kShown);
-    if (refused.size() > kShown)
-        lines << QStringLiteral("... and %1 more (see the daily log)").arg(refused.size() - kShown);
     exchange.Report(QStringLiteral("%1 received record(s) could not be decoded whole or hold values that no scale "
                                    "record can carry; they were not stored, the other records were:\n%2")
                         .arg(refused.size())
-                        .arg(lines.join(u'\n')));
+                        .arg(records::PluFieldCheck::shortList(refused)));
 }
 
 bool PluRead::UpdatePLUFromReceived(db::Database& db, const std::function<void()>& yield)

@@ -50,9 +50,12 @@ QString PluCsv::ExportLine(const QVariantList& values, const QList<bool>& textCo
     return fields.join(kSeparator);
 }
 
-QList<QStringList> PluCsv::ReadRecords(const QString& text, QString* error)
+QList<QStringList> PluCsv::ReadRecords(const QString& text, QString* error, QList<int>* firstLines)
 {
     QList<QStringList> records;
+    if (firstLines)
+        firstLines->clear();
+    int recordLine = 1;       // the line the record being read began on
     QStringList fields;
     QString field;
     bool quoted = false;      // inside a quoted field
@@ -76,8 +79,11 @@ QList<QStringList> PluCsv::ReadRecords(const QString& text, QString* error)
     auto endRecord = [&] {
         fields << field;
         field.clear();
-        if (anyText)
+        if (anyText) {
             records << fields;
+            if (firstLines)
+                *firstLines << recordLine;
+        }
         fields.clear();
         anyText = false;
     };
@@ -127,6 +133,7 @@ QList<QStringList> PluCsv::ReadRecords(const QString& text, QString* error)
                 ++i;
             ++line;
             endRecord();
+            recordLine = line;
             continue;
         }
         if (!c.isSpace())

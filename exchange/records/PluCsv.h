@@ -42,7 +42,10 @@ public:
     // taken off, doubled quotes made single. A line break ends a record
     // unless it stands inside quotes. Lines without any text are left out.
     // A quote left unclosed gives no record and says so in error.
-    static QList<QStringList> ReadRecords(const QString& text, QString* error = nullptr);
+    // With firstLines, the 1-based line of the text on which each record
+    // begins, as an editor counts them.
+    static QList<QStringList> ReadRecords(const QString& text, QString* error = nullptr,
+                                          QList<int>* firstLines = nullptr);
     // One line on its own.
     static QStringList SplitCSVLine(const QString& line);
 };

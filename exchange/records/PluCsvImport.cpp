@@ -4,11 +4,14 @@
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
+#include "exchange/records/PluFieldCheck.h"
+#include "platform/codepage.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace zd::records {
@@ -35,7 +38,10 @@ std::optional<qint64> wholeNumber(const QString& text)
 
 } // namespace
 
-PluCsvImport::PluCsvImport(db::Database& db, const KVZDescTable& desc) : m_db(db), m_desc(desc) {}
+PluCsvImport::PluCsvImport(db::Database& db, const KVZDescTable& desc, const PluFieldCheck* check)
+    : m_db(db), m_desc(desc), m_check(check)
+{
+}
 
 std::optional<QVariant> PluCsvImport::importValue(const KVZDesc& row, const QString& text, QString* why)
 {
@@ -74,15 +80,29 @@ std::optional<QVariant> PluCsvImport::importValue(const KVZDesc& row, const QStr
     return QVariant(t);
 }
 
-bool PluCsvImport::parse(const QString& text, QString* error)
+bool PluCsvImport::parse(const BoundedLines::Result& file, QString* error)
+{
+    if (!file.ok)
+        return fail(error, file.error);
+    QByteArray text;
+    for (const QByteArray& line : file.lines) {
+        text += line;
+        text += '\n';
+    }
+    return parse(codepage::fromAnsi(text), error, file.tooLong);
+}
+
+bool PluCsvImport::parse(const QString& text, QString* error, const QList<BoundedLines::TooLong>& tooLong)
 {
     m_columns.clear();
     m_records.clear();
+    m_refused.clear();
     QString unreadable;
-    const QList<QStringList> records = PluCsv::ReadRecords(text, &unreadable);
+    QList<int> lines;
+    const QList<QStringList> records = PluCsv::ReadRecords(text, &unreadable, &lines);
     if (!unreadable.isEmpty())
         return fail(error, unreadable);
-    if (records.isEmpty())
+    if (records.isEmpty() || (!tooLong.isEmpty() && tooLong.front().line <= lines.front()))
         return fail(error, QStringLiteral("The file has no header line."));
     for (const QString& header : records.front()) {
         const QString name = header.trimmed();
@@ -104,20 +124,54 @@ bool PluCsvImport::parse(const QString& text, QString* error)
         return fail(error, QStringLiteral("The first column of the header is \"%1\"; the PLU number (PLU_No) must come "
                                           "first.")
                                .arg(m_columns.front().name));
+    // Refusals in line order: the over-long lines among the others.
+    std::vector<std::pair<int, QString>> refusals;
+    for (const BoundedLines::TooLong& t : tooLong)
+        refusals.emplace_back(t.line, QStringLiteral("Line %1 has %2 bytes; no PLU line is longer than %3.")
+                                          .arg(t.line)
+                                          .arg(t.bytes)
+                                          .arg(BoundedLines::kPluLineBytes));
     for (qsizetype i = 1; i < records.size(); ++i) {
         const QStringList& values = records[i];
-        if (values.size() > static_cast<qsizetype>(m_columns.size()))
-            return fail(error, QStringLiteral("Record %1 holds %2 values; the header names %3.")
-                                   .arg(i)
-                                   .arg(values.size())
-                                   .arg(m_columns.size()));
+        const int line = lines.value(i, static_cast<int>(i) + 1);
+        auto refuse = [&](const QString& why) { refusals.emplace_back(line, why); };
+        if (values.size() > static_cast<qsizetype>(m_columns.size())) {
+            refuse(QStringLiteral("Line %1 holds %2 values; the header names %3.")
+                       .arg(line)
+                       .arg(values.size())
+                       .arg(m_columns.size()));
+            continue;
+        }
         const std::optional<qint64> pluNo = wholeNumber(values.front());
-        if (!pluNo)
-            return fail(error, QStringLiteral("Record %1 begins with \"%2\", which is no PLU number.")
-                                   .arg(i)
-                                   .arg(values.front()));
-        m_records.push_back({static_cast<int>(i), *pluNo, values});
+        const QString numberWhy = pluNo ? PluFieldCheck::pluNumberProblem(*pluNo)
+                                        : QStringLiteral("\"%1\" is no PLU number").arg(values.front().left(40));
+        if (!numberWhy.isEmpty()) {
+            refuse(QStringLiteral("Line %1, column %2: %3.").arg(line).arg(m_columns.front().name, numberWhy));
+            continue;
+        }
+        Record record{line, *pluNo, values, {}};
+        QString why;
+        for (qsizetype c = 0; c < values.size() && why.isEmpty(); ++c) {
+            const Column& column = m_columns[static_cast<size_t>(c)];
+            QString reason;
+            const std::optional<QVariant> value = importValue(*column.row, values[c], &reason);
+            if (value && m_check)
+                reason = m_check->whyNot(column.name, *value);
+            if (!value || !reason.isEmpty())
+                why = QStringLiteral("Line %1 (PLU %2), column %3: %4.").arg(line).arg(*pluNo).arg(column.name, reason);
+            else
+                record.stored << *value;
+        }
+        if (!why.isEmpty()) {
+            refuse(why);
+            continue;
+        }
+        m_records.push_back(std::move(record));
     }
+    std::stable_sort(refusals.begin(), refusals.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& r : refusals)
+        m_refused << r.second;
     return true;
 }
 
@@ -126,8 +180,16 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
     if (importType < 0 || importType > 2)
         return fail(error, QStringLiteral("The import type %1 is none of 0, 1 and 2; nothing was imported.")
                                .arg(importType));
+    if (importType == 0 && !m_refused.isEmpty())
+        return fail(error, QStringLiteral("Nothing was changed: the import type 0 replaces every PLU by the file's, and "
+                                          "%1 of its lines cannot be taken:\n%2")
+                               .arg(m_refused.size())
+                               .arg(PluFieldCheck::shortList(m_refused)));
     if (m_records.empty())
-        return fail(error, QStringLiteral("The file holds no PLU; nothing was changed."));
+        return fail(error, m_refused.isEmpty()
+                               ? QStringLiteral("The file holds no PLU; nothing was changed.")
+                               : QStringLiteral("The file holds no PLU that can be taken; nothing was changed:\n%1")
+                                     .arg(PluFieldCheck::shortList(m_refused)));
 
     db::Transaction transaction(m_db);
     if (importType == 0 && !m_db.exec(QStringLiteral("DELETE FROM PLU")))
@@ -153,15 +215,8 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
             // set by an update, never cleared.
             if (present && column.row->Placement < 0 && record.values[i] == u"0")
                 continue;
-            QString why;
-            const std::optional<QVariant> value = importValue(*column.row, record.values[i], &why);
-            if (!value)
-                return fail(error, QStringLiteral("Record %1 (PLU %2), column %3: %4.")
-                                       .arg(record.line)
-                                       .arg(record.pluNo)
-                                       .arg(column.name, why));
             names << column.name;
-            values << *value;
+            values << record.stored[i];
         }
         QString sql;
         if (!present) {
@@ -180,7 +235,7 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
             values << record.pluNo;
         }
         if (!sql.isEmpty() && !m_db.exec(sql, values))
-            return fail(error, QStringLiteral("Record %1 (PLU %2) could not be stored: %3")
+            return fail(error, QStringLiteral("Line %1 (PLU %2) could not be stored: %3")
                                    .arg(record.line)
                                    .arg(record.pluNo)
                                    .arg(m_db.lastError()));

@@ -7,6 +7,13 @@
 //
 // Import types: 0 replaces the table by the file's PLUs, 1 adds the PLUs
 // whose number is new, 2 updates the PLUs that exist and adds the others.
+//
+// Every value of a line is checked as the PLU's scale record needs it
+// (PluFieldCheck) before anything is written. A line that fails is refused
+// with its line number, column and reason: with type 0 a file with any
+// refused line changes nothing, with types 1 and 2 the other lines are
+// stored and the refused ones listed.
+#include "exchange/records/BoundedLines.h"
 #include "exchange/records/KVZDesc.h"
 
 #include <QList>
@@ -22,21 +29,33 @@ class Database;
 
 namespace zd::records {
 
+class PluFieldCheck;
+
 class PluCsvImport {
 public:
-    PluCsvImport(db::Database& db, const KVZDescTable& desc);
+    // Without a check only the values' forms are checked.
+    PluCsvImport(db::Database& db, const KVZDescTable& desc, const PluFieldCheck* check = nullptr);
 
     // Reads the file's text. Each header name must be a field of the PLU
     // descriptor (its name or its column) whose column the PLU table has,
     // the first one PLU_No; no line may hold more values than the header,
     // and each line's first value must be a PLU number. False with the
     // reason otherwise.
-    bool parse(const QString& text, QString* error);
+    // A line whose first value is no PLU number, that holds more values than
+    // the header, or a value that cannot become its field, is refused (and
+    // so is every line named in tooLong, passed over while it was read).
+    bool parse(const QString& text, QString* error, const QList<BoundedLines::TooLong>& tooLong = {});
+    // The file read with a bound on its lines, in the code page.
+    bool parse(const BoundedLines::Result& file, QString* error);
+    // The lines to be written.
     int recordCount() const { return static_cast<int>(m_records.size()); }
+    // "Line N (PLU n), column C: why" for each refused line, in file order.
+    const QStringList& refused() const { return m_refused; }
 
     // Writes the PLUs; step(n, count) follows each one. False with the
     // reason (the transaction rolled back, nothing changed) when the type is
-    // not 0, 1 or 2, the file holds no PLU, or the database refuses a row.
+    // not 0, 1 or 2, the file holds no PLU that can be taken, type 0 meets a
+    // refused line, or the database refuses a row.
     bool write(int importType, const std::function<void(int, int)>& step, QString* error);
 
     // The value a file's text stands for in a column of this descriptor row:
@@ -55,12 +74,15 @@ private:
         int line = 0;      // 1-based line of the file, for messages
         qint64 pluNo = 0;
         QStringList values;
+        QVariantList stored; // the values as they are written
     };
 
     db::Database& m_db;
     const KVZDescTable& m_desc;
+    const PluFieldCheck* m_check = nullptr;
     std::vector<Column> m_columns;
     std::vector<Record> m_records;
+    QStringList m_refused;
 };
 
 } // namespace zd::records

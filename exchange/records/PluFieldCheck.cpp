@@ -234,6 +234,31 @@ QString PluFieldCheck::whyNot(const QString& column, const QVariant& value) cons
     return QString();
 }
 
+QString PluFieldCheck::shortList(const QStringList& lines, int shown)
+{
+    QStringList out = lines.mid(0, shown);
+    if (lines.size() > shown)
+        out << QStringLiteral("... and %1 more (see the daily log)").arg(lines.size() - shown);
+    return out.join(u'\n');
+}
+
+QStringList PluFieldCheck::decodedProblems() const
+{
+    QStringList out;
+    for (const KVZDesc& row : m_desc) {
+        if (row.DBColumn.isEmpty() || row.Placement < 0)
+            continue;
+        const QString name = row.FieldName.toUpper();
+        const bool required = name == u"PLU_NO" || name == u"PLU_MG" || name == u"PLU_UPRICE";
+        if (row.FieldValue.isEmpty() && !required)
+            continue;
+        const QVariant value = row.FieldValue.isEmpty() ? QVariant() : QVariant(row.FieldValue);
+        if (const QString why = whyNot(row.DBColumn, value); !why.isEmpty())
+            out << row.FieldName + QStringLiteral(": ") + why;
+    }
+    return out;
+}
+
 QStringList PluFieldCheck::problems(const QStringList& columns, const QVariantList& values) const
 {
     QStringList out;
@@ -267,5 +292,7 @@ std::optional<RecordError> PluFieldCheckKit::load(const QString& rootDir, int se
 }
 
 const KVZDescTable& PluFieldCheckKit::descriptor() const { return m_parts->descriptors.desc; }
+PluDescriptors& PluFieldCheckKit::descriptors() { return m_parts->descriptors; }
+const FieldCodec& PluFieldCheckKit::codec() const { return *m_parts->codec; }
 
 } // namespace zd::records

@@ -24,6 +24,8 @@
 
 namespace zd::records {
 
+struct PluDescriptors;
+
 class PluFieldCheck {
 public:
     static constexpr qint64 kFirstPlu = 1;
@@ -47,6 +49,15 @@ public:
     // Each value of a row that cannot become its field, as "COLUMN: why",
     // in column order.
     QStringList problems(const QStringList& columns, const QVariantList& values) const;
+
+    // The values a PLU record just decoded into the descriptor's rows
+    // (FieldValue) that cannot become their fields again, as "FIELD: why";
+    // the PLU number, the main group and the unit price must be there.
+    QStringList decodedProblems() const;
+
+    // Lines for a message: the first shown of them, then how many more
+    // there are (the daily log has them all), each on a line of its own.
+    static QString shortList(const QStringList& lines, int shown = 20);
 
     // The rules that need no descriptor, for callers that check a number
     // before anything else is known.
@@ -83,6 +94,9 @@ public:
     bool loaded() const { return m_check != nullptr; }
     const PluFieldCheck& check() const { return *m_check; }
     const KVZDescTable& descriptor() const;
+    // The descriptors a decoder fills and the check reads.
+    PluDescriptors& descriptors();
+    const FieldCodec& codec() const;
 
 private:
     struct Parts;

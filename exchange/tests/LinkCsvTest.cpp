@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
+        // The received prices carry cents: the scales take two decimals.
+        SetIni(QStringLiteral("Setting"), QStringLiteral("PriceDecimalPlace"), QStringLiteral("2"));
         zd::Clock::setFixed(QDateTime(QDate(2024, 1, 31), QTime(9, 30, 5)));
         PluCsvTransfer::setScaleChooser([this] { return chosen; });
     }

@@ -7,7 +7,12 @@
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
+#include "exchange/records/BoundedLines.h"
+#include "exchange/records/PluFieldCheck.h"
 #include "tests/support/RowTexts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -108,13 +113,17 @@ protected:
                                          {"PLU_Cost", 4}});
     }
 
-    bool import(const QString& text, int type, QString* error = nullptr)
+    bool import(const QString& text, int type, QString* error = nullptr, QStringList* refused = nullptr)
     {
-        PluCsvImport importer(r.db, desc);
+        const zd::records::FieldCodec codec(r.text, zd::records::CodecSettings{2, 3});
+        const zd::records::PluFieldCheck check(desc, codec);
+        PluCsvImport importer(r.db, desc, &check);
         QString why;
         const bool ok = importer.parse(text, &why) && importer.write(type, {}, &why);
         if (error)
             *error = why;
+        if (refused)
+            *refused = importer.refused();
         return ok;
     }
 
@@ -170,10 +179,10 @@ const BadFile kBadFiles[] = {
     {"no PLU in the file", "PLU_No,PLU_MG\r\n\r\n", 0, "no PLU"},
     {"unknown column", "PLU_No,Nonsense\r\n1,2\r\n", 0, "Nonsense"},
     {"status field of the record", "PLU_No,PLU_STATUS\r\n1,0000\r\n", 0, "PLU_STATUS"},
-    {"more values than names", "PLU_No,PLU_MG\r\n1,10\r\n2,10,5\r\n", 0, "Record 2"},
+    {"more values than names", "PLU_No,PLU_MG\r\n1,10\r\n2,10,5\r\n", 0, "Line 3"},
     {"no PLU number", "PLU_No,PLU_MG\r\nabc,10\r\n", 0, "abc"},
     {"PLU number not first", "PLU_MG,PLU_No\r\n10,1\r\n", 0, "first"},
-    {"a row the table refuses", "PLU_No,PLU_MG\r\n5,10\r\n5,10\r\n", 0, "Record 2"},
+    {"a row the table refuses", "PLU_No,PLU_MG\r\n5,10\r\n5,10\r\n", 0, "Line 3"},
     {"a time that is none", "PLU_No,PLU_SBTime\r\n5,soon\r\n", 2, "soon"},
     {"unknown import type", "PLU_No\r\n5\r\n", 3, "import type"},
     {"a quote left open", "PLU_No,PLU_Commodity,PLU_MG\r\n3,'Nduja,10\r\n4,'Pears',10\r\n", 0, "line 2"},
@@ -198,6 +207,101 @@ INSTANTIATE_TEST_SUITE_P(Files, PluImportRefused, ::testing::ValuesIn(kBadFiles)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// Lines whose values no scale record can carry, each after one good line:
+// type 0 changes nothing and names the line, types 1 and 2 store the good
+// line and name the refused one with its line number and column.
+struct HostileLine {
+    const char* what;
+    QString line;
+    const char* reason;
+};
+
+std::vector<HostileLine> hostileLines()
+{
+    return {
+        {"PLU number 0", QStringLiteral("0,10,1"), "outside 1-999999"},
+        {"PLU number of seven figures", QStringLiteral("1000000,10,1"), "outside 1-999999"},
+        {"main group 0", QStringLiteral("7,0,1"), "PLU_MG"},
+        {"negative price", QStringLiteral("7,10,-1"), "negative"},
+        {"price too wide", QStringLiteral("7,10,99999999999"), "the field holds 8"},
+        {"price with three decimals", QStringLiteral("7,10,1.005"), "PriceDecimalPlace"},
+        {"commodity of 1000 characters", QStringLiteral("7,10,1,'") + QString(1000, u'x') + QStringLiteral("'"), "at most 255"},
+        {"commodity of 60000 characters", QStringLiteral("7,10,1,'") + QString(60000, u'x') + QStringLiteral("'"), "at most 255"},
+        {"commodity outside the code page", QStringLiteral("7,10,1,'\u4E2D'"), "lacks"},
+    };
+}
+
+class PluImportHostile : public PluImport, public ::testing::WithParamInterface<HostileLine> {};
+
+TEST_P(PluImportHostile, TypeZeroChangesNothingOthersStoreTheGoodLines)
+{
+    const HostileLine& c = GetParam();
+    const QString text = QStringLiteral("PLU_No,PLU_MG,PLU_UPrice,PLU_Commodity\r\n1,10,1.5,'One'\r\n") + c.line
+        + QStringLiteral("\r\n");
+    const auto before = plus();
+    QString error;
+    QStringList refused;
+    EXPECT_FALSE(import(text, 0, &error, &refused));
+    EXPECT_EQ(plus(), before);
+    EXPECT_TRUE(error.contains(QStringLiteral("Nothing was changed"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Line 3"))) << error.toStdString();
+    EXPECT_LT(error.size(), 2000);
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        r.db.exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No <> 2"));
+        ASSERT_TRUE(import(text, type, &error, &refused)) << error.toStdString();
+        EXPECT_EQ(zd::test::RowTexts(r.db, QStringLiteral("SELECT PLU_No FROM PLU ORDER BY PLU_No")),
+                  (std::vector<std::string>{"1", "2"}));
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused.front().startsWith(u"Line 3")) << refused.front().toStdString();
+        EXPECT_TRUE(refused.front().contains(QLatin1String(c.reason))) << refused.front().toStdString();
+    }
+    EXPECT_EQ(r.value(QStringLiteral("SELECT COUNT(*) FROM MG WHERE MG_No = 0")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PluImportHostile, ::testing::ValuesIn(hostileLines()),
+                         [](const ::testing::TestParamInfo<HostileLine>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST_F(PluImport, ALineLongerThanAnyPluLineIsRefusedWhileItIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PLU_No,PLU_MG,PLU_UPrice,PLU_Commodity\r\n1,10,1.5,'One'\r\n7,10,1,'");
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 3; ++i)
+            file.write(block);
+        file.write("'\r\n8,10,2,'Eight'\r\n");
+    }
+    const zd::records::BoundedLines::Result read = zd::records::BoundedLines::read(path);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.lines.size(), 4);
+    // The long line is not kept, only named.
+    EXPECT_TRUE(read.lines[2].isEmpty());
+    ASSERT_EQ(read.tooLong.size(), 1);
+    EXPECT_EQ(read.tooLong.front().line, 3);
+    EXPECT_GT(read.tooLong.front().bytes, 3 << 20);
+
+    const zd::records::FieldCodec codec(r.text, zd::records::CodecSettings{2, 3});
+    const zd::records::PluFieldCheck check(desc, codec);
+    PluCsvImport importer(r.db, desc, &check);
+    QString error;
+    ASSERT_TRUE(importer.parse(read, &error)) << error.toStdString();
+    EXPECT_EQ(importer.recordCount(), 2);
+    ASSERT_EQ(importer.refused().size(), 1);
+    EXPECT_TRUE(importer.refused().front().startsWith(u"Line 3 has")) << importer.refused().front().toStdString();
+    EXPECT_FALSE(importer.write(0, {}, &error));
+    EXPECT_TRUE(importer.write(2, {}, &error)) << error.toStdString();
+    EXPECT_EQ(plus(), (std::vector<std::string>{"1|10|1.5|One|NULL", "2|10|9|Two|4", "8|10|2|Eight|NULL"}));
+}
 
 TEST_F(PluImport, EmptyTimesAreTheMomentOfTheImport)
 {
