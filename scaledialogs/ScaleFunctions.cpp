@@ -75,6 +75,19 @@ ScaleRecord GetScaleByIP(KitSession& session, const QString& ip)
     return record;
 }
 
+bool IsScaleNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5)
+        return false;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    const int n = t.toInt();
+    return n >= 1 && n <= kHighestScaleNumber;
+}
+
 bool AddNewScale(KitSession& session, const ScaleRecord& record)
 {
     const std::optional<QString> address = usableAddress(session, record.SC_IP, QString());

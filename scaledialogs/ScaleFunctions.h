@@ -20,6 +20,12 @@ ScaleRecord GetScaleByIP(KitSession& session, const QString& ip);
 // database failure is reported under "AddNewScale <address>".
 bool AddNewScale(KitSession& session, const ScaleRecord& record);
 
+// The scale numbers the other programs can read: they take the number as a
+// 16-bit whole number, so the editor takes 1 to 32767, written in figures
+// (blanks around them are dropped).
+constexpr int kHighestScaleNumber = 32767;
+bool IsScaleNumber(const QString& text);
+
 // Writes the new record over the scale of the old address. A changed
 // address is checked as in AddNewScale, against the other scales; the same
 // address in another spelling is no change and is not looked up. True only

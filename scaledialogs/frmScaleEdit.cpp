@@ -162,8 +162,19 @@ void frmScaleEdit::save()
             return;
         }
     }
+    // The result window and the drivers read the number as 16-bit: "abc"
+    // would show as scale 0.
+    if (!IsScaleNumber(m_txtNo->text())) {
+        MessageBoxes::show(this, QString::fromLatin1(KitSession::kComponent),
+                           m_session.GetLangString(QString::fromLatin1(kForm), QStringLiteral("msgBadScaleNo"))
+                               .arg(kHighestScaleNumber),
+                           QMessageBox::Ok, QMessageBox::Warning);
+        m_txtNo->setFocus();
+        m_txtNo->selectAll();
+        return;
+    }
     ScaleRecord record;
-    record.SC_No = m_txtNo->text();
+    record.SC_No = m_txtNo->text().trimmed();
     record.SC_IP = m_txtIP->text();
     record.SC_Dest = m_txtDesc->toPlainText();
     record.SC_MODEL_ID = m_cboScaleModal->currentData().toInt();

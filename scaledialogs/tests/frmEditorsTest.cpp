@@ -109,6 +109,31 @@ TEST_F(frmScaleEditTest, ARefusedAddressKeepsTheEditorOpenUntilItIsCorrected)
     EXPECT_EQ(count(QStringLiteral("SCALE")), 5);
 }
 
+// The other programs read a scale number as 16-bit: anything else is
+// refused in place, with the focus on the number.
+TEST_F(frmScaleEditTest, AScaleNumberTheOtherProgramsCannotReadIsRefused)
+{
+    frmScaleEdit form(session());
+    openAdd(form);
+    type(form.txtIP(), QStringLiteral("192.168.1.21"));
+    for (const char* typed : {"abc", "", "0", "-3", "32768", "1.5", "12a"}) {
+        MessageBoxes::clearHistory();
+        type(form.txtNo(), QString::fromLatin1(typed));
+        QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible()) << typed;
+        ASSERT_EQ(MessageBoxes::history().size(), 1) << typed;
+        EXPECT_EQ(MessageBoxes::history().last().text,
+                  QStringLiteral("The scale number must be a whole number from 1 to 32767."))
+            << typed;
+        EXPECT_EQ(QApplication::focusWidget(), form.txtNo()) << typed;
+    }
+    EXPECT_EQ(count(QStringLiteral("SCALE")), 4);
+    type(form.txtNo(), QStringLiteral("32767"));
+    QTest::mouseClick(form.cmdOK(), Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(GetScaleByIP(session(), QStringLiteral("192.168.1.21")).SC_No, QStringLiteral("32767"));
+}
+
 TEST_F(frmScaleEditTest, EditModeShowsTheScaleAndSavesChanges)
 {
     exec(QStringLiteral("update SCALE set SC_MODEL_ID=2, SC_PDM_Layout=2 where SC_IP='192.168.1.13'"));
@@ -293,7 +318,7 @@ TEST_F(frmScaleEditTest, TheClassEditsThroughItsProperties)
             ADD_FAILURE() << "no scale editor";
             return;
         }
-        form->txtNo()->setText(QStringLiteral("11b"));
+        form->txtNo()->setText(QStringLiteral("12"));
         form->cmdOK()->click();
     });
     clsScaleEdit edit;
@@ -301,7 +326,7 @@ TEST_F(frmScaleEditTest, TheClassEditsThroughItsProperties)
     edit.Show();
     EXPECT_FALSE(edit.m_bCancel);
     EXPECT_EQ(edit.m_strIP, QStringLiteral("192.168.1.11"));
-    EXPECT_EQ(GetScaleByIP(session(), QStringLiteral("192.168.1.11")).SC_No, QStringLiteral("11b"));
+    EXPECT_EQ(GetScaleByIP(session(), QStringLiteral("192.168.1.11")).SC_No, QStringLiteral("12"));
 }
 
 class frmSectionEditTest : public KitlibTest {
