@@ -37,6 +37,7 @@ HostLines HostPluFile::read(const QString& text, const Options& options)
                 continue;
             HostLine line;
             line.number = number;
+            line.fileLine = number + 1;
             line.text = raw[i];
             out.rows.push_back(std::move(line));
         }
@@ -62,6 +63,7 @@ HostLines HostPluFile::read(const QString& text, const Options& options)
             cell.remove(u'\t');
         HostLine row;
         row.number = collected;
+        row.fileLine = static_cast<qint32>(i) + 1;
         row.cells = std::move(cells);
         out.rows.push_back(std::move(row));
     }

@@ -23,6 +23,7 @@ namespace zd::morph {
 
 struct HostLine {
     qint32 number = 0;    // delimited: collected line from 1; fixed: line from 0
+    qint32 fileLine = 0;  // the line in the file from 1, as an editor shows it
     QStringList cells;    // delimited layout
     QString text;         // fixed-width layout
 };

@@ -5,10 +5,13 @@
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/HostPluFile.h"
 #include "conversion/morph/HostSource.h"
+#include "conversion/morph/HostText.h"
+#include "common/MainSettings.h"
+#include "exchange/records/PluFieldCheck.h"
 #include "conversion/morph/PluRowWriter.h"
 #include "conversion/morph/TimedYield.h"
 #include "exchange/records/MainGroupRows.h"
-#include "platform/codepage.h"
+#include "platform/clock.h"
 #include "platform/inifile.h"
 
 #include <QFile>
@@ -92,6 +95,21 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         c.ShowError(QStringLiteral("WritePLUTextFields"), error);
         return summary;
     }
+    // Values are checked as the scale record needs them, by the root's PLU
+    // descriptor and the scales' settings.
+    records::PluFieldCheckKit check;
+    {
+        const MainSettings main = MainSettings::read(c.MainIniPath());
+        records::CodecSettings codec;
+        codec.PriceDecimalPlace = main.priceDecimalPlace;
+        codec.WeightDecimalPlace = main.weightDecimalPlace;
+        if (const auto failure =
+                check.load(c.RootFolder(), main.setLanguageCodepage, main.langeCodepageToConvert, codec)) {
+            c.ShowError(failure->source, failure->description);
+            return summary;
+        }
+    }
+    writer.setCheck(&check.check());
 
     // The import is one transaction: a failed run leaves the table as it was.
     db::Transaction tx(db);
@@ -118,7 +136,15 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         c.ShowError(kSource, QStringLiteral("%1: %2").arg(args.source, error));
         return summary;
     }
-    QString text = codepage::fromAnsi(*bytes);
+    std::optional<HostText::Decoded> decoded = HostText::decode(*bytes, &error);
+    if (!decoded) {
+        c.ShowError(kSource, QStringLiteral("%1 is no host text file: %2. Nothing of it was imported%3.")
+                                 .arg(args.source, error,
+                                      background && !args.fullData ? QStringLiteral("; its resume pointer stays")
+                                                                   : QString()));
+        return summary;
+    }
+    QString text = std::move(decoded->text);
     HostPluFile::Options read;
     read.delimited = settings.TXTFileType;
     read.separator = separator.value_or(u',');
@@ -150,30 +176,40 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
                               [&c](const QString& source, const QString& description) { c.ShowError(source, description); });
 
     TimedYield yield;
-    QString firstRefusal;
+    summary.refusalLog = c.errorLog().filePath(Clock::today());
+    auto refuse = [&](const QString& line) {
+        summary.refusals << line;
+        c.LogError(QStringLiteral("WritePLUTextFields:    ") + line);
+    };
+    std::vector<std::pair<qint32, qint32>> written; // PLU number, file line
     for (size_t i = 0; i < lines.rows.size(); ++i) {
         const HostLine& line = lines.rows[i];
         const PluRow row = settings.TXTFileType ? converter.convertCells(line.cells) : converter.convertLine(line.text);
         QString why;
         switch (writer.WritePLUTextFields(layout, row, &why)) {
-        case PluRowWriter::Outcome::Inserted: ++summary.inserted; break;
-        case PluRowWriter::Outcome::Updated: ++summary.updated; break;
+        case PluRowWriter::Outcome::Inserted:
+            ++summary.inserted;
+            written.emplace_back(row.pluNo, line.fileLine);
+            break;
+        case PluRowWriter::Outcome::Updated:
+            ++summary.updated;
+            written.emplace_back(row.pluNo, line.fileLine);
+            break;
+        case PluRowWriter::Outcome::Unchanged:
+            ++summary.unchanged;
+            break;
         case PluRowWriter::Outcome::NotWritten:
             ++summary.notWritten;
-            c.LogError(QStringLiteral("WritePLUTextFields:    line %1 of %2 is not written: %3")
-                           .arg(line.number).arg(args.source, why));
+            refuse(QStringLiteral("line %1 of %2 is not written: %3").arg(line.fileLine).arg(args.source, why));
             break;
         case PluRowWriter::Outcome::Refused:
             ++summary.refused;
-            c.LogError(QStringLiteral("WritePLUTextFields:    line %1 of %2 is not written: %3")
-                           .arg(line.number).arg(args.source, why));
-            if (firstRefusal.isEmpty())
-                firstRefusal = why;
+            refuse(QStringLiteral("line %1 of %2 is not written: %3").arg(line.fileLine).arg(args.source, why));
             break;
         case PluRowWriter::Outcome::Failed:
             c.ShowError(QStringLiteral("WritePLUTextFields"),
                         QStringLiteral("Line %1 of %2: %3. Nothing of this import was written.")
-                            .arg(line.number).arg(args.source, why));
+                            .arg(line.fileLine).arg(args.source, why));
             return summary;
         }
         ++summary.lines;
@@ -204,11 +240,6 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         return summary;
     }
     summary.ok = true;
-    if (summary.refused > 0) {
-        c.ShowError(QStringLiteral("WritePLUTextFields"),
-                    QStringLiteral("%1 lines of %2 were not written (the first: %3); the error log names each.")
-                        .arg(summary.refused).arg(args.source, firstRefusal));
-    }
     if (summary.scriptFailures > 0) {
         c.Do_Log(QStringLiteral("%1 conversion script calls failed in %2; their texts stayed as read.")
                      .arg(summary.scriptFailures).arg(args.source));
@@ -226,8 +257,34 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     if (progress)
         progress->setText(texts.creatingData);
     // The rebuild runs on its own connection: ours is idle after the commit.
-    if (hooks.createPLUData)
+    if (hooks.createPLUData) {
         hooks.createPLUData();
+        // A PLU whose record could not be built is not sent: the run did not
+        // bring it to the scales, and says so.
+        db::Statement empty = db.prepare(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = ?"));
+        for (const auto& [pluNo, fileLine] : written) {
+            if (!empty.bind({static_cast<qint64>(pluNo)}) || !empty.step()) {
+                empty.reset();
+                continue;
+            }
+            const bool none = records::FieldCodec::textOf(empty.column(0)).isEmpty();
+            empty.reset();
+            if (!none)
+                continue;
+            ++summary.recordsRefused;
+            refuse(QStringLiteral("line %1 of %2: PLU %3 was stored, but its scale record cannot be built (the "
+                                  "reason is in the error log under CreateKVZPLUData)")
+                       .arg(fileLine)
+                       .arg(args.source)
+                       .arg(pluNo));
+        }
+    }
+    if (summary.notImported() > 0) {
+        c.ShowError(QStringLiteral("WritePLUTextFields"),
+                    QStringLiteral("%1 line(s) of %2 were not imported (the first: %3); the error log %4 names each.")
+                        .arg(summary.notImported())
+                        .arg(args.source, summary.refusals.value(0), summary.refusalLog));
+    }
     if (progress)
         progress->setText(texts.complete);
     return summary;

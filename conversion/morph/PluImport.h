@@ -7,10 +7,12 @@
 // written, and the exchange library rebuilds the scale records of the rows.
 //
 // The run fails (false, nothing written, pointer unchanged) when the
-// database, the descriptor or the layout cannot be used, the database
-// fails while rows are written, or a full-data file that is to replace the
-// whole table has lines but none that can be written; a line whose values
-// do not fit is left out and named in the error log.
+// database, the descriptor or the layout cannot be used, the file is no
+// host text file (HostText), the database fails while rows are written, or
+// a full-data file that is to replace the whole table has lines but none
+// that can be written; a line whose values do not fit their columns or the
+// scale record is left out and named in the error log by its line number,
+// and so is a PLU written whose record cannot be built; the run counts them.
 #include "conversion/morph/PluRowConverter.h"
 
 #include <QString>
@@ -35,8 +37,17 @@ struct ImportSummary {
     int lines = 0;              // lines processed
     int inserted = 0;
     int updated = 0;
+    int unchanged = 0;          // lines that changed nothing: their rows are left as they were
     int notWritten = 0;         // PLU number outside 1 to 999999
-    int refused = 0;            // a value that does not fit its column
+    int refused = 0;            // a value that does not fit its column or its scale record field
+    // PLUs written whose scale record could not be built (a PLU that takes
+    // its formats from a main group without a row, say): they are not sent.
+    int recordsRefused = 0;
+    // One line for each line not imported and each PLU without its record,
+    // naming the line as an editor counts it; the error log holds them too.
+    QStringList refusals;
+    QString refusalLog;         // the error log that lists them
+    int notImported() const { return notWritten + refused + recordsRefused; }
     qint32 total = 0;           // as the progress window counts
     qint32 pointer = 0;         // the resume pointer after the run
     bool incompleteLeft = false; // a last line without CR LF waits for the next run

@@ -3,6 +3,8 @@
 #include "common/SqlHelpers.h"
 #include "common/TextNumbers.h"
 #include "conversion/morph/HostValues.h"
+#include "exchange/records/FieldCodec.h"
+#include "exchange/records/PluFieldCheck.h"
 
 #include <cmath>
 #include <limits>
@@ -83,6 +85,11 @@ std::optional<QVariant> dateFor(Kind kind, const QString& text, QString* why)
 } // namespace
 
 PluRowWriter::PluRowWriter(db::Database& db) : m_db(db) {}
+
+QString PluRowWriter::recordProblem(const QString& column, const QVariant& value) const
+{
+    return m_check ? m_check->whyNot(column, value) : QString();
+}
 
 std::optional<QVariant> PluRowWriter::columnValue(Kind kind, const QString& dataType, const QString& text, QString* why)
 {
@@ -168,7 +175,18 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
     for (qsizetype i = 0; i < insertColumns.size(); ++i)
         marks << QStringLiteral("?");
 
-    m_select = m_db.prepare(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = ?"));
+    // The stored values in the order the update binds them, to see whether
+    // a line changes anything at all.
+    QStringList stored{QStringLiteral("PLU_UPrice"), QStringLiteral("KVZBinData")};
+    for (const Column& c : m_columns) {
+        if (!c.key)
+            stored << SqlHelpers::quoteName(c.name);
+    }
+    if (m_ingredient)
+        stored << QStringLiteral("PLU_IngreFonts") << QStringLiteral("PLU_Ingredient");
+    if (m_specialMessage)
+        stored << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
+    m_select = m_db.prepare(QStringLiteral("SELECT %1 FROM PLU WHERE PLU_No = ?").arg(stored.join(u',')));
     m_insert = m_db.prepare(QStringLiteral("INSERT INTO PLU (%1) VALUES (%2)").arg(insertColumns.join(u','), marks.join(u',')));
     m_update = m_db.prepare(QStringLiteral("UPDATE PLU SET %1 WHERE PLU_No = ?").arg(updateSets.join(QStringLiteral(", "))));
     if (!m_select.isValid() || !m_insert.isValid() || !m_update.isValid()) {
@@ -197,11 +215,24 @@ std::optional<QVariantList> PluRowWriter::values(const FieldLayout& layout, cons
         }
         QString reason;
         const std::optional<QVariant> value = columnValue(c.kind, item.DataTypeInFile, item.Value, &reason);
-        if (!value) {
+        if (value)
+            reason = recordProblem(c.name, *value);
+        if (!value || !reason.isEmpty()) {
             *why = QStringLiteral("%1 (%2): %3").arg(c.name, item.ItemName, reason);
             return std::nullopt;
         }
         out << *value;
+    }
+    const std::pair<const char*, const QString*> texts[] = {
+        {"PLU_Ingredient", m_ingredient ? &row.texts.ingreText : nullptr},
+        {"PLU_SPMessage", m_specialMessage ? &row.texts.spmText : nullptr}};
+    for (const auto& [column, text] : texts) {
+        if (!text)
+            continue;
+        if (const QString reason = recordProblem(QString::fromLatin1(column), *text); !reason.isEmpty()) {
+            *why = QStringLiteral("%1: %2").arg(QString::fromLatin1(column), reason);
+            return std::nullopt;
+        }
     }
     if (!update) {
         out << QString() << 1;
@@ -231,6 +262,13 @@ PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout
     const bool exists = m_select.step();
     const bool failed = m_select.failed();
     const QVariant storedPrice = exists ? m_select.column(0) : QVariant();
+    QVariantList stored;
+    if (exists) {
+        for (int i = 2; i < m_select.columnCount(); ++i)
+            stored << m_select.column(i);
+    }
+    // A record never built (Null) is built when the row is written.
+    const bool built = exists && !m_select.column(1).isNull();
     m_select.reset();
     if (failed) {
         *why = m_db.lastError();
@@ -239,6 +277,15 @@ PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout
     const std::optional<QVariantList> params = values(layout, row, exists, storedPrice, why);
     if (!params)
         return Outcome::Refused;
+    // A line that changes nothing leaves the row, and its record, as they
+    // are: an update file read again must not mark every PLU for a rebuild.
+    if (exists && built && params->size() == stored.size() + 1) {
+        bool same = true;
+        for (qsizetype i = 0; i < stored.size() && same; ++i)
+            same = records::FieldCodec::textOf(stored[i]) == records::FieldCodec::textOf((*params)[i]);
+        if (same)
+            return Outcome::Unchanged;
+    }
     db::Statement& st = exists ? m_update : m_insert;
     if (!st.exec(*params)) {
         *why = m_db.lastError();

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace zd::records {
+class PluFieldCheck;
+}
+
 namespace zd::morph {
 
 class PluRowWriter {
@@ -26,13 +30,19 @@ public:
         Inserted,
         Updated,
         NotWritten, // PLU number outside 1 to 999999
-        Refused,    // a value does not fit its column: the row is left out
+        Refused,    // a value does not fit its column or its scale record field: the row is left out
         Failed,     // the database failed
+        Unchanged,  // the PLU holds these values already: nothing is written, its record stays
     };
 
     static constexpr qint32 kHighestPlu = 999999;
 
     explicit PluRowWriter(db::Database& db);
+
+    // Values are also checked as the PLU's scale record needs them (from the
+    // file or from a conversion script alike); without a check only the
+    // columns' forms are.
+    void setCheck(const records::PluFieldCheck* check) { m_check = check; }
 
     // Works out the columns from the layout; false with the reason when an
     // item names a column PLU does not have.
@@ -57,7 +67,11 @@ private:
     std::optional<QVariantList> values(const FieldLayout& layout, const PluRow& row, bool update,
                                        const QVariant& storedPrice, QString* why) const;
 
+    // Why a value cannot become its scale record field; empty when it can.
+    QString recordProblem(const QString& column, const QVariant& value) const;
+
     db::Database& m_db;
+    const records::PluFieldCheck* m_check = nullptr;
     std::vector<Column> m_columns;
     bool m_ingredient = false;
     bool m_specialMessage = false;

@@ -7,6 +7,9 @@
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/TraceRun.h"
 #include "conversion/tests/MorphFixture.h"
+#include "exchange/records/PluFieldCheck.h"
+#include "tests/support/RowTexts.h"
+#include "tests/support/TempRoot.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -249,10 +252,176 @@ TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
     EXPECT_EQ(summary.refused, 1);
     EXPECT_EQ(summary.notWritten, 1);
     const QString errors = LogText(root.binDir(), QStringLiteral("ConvertDLL_Error2024-05-02.log"));
-    EXPECT_TRUE(errors.contains(QStringLiteral("line 2 of"))) << errors.toStdString();
+    // Lines as an editor numbers them, the header counted.
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 3 of"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 4 of"))) << errors.toStdString();
+    EXPECT_EQ(summary.refusals.size(), 2);
     EXPECT_TRUE(errors.contains(QStringLiteral("1234567")));
     // One box for the whole run, not one per line.
     EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
+}
+
+// What a host file may be written in: UTF-8 with or without its mark, or
+// the code page; anything plainly no text is refused whole.
+struct HostBytes {
+    const char* name;
+    QByteArray bytes;
+    const char* stored; // UTF-8 of the name stored for PLU 101; empty: the file is refused
+};
+
+std::vector<HostBytes> hostBytes()
+{
+    const QByteArray line = QByteArray("No;Name;Price;Group\r\n101;");
+    const QByteArray rest = ";249;12\r\n";
+    QByteArray utf16("\xFF\xFE");
+    for (char c : QByteArray("No;Name\r\n101;A\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    QByteArray random(20000, '\0');
+    quint32 seed = 12345;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return {
+        {"Utf8WithoutMark", line + "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e" + rest, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e"},
+        {"Utf8WithMark", "\xEF\xBB\xBF" + line + "Cr\xC3\xA8me" + rest, "Cr\xC3\xA8me"},
+        {"Windows1252", line + "Cr\xE8me br\xFBl\xE9" "e" + rest, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e"},
+        {"Utf16", utf16, ""},
+        {"RandomBytes", random, ""},
+        {"NulInsideText", line + QByteArray("Ap\0ples", 7) + rest, ""},
+    };
+}
+
+class HostEncodings : public Import, public ::testing::WithParamInterface<HostBytes> {};
+
+TEST_P(HostEncodings, AreReadOrRefusedWhole)
+{
+    const HostBytes& c = GetParam();
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_Commodity, PLU_UPrice) VALUES (101, 12, 'Kept', 1)"));
+    const QString path = root.file(QStringLiteral("CSV/host.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+    }
+    ZoltPLUConvert convert;
+    const bool ok = convert.ConvertTXTfile(path, 997, false);
+    if (QByteArray(c.stored).isEmpty()) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(PluText(101, "PLU_Commodity"), QStringLiteral("Kept"));
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 1);
+        const QString errors = LogText(root.binDir(), QStringLiteral("ConvertDLL_Error2024-05-02.log"));
+        EXPECT_TRUE(errors.contains(QStringLiteral("is no host text file"))) << errors.toStdString();
+    } else {
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(PluText(101, "PLU_Commodity"), QString::fromUtf8(c.stored));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostEncodings, ::testing::ValuesIn(hostBytes()),
+                         [](const ::testing::TestParamInfo<HostBytes>& info) { return std::string(info.param.name); });
+
+// Values the scale record cannot carry are refused like any other line and
+// named by their line number; the good lines go in.
+TEST_F(Import, ValuesTheScaleRecordCannotCarryAreRefusedAndCounted)
+{
+    SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("TRUE"));
+    SetKey("PLUFILE_25H", "MaxCommodityLegth", QStringLiteral("300"));
+    // Written in UTF-8: the code page windows-1252 has no character for line 6's name.
+    const QString file = root.file(QStringLiteral("CSV/values.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("header\r\n"
+                               "1;Good;1.5;3\r\n"
+                               "2;Huge;1E+300;3\r\n"
+                               "3;Wide;99999999999;3\r\n"
+                               "4;Cents;1.255;3\r\n"
+                               "5;\u4E2D;1;3\r\n"
+                               "6;Good too;2;3\r\n")
+                    .toUtf8());
+    }
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false));
+    EXPECT_EQ(zd::test::RowTexts(db, QStringLiteral("SELECT PLU_No FROM PLU ORDER BY PLU_No")),
+              (std::vector<std::string>{"1", "6"}));
+    const auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.refused, 4);
+    EXPECT_EQ(summary.notImported(), 4);
+    ASSERT_EQ(summary.refusals.size(), 4);
+    const char* expected[] = {"line 3 of", "line 4 of", "line 5 of", "line 6 of"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(summary.refusals[i].startsWith(QLatin1String(expected[i]))) << summary.refusals[i].toStdString();
+    // The box counts what the log lists and says where the list is.
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
+    const QString box = zd::MessageBoxes::history().front().text;
+    EXPECT_TRUE(box.contains(QStringLiteral("4 line(s)"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(summary.refusalLog)) << box.toStdString();
+}
+
+// A conversion script's result is checked as the file's values are.
+TEST(HostScriptResults, AreCheckedAsTheFilesValues)
+{
+    // The writer's check is the one the file values pass: NUL, CR LF and a
+    // character outside the code page in a commodity are refused by it.
+    zd::test::TempRoot root;
+    zd::records::PluFieldCheckKit kit;
+    ASSERT_FALSE(kit.load(root.path(), 0, 0, zd::records::CodecSettings{2, 3}).has_value());
+    for (const QString& text : {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QStringLiteral("A\r\nB"),
+                                QStringLiteral("\u4E2D")})
+        EXPECT_FALSE(kit.check().whyNot(QStringLiteral("PLU_Commodity"), text).isEmpty()) << text.toStdString();
+}
+
+// A PLU that takes its formats from a main group without a row gets no
+// scale record: the run counts it as refused and names it, and a second run
+// of the same line leaves the row alone and names it again.
+TEST_F(Import, APluWhoseRecordCannotBeBuiltIsCountedAndNotStampedAgain)
+{
+    SetKey("Global", "RebuildDept", QStringLiteral("0"));
+    // The layout writes no date of its own: only the record build would.
+    SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_CommFonts", "UNFIXED", 0, "TXT", true, "1"),
+               Item("PLU_Commodity", "FIXED", 2), Item("PLU_UPrice", "PRICE", 3, "NUM", true, "0"),
+               Item("PLU_MG", "FIXED", 4, "NUM", true, "0"),
+               Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
+               Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
+    const QString text = QStringLiteral("No;Name;Price;Group\r\n1008;Orphan;249;5\r\n");
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(HostFile(QStringLiteral("orphan.txt"), text), 997, false));
+    auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.recordsRefused, 1);
+    ASSERT_EQ(summary.refusals.size(), 1);
+    EXPECT_TRUE(summary.refusals.front().contains(QStringLiteral("PLU 1008"))) << summary.refusals.front().toStdString();
+    EXPECT_TRUE(summary.refusals.front().startsWith(u"line 2 of"));
+    EXPECT_EQ(PluText(1008, "KVZBinData"), QString());
+
+    ASSERT_TRUE(convert.ConvertTXTfile(HostFile(QStringLiteral("orphan.txt"), text), 997, false));
+    summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.unchanged, 1);
+    EXPECT_EQ(summary.updated, 0);
+    EXPECT_EQ(summary.inserted, 0);
+}
+
+// A line that changes nothing leaves a built record as it is.
+TEST_F(Import, AnUnchangedLineLeavesTheRowAndItsRecordAlone)
+{
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    const QString record = PluText(101, "KVZBinData");
+    ASSERT_FALSE(record.isEmpty());
+    Exec(QStringLiteral("UPDATE PLU SET PLU_UPDate = '2000-01-01', PLU_UPTime = '01:02:03' WHERE PLU_No = 101"));
+    // The layout writes the import's date: only rows whose values differ.
+    SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_CommFonts", "UNFIXED", 0, "TXT", true, "1"),
+               Item("PLU_Commodity", "FIXED", 2), Item("PLU_UPrice", "PRICE", 3, "NUM", true, "0"),
+               Item("PLU_MG", "FIXED", 4, "NUM", true, "0"),
+               Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
+               Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    const auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.unchanged, 3);
+    EXPECT_EQ(PluText(101, "KVZBinData"), record);
+    EXPECT_EQ(PluText(101, "PLU_UPDate") + u' ' + PluText(101, "PLU_UPTime"), QStringLiteral("2000-01-01 01:02:03"));
 }
 
 TEST_F(Import, TheProgressWindowShowsTheRowLoop)

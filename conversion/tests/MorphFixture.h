@@ -67,6 +67,9 @@ protected:
         zd::MessageBoxes::clearHistory();
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db.open(root.mainDb()));
+        // The shop's prices carry cents: the scales take two decimals.
+        ASSERT_TRUE(zd::ini::writeString(root.mainIni(), QStringLiteral("Setting"), QStringLiteral("PriceDecimalPlace"),
+                                         QStringLiteral("2")));
         zd::Clock::setFixed(QDateTime(QDate(2024, 5, 2), QTime(10, 30, 0)));
     }
 

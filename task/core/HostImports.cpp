@@ -217,7 +217,14 @@ qint16 HostImports::Import(HostFile which)
         m_log.Report(m_texts.global(key(keys.failed)));
         return 0;
     }
-    m_log.Report(m_texts.global(key(keys.done)));
+    // A run that left lines out says so, and where they are listed.
+    const HostConverter::Refused refused =
+        which == HostFile::TraceData ? HostConverter::Refused{} : m_converter.LastRefused();
+    if (refused.lines > 0)
+        m_log.Report(m_texts.global(key(keys.done)) + QLatin1Char(' ')
+                     + m_texts.global(QStringLiteral("msgLinesNotImported")).arg(refused.lines).arg(refused.log));
+    else
+        m_log.Report(m_texts.global(key(keys.done)));
     if (which == HostFile::FullData) {
         // The whole update file goes in again, on top of the new full data.
         writeGlobal(kResumeKey, QStringLiteral("0"));

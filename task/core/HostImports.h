@@ -32,6 +32,13 @@ public:
     virtual bool ConvertTracefile(const QString& file) = 0;
     // Removes the trace rows past their age; their number.
     virtual qint32 DelLegacyTrace() = 0;
+    // Of the last PLU import: its lines not imported, and the log that
+    // lists them.
+    struct Refused {
+        int lines = 0;
+        QString log;
+    };
+    virtual Refused LastRefused() const { return {}; }
 };
 
 enum class HostFile { FullData, UpdateData, TraceData };

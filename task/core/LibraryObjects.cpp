@@ -5,6 +5,12 @@ static_assert(ZOLTMORPH_BACKGROUND == 1, "the task uses the background build of 
 
 namespace zd::zoltbot {
 
+HostConverter::Refused LibraryConverter::LastRefused() const
+{
+    const morph::ImportSummary last = morph::ZoltPLUConvert::LastImport();
+    return {last.notImported(), last.refusalLog};
+}
+
 // No progress window, and the host file stays where it is; the library's
 // own main group applies.
 bool LibraryConverter::ConvertTXTfile(const QString& file, bool fullData)

@@ -15,6 +15,7 @@ public:
     bool ConvertTXTfile(const QString& file, bool fullData) override;
     bool ConvertTracefile(const QString& file) override;
     qint32 DelLegacyTrace() override;
+    Refused LastRefused() const override;
 
 private:
     morph::ZoltPLUConvert m_convert;

@@ -8,6 +8,8 @@
 #include "task/core/TaskLog.h"
 #include "task/core/TaskTexts.h"
 
+#include <QFile>
+
 namespace {
 
 using namespace morphtest;
@@ -79,6 +81,34 @@ TEST_F(HostImportsLibrary, GrowingRemadeAndFullFilesGoInAsTheyShould)
     ASSERT_EQ(imports->ImportUpdateData(), 1);
     EXPECT_EQ(PluText(4, "PLU_Commodity"), QStringLiteral("Fig"));
     EXPECT_EQ(zd::MessageBoxes::history().size(), 0);
+}
+
+// Lines the library did not import are counted in the status box, with the
+// log that lists them; a file that is no text is refused whole and its
+// resume pointer stays where it was.
+TEST_F(HostImportsLibrary, TheStatusSaysWhatWasNotImportedAndWhereTheListIs)
+{
+    HostFile(QStringLiteral("PLUUPD.dat"), QStringLiteral("1|Apple\r\n0|Zero\r\n2|Pear\r\n"));
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(Plus(), 2);
+    const QString status = log->currentMessage();
+    EXPECT_TRUE(status.contains(QStringLiteral("1 line(s) were not imported"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("ConvertDLLBGD_Error"))) << status.toStdString();
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
+
+    // Appended in UTF-16: nothing is read and the pointer stays.
+    {
+        QFile f(update);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bytes("\xFF\xFE");
+        for (char c : QByteArray("1|Apple\r\n0|Zero\r\n2|Pear\r\n3|Plum\r\n"))
+            bytes += QByteArray(1, c) + QByteArray(1, '\0');
+        f.write(bytes);
+    }
+    times.modified[update] = At(2024, 5, 2, 8, 5);
+    EXPECT_EQ(imports->ImportUpdateData(), 0);
+    EXPECT_EQ(Plus(), 2);
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
 }
 
 } // namespace
