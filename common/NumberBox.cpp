@@ -8,6 +8,16 @@
 #include <QValidator>
 
 namespace zd {
+namespace {
+
+// The value with that many decimals, or as it stands where it has more.
+QString decimalsText(double value, int decimals)
+{
+    const QString fixed = QString::number(value, 'f', decimals);
+    return fixed.toDouble() == value ? fixed : TextNumbers::plainText(value);
+}
+
+} // namespace
 
 class NumberBox::Validator : public QValidator {
 public:
@@ -103,6 +113,8 @@ void NumberBox::setValue(std::optional<double> value)
     }
     if (m_display == Display::TwoDecimals)
         setText(QString::number(*value, 'f', 2));
+    else if (m_display == Display::Decimals)
+        setText(decimalsText(*value, m_displayDecimals));
     else
         setText(TextNumbers::plainText(*value));
 }
@@ -135,6 +147,15 @@ void NumberBox::applyDisplay(bool leaving)
         return;
     if (m_display == Display::TwoDecimals)
         setText(QString::number(*v, 'f', 2));
+    else if (m_display == Display::Decimals)
+        setText(decimalsText(*v, m_displayDecimals));
+}
+
+void NumberBox::setDisplayDecimals(int decimals)
+{
+    m_displayDecimals = qMax(0, decimals);
+    m_display = Display::Decimals;
+    applyDisplay();
 }
 
 void NumberBox::focusInEvent(QFocusEvent* event)

@@ -19,6 +19,7 @@ public:
         AsTyped,      // the digits as they stand ("0" display format)
         Integer,      // "####0;;Null": whole number, empty for Null
         TwoDecimals,  // "0.00"
+        Decimals,     // as many decimals as setDisplayDecimals says, more where the value has them
     };
 
     explicit NumberBox(QWidget* parent = nullptr);
@@ -31,6 +32,10 @@ public:
     double minimum() const { return m_min; }
     double maximum() const { return m_max; }
     void setDisplay(Display display);
+    // Display::Decimals with this many decimals (a price of the scales'
+    // decimal places): "12.50" for 2, "12" for 0; a value with more decimals
+    // shows them all, so that nothing typed is hidden by rounding.
+    void setDisplayDecimals(int decimals);
     // Select the whole content when the box gets the focus; nullToZero
     // first makes an empty box 0.
     void setSelectOnFocus(bool select, bool nullToZero = false);
@@ -60,6 +65,7 @@ private:
     double m_max = 9999999999.0;
     int m_allowance = 0;  // digit places a value set by the program may use
     Display m_display = Display::Integer;
+    int m_displayDecimals = 2;
     bool m_selectOnFocus = false;
     bool m_nullToZero = false;
 };

@@ -7,6 +7,22 @@
 
 namespace zd {
 
+namespace {
+
+// The price columns of the PLU table, which the scales take with their
+// price decimals.
+bool isPriceColumn(const QString& column)
+{
+    for (const char* name : {"PLU_UPrice", "PLU_Cost", "PLU_2NDPrice", "PLU_CustomerDis", "PLU_RestPrice",
+                             "PLU_StaffDis"}) {
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 PluPageModel::PluPageModel(const PluFieldTable& fields, QObject* parent)
     : QAbstractTableModel(parent), m_fields(fields)
 {
@@ -90,8 +106,19 @@ QVariant PluPageModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= recordCount())
         return {};
     const Row& row = m_shown.at(static_cast<size_t>(index.row()));
-    if (role == Qt::DisplayRole)
-        return row.cells.value(index.column());
+    if (role == Qt::DisplayRole) {
+        const QVariant cell = row.cells.value(index.column());
+        if (m_priceDecimals >= 0 && isPriceColumn(m_fields.at(index.column()).columnName)) {
+            bool ok = false;
+            const double price = cell.toString().toDouble(&ok);
+            if (ok && !cell.isNull()) {
+                const QString fixed = QString::number(price, 'f', m_priceDecimals);
+                if (fixed.toDouble() == price)
+                    return fixed;
+            }
+        }
+        return cell;
+    }
     if (role == Qt::BackgroundRole && row.color.isValid())
         return QBrush(row.color);
     return {};

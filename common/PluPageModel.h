@@ -43,6 +43,9 @@ public:
 
     const QList<PluSortColumn>& sortColumns() const { return m_sort; }
     void setSortColumns(const QList<PluSortColumn>& columns);
+    // Prices show with the decimals the scales take (PriceDecimalPlace);
+    // a stored price with more shows them all. -1 shows prices as stored.
+    void setPriceDecimals(int decimals) { m_priceDecimals = decimals; }
     // A left click on a column header: without Ctrl the sort order becomes
     // that column alone; with Ctrl the column is added at the end. A column
     // already in the order is not added twice. Clicking the only sort column
@@ -63,6 +66,7 @@ private:
         QColor color;
     };
     const PluFieldTable& m_fields;
+    int m_priceDecimals = -1;
     std::vector<Row> m_pending;   // records added since the last populate
     std::vector<Row> m_shown;
     QList<PluSortColumn> m_sort;

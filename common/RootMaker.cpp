@@ -81,7 +81,10 @@ const std::vector<RootMaker::IniEntry>& RootMaker::defaultMainIni()
         {"Setting", "UseMainGroup", "True"},
         {"Setting", "ShowFieldChooser", "True"},
         {"Setting", "PLUPageSize", "50"},
-        {"Setting", "PriceDecimalPlace", "0"},
+        // Shops price in cents: a new root's scales take two decimals, so
+        // that a price typed as 12.50 reaches them as typed (a missing key
+        // still reads as 0).
+        {"Setting", "PriceDecimalPlace", "2"},
         {"Setting", "WeightDecimalPlace", "0"},
         {"Setting", "DefaultFont", "0"},
         {"Setting", "SetLanguageCodepage", "0"},

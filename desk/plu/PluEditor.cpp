@@ -1,5 +1,7 @@
 #include "desk/plu/PluEditor.h"
 
+#include "exchange/records/PluFieldCheck.h"
+
 #include "desk/Program.h"
 #include "common/NumberBox.h"
 #include "desk/plu/PluBarcode.h"
@@ -132,6 +134,11 @@ QString PluEditor::lang(const char* key) const
     return m_program->texts->GetLangString(kMainForm, QString::fromLatin1(key));
 }
 
+int PluEditor::priceDecimals() const
+{
+    return m_program ? m_program->settings.priceDecimalPlace : 2;
+}
+
 QString PluEditor::title() const
 {
     return QString::fromLatin1(Program::kTitle);
@@ -227,10 +234,13 @@ void PluEditor::ResetItemsmith()
     p->txtItemCode->setValue(0);
     if (mg)
         ComboHelpers::SelectComboByCodeOrNone(p->combMGlist, mg->MainGroup);
+    // Prices show the decimals the scales take; a few more may be typed,
+    // and Save refuses them out loud instead of the scale rounding them.
+    const int places = priceDecimals();
     for (NumberBox* money : {p->txtPrice, p->txtCost}) {
-        money->setPattern(6, 2);
-        money->setDisplay(NumberBox::Display::TwoDecimals);
-        money->setRange(0, 999999.99);
+        money->setPattern(6, places + 2);
+        money->setDisplayDecimals(places);
+        money->setRange(0, 999999.9999);
         money->setValue(0);
     }
     ComboHelpers::SelectComboByCode(p->cboQuantitySymbol, 0);
@@ -634,7 +644,10 @@ void PluEditor::LoadPLUFields()
 {
     PluEditorPanel* p = m_panel;
     const PluEditorState& s = m_state;
-    auto money = [](NumberBox* box, const QString& text) {
+    const int places = priceDecimals();
+    auto money = [places](NumberBox* box, const QString& text) {
+        box->setPattern(6, places + 2);
+        box->setDisplayDecimals(places);
         if (text.isEmpty())
             box->setValue(std::nullopt);
         else
@@ -853,6 +866,18 @@ bool PluEditor::Save()
                            lang("msgItemCodeTooLong").arg(p->txtItemCode->digits()),
                            QMessageBox::Ok, QMessageBox::Warning);
         p->txtItemCode->setFocus();
+        return false;
+    }
+    // The scales take prices with PriceDecimalPlace decimals: more would
+    // be rounded away on the way to them.
+    const int places = priceDecimals();
+    for (NumberBox* money : {p->txtPrice, p->txtCost}) {
+        if (records::PluFieldCheck::decimalsOf(money->valueText()) <= places)
+            continue;
+        MessageBoxes::show(m_panel, title(), lang("msgPriceDecimals").arg(money->valueText()).arg(places),
+                           QMessageBox::Ok, QMessageBox::Warning);
+        money->setFocus();
+        money->selectAll();
         return false;
     }
     if (aboutToSave)

@@ -96,6 +96,8 @@ private:
     void showDiscount(const PluDiscount& d);
     QString lang(const char* key) const;
     QString title() const;
+    // Decimal places of the scales' prices (PriceDecimalPlace).
+    int priceDecimals() const;
     bool allowed(const char* key) const;
     const records::MGProperty* mgProperty(int mainGroup) const;
 

@@ -249,6 +249,8 @@ qint32 PluWorkspace::Impl::listPage(PluCondition condition, bool firstPlu)
         return 0;
     ++lists;
     query->setPageSize(program->settings.pluPageSize);
+    // Prices show as the scales take them; Options may have changed that.
+    model->setPriceDecimals(program->settings.priceDecimalPlace);
     return query->GetPLUPage(*model, pageNo, pageCount, condition, true, firstPlu, QStringLiteral("PLU"));
 }
 

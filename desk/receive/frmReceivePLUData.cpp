@@ -54,6 +54,7 @@ frmReceivePLUData::frmReceivePLUData(Program& program, PluPageQuery& pageQuery, 
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_model = std::make_unique<PluPageModel>(program.fieldTable);
+    m_model->setPriceDecimals(program.settings.priceDecimalPlace);
     buildWidgets();
     if (program.texts)
         FormTranslator::SetFormLangString(this, *program.texts, FormLook::fromSettings(program.settings));

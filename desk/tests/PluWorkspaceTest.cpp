@@ -395,6 +395,57 @@ TEST_F(PluWorkspaceTest, ASaveIsRefusedForATakenNumberOrAnItemCodeTooLong)
     EXPECT_EQ(scalar("select PLU_EANData from PLU where PLU_No=16").toString(), "21234500000003");
 }
 
+// Prices show the decimals the scales take, and a price with more is
+// refused out loud, naming the setting, instead of being rounded on its way.
+TEST_F(PluWorkspaceTest, APriceWithMoreDecimalsThanTheScalesTakeIsRefused)
+{
+    struct Case {
+        int places;
+        const char* typed;
+        bool saved;
+        const char* shown; // the value the box holds
+    };
+    const Case cases[] = {
+        {0, "12.50", false, "12.5"}, {0, "12", true, "12"},     {2, "12.50", true, "12.5"},
+        {2, "1.005", false, "1.005"}, {3, "1.005", true, "1.005"}, {2, "7", true, "7"},
+    };
+    addPlu(40, 1, {{"PLU_UPrice", 9}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under " + std::to_string(c.places));
+        program().settings.priceDecimalPlace = c.places;
+        m_ws.reset();
+        ASSERT_TRUE(ws().OpenPLU(40));
+        PluEditorPanel* p = panel();
+        typeInto(p->txtPrice, c.typed);
+        // Nothing typed is hidden: the box keeps every decimal.
+        EXPECT_EQ(p->txtPrice->valueText(), QString::fromLatin1(c.shown));
+        MessageBoxes::clearHistory();
+        EXPECT_EQ(ws().SavePLU(), c.saved);
+        if (c.saved) {
+            EXPECT_DOUBLE_EQ(scalar("select PLU_UPrice from PLU where PLU_No=40").toDouble(),
+                             QString::fromLatin1(c.typed).toDouble());
+            EXPECT_TRUE(MessageBoxes::history().isEmpty());
+        } else {
+            ASSERT_EQ(MessageBoxes::history().size(), 1);
+            EXPECT_TRUE(MessageBoxes::history().first().text.contains(QStringLiteral("Setting → Options")));
+            EXPECT_DOUBLE_EQ(scalar("select PLU_UPrice from PLU where PLU_No=40").toDouble(), 9);
+        }
+        exec("update PLU set PLU_UPrice = 9 where PLU_No = 40");
+    }
+    // The list shows the prices with the scales' decimals.
+    program().settings.priceDecimalPlace = 2;
+    m_ws.reset();
+    ws().ListNodePLUs("Root");
+    const PluPageModel& model = ws().gridModel();
+    int priceColumn = -1;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (program().fieldTable.at(c).columnName == u"PLU_UPrice")
+            priceColumn = c;
+    }
+    ASSERT_GE(priceColumn, 0);
+    EXPECT_EQ(model.data(model.index(0, priceColumn)).toString(), QStringLiteral("9.00"));
+}
+
 TEST_F(PluWorkspaceTest, NewResetsEveryFieldAndDeleteRemovesThePluWithItsDiscount)
 {
     addPlu(30, 2, {{"Stat1_Unit", 0}, {"Stat1_PBPreUnit", 1}, {"Stat2_Discount", 1}, {"PLU_MultiBar1", "M1"}});
@@ -680,7 +731,7 @@ TEST_F(PluWorkspaceTest, NumberBoxesKeepTheirPatternsLimitsAndLeadingZeros)
         const char* shown;
     };
     const Case cases[] = {
-        {"a price takes six places and two decimals", p->txtPrice, "1234567.891", "123456.89"},
+        {"a price takes six places and two decimals more than the scales take", p->txtPrice, "1234567.891234", "123456.8912"},
         {"a comma is the decimal point", p->txtPrice, "1,5", "1.5"},
         {"letters are not numbers", p->txtPrice, "a1b2", "12"},
         {"tare has four places", p->txtTare, "123456", "1234"},

@@ -1,5 +1,7 @@
 #include "tools/repricer/frmMain.h"
 
+#include "exchange/records/PluFieldCheck.h"
+
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/GridLayout.h"
@@ -46,6 +48,7 @@ frmMain::frmMain(RepricerProgram& program, QWidget* parent)
     m_store = std::make_unique<RepricerStore>(program.connections, program.fieldTable, *m_codec, program.reporter,
                                               program.rootFolder);
     m_model = std::make_unique<PluPageModel>(program.fieldTable);
+    m_model->setPriceDecimals(program.settings.priceDecimalPlace);
     m_query = std::make_unique<PluPageQuery>(program.connections, program.fieldTable, program.pageSize);
     buildWidgets();
 
@@ -227,9 +230,11 @@ void frmMain::ClearPriceEditor()
     txtQueryByPLUNo->setPattern(6, 0);
     txtQueryByPLUNo->setRange(0, 999999);
     txtQueryByPLUNo->setValue(0.0);
-    txtPrice->setPattern(6, 2);
-    txtPrice->setRange(0, 999999.99);
-    txtPrice->setDisplay(NumberBox::Display::TwoDecimals);
+    // The price shows the decimals the scales take; Save refuses more.
+    const int places = m_program.settings.priceDecimalPlace;
+    txtPrice->setPattern(6, places + 2);
+    txtPrice->setRange(0, 999999.9999);
+    txtPrice->setDisplayDecimals(places);
     txtPrice->setValue(0.0);
     txtUsedByDate->setPattern(3, 0);
     txtUsedByDate->setRange(0, 999);
@@ -271,6 +276,15 @@ bool frmMain::SaveToDatabase(int mark)
         return false;
     case PriceEditorState::SaveCheck::Ready:
         break;
+    }
+    // More decimals than the scales take would be rounded away on the way.
+    const int places = m_program.settings.priceDecimalPlace;
+    if (records::PluFieldCheck::decimalsOf(txtPrice->valueText()) > places) {
+        MessageBoxes::show(this, windowTitle(), globalText(QStringLiteral("msgPriceDecimals")).arg(txtPrice->valueText()).arg(places),
+                           QMessageBox::Ok, QMessageBox::Warning);
+        txtPrice->setFocus();
+        txtPrice->selectAll();
+        return false;
     }
     const auto values = m_state.collect(txtPrice->value().value_or(0), txtUsedByDate->value().value_or(0),
                                         Clock::now(), mark);
