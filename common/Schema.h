@@ -36,6 +36,9 @@ struct Table {
     std::vector<Column> columns;
     std::vector<QStringList> uniqueKeys; // multi-column unique constraints
     std::vector<QStringList> indexes;    // plain indexes for frequent look-ups
+    // Whole CREATE TRIGGER IF NOT EXISTS statements that keep this table in
+    // step with others; made with the table.
+    QStringList triggers;
 
     const Column* column(const QString& name) const; // without regard to case
     QStringList columnNames() const;
@@ -65,6 +68,11 @@ QString sqlType(ColumnKind kind);
 // transaction; tables that exist are left as they are. Returns false (and
 // changes nothing) when a statement fails; the reason is in db.lastError().
 bool createSchema(zd::db::Database& db, DbFile file);
+
+// Makes one table of the schema with its indexes and triggers when the open
+// database lacks it (a root made by an earlier suite), in one transaction.
+// True when the table is there afterwards.
+bool ensureTable(zd::db::Database& db, const QString& name);
 
 // Names of the schema's tables that the open database lacks, and for tables
 // that exist, "TABLE.COLUMN" for every column it lacks.

@@ -5,6 +5,10 @@
 // and a deletion line for every deleted PLU whose deletion it has not yet
 // confirmed. What was sent is recorded only for scales whose exit code is 0,
 // so an unconfirmed scale receives the same lines at the next run.
+//
+// Beside the lines, each scale's record in SCALE_SYNCSTATE says that it
+// holds every line of its PLUs (see HeldLines): recorded when nothing was to
+// be sent to it, and when it took what was.
 #include "exchange/link/LinkContext.h"
 
 #include <QString>
@@ -25,6 +29,19 @@ public:
     // PLU order; nullopt (reported) when the selection fails.
     static std::optional<QStringList> CreateSyncKVZPLU(LinkContext& context, const QString& address,
                                                        const QList<qint64>& mainGroups);
+
+    // The same, with what the scale holds once it took them: the digest of
+    // every line of those PLUs and the change count of its rows read with
+    // them. No digest when the lines would not make it hold all of them
+    // exactly (a line the file cannot carry unchanged, or one the scale's
+    // recorder would not store under its PLU), or when `withDigest` is false.
+    struct Difference {
+        QStringList lines;
+        QString heldDigest;
+        qint64 heldChanges = 0;
+    };
+    static std::optional<Difference> BuildDifference(LinkContext& context, const QString& address,
+                                                     const QList<qint64>& mainGroups, bool withDigest);
 
     // Records, for each scale of the last run with exit code 0, every line of
     // its exchange file in SCALE_PLUDATA (one row per scale and PLU).

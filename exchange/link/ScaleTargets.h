@@ -85,6 +85,12 @@ struct ScaleTarget {
     QString SyncKind;
     QList<qint64> SyncPlus;
     QStringList SyncLines;
+    // Driver synchronisation of PLUs: once the scale took the lines of this
+    // run it holds every line of its PLUs, whose set has this digest, as
+    // long as its rows in SCALE_PLUDATA changed this many times when the
+    // difference was read. Empty when the run cannot make it hold them all.
+    QString HeldDigest;
+    qint64 HeldChanges = 0;
 };
 
 struct SectionLink {

@@ -1,6 +1,7 @@
 #include "task/core/ScaleSync.h"
 
 #include "common/SqlHelpers.h"
+#include "exchange/link/HeldLines.h"
 #include "exchange/link/TraceSync.h"
 #include "platform/db.h"
 #include "platform/paths.h"
@@ -8,26 +9,62 @@
 #include "task/core/TaskTexts.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace zd::zoltbot {
 namespace {
 
-// A PLU a scale lacks: a record it has not confirmed, or the deletion line
-// of a deleted PLU (the eight-figure number) it has not confirmed, as the
-// library's synchronisation sends and records them.
-const char* kPluTargets =
-    "SELECT S.SC_IP, S.SECT_No FROM SCALE AS S WHERE S.SC_Used <> 0 AND EXISTS ("
-    " SELECT 1 FROM PLU AS P"
-    " JOIN MG AS M ON M.MG_No = P.PLU_MG"
-    " JOIN DEPT_SECT AS D ON D.DEPT_No = M.DP_No AND D.SECT_No = S.SECT_No"
-    " WHERE (COALESCE(P.PLU_DELETE, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X"
+// Whether one scale lacks a PLU: a record it has not confirmed, or the
+// deletion line of a deleted PLU (the eight-figure number) it has not
+// confirmed, as the library's synchronisation sends and records them.
+const char* kScaleLacksPlu =
+    "SELECT EXISTS ("
+    " SELECT 1 FROM SCALE AS S"
+    " JOIN DEPT_SECT AS D ON D.SECT_No = S.SECT_No"
+    " JOIN MG AS M ON M.DP_No = D.DEPT_No"
+    " JOIN PLU AS P ON P.PLU_MG = M.MG_No"
+    " WHERE S.rowid = ?"
+    " AND ((COALESCE(P.PLU_DELETE, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X"
     "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = printf('%08d', P.PLU_No)))"
     "  OR (COALESCE(P.PLU_DELETE, 0) = 0 AND COALESCE(P.KVZBinData, '') <> '' AND NOT EXISTS ("
     "   SELECT 1 FROM SCALE_PLUDATA AS X"
-    "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = P.KVZBinData)))"
-    " ORDER BY S.rowid";
+    "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = P.KVZBinData))))";
+
+// The used scales, what they were last known to hold and the change count
+// of their rows, and the main groups of their sections.
+const char* kUsedScalesHeld =
+    "SELECT S.rowid, S.SC_IP, H.PLU_DIGEST, COALESCE(H.PLU_CHANGES, 0) FROM SCALE AS S"
+    " LEFT JOIN SCALE_SYNCSTATE AS H ON H.SC_IP = S.SC_IP WHERE S.SC_Used <> 0 ORDER BY S.rowid";
+// Where the record cannot be made, every scale is looked at PLU by PLU.
+const char* kUsedScalesUnrecorded =
+    "SELECT S.rowid, S.SC_IP, NULL, 0 FROM SCALE AS S WHERE S.SC_Used <> 0 ORDER BY S.rowid";
+const char* kScaleGroups =
+    "SELECT DISTINCT S.rowid, M.MG_No, typeof(M.MG_No) FROM SCALE AS S"
+    " JOIN DEPT_SECT AS D ON D.SECT_No = S.SECT_No JOIN MG AS M ON M.DP_No = D.DEPT_No WHERE S.SC_Used <> 0";
+
+// Holds a read transaction: every statement sees the database as it was
+// at the first of them.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(db::Database& db)
+        : m_db(db), m_open(!db.inTransaction() && db.exec(QStringLiteral("BEGIN")))
+    {
+    }
+    ~ReadSnapshot()
+    {
+        if (m_open)
+            m_db.exec(QStringLiteral("COMMIT"));
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    db::Database& m_db;
+    bool m_open;
+};
 
 // A record a scale lacks: no SCALE_TRDATA row of the scale with its number
 // and the digest it is known by. A row without MD5DATA is known by the
@@ -120,7 +157,93 @@ QString ScaleSync::scaleList(const QString& sql, const QString& source, const QV
 
 QString ScaleSync::PluTargets()
 {
-    return scaleList(QString::fromLatin1(kPluTargets), QStringLiteral("SyncPLUDataToScale()"));
+    const QString source = QStringLiteral("SyncPLUDataToScale()");
+    const auto failed = [&] {
+        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
+        return QString();
+    };
+    const bool recorded = zoltlink::HeldLines::Prepare(m_db);
+
+    struct Scale {
+        qint64 rowid = 0;
+        QString address;
+        QString recorded;
+        qint64 changes = 0;
+        zoltlink::HeldLines lines;
+        bool known = true;     // every group of its section has a known digest
+        bool lacking = false;
+        bool holdsAll = false; // found so now, to be recorded
+    };
+    std::vector<Scale> scales;
+    {
+        ReadSnapshot snapshot(m_db);
+        db::Statement used =
+            m_db.prepare(QString::fromLatin1(recorded ? kUsedScalesHeld : kUsedScalesUnrecorded));
+        QHash<qint64, std::size_t> byRow;
+        while (used.step()) {
+            byRow.insert(used.columnInt64(0), scales.size());
+            Scale scale;
+            scale.rowid = used.columnInt64(0);
+            scale.address = used.columnText(1);
+            scale.recorded = used.columnText(2);
+            scale.changes = used.columnInt64(3);
+            scales.push_back(scale);
+        }
+        if (!used.isValid() || used.failed())
+            return failed();
+        if (scales.empty())
+            return QString();
+
+        // The digest of every main group's lines: one pass over the PLUs.
+        QHash<qint64, zoltlink::HeldLines> groupLines;
+        QSet<qint64> oddGroups;   // a number the digest cannot stand for
+        db::Statement plus = m_db.prepare(
+            QStringLiteral("SELECT M.MG_No, typeof(M.MG_No), P.PLU_No, typeof(P.PLU_No), %1 FROM PLU AS P "
+                           "JOIN MG AS M ON M.MG_No = P.PLU_MG WHERE %1 IS NOT NULL")
+                .arg(zoltlink::HeldLines::LineSql(QStringLiteral("P"))));
+        while (plus.step()) {
+            const qint64 group = plus.columnInt64(0);
+            if (plus.columnUtf8(1) != "integer" || plus.columnUtf8(3) != "integer")
+                oddGroups.insert(group);
+            else
+                groupLines[group].add(plus.columnInt64(2), plus.value(4));
+        }
+        if (!plus.isValid() || plus.failed())
+            return failed();
+        db::Statement groups = m_db.prepare(QString::fromLatin1(kScaleGroups));
+        while (groups.step()) {
+            Scale& scale = scales[byRow.value(groups.columnInt64(0))];
+            const qint64 group = groups.columnInt64(1);
+            if (groups.columnUtf8(2) != "integer" || oddGroups.contains(group))
+                scale.known = false;
+            else
+                scale.lines.add(groupLines.value(group));
+        }
+        if (!groups.isValid() || groups.failed())
+            return failed();
+
+        // A scale whose recorded digest is the one its PLUs' lines have now
+        // lacks none of them; any other is looked at PLU by PLU.
+        db::Statement lacks = m_db.prepare(QString::fromLatin1(kScaleLacksPlu));
+        for (Scale& scale : scales) {
+            if (scale.known && !scale.recorded.isEmpty() && scale.recorded == scale.lines.digest())
+                continue;
+            if (!lacks.bind({scale.rowid}) || !lacks.step())
+                return failed();
+            scale.lacking = lacks.columnInt64(0) != 0;
+            scale.holdsAll = !scale.lacking && scale.known && recorded;
+            lacks.reset();
+        }
+    }
+    QString list;
+    for (const Scale& scale : scales) {
+        // Unless its rows changed since they were read.
+        if (scale.holdsAll)
+            zoltlink::HeldLines::Record(m_db, scale.address, scale.lines.digest(), scale.changes);
+        if (scale.lacking)
+            list += ScaleListLine(scale.address);
+    }
+    return list;
 }
 
 bool ScaleSync::fillRowDigests()

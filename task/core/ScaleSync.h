@@ -73,7 +73,9 @@ public:
     // The scale list of the used scales that lack a PLU change: a PLU of a
     // main group whose department is linked to the scale's section, with a
     // scale record, whose record (or, for a deleted PLU, its deletion line)
-    // the scale has not confirmed.
+    // the scale has not confirmed. A scale recorded to hold the lines whose
+    // digest its PLUs' lines have now lacks none (see HeldLines); any other
+    // is looked at PLU by PLU, and what it is found to hold is recorded.
     QString PluTargets();
     // The used scales that lack a traceability record or its current digest
     // (for a row without MD5DATA, the digest the library records for it).

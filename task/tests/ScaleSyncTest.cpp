@@ -7,6 +7,7 @@
 #include "task/core/LibraryObjects.h"
 #include "task/core/TaskLog.h"
 #include "task/core/TaskTexts.h"
+#include "exchange/link/PluSync.h"
 #include "exchange/link/TraceSync.h"
 
 #include <functional>
@@ -38,6 +39,17 @@ protected:
         return std::make_unique<ScaleSync>(db, exchange, folders.programFolder, *log, *texts);
     }
     int Count(const QString& sql, const QVariantList& params = {}) { return db.scalar(sql, params, -1).toInt(); }
+    // The scale list of the addresses a query gives, in its order.
+    QString ScaleListOf(const QString& sql)
+    {
+        QString list;
+        auto rows = db.query(sql);
+        EXPECT_TRUE(rows.has_value()) << db.lastError().toStdString();
+        if (rows)
+            for (const QVariantList& row : rows->rows())
+                list += ScaleSync::ScaleListLine(row.value(0).toString());
+        return list;
+    }
     QString Status() const { return log->statusLines().join(u'\n'); }
     void AddTrace(int number, const char* digest)
     {
@@ -261,15 +273,7 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes
         " ORDER BY S.rowid");
     FakeExchange exchange;
     auto sync = Sync(exchange);
-    const auto reference = [&] {
-        QString list;
-        auto rows = db.query(byRecord);
-        EXPECT_TRUE(rows.has_value()) << db.lastError().toStdString();
-        if (rows)
-            for (const QVariantList& row : rows->rows())
-                list += ScaleSync::ScaleListLine(row.value(0).toString());
-        return list;
-    };
+    const auto reference = [&] { return ScaleListOf(byRecord); };
     const auto digestOf = [&](int number) {
         auto rows = db.query(QStringLiteral("SELECT MD5DATA, TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE "
                                             "FROM TRACEABILITY WHERE TRACEABILITY_NO = ?"),
@@ -347,6 +351,176 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes
     // The steps chose some used scales and passed others over.
     EXPECT_GT(chosen, 10);
     EXPECT_GT(passed, 10);
+}
+
+// The scales that need PLUs are chosen by the digest of what each holds;
+// the choice must be the one that looking up each PLU for each scale gives,
+// whatever happened since: the library's sends, a change and its undoing,
+// letter case, deletions, rows changed or removed by others, PLUs,
+// departments and scales moved between sections, and the record of what
+// scales hold lost or wrong.
+TEST_F(ScaleSyncTest, ChoosingTheScalesForPlusByDigestChoosesAsLookingUpEachPluDoes)
+{
+    // Each PLU looked up for each scale, as one statement.
+    const QString byPlu = QStringLiteral(
+        "SELECT S.SC_IP FROM SCALE AS S WHERE S.SC_Used <> 0 AND EXISTS ("
+        " SELECT 1 FROM PLU AS P JOIN MG AS M ON M.MG_No = P.PLU_MG"
+        " JOIN DEPT_SECT AS D ON D.DEPT_No = M.DP_No AND D.SECT_No = S.SECT_No"
+        " WHERE (COALESCE(P.PLU_DELETE, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X"
+        "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = printf('%08d', P.PLU_No)))"
+        "  OR (COALESCE(P.PLU_DELETE, 0) = 0 AND COALESCE(P.KVZBinData, '') <> '' AND NOT EXISTS ("
+        "   SELECT 1 FROM SCALE_PLUDATA AS X"
+        "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = P.KVZBinData)))"
+        " ORDER BY S.rowid");
+    const auto reference = [&] { return ScaleListOf(byPlu); };
+    const std::vector<int> scales = {150, 151, 152, 153};
+    StartScales(scales);
+    AddSection(3);
+    AddDept(2);
+    AddMG(2, 2);
+    LinkDept(2, 2);
+    AddScale(150, 1);
+    AddScale(151, 1);
+    AddScale(152, 1);
+    AddScale(153, 2);
+    AddScale(154, 1);
+    SetUsed(154, false);
+    AddScale(155, 3);   // a section without departments
+    AddPlu(1, 1, PluRecord(1));
+    AddPlu(2, 1, PluRecord(2));
+    AddPlu(3, 1, PluRecord(3));
+    AddPlu(4, 2, PluRecord(4));
+    AddPlu(5, 1, QVariant());            // no record yet
+    AddPlu(6, 99, PluRecord(6));         // a group that does not exist
+    LibraryExchange exchange;
+    auto sync = Sync(exchange);
+    const auto sendToAll = [&] {
+        QString list;
+        for (int n : scales)
+            list += Line(n) + QStringLiteral("\r\n");
+        exchange.SyncKVZPLU(list);
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing sent yet", [] {}},
+        {"the library sent everything", sendToAll},
+        {"a record changed", [&] { SetRecord(2, PluRecord(2, 1)); }},
+        {"the record changed back", [&] { SetRecord(2, PluRecord(2)); }},
+        {"a record differs in letter case only", [&] { SetRecord(3, PluRecord(3).toLower()); }},
+        {"the library sent it", sendToAll},
+        {"a PLU deleted", [&] { SetRecord(1, PluRecord(1), true); }},
+        {"the library sent the deletion", sendToAll},
+        {"the PLU undeleted", [&] { SetRecord(1, PluRecord(1)); }},
+        {"the library sent it again", sendToAll},
+        {"a scale's row changed by hand",
+         [&] {
+             Exec(QStringLiteral("UPDATE SCALE_PLUDATA SET KVZBinData = 'X' WHERE SC_IP = ? AND PLU_No = 1"),
+                  {Ip(150)});
+         }},
+        {"a scale's row removed by hand",
+         [&] { Exec(QStringLiteral("DELETE FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = 4"), {Ip(153)}); }},
+        {"the library sent to every scale", sendToAll},
+        {"a PLU moved to the other section's group",
+         [&] { Exec(QStringLiteral("UPDATE PLU SET PLU_MG = 2 WHERE PLU_No = 3")); }},
+        {"the library sent it", sendToAll},
+        {"a department linked to a second section", [&] { LinkDept(2, 1); }},
+        {"a PLU got its first record", [&] { SetRecord(5, PluRecord(5)); }},
+        {"the library sent everything again", sendToAll},
+        {"what the scales hold is no longer recorded", [&] { Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE")); }},
+        {"a recorded digest that is not the scales'",
+         [&] { Exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_DIGEST = '0123'")); }},
+        {"a scale moved to the other section",
+         [&] { Exec(QStringLiteral("UPDATE SCALE SET SECT_No = 2 WHERE SC_IP = ?"), {Ip(152)}); }},
+        {"a PLU of a group without section changed", [&] { SetRecord(6, PluRecord(6, 1)); }},
+        {"no PLU left", [&] { Exec(QStringLiteral("DELETE FROM PLU")); }},
+    };
+    int chosen = 0;
+    int passed = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        // Twice: the first may look at scales PLU by PLU and record what
+        // they hold, the second goes by the digests alone.
+        const QString expected = reference();
+        EXPECT_EQ(sync->PluTargets(), expected);
+        EXPECT_EQ(sync->PluTargets(), expected);
+        chosen += expected.count(QStringLiteral("\r\n"));
+        passed += 5 - expected.count(QStringLiteral("\r\n"));
+    }
+    EXPECT_GT(chosen, 15);
+    EXPECT_GT(passed, 15);
+}
+
+// What the library records once a scale took its lines is the digest the
+// task computes for the scale, so the task need not look again; a scale
+// whose rows changed between the difference and its recording gets none.
+TEST_F(ScaleSyncTest, TheLibraryRecordsWhatAScaleHoldsAsTheTaskWouldFindIt)
+{
+    StartScales({160, 161});
+    AddScale(160, 1);
+    AddScale(161, 1);
+    for (int plu = 1; plu <= 3; ++plu)
+        AddPlu(plu, 1, PluRecord(plu));
+    AddPlu(4, 1, QStringLiteral("00000004"), true);
+    const auto digest = [&](int n) {
+        return db.scalar(QStringLiteral("SELECT PLU_DIGEST FROM SCALE_SYNCSTATE WHERE SC_IP = ?"), {Ip(n)});
+    };
+    LibraryExchange exchange;
+    auto sync = Sync(exchange);
+    exchange.SyncKVZPLU(Line(160) + QStringLiteral("\r\n") + Line(161) + QStringLiteral("\r\n"));
+    const QString recorded = digest(160).toString();
+    ASSERT_EQ(recorded.size(), 32);
+    EXPECT_EQ(digest(161).toString(), recorded);
+
+    // Found by the task itself, PLU by PLU: the same digest.
+    Exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_DIGEST = NULL"));
+    EXPECT_TRUE(sync->PluTargets().isEmpty());
+    EXPECT_EQ(digest(160).toString(), recorded);
+
+    // A change of the scale's rows after the difference was read: the lines
+    // are recorded, but not that the scale holds every line.
+    SetRecord(2, PluRecord(2, 1));
+    zd::zoltlink::LinkContext& context = zd::zoltlink::LinkContext::current();
+    zd::zoltlink::PluSync::SyncKVZScalePLU(context, Line(160) + QStringLiteral("\r\n"), true);
+    Exec(QStringLiteral("UPDATE SCALE_PLUDATA SET KVZBinData = 'X' WHERE SC_IP = ? AND PLU_No = 3"), {Ip(160)});
+    zd::zoltlink::PluSync::SaveSentKVZPLU(context);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT KVZBinData FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = 2"), {Ip(160)}).toString(),
+        PluRecord(2, 1));
+    EXPECT_TRUE(digest(160).isNull());
+    EXPECT_EQ(sync->PluTargets(), Line(160) + QStringLiteral("\r\n") + Line(161) + QStringLiteral("\r\n"));
+}
+
+// A root made by an earlier suite has the lines its scales took but no
+// record of what they hold: the choice is the same, and the record with its
+// triggers is made on the way.
+TEST_F(ScaleSyncTest, ARootMadeBeforeKeepsItsScalesAndGainsTheRecordOfWhatTheyHold)
+{
+    for (const char* trigger : {"SCALE_PLUDATA_INSERTED", "SCALE_PLUDATA_UPDATED", "SCALE_PLUDATA_DELETED"})
+        Exec(QStringLiteral("DROP TRIGGER %1").arg(QString::fromLatin1(trigger)));
+    Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE"));
+    AddScale(170, 1);
+    AddScale(171, 1);
+    AddPlu(1, 1, PluRecord(1));
+    AddPlu(2, 1, PluRecord(2));
+    Exec(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) VALUES (?, 1, ?), (?, 2, ?), (?, 1, ?)"),
+         {Ip(170), PluRecord(1), Ip(170), PluRecord(2), Ip(171), PluRecord(1)});
+    FakeExchange exchange;
+    auto sync = Sync(exchange);
+    EXPECT_EQ(sync->PluTargets(), Line(171) + QStringLiteral("\r\n"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                   "'SCALE_PLUDATA'")),
+              3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCALE_SYNCSTATE WHERE PLU_DIGEST IS NOT NULL")), 1);
+    // From now on a change of a scale's rows is counted.
+    Exec(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) VALUES (?, 2, ?)"),
+         {Ip(171), PluRecord(2)});
+    EXPECT_TRUE(sync->PluTargets().isEmpty());
+    Exec(QStringLiteral("UPDATE SCALE_PLUDATA SET KVZBinData = 'X' WHERE SC_IP = ? AND PLU_No = 2"), {Ip(170)});
+    EXPECT_EQ(sync->PluTargets(), Line(170) + QStringLiteral("\r\n"));
 }
 
 TEST_F(ScaleSyncTest, ADriverRunThatDidNotEndMarksNothing)
