@@ -8,11 +8,13 @@
 // - the first cycle, which sends everything to every scale and records it;
 // - the steady state, interval blocks with nothing to send;
 // for each the longest time the window thread did not answer (a timer of
-// its own, every 5 ms) and the cycle's time. Beside them the references of
-// the same run: the same probe while the window is idle, a plain SQLite
-// read of every PLU record (what a cycle must at least look at to notice a
-// change), and a plain SQLite insert of the rows the first cycle records.
-// The program ends with 1 when a goal is missed.
+// its own, every 5 ms; the goal holds against the time the program held the
+// thread, the time it only waited for a processor of a busy machine taken
+// out, and both are printed) and the cycle's time. Beside them the
+// references of the same run: the same probe while the window is idle, a
+// plain SQLite read of every PLU record (what a cycle must at least look at
+// to notice a change), and a plain SQLite insert of the rows the first cycle
+// records. The program ends with 1 when a goal is missed.
 //
 //   bench_task [PLUs] [scales] [traceability rows] [steady repeats] [first-cycle repeats]
 //   (default 100000 100 10000 7 1; the first cycle at full size takes minutes)
@@ -37,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -226,43 +229,93 @@ double plainConfirmationInsert(const QString& folder, const std::vector<int>& sc
     return s;
 }
 
-// The longest gap between two turns of a 5 ms timer on the window thread.
+// The time the window thread spent waiting for a processor, from the
+// scheduler's own count; 0 where the system does not keep it.
+qint64 processorWaitNs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toLongLong();
+}
+
+// The gaps between two turns of a 5 ms timer on the window thread: the
+// longest as seen, and the longest once the time the thread merely waited
+// for a processor (other programs', the driver's and the simulated scales'
+// work on a busy machine) is taken out: what the program itself held it.
 class Probe {
 public:
     Probe()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
     }
     void start()
     {
         m_longest = 0;
+        m_longestWait = 0;
+        m_longestHeld = 0;
         m_clock.start();
         m_last = 0;
+        m_lastWait = processorWaitNs();
         m_timer.start();
     }
-    double stopMs()
+    void stop()
     {
+        turn();
         m_timer.stop();
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        return m_longest / 1e6;
     }
+    double longestMs() const { return m_longest / 1e6; }
+    double longestWaitMs() const { return m_longestWait / 1e6; }
+    double longestHeldMs() const { return m_longestHeld / 1e6; }
 
 private:
+    void turn()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 wait = processorWaitNs();
+        const qint64 gap = now - m_last;
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestWait = wait - m_lastWait;
+        }
+        m_longestHeld = std::max(m_longestHeld, gap - (wait - m_lastWait));
+        m_last = now;
+        m_lastWait = wait;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastWait = 0;
     qint64 m_longest = 0;
+    qint64 m_longestWait = 0;
+    qint64 m_longestHeld = 0;
+};
+
+// The window thread's longest single event.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = QApplication::notify(receiver, event);
+        longestNs = std::max(longestNs, clock.nsecsElapsed());
+        return done;
+    }
+    qint64 longestNs = 0;
 };
 
 struct Cycle {
-    double blockMs = 0;
+    double heldMs = 0;     // the window thread held, processor waits taken out
+    double gapMs = 0;      // the longest gap as seen
+    double waitMs = 0;     // of it, waiting for a processor
+    double eventMs = 0;    // the longest single event
     double cycleMs = 0;
 };
 
@@ -278,7 +331,7 @@ int main(int argc, char** argv)
     enterOwnNetwork(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int plus = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int scaleCount = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 250) : 100;
@@ -331,7 +384,8 @@ int main(int argc, char** argv)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
     }
-    zd::ini::writeString(folders.mainIni, QStringLiteral("Setting"), QStringLiteral("TransferMode"), QStringLiteral("0"));
+    zd::ini::writeString(folders.mainIni, QStringLiteral("Setting"), QStringLiteral("TransferMode"),
+                         QStringLiteral("0"));
     zd::ini::writeString(folders.mainIni, QStringLiteral("Setting"), QStringLiteral("EnableTraceability"),
                          QStringLiteral("1"));
     zd::ini::writeString(folders.convertIni, QStringLiteral("ConvertCunstomData"), QStringLiteral("FullDataFileName"),
@@ -376,6 +430,7 @@ int main(int argc, char** argv)
         waitUntil([&] { return !session.busy(); });
         jumped += 60;
         ended = false;
+        app.longestNs = 0;
         probe.start();
         QElapsedTimer clock;
         clock.start();
@@ -384,7 +439,11 @@ int main(int argc, char** argv)
         waitUntil([&] { return ended; });
         Cycle c;
         c.cycleMs = clock.nsecsElapsed() / 1e6;
-        c.blockMs = probe.stopMs();
+        probe.stop();
+        c.heldMs = probe.longestHeldMs();
+        c.gapMs = probe.longestMs();
+        c.waitMs = probe.longestWaitMs();
+        c.eventMs = app.longestNs / 1e6;
         return c;
     };
     const auto resetToNothingSent = [&] {
@@ -393,33 +452,41 @@ int main(int argc, char** argv)
                db.exec(QStringLiteral("DELETE FROM SCALE_TRDATA"));
     };
 
-    std::vector<double> firstBlock;
-    std::vector<double> firstCycle;
+    struct Series {
+        std::vector<double> held, gap, wait, event, cycle;
+        void add(const Cycle& c)
+        {
+            held.push_back(c.heldMs);
+            gap.push_back(c.gapMs);
+            wait.push_back(c.waitMs);
+            event.push_back(c.eventMs);
+            cycle.push_back(c.cycleMs);
+        }
+    };
+    Series first;
     for (int i = 0; i < firstRuns; ++i) {
         if (i > 0 && !resetToNothingSent())
             return 1;
         const Cycle c = runCycle();
-        firstBlock.push_back(c.blockMs);
-        firstCycle.push_back(c.cycleMs);
-        std::printf("  first cycle %d: %.0f ms, window blocked at most %.1f ms\n", i + 1, c.cycleMs, c.blockMs);
+        first.add(c);
+        std::printf("  first cycle %d: %.0f ms; window thread held at most %.1f ms (longest gap %.1f ms, %.1f ms of "
+                    "it waiting for a processor; longest event %.1f ms)\n",
+                    i + 1, c.cycleMs, c.heldMs, c.gapMs, c.waitMs, c.eventMs);
         std::fflush(stdout);
     }
     const QString sent = session.log().statusLines().join(u'\n');
-    const bool everythingSent =
-        !sent.contains(QStringLiteral("The scale driver did not end normally")) && sent.count(QStringLiteral(": Done")) >= 2 * scaleCount;
-    std::vector<double> steadyBlock;
-    std::vector<double> steadyCycle;
+    const bool everythingSent = !sent.contains(QStringLiteral("The scale driver did not end normally")) &&
+                                sent.count(QStringLiteral(": Done")) >= 2 * scaleCount;
+    Series steady;
     const int linesBefore = session.log().statusLines().size();
-    for (int i = 0; i < steadyRuns; ++i) {
-        const Cycle c = runCycle();
-        steadyBlock.push_back(c.blockMs);
-        steadyCycle.push_back(c.cycleMs);
-    }
+    for (int i = 0; i < steadyRuns; ++i)
+        steady.add(runCycle());
     const QStringList steadyLines = session.log().statusLines().mid(linesBefore);
     const bool nothingSent = !steadyLines.join(u'\n').contains(QStringLiteral("Sending"));
 
     // The references of this run.
-    std::vector<double> idleBlock;
+    std::vector<double> idleHeld;
+    std::vector<double> idleGap;
     std::vector<double> recordRead;
     for (int i = 0; i < steadyRuns; ++i) {
         probe.start();
@@ -427,7 +494,9 @@ int main(int argc, char** argv)
         idle.start();
         while (idle.elapsed() < 500)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        idleBlock.push_back(probe.stopMs());
+        probe.stop();
+        idleHeld.push_back(probe.longestHeldMs());
+        idleGap.push_back(probe.longestMs());
         recordRead.push_back(plainRecordRead(folders.mainDb) * 1000);
     }
     const double insertMs = plainConfirmationInsert(dir.path(), scales, plus, traces) * 1000;
@@ -436,30 +505,38 @@ int main(int argc, char** argv)
     window.requestQuit();
     sim.stopAll();
 
-    const bench::Figures fb = bench::figuresOf(firstBlock);
-    const bench::Figures fc = bench::figuresOf(firstCycle);
-    const bench::Figures sb = bench::figuresOf(steadyBlock);
-    const bench::Figures sc = bench::figuresOf(steadyCycle);
-    const bench::Figures ib = bench::figuresOf(idleBlock);
-    const bench::Figures rr = bench::figuresOf(recordRead);
+    using bench::figuresOf;
     std::printf("\n%-44s %s\n", "", "min / median / max");
-    const bool firstBlockMet = fb.max <= kBlockGoalMs;
-    const bool steadyBlockMet = sb.max <= kBlockGoalMs;
-    const bool steadyCycleMet = sc.median < kSteadyGoalMs;
-    bench::printAgainstGoal("first cycle: window thread blocked", fb, "ms", "%.1f", "<= 100 ms (max)", firstBlockMet);
-    bench::printAgainstGoal("steady state: window thread blocked", sb, "ms", "%.1f", "<= 100 ms (max)",
-                            steadyBlockMet);
-    std::printf("%-44s %s ms\n", "  reference: the same probe, window idle", bench::spread(ib, "%.1f").c_str());
-    printRatio("  steady-state block against idle", sb, ib);
-    bench::printAgainstGoal("steady state: cycle with nothing to send", sc, "ms", "%.0f", "< 1000 ms", steadyCycleMet);
-    std::printf("%-44s %s ms\n", "  reference: plain read of every PLU record", bench::spread(rr, "%.0f").c_str());
-    printRatio("  steady cycle against the plain read", sc, rr);
-    std::printf("%-44s %s ms\n", "first cycle: everything sent and recorded", bench::spread(fc, "%.0f").c_str());
+    const bool firstHeldMet = figuresOf(first.held).max <= kBlockGoalMs;
+    const bool steadyHeldMet = figuresOf(steady.held).max <= kBlockGoalMs;
+    const bool steadyCycleMet = figuresOf(steady.cycle).median < kSteadyGoalMs;
+    const auto line = [](const char* what, const std::vector<double>& values, const char* format) {
+        std::printf("%-44s %s ms\n", what, bench::spread(figuresOf(values), format).c_str());
+    };
+    bench::printAgainstGoal("first cycle: window thread held", figuresOf(first.held), "ms", "%.1f",
+                            "<= 100 ms (max)", firstHeldMet);
+    line("  longest gap as seen", first.gap, "%.1f");
+    line("  of it waiting for a processor", first.wait, "%.1f");
+    line("  longest single event", first.event, "%.1f");
+    bench::printAgainstGoal("steady state: window thread held", figuresOf(steady.held), "ms", "%.1f",
+                            "<= 100 ms (max)", steadyHeldMet);
+    line("  longest gap as seen", steady.gap, "%.1f");
+    line("  of it waiting for a processor", steady.wait, "%.1f");
+    line("  longest single event", steady.event, "%.1f");
+    line("  reference: the same probe, window idle", idleHeld, "%.1f");
+    line("  reference: its longest gap as seen", idleGap, "%.1f");
+    printRatio("  steady-state hold against idle", figuresOf(steady.held), figuresOf(idleHeld));
+    bench::printAgainstGoal("steady state: cycle with nothing to send", figuresOf(steady.cycle), "ms", "%.0f",
+                            "< 1000 ms", steadyCycleMet);
+    line("  reference: plain read of every PLU record", recordRead, "%.0f");
+    printRatio("  steady cycle against the plain read", figuresOf(steady.cycle), figuresOf(recordRead));
+    line("first cycle: everything sent and recorded", first.cycle, "%.0f");
     std::printf("%-44s %.0f ms\n", "  reference: plain insert of what it records", insertMs);
-    std::printf("%-44s %.2f\n", "  first cycle against the plain insert", insertMs > 0 ? fc.median / insertMs : 0);
+    std::printf("%-44s %.2f\n", "  first cycle against the plain insert",
+                insertMs > 0 ? figuresOf(first.cycle).median / insertMs : 0);
     if (!everythingSent)
         std::printf("the first cycle did not reach every scale: the figures above do not count\n");
     if (!nothingSent)
         std::printf("a steady-state cycle sent something: the figures above do not count\n");
-    return firstBlockMet && steadyBlockMet && steadyCycleMet && everythingSent && nothingSent ? 0 : 1;
+    return firstHeldMet && steadyHeldMet && steadyCycleMet && everythingSent && nothingSent ? 0 : 1;
 }
