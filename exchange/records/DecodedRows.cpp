@@ -36,8 +36,7 @@ DecodedRows::DecodedRows(db::Database& db, const QString& table) : m_db(db)
 
 QVariant DecodedRows::bindValue(const QString& value, const QString& dbType)
 {
-    const QString type = dbType.trimmed().toUpper();
-    if (type == u"DATE") {
+    if (QStringView(dbType).trimmed().compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0) {
         static const QRegularExpression shortTime(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
         const QRegularExpressionMatch m = shortTime.match(value.trimmed());
         if (m.hasMatch())
@@ -111,17 +110,20 @@ bool DecodedRows::insert(const Row& row, QString* error)
             *error = QStringLiteral("the database has no such table");
         return false;
     }
-    QStringList quoted;
-    QStringList marks;
-    for (const QString& name : row.names) {
-        quoted << SqlHelpers::quoteName(name);
-        marks << QStringLiteral("?");
+    // The names are the table's own (see add), so their list names the
+    // statement: no need to build its text for every row.
+    std::shared_ptr<db::Statement>& statement = m_inserts[row.names.join(u'\x1f')];
+    if (!statement) {
+        QStringList quoted;
+        QStringList marks;
+        for (const QString& name : row.names) {
+            quoted << SqlHelpers::quoteName(name);
+            marks << QStringLiteral("?");
+        }
+        statement = std::make_shared<db::Statement>(m_db.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(SqlHelpers::quoteName(m_table), quoted.join(u','), marks.join(u','))));
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(SqlHelpers::quoteName(m_table), quoted.join(u','), marks.join(u','));
-    std::shared_ptr<db::Statement>& statement = m_inserts[sql];
-    if (!statement)
-        statement = std::make_shared<db::Statement>(m_db.prepare(sql));
     if (statement->isValid() && statement->exec(row.values))
         return true;
     if (error)

@@ -70,8 +70,8 @@ private:
     QStringList m_names;
     QVariantList m_values;
     QStringList m_unknown;
-    // Prepared inserts by their statement text: most rows of a file have
-    // the same columns.
+    // Prepared inserts by their columns: most rows of a file have the same
+    // columns.
     QHash<QString, std::shared_ptr<db::Statement>> m_inserts;
 };
 

@@ -18,6 +18,12 @@ namespace zd::records {
 
 namespace {
 
+// A type code of a descriptor, compared without case and without copying it.
+bool sameCode(QStringView code, const char* name)
+{
+    return code.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 const char kHexDigits[] = "0123456789ABCDEF";
 
 enum class Rounding { HalfEven, HalfAwayFromZero };
@@ -532,33 +538,31 @@ FieldCodec::FieldCodec(const ScaleTextCodec& text, CodecSettings settings)
 
 FieldKind FieldCodec::kindOf(const QString& typeCode)
 {
-    const QString t = typeCode.trimmed().toUpper();
-    if (t == u"BCD")
-        return FieldKind::Bcd;
-    if (t == u"HEX" || t == u"BIN")
-        return FieldKind::Hex;
-    if (t == u"ASCII")
-        return FieldKind::Ascii;
-    if (t == u"ASCII_TXT")
-        return FieldKind::AsciiTxt;
-    if (t == u"ASCII_NOFONT")
-        return FieldKind::AsciiNoFont;
-    if (t == u"BCD_TIME")
-        return FieldKind::BcdTime;
-    if (t == u"BCD_DATE")
-        return FieldKind::BcdDate;
-    if (t == u"BCD_PRICE")
-        return FieldKind::BcdPrice;
-    if (t == u"BCD_WEIGHT")
-        return FieldKind::BcdWeight;
-    if (t == u"HEX_PRICE")
-        return FieldKind::HexPrice;
-    if (t == u"HEX_WEIGHT")
-        return FieldKind::HexWeight;
-    if (t == u"IPADDR")
-        return FieldKind::IpAddr;
-    if (t == u"OTHER")
-        return FieldKind::Other;
+    // Every field of every record asks this: no copy of the type code.
+    static const struct {
+        QLatin1String code;
+        FieldKind kind;
+    } kinds[] = {
+        {QLatin1String("BCD"), FieldKind::Bcd},
+        {QLatin1String("HEX"), FieldKind::Hex},
+        {QLatin1String("BIN"), FieldKind::Hex},
+        {QLatin1String("ASCII"), FieldKind::Ascii},
+        {QLatin1String("ASCII_TXT"), FieldKind::AsciiTxt},
+        {QLatin1String("ASCII_NOFONT"), FieldKind::AsciiNoFont},
+        {QLatin1String("BCD_TIME"), FieldKind::BcdTime},
+        {QLatin1String("BCD_DATE"), FieldKind::BcdDate},
+        {QLatin1String("BCD_PRICE"), FieldKind::BcdPrice},
+        {QLatin1String("BCD_WEIGHT"), FieldKind::BcdWeight},
+        {QLatin1String("HEX_PRICE"), FieldKind::HexPrice},
+        {QLatin1String("HEX_WEIGHT"), FieldKind::HexWeight},
+        {QLatin1String("IPADDR"), FieldKind::IpAddr},
+        {QLatin1String("OTHER"), FieldKind::Other},
+    };
+    const QStringView t = QStringView(typeCode).trimmed();
+    for (const auto& k : kinds) {
+        if (t.compare(k.code, Qt::CaseInsensitive) == 0)
+            return k.kind;
+    }
     return FieldKind::Unknown;
 }
 
@@ -1104,8 +1108,8 @@ QString FieldCodec::Normalize(const QString& text)
 
 QString FieldCodec::CVSDBField(const QString& value, const QString& dbType)
 {
-    const QString type = dbType.trimmed().toUpper();
-    if (type == u"NUM") {
+    const QStringView type = QStringView(dbType).trimmed();
+    if (sameCode(type, "NUM")) {
         bool negative = false;
         QString text = value;
         text.replace(u',', u'.');
@@ -1136,17 +1140,17 @@ QString FieldCodec::CVSDBField(const QString& value, const QString& dbType)
         const int places = -d->exponent;
         return scaledText(negative, digits, places, -1);
     }
-    if (type == u"TXT" || type == u"ASCII_TXT")
+    if (sameCode(type, "TXT") || sameCode(type, "ASCII_TXT"))
         return u'\'' + Normalize(value) + u'\'';
-    if (type == u"DATE")
+    if (sameCode(type, "DATE"))
         return u'#' + value + u'#';
     return QString();
 }
 
 QVariant FieldCodec::CVSDBParam(const QString& value, const QString& dbType)
 {
-    const QString type = dbType.trimmed().toUpper();
-    if (type == u"NUM") {
+    const QStringView type = QStringView(dbType).trimmed();
+    if (sameCode(type, "NUM")) {
         const QString number = CVSDBField(value, dbType);
         if (!number.contains(u'.')) {
             bool ok = false;
@@ -1156,7 +1160,7 @@ QVariant FieldCodec::CVSDBParam(const QString& value, const QString& dbType)
         }
         return QVariant(number.toDouble());
     }
-    if (type == u"TXT" || type == u"ASCII_TXT" || type == u"DATE")
+    if (sameCode(type, "TXT") || sameCode(type, "ASCII_TXT") || sameCode(type, "DATE"))
         return QVariant(value);
     return QVariant();
 }

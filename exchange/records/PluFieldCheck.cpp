@@ -58,12 +58,30 @@ bool isNumberStored(const KVZDesc& row)
 
 PluFieldCheck::PluFieldCheck(const KVZDescTable& desc, const FieldCodec& codec) : m_desc(desc), m_codec(codec)
 {
+    m_info.reserve(desc.size());
+    for (const KVZDesc& row : desc) {
+        const QString name = row.FieldName.trimmed().toUpper();
+        RowInfo info;
+        info.role = name == u"PLU_NO"     ? Role::PluNo
+            : name == u"PLU_MG"           ? Role::MainGroup
+            : name == u"PLU_EANFLAGS"     ? Role::EanFlags
+            : name == u"PLU_UPRICE"       ? Role::UnitPrice
+            : name == u"PLU_EANDATA"      ? Role::EanData
+                                          : Role::Other;
+        info.kind = FieldCodec::kindOf(row.FieldType);
+        info.numberStored = isNumberStored(row);
+        m_info.push_back(info);
+    }
     for (size_t i = 0; i < desc.size(); ++i) {
         const KVZDesc& row = desc[i];
         if (row.DBColumn.trimmed().isEmpty())
             continue;
         m_rows.insert(row.DBColumn.trimmed().toUpper(), static_cast<int>(i));
         m_rows.insert(row.FieldName.trimmed().toUpper(), static_cast<int>(i));
+    }
+    for (size_t i = 0; i < desc.size(); ++i) {
+        if (const KVZDesc* owner = desc[i].DBColumn.isEmpty() ? nullptr : rowOf(desc[i].DBColumn))
+            m_info[i].owner = static_cast<int>(owner - desc.data());
     }
 }
 
@@ -158,17 +176,23 @@ QString PluFieldCheck::whyNot(const QString& column, const QVariant& value) cons
     const KVZDesc* row = rowOf(column);
     if (!row)
         return QString();
-    const QString name = row->FieldName.trimmed().toUpper();
-    if (name == u"PLU_NO")
+    return whyNotAt(static_cast<size_t>(row - m_desc.data()), value);
+}
+
+QString PluFieldCheck::whyNotAt(size_t index, const QVariant& value) const
+{
+    const KVZDesc* row = &m_desc[index];
+    const RowInfo& info = m_info[index];
+    if (info.role == Role::PluNo)
         return pluNumberProblem(value);
-    if (name == u"PLU_MG")
+    if (info.role == Role::MainGroup)
         return mainGroupProblem(value);
     // The flags byte is written by the barcode data field, not from a column.
-    if (name == u"PLU_EANFLAGS")
+    if (info.role == Role::EanFlags)
         return QString();
-    const FieldKind kind = FieldCodec::kindOf(row->FieldType);
+    const FieldKind kind = info.kind;
     const bool price = kind == FieldKind::BcdPrice || kind == FieldKind::HexPrice;
-    if (name == u"PLU_UPRICE" || (price && !value.isNull())) {
+    if (info.role == Role::UnitPrice || (price && !value.isNull())) {
         const QString why = priceProblem(value, m_codec.settings().PriceDecimalPlace);
         if (!why.isEmpty())
             return why;
@@ -199,7 +223,7 @@ QString PluFieldCheck::whyNot(const QString& column, const QVariant& value) cons
         break;
     case FieldKind::Bcd:
     case FieldKind::Hex:
-        if (isNumberStored(*row)) {
+        if (info.numberStored) {
             // The codecs read figures up to the first other character and
             // pass over a point: "12abc" would go as 12, "1.5" as 15.
             bool ok = false;
@@ -210,7 +234,7 @@ QString PluFieldCheck::whyNot(const QString& column, const QVariant& value) cons
                 return QStringLiteral("%1 is not a whole number").arg(shown(text));
         }
         // The barcode data carries its flags byte in front.
-        if (name == u"PLU_EANDATA")
+        if (info.role == Role::EanData)
             width += 1;
         break;
     case FieldKind::BcdPrice:
@@ -245,15 +269,21 @@ QString PluFieldCheck::shortList(const QStringList& lines, int shown)
 QStringList PluFieldCheck::decodedProblems() const
 {
     QStringList out;
-    for (const KVZDesc& row : m_desc) {
+    for (size_t i = 0; i < m_desc.size() && i < m_info.size(); ++i) {
+        const KVZDesc& row = m_desc[i];
         if (row.DBColumn.isEmpty() || row.Placement < 0)
             continue;
-        const QString name = row.FieldName.toUpper();
-        const bool required = name == u"PLU_NO" || name == u"PLU_MG" || name == u"PLU_UPRICE";
+        const Role role = m_info[i].role;
+        const bool required = role == Role::PluNo || role == Role::MainGroup || role == Role::UnitPrice;
         if (row.FieldValue.isEmpty() && !required)
             continue;
+        // A value is checked as the row its column names (rowOf): a
+        // descriptor may give one column twice.
+        const int owner = m_info[i].owner;
+        if (owner < 0)
+            continue;
         const QVariant value = row.FieldValue.isEmpty() ? QVariant() : QVariant(row.FieldValue);
-        if (const QString why = whyNot(row.DBColumn, value); !why.isEmpty())
+        if (const QString why = whyNotAt(static_cast<size_t>(owner), value); !why.isEmpty())
             out << row.FieldName + QStringLiteral(": ") + why;
     }
     return out;

@@ -70,11 +70,23 @@ public:
     static int decimalsOf(const QString& number);
 
 private:
+    // What whyNot needs of a descriptor row besides its value and width,
+    // worked out once: a received read checks every field of every record.
+    enum class Role { Other, PluNo, MainGroup, EanFlags, UnitPrice, EanData };
+    struct RowInfo {
+        Role role = Role::Other;
+        FieldKind kind = FieldKind::Unknown;
+        bool numberStored = false;
+        int owner = -1; // the row its column is checked as (rowOf), -1 for none
+    };
+
+    QString whyNotAt(size_t index, const QVariant& value) const;
     QString textProblem(const QString& text, FieldKind kind) const;
 
     const KVZDescTable& m_desc;
     const FieldCodec& m_codec;
     QHash<QString, int> m_rows; // upper-case column and field name -> row
+    std::vector<RowInfo> m_info; // by row
 };
 
 // The check with the descriptors and codecs it reads, for a caller that has

@@ -274,7 +274,11 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
         KVZDesc& row = table[r];
         if (row.Placement < 0)
             continue;
-        const QString name = row.FieldName.toUpper();
+        // Compared in place: this runs for every field of every record read.
+        const QStringView name = row.FieldName;
+        const auto is = [&](const char* field) {
+            return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
+        };
         if (row.Placement > 0 && row.StatusSet != 1) {
             row.FieldValue.clear();
         } else if (row.Placement > 0 && FieldCodec::kindOf(row.FieldType) == FieldKind::AsciiTxt) {
@@ -286,7 +290,7 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
             if (r > 0)
                 table[r - 1].FieldValue = block.DecodedFonts;
             row.FieldValue = block.DecodedText;
-        } else if (name == u"PLU_EANFLAGS") {
+        } else if (is("PLU_EANFLAGS")) {
             const QString hex = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
             if (hex.trimmed().compare(QStringLiteral("FF"), Qt::CaseInsensitive) == 0) {
                 flags = QStringLiteral("FF");
@@ -295,15 +299,15 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
                 row.FieldValue = decode(row, hex);
                 flags = row.FieldValue.rightJustified(2, u'0');
             }
-        } else if (name == u"PLU_EANDATA") {
+        } else if (is("PLU_EANDATA")) {
             // Barcode data keeps its leading zeros: they are figures of the code.
             const QString hex = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
             ean = flags + (allFigures(hex) ? hex : decode(row, hex));
             row.FieldValue = ean;
-        } else if (name == u"PLU_STATUS2B" || name == u"PLU_STATUSB") {
+        } else if (is("PLU_STATUS2B") || is("PLU_STATUSB")) {
             const QString hex = rest.take(2 * qsizetype(row.FieldLen), row.FieldName);
             row.FieldValue = hex;
-            if (name == u"PLU_STATUS2B") {
+            if (is("PLU_STATUS2B")) {
                 // Its first five bytes are status bytes 6 to 10 (items 49-88).
                 for (int i = 0; i < 5; ++i) {
                     const int value = byteAt(hex, 2 * i);
@@ -315,14 +319,14 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
             }
             // The conditional fields after it follow the new items.
             status.GetKVZDescFileStatus(table);
-        } else if (name == u"PLU_NUTRITION") {
+        } else if (is("PLU_NUTRITION")) {
             // Bit 3 of the block's 80th byte says that four more bytes follow.
             const int flagsByte = rest.byteAhead(2 * 79);
             row.FieldLen = flagsByte >= 0 && (flagsByte & 0x08) ? 84 : 80;
             row.FieldValue = decode(row, rest.take(2 * qsizetype(row.FieldLen), row.FieldName));
         } else {
             row.FieldValue = decode(row, rest.take(2 * qsizetype(row.FieldLen), row.FieldName));
-            if (name == u"PLU_ITEMCODE") {
+            if (is("PLU_ITEMCODE")) {
                 // An item code the record does not carry itself is the one in
                 // its barcode: the six figures after the two flag figures.
                 const bool own = !row.FieldValue.isEmpty() && row.FieldValue != u"0";
