@@ -135,11 +135,19 @@ void LabelExchange::changed()
 
 void LabelExchange::finish()
 {
-    // A step that never came because the user stopped the exchange.
+    // A step that never came because the user stopped the exchange: stopped,
+    // unless a step it needs had already failed for that scale, which would
+    // never have been given it anyway.
     for (ScaleState& scale : m_progress.scales) {
-        for (StepState& step : scale.steps) {
-            if (step.state == State::Waiting && m_stopAsked)
-                step.state = State::Stopped;
+        bool neededFailed = false;
+        for (int step = 0; step < 3; ++step) {
+            StepState& state = scale.steps[step];
+            if (state.state == State::Waiting && m_stopAsked)
+                state.state = neededFailed ? State::NotSent : State::Stopped;
+            // A sending needs every step before; a receiving only the label
+            // formats.
+            if (m_progress.sending || step == 0)
+                neededFailed = neededFailed || (failed(state.state) && state.state != State::Stopped);
         }
     }
     m_progress.step = -1;
@@ -256,11 +264,13 @@ bool LabelExchange::runStep(int step, const QStringList& arguments, const QList<
             break;
         }
     }
-    // No later step runs after a stop or a driver that had to be ended.
-    if (run != Run::Finished) {
+    // After a driver that had to be ended, a later step counts as not sent
+    // until a scale the driver did finish is given it; after a stop no later
+    // step runs, and finish() names what each scale missed.
+    if (run == Run::TimedOut) {
         for (ScaleState& scale : m_progress.scales) {
             for (int later = step + 1; later < 3; ++later)
-                scale.steps[later].state = run == Run::Stopped ? State::Stopped : State::NotSent;
+                scale.steps[later].state = State::NotSent;
         }
     }
     changed();

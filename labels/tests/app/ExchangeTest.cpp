@@ -335,6 +335,56 @@ TEST_F(ExchangeTest, StopEndsTheExchangeAndNamesWhatEachScaleHad)
     EXPECT_TRUE(main().action(kSendToScale)->isEnabled());
 }
 
+// A stop names what the stop kept from each scale: a scale that had already
+// failed the label format would never have been sent its texts or shop
+// names, whatever the stop, and the outcome says so.
+TEST_F(ExchangeTest, AfterAStopAScaleThatFailedEarlierIsNamedAsNotSent)
+{
+    const int good = 216;
+    const int refused = 217; // in SCALE, but nothing listens there
+    const int silent = 218;
+    addScale(refused);
+    healthyAndSilent(good, silent);
+    // The silent scale would hold its step for 30 s.
+    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
+    labelWithTexts();
+    PickerDriver picker;
+    const QString noConnection = services->GetLangString("Global", "msgTCPDriver-5");
+    // Stop once the healthy scale has its label format and the refused one
+    // has failed it, while the silent one still holds the step.
+    bool stopped = false;
+    QTimer probe;
+    probe.setInterval(50);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const QStringList rows = progressRows();
+        if (stopped || rows.size() != 3 || rows[0] != Ip(good) + u'|' + t("msgStepDone") + QStringLiteral("|") +
+                                                           t("msgStepWaiting") + u'|' + t("msgStepWaiting"))
+            return;
+        if (!rows[1].startsWith(Ip(refused) + u'|' + noConnection + u'|'))
+            return;
+        stopped = true;
+        QTest::keyClick(window->exchangeProgress()->cmdStop(), Qt::Key_Return);
+    });
+    probe.start();
+    QElapsedTimer whole;
+    whole.start();
+    main().ExecuteCommand(kSendToScale);
+    probe.stop();
+    EXPECT_LT(whole.elapsed(), 25000);
+
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(main().exchange().runs().size(), 1);
+    const QString stop = t("msgStepStopped");
+    const QString notSent = t("msgStepNotSent");
+    EXPECT_EQ(popupText(), t("msgSendFormatToScale") + u'\n' + line(good, t("msgStepDone")) +
+                               line(refused, noConnection) + line(silent, stop) + u'\n' + t("msgSendTextToScale") +
+                               u'\n' + line(good, stop) + line(refused, notSent) + line(silent, stop) + u'\n' +
+                               t("msgSendShopnameToScale") + u'\n' + line(good, stop) + line(refused, notSent) +
+                               line(silent, stop));
+    EXPECT_EQ(main().popup()->titleItem()->text(), t("msgSendToScaleFailed"));
+    EXPECT_TRUE(leftBehind().isEmpty());
+}
+
 TEST_F(ExchangeTest, ReceivedFormatsBecomeDocumentsOnTheScalesModel)
 {
     const int n = 205;
