@@ -219,7 +219,7 @@ void FrmResult::restartFor(quint64 exchangeId)
 {
     m_owner = exchangeId;
     m_cmdClose->setEnabled(false);
-    m_cmdStop->setEnabled(false);
+    setStopEnabled(false);
     // A window kept open from an earlier exchange follows the new one.
     if (!m_timer->isActive())
         m_timer->start();
@@ -346,19 +346,35 @@ void FrmResult::refresh()
 void FrmResult::updateButtons()
 {
     const DriverRunner& driver = m_context.driver();
-    m_cmdStop->setEnabled(driver.isRunning() && driver.exchangeId() == m_owner && !driver.stopAsked());
+    const bool stopWasEnabled = m_cmdStop->isEnabled();
+    setStopEnabled(driver.isRunning() && driver.exchangeId() == m_owner && !driver.stopAsked());
+    // While the driver runs, Stop is all the window offers: the keyboard
+    // starts there.
+    if (m_cmdStop->isEnabled() && !stopWasEnabled)
+        m_cmdStop->setFocus();
     const bool wasEnabled = m_cmdClose->isEnabled();
     m_cmdClose->setEnabled(m_context.ExchangeFinished);
-    // The keyboard goes on from Stop, disabled now, to Close.
-    if (m_cmdClose->isEnabled() && !wasEnabled && (m_cmdStop->hasFocus() || !focusWidget()))
+    // The keyboard goes on from Stop, disabled meanwhile, to Close.
+    if (m_cmdClose->isEnabled() && !wasEnabled && (m_keyboardLeftStop || !focusWidget()))
         m_cmdClose->setFocus();
+    if (m_cmdClose->isEnabled())
+        m_keyboardLeftStop = false;
+}
+
+void FrmResult::setStopEnabled(bool enabled)
+{
+    // Disabling Stop moves the focus on to the next control; it is to go to
+    // Close once that is enabled.
+    if (!enabled && m_cmdStop->isEnabled() && focusWidget() == m_cmdStop)
+        m_keyboardLeftStop = true;
+    m_cmdStop->setEnabled(enabled);
 }
 
 void FrmResult::stopRun()
 {
     if (m_context.driver().StopRun(m_owner))
         m_context.Do_Log(QStringLiteral("FrmResult: the driver run was stopped by the user."));
-    m_cmdStop->setEnabled(false);
+    setStopEnabled(false);
 }
 
 void FrmResult::reportCountError(const QString& source, const QString& error)

@@ -61,6 +61,7 @@ private:
     void restartFor(quint64 exchangeId);
     void reportCountError(const QString& source, const QString& error);
     void updateButtons();
+    void setStopEnabled(bool enabled);
 
     LinkContext& m_context;
     quint64 m_owner = 0;
@@ -74,6 +75,7 @@ private:
     QTimer* m_timer = nullptr;
     QPushButton* m_cmdClose = nullptr;
     QPushButton* m_cmdStop = nullptr;
+    bool m_keyboardLeftStop = false;  // Stop had the focus when it was disabled
     QSet<QString> m_reportedCounts;  // count failures already reported
 };
 

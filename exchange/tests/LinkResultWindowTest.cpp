@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -516,6 +517,54 @@ TEST_F(ResultWindowTest, StopEndsTheRunKeepsWhatTheUnfinishedScalesHadAndLetsThe
     close->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window(), nullptr);
+}
+
+// While the driver runs, Stop is all the window offers: the keyboard starts
+// there, and goes on to Close once the stopped exchange has ended.
+TEST_F(ResultWindowTest, TheKeyboardStartsOnStopAndGoesOnToClose)
+{
+    StartScales({92});
+    scalesim::Misbehaviour silent;
+    silent.answerNothing = true;
+    sim.setMisbehaviour(92, silent);
+    AddScale(92);
+    // The silent scale would hold its read for five waits of 30 s.
+    qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
+
+    bool stopHadTheKeyboard = false;
+    bool stopped = false;
+    QElapsedTimer stopEnabled;
+    WhileRunning([&] { link.RDFDEPTT(Line(92)); },
+                 [&] {
+                     auto* window = Window();
+                     if (stopped || !window || !LinkContext::current().driver().isRunning())
+                         return;
+                     window->refresh();
+                     auto* stop = window->findChild<QPushButton*>(QStringLiteral("cmdStop"));
+                     ASSERT_NE(stop, nullptr);
+                     if (!stop->isEnabled())
+                         return;
+                     if (!stopEnabled.isValid())
+                         stopEnabled.start();
+                     stopHadTheKeyboard = window->focusWidget() == stop;
+                     if (stopHadTheKeyboard) {
+                         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+                         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+                         QCoreApplication::sendEvent(stop, &press);
+                         QCoreApplication::sendEvent(stop, &release);
+                         stopped = true;
+                     } else if (stopEnabled.elapsed() > 3000) {
+                         // Ends the run, so that the failure shows at once.
+                         stop->click();
+                         stopped = true;
+                     }
+                 });
+    EXPECT_TRUE(stopHadTheKeyboard);
+    EXPECT_EQ(ExitCode(92), zd::zoltlink::kStoppedExitCode);
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(CloseButton(window)->isEnabled());
+    EXPECT_EQ(window->focusWidget(), CloseButton(window));
 }
 
 // A run without a result window is stopped by the program's own window:
