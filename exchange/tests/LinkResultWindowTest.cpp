@@ -252,6 +252,13 @@ protected:
         EXPECT_NE(button, nullptr);
         return button;
     }
+    // Scale n reads every frame and never answers.
+    void SilentScale(int n)
+    {
+        scalesim::Misbehaviour silent;
+        silent.answerNothing = true;
+        sim.setMisbehaviour(n, silent);
+    }
     void SlowScale(int n, int delayMs)
     {
         scalesim::Misbehaviour slow;
@@ -465,9 +472,7 @@ TEST_F(ResultWindowTest, AWholeTableSendAndALongReadNeverShowMoreThanTheWhole)
 TEST_F(ResultWindowTest, StopEndsTheRunKeepsWhatTheUnfinishedScalesHadAndLetsTheWindowClose)
 {
     StartScales({89, 90});
-    scalesim::Misbehaviour silent;
-    silent.answerNothing = true;
-    sim.setMisbehaviour(90, silent);
+    SilentScale(90);
     AddScale(89);
     AddScale(90);
     ASSERT_TRUE(sim.preloadHex(89, 0x21, {"00000001000C000000000000"}));
@@ -524,9 +529,7 @@ TEST_F(ResultWindowTest, StopEndsTheRunKeepsWhatTheUnfinishedScalesHadAndLetsThe
 TEST_F(ResultWindowTest, TheKeyboardStartsOnStopAndGoesOnToClose)
 {
     StartScales({92});
-    scalesim::Misbehaviour silent;
-    silent.answerNothing = true;
-    sim.setMisbehaviour(92, silent);
+    SilentScale(92);
     AddScale(92);
     // The silent scale would hold its read for five waits of 30 s.
     qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
@@ -572,9 +575,7 @@ TEST_F(ResultWindowTest, TheKeyboardStartsOnStopAndGoesOnToClose)
 TEST_F(ResultWindowTest, AHiddenRunStopsWhenTheProgramStopsEveryRun)
 {
     StartScales({91});
-    scalesim::Misbehaviour silent;
-    silent.answerNothing = true;
-    sim.setMisbehaviour(91, silent);
+    SilentScale(91);
     AddScale(91);
     AddPlu(1, 0, PluRecord(1));
     qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "100");
