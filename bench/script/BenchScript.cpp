@@ -4,7 +4,11 @@
 // beside the reference of the same run: the same conversion written in C++
 // on the same values, with the ratio. The host-file import converts one
 // scripted column per line: 100,000 lines should spend well under a second
-// in the script. Exits 1 when a goal is missed or a call fails.
+// in the script. Then it times hostile calls at the import's step budget
+// (200,000 steps): built-ins handed huge texts, searches built to be slow,
+// huge arrays. Each must end, with its result or at the budget, within a
+// few times what a plain loop takes to spend that budget. Exits 1 when a
+// goal is missed or a call fails.
 // Usage: bench_script [values] [runs]   (default 100000, 5)
 #include "bench/support/Figures.h"
 #include "conversion/script/ScriptModule.h"
@@ -23,6 +27,49 @@
 namespace {
 
 constexpr double kGoalCallsPerSecond = 100000;
+constexpr qint64 kImportBudget = 200000;
+constexpr double kGoalTimesPlainLoop = 4;
+
+// The plain loop, whose time is the time of the budget.
+const char* const kPlainLoop = "Do\n  i = i + 1\nLoop";
+// Bodies of a Function Test() that the import's budget must stop in time.
+const char* const kHostile[] = {
+    "Test = InStr(String(400000, \"a\"), \"b\" & String(200000, \"a\"))",
+    "Test = InStr(1, String(400000, \"a\"), \"b\" & String(200000, \"a\"), vbTextCompare)",
+    "Test = InStrRev(String(400000, \"a\"), String(200000, \"a\") & \"b\")",
+    "Dim s, a(40000), i\n  s = String(1000, \"a\")\n  For i = 0 To 40000\n    a(i) = s\n  Next\n"
+    "  Test = UBound(Filter(a, \"b\", True, vbTextCompare))",
+    "Test = Len(Replace(String(1000000, \"a\"), \"b\" & String(100000, \"a\"), \"x\"))",
+    "Test = Len(Replace(String(1000000, \"a\"), \"a\", \"bbbb\"))",
+    "Test = UBound(Split(String(1000000, \",\"), \",\"))",
+    "Test = Len(UCase(String(600000, ChrW(228))))",
+    "Test = StrComp(String(600000, \"a\"), String(600000, \"A\"), vbTextCompare)",
+    "Test = Len(Trim(Space(1000000)))",
+    "Test = IsNumeric(String(1000000, \"1\"))",
+    "Test = CDate(String(1000000, \" \") & \"1/1/2000\")",
+    "Dim t(4194303)",
+    "Dim s\n  s = String(1000000, \"a\")\n  Do\n    Select Case s\n    Case s & \"\"\n    End Select\n  Loop",
+};
+
+// Milliseconds of each of `runs` calls of the body; empty when it does not compile.
+std::vector<double> hostileMilliseconds(const char* body, int runs)
+{
+    QString error;
+    auto module = zd::script::ScriptModule::compile(
+        QStringLiteral("Function Test()\n  %1\nEnd Function").arg(QString::fromUtf8(body)), &error);
+    if (!module)
+        return {};
+    module->setStepBudget(kImportBudget);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QVariant result;
+        module->call(QStringLiteral("Test"), {}, &result, &error);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return times;
+}
 
 struct Job {
     const char* name;
@@ -141,6 +188,20 @@ int main(int argc, char** argv)
         goals.check("  script calls", f, "/s", "%.0f", "at least 100000/s", f.median >= kGoalCallsPerSecond);
         std::printf("  %-42s %s /s\n", "reference: the same in C++", bench::spread(bench::figuresOf(plainRates), "%.0f").c_str());
         std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(rates, plainRates)), "%.3f").c_str());
+    }
+
+    const bench::Figures plain = bench::figuresOf(hostileMilliseconds(kPlainLoop, runs));
+    std::printf("hostile calls at the import's budget of %lld steps; a plain loop spends it in %s ms\n",
+                static_cast<long long>(kImportBudget), bench::spread(plain, "%.1f").c_str());
+    for (const char* body : kHostile) {
+        const std::vector<double> times = hostileMilliseconds(body, runs);
+        const std::string what = "  " + QString::fromUtf8(body).simplified().left(42).toStdString();
+        if (times.empty()) {
+            goals.failed(what + ": does not compile");
+            continue;
+        }
+        const bench::Figures f = bench::figuresOf(times);
+        goals.check(what.c_str(), f, "ms", "%.1f", "at most 4x the loop", f.median <= kGoalTimesPlainLoop * plain.median);
     }
     return goals.finish();
 }

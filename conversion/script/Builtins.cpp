@@ -3,6 +3,7 @@
 #include "conversion/script/DateText.h"
 #include "conversion/script/NumberText.h"
 #include "conversion/script/ScriptError.h"
+#include "conversion/script/TextSearch.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
@@ -85,7 +86,7 @@ Value fnMid(BuiltinHost&, Args a)
     return Value::string(s.mid(start - 1, length));
 }
 
-Value fnInStr(BuiltinHost&, Args a)
+Value fnInStr(BuiltinHost& host, Args a)
 {
     size_t k = 0;
     qint32 start = 1;
@@ -110,10 +111,11 @@ Value fnInStr(BuiltinHost&, Args a)
         return Value::longValue(start);
     if (start > s.size())
         return Value::longValue(0);
-    return Value::longValue(qint32(s.indexOf(find, start - 1, cs) + 1));
+    host.work((s.size() - start + 1 + find.size()) * kCharWork);
+    return Value::longValue(qint32(TextSearch(find, cs).find(s, start - 1) + 1));
 }
 
-Value fnInStrRev(BuiltinHost&, Args a)
+Value fnInStrRev(BuiltinHost& host, Args a)
 {
     qint32 start = given(a, 2) ? a[2].toLong() : -1;
     if (start == 0 || start < -1)
@@ -134,11 +136,12 @@ Value fnInStrRev(BuiltinHost&, Args a)
     const qsizetype from = start - find.size();
     if (from < 0)
         return Value::longValue(0);
-    return Value::longValue(qint32(s.lastIndexOf(find, from, cs) + 1));
+    host.work((start + find.size()) * kCharWork);
+    return Value::longValue(qint32(TextSearch(find, cs, TextSearch::Direction::Backward).find(s, from) + 1));
 }
 
 // Replace returns the text from `start` on, as VBScript's does.
-Value fnReplace(BuiltinHost&, Args a)
+Value fnReplace(BuiltinHost& host, Args a)
 {
     const qint32 start = given(a, 3) ? a[3].toLong() : 1;
     const qint32 count = given(a, 4) ? a[4].toLong() : -1;
@@ -152,23 +155,26 @@ Value fnReplace(BuiltinHost&, Args a)
     const QString with = a[2].toText();
     if (find.isEmpty() || count == 0)
         return Value::string(s);
+    host.work((s.size() + find.size()) * kCharWork);
+    const TextSearch search(find, cs);
     QString out;
     qsizetype pos = 0;
     for (qint32 n = 0; count == -1 || n < count; ++n) {
-        const qsizetype hit = s.indexOf(find, pos, cs);
+        const qsizetype hit = search.find(s, pos);
         if (hit < 0)
             break;
+        if (out.size() + (hit - pos) + with.size() > kMaxStringLength)
+            throw ScriptError::make(errc::OutOfStringSpace);
+        host.work(kMatchWork + (hit - pos + with.size()) * kCopyWork);
         out += QStringView(s).mid(pos, hit - pos);
         out += with;
-        if (out.size() > kMaxStringLength)
-            throw ScriptError::make(errc::OutOfStringSpace);
         pos = hit + find.size();
     }
     out += QStringView(s).mid(pos);
     return Value::string(out);
 }
 
-Value fnSplit(BuiltinHost&, Args a)
+Value fnSplit(BuiltinHost& host, Args a)
 {
     const QString s = a[0].toText();
     const QString delimiter = given(a, 1) ? a[1].toText() : QStringLiteral(" ");
@@ -183,13 +189,16 @@ Value fnSplit(BuiltinHost&, Args a)
         items.push_back(Value::string(s));
         return Value::array(ArrayData::list(std::move(items)));
     }
+    host.work((s.size() + delimiter.size()) * kCharWork);
+    const TextSearch search(delimiter, cs);
     qsizetype pos = 0;
     for (;;) {
         if (count != -1 && qint32(items.size()) == count - 1)
             break;
-        const qsizetype hit = s.indexOf(delimiter, pos, cs);
+        const qsizetype hit = search.find(s, pos);
         if (hit < 0)
             break;
+        host.work(kTextWork + kSlotWork);
         items.push_back(Value::string(s.mid(pos, hit - pos)));
         if (qsizetype(items.size()) > kMaxArrayElements)
             throw ScriptError::make(errc::OutOfMemory);
@@ -206,42 +215,51 @@ const ArrayData& oneDimension(const Value& v)
     return *v.arrayData();
 }
 
-Value fnJoin(BuiltinHost&, Args a)
+Value fnJoin(BuiltinHost& host, Args a)
 {
     const ArrayData& list = oneDimension(a[0]);
     const QString delimiter = given(a, 1) ? a[1].toText() : QStringLiteral(" ");
     QString out;
     for (size_t i = 0; i < list.items.size(); ++i) {
+        const QString item = list.items[i].joinText();
+        const qsizetype added = (i > 0 ? delimiter.size() : 0) + item.size();
+        if (out.size() + added > kMaxStringLength)
+            throw ScriptError::make(errc::OutOfStringSpace);
+        host.work(kSlotWork + added * kCopyWork);
         if (i > 0)
             out += delimiter;
-        out += list.items[i].joinText();
-        if (out.size() > kMaxStringLength)
-            throw ScriptError::make(errc::OutOfStringSpace);
+        out += item;
     }
     return Value::string(out);
 }
 
-Value fnFilter(BuiltinHost&, Args a)
+Value fnFilter(BuiltinHost& host, Args a)
 {
     const ArrayData& list = oneDimension(a[0]);
     const QString match = a[1].toText();
     const bool include = given(a, 2) ? a[2].toBool() : true;
     const Qt::CaseSensitivity cs = compareMode(a, 3);
+    const TextSearch search(match, cs);
     std::vector<Value> items;
     for (const Value& item : list.items) {
         const QString text = item.toText();
-        if (text.contains(match, cs) == include)
-            items.push_back(Value::string(text));
+        host.work(kSlotWork + (text.size() + match.size()) * kCharWork);
+        if ((search.find(text, 0) >= 0) == include) {
+            host.work(item.isString() ? kSlotWork : kTextWork);
+            // A text element is kept as it is: the copy shares its characters.
+            items.push_back(item.isString() ? item : Value::string(text));
+        }
     }
     return Value::array(ArrayData::list(std::move(items)));
 }
 
 template <bool Left, bool Right>
-Value trim(BuiltinHost&, Args a)
+Value trim(BuiltinHost& host, Args a)
 {
     if (a[0].isNull())
         return Value::null();
     const QString s = a[0].toText();
+    host.work(s.size() * kCharWork);
     qsizetype from = 0;
     qsizetype to = s.size();
     if (Left)
@@ -253,14 +271,14 @@ Value trim(BuiltinHost&, Args a)
     return Value::string(s.mid(from, to - from));
 }
 
-Value fnUCase(BuiltinHost&, Args a)
+template <bool Upper>
+Value letterCase(BuiltinHost& host, Args a)
 {
-    return a[0].isNull() ? Value::null() : Value::string(a[0].toText().toUpper());
-}
-
-Value fnLCase(BuiltinHost&, Args a)
-{
-    return a[0].isNull() ? Value::null() : Value::string(a[0].toText().toLower());
+    if (a[0].isNull())
+        return Value::null();
+    const QString s = a[0].toText();
+    host.work(s.size() * kCaseWork);
+    return Value::string(Upper ? s.toUpper() : s.toLower());
 }
 
 qint32 length(const Value& v)
@@ -273,14 +291,17 @@ qint32 length(const Value& v)
     return n;
 }
 
-Value fnSpace(BuiltinHost&, Args a)
-{
-    return Value::string(QString(length(a[0]), u' '));
-}
-
-Value fnString(BuiltinHost&, Args a)
+Value fnSpace(BuiltinHost& host, Args a)
 {
     const qint32 n = length(a[0]);
+    host.work(n * kCopyWork);
+    return Value::string(QString(n, u' '));
+}
+
+Value fnString(BuiltinHost& host, Args a)
+{
+    const qint32 n = length(a[0]);
+    host.work(n * kCopyWork);
     if (a[1].isNull())
         return Value::null();
     QChar c;
@@ -297,19 +318,23 @@ Value fnString(BuiltinHost&, Args a)
     return Value::string(QString(n, c));
 }
 
-Value fnStrReverse(BuiltinHost&, Args a)
+Value fnStrReverse(BuiltinHost& host, Args a)
 {
     QString s = a[0].toText();
+    host.work(s.size() * kCopyWork);
     std::reverse(s.begin(), s.end());
     return Value::string(s);
 }
 
-Value fnStrComp(BuiltinHost&, Args a)
+Value fnStrComp(BuiltinHost& host, Args a)
 {
     const Qt::CaseSensitivity cs = compareMode(a, 2);
     if (a[0].isNull() || a[1].isNull())
         return Value::null();
-    const int c = QString::compare(a[0].toText(), a[1].toText(), cs);
+    const QString x = a[0].toText();
+    const QString y = a[1].toText();
+    host.work(std::min(x.size(), y.size()) * (cs == Qt::CaseSensitive ? kCopyWork : kCaseWork));
+    const int c = QString::compare(x, y, cs);
     return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
@@ -351,7 +376,7 @@ Value fnChrW(BuiltinHost&, Args a)
 
 Value fnCStr(BuiltinHost&, Args a)
 {
-    return Value::string(a[0].toText());
+    return a[0].isString() ? a[0] : Value::string(a[0].toText());
 }
 
 Value fnCInt(BuiltinHost&, Args a)
@@ -503,7 +528,7 @@ double tanOf(double d) { return std::tan(d); }
 
 // ---- tests ----
 
-Value fnIsNumeric(BuiltinHost&, Args a)
+Value fnIsNumeric(BuiltinHost& host, Args a)
 {
     const Value v = a[0].isObject() && a[0].objectPtr() ? a[0].resolved() : a[0];
     switch (v.type()) {
@@ -514,6 +539,7 @@ Value fnIsNumeric(BuiltinHost&, Args a)
     case Type::Long:
     case Type::Double: return Value::boolean(true);
     case Type::String: {
+        host.work(v.rawString().size() * kCharWork);
         double d = 0;
         return Value::boolean(NumberText::parse(v.rawString(), &d));
     }
@@ -527,10 +553,11 @@ Value kindTest(BuiltinHost&, Args a)
     return Value::boolean((a[0].*Is)());
 }
 
-Value fnIsDate(BuiltinHost&, Args a)
+Value fnIsDate(BuiltinHost& host, Args a)
 {
     if (a[0].type() == Type::Date)
         return Value::boolean(true);
+    host.work(a[0].isString() ? a[0].rawString().size() * kCharWork : 0);
     double d = 0;
     return Value::boolean(a[0].isString() && DateText::parse(a[0].rawString(), &d));
 }
@@ -687,9 +714,17 @@ double addSeconds(double serial, qint64 seconds)
     return DateText::compose(day, double(total - day * 86400) / 86400.0);
 }
 
+// The interval of DateAdd, DateDiff and DatePart in lower case; none of
+// them is longer than "yyyy", so a longer text is no interval.
+QString intervalOf(const Value& v)
+{
+    const QString text = v.toText();
+    return text.size() <= 4 ? text.toLower() : QString();
+}
+
 Value fnDateAdd(BuiltinHost&, Args a)
 {
-    const QString interval = a[0].toText().toLower();
+    const QString interval = intervalOf(a[0]);
     const qint64 n = a[1].toLong();
     if (a[2].isNull())
         return Value::null();
@@ -723,7 +758,7 @@ qint64 weekStart(const DateParts& p, int first)
 
 Value fnDateDiff(BuiltinHost&, Args a)
 {
-    const QString interval = a[0].toText().toLower();
+    const QString interval = intervalOf(a[0]);
     const int first = firstDayOfWeek(a, 3);
     if (a[1].isNull() || a[2].isNull())
         return Value::null();
@@ -775,7 +810,7 @@ int weekOfYear(const DateParts& p, int first, int rule)
 
 Value fnDatePart(BuiltinHost&, Args a)
 {
-    const QString interval = a[0].toText().toLower();
+    const QString interval = intervalOf(a[0]);
     const int first = firstDayOfWeek(a, 2);
     const qint32 rule = given(a, 3) ? a[3].toLong() : 1;
     if (rule < 0 || rule > 3)
@@ -880,8 +915,9 @@ Value fnFormatPercent(BuiltinHost&, Args a)
 
 // ---- arrays ----
 
-Value fnArray(BuiltinHost&, Args a)
+Value fnArray(BuiltinHost& host, Args a)
 {
+    host.work(qint64(a.size()) * kSlotWork);
     std::vector<Value> items;
     items.reserve(a.size());
     for (const Value& v : a) {
@@ -964,8 +1000,8 @@ constexpr BuiltinDef kBuiltins[] = {
     {"Trim", 1, 1, trim<true, true>},
     {"LTrim", 1, 1, trim<true, false>},
     {"RTrim", 1, 1, trim<false, true>},
-    {"UCase", 1, 1, fnUCase},
-    {"LCase", 1, 1, fnLCase},
+    {"UCase", 1, 1, letterCase<true>},
+    {"LCase", 1, 1, letterCase<false>},
     {"Space", 1, 1, fnSpace},
     {"String", 2, 2, fnString},
     {"StrReverse", 1, 1, fnStrReverse},

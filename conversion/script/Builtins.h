@@ -14,7 +14,12 @@ public:
     virtual ~BuiltinHost() = default;
     virtual void log(const QString& line) = 0;
     virtual Value errObject() = 0;
+    // Charges the running call, before the work is done, for work beyond
+    // reading the arguments and making the result: Meter::kWorkPerStep
+    // units make a step. Throws ScriptAbort once the budget is spent.
+    virtual void work(qint64 units) = 0;
 };
+
 
 using BuiltinFn = Value (*)(BuiltinHost& host, std::span<const Value> args);
 

@@ -25,10 +25,16 @@ struct Token {
     bool used = false;
 };
 
+// A date and a time take a dozen pieces at most ("Wednesday, January 31,
+// 2024 3:04:05 PM"): a text of more is no date, whatever its length.
+constexpr size_t kMaxTokens = 32;
+
 bool tokenize(QStringView text, std::vector<Token>* tokens)
 {
     qsizetype i = 0;
     while (i < text.size()) {
+        if (tokens->size() > kMaxTokens)
+            return false;
         const QChar c = text[i];
         if (c.isDigit() && c.unicode() < 128) {
             Token t;

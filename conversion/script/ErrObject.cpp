@@ -10,15 +10,15 @@ const QString kRuntimeSource = QStringLiteral("Conversion script runtime error")
 void ErrObject::record(const ScriptError& e)
 {
     m_number = e.number;
-    m_description = e.description;
-    m_source = e.source.isEmpty() ? kRuntimeSource : e.source;
+    m_description = Value::string(e.description);
+    m_source = Value::string(e.source.isEmpty() ? kRuntimeSource : e.source);
 }
 
 void ErrObject::clear()
 {
     m_number = 0;
-    m_description.clear();
-    m_source.clear();
+    m_description = Value();
+    m_source = Value();
 }
 
 QString ErrObject::typeName() const
@@ -31,9 +31,9 @@ Value ErrObject::get(const QString& member)
     if (member == u"number")
         return Value::longValue(m_number);
     if (member == u"description")
-        return Value::string(m_description);
+        return m_description.isString() ? m_description : Value::string(QString());
     if (member == u"source")
-        return Value::string(m_source);
+        return m_source.isString() ? m_source : Value::string(QString());
     if (member == u"helpfile")
         return Value::string(QString());
     if (member == u"helpcontext")
@@ -46,9 +46,9 @@ void ErrObject::set(const QString& member, const Value& value)
     if (member == u"number")
         m_number = value.toLong();
     else if (member == u"description")
-        m_description = value.toText();
+        m_description = value.isString() ? value : Value::string(value.toText());
     else if (member == u"source")
-        m_source = value.toText();
+        m_source = value.isString() ? value : Value::string(value.toText());
     else
         throw ScriptError::make(errc::NoSuchMember, QStringLiteral("Err.") + member);
 }

@@ -21,8 +21,9 @@ public:
 
 private:
     int m_number = 0;
-    QString m_description;
-    QString m_source;
+    // Values, so that a long text given to Err counts as the script's memory.
+    Value m_description;
+    Value m_source;
 };
 
 } // namespace zd::script

@@ -15,6 +15,8 @@ constexpr int kMaxCallDepth = 5000;
 // it is charged more: a loop of failing statements under On Error Resume
 // Next ends as soon as any other endless loop.
 constexpr qint64 kTrappedErrorSteps = 16;
+// The characters of a script's log line that reach the log.
+constexpr qsizetype kMaxLogLine = 1000;
 
 quintptr stackHere()
 {
@@ -56,12 +58,26 @@ private:
     Frame* m_saved;
 };
 
-Evaluator::Evaluator(const Module& module) : m_module(module), m_globals(size_t(module.scope.slotCount)) {}
+Evaluator::Evaluator(const Module& module, Meter& meter)
+    : m_module(module), m_meter(meter), m_globals(size_t(module.scope.slotCount))
+{
+}
 
+// A script may hand MsgBox a text of millions of characters; the log keeps
+// the start of it.
 void Evaluator::log(const QString& line)
 {
-    if (m_sink)
+    if (!m_sink)
+        return;
+    if (line.size() <= kMaxLogLine)
         m_sink(line);
+    else
+        m_sink(line.left(kMaxLogLine) + QStringLiteral("... (%1 characters in all)").arg(line.size()));
+}
+
+void Evaluator::work(qint64 units)
+{
+    m_meter.work(units);
 }
 
 Value Evaluator::errObject()
@@ -71,8 +87,7 @@ Value Evaluator::errObject()
 
 void Evaluator::begin()
 {
-    m_steps = 0;
-    m_line = 0;
+    m_meter.begin();
     m_depth = 0;
     m_err.clear();
     m_stackBase = stackHere();
@@ -80,14 +95,12 @@ void Evaluator::begin()
 
 void Evaluator::step()
 {
-    if (++m_steps > m_budget)
-        throw ScriptAbort{QStringLiteral("The script used up its step budget (%1 steps)").arg(m_budget), m_line};
+    m_meter.step();
 }
 
 void Evaluator::charge(qint64 steps)
 {
-    m_steps += steps;
-    step();
+    m_meter.charge(steps);
 }
 
 // Long texts and large arrays cost in proportion to their size, so that
@@ -160,7 +173,7 @@ Evaluator::Flow Evaluator::run(const Block& block)
 
 Evaluator::Flow Evaluator::exec(const Stmt& s)
 {
-    m_line = s.line;
+    m_meter.setLine(s.line);
     step();
     switch (s.kind) {
     case StmtKind::Assign: {
@@ -306,11 +319,16 @@ Evaluator::Flow Evaluator::execSelect(const SelectStmt& s)
         bool hit = clause.isElse;
         for (const CaseTest& t : clause.tests) {
             const Value v = eval(*t.value);
+            if (subject.isString() || v.isString()) {
+                chargeFor(subject);
+                chargeFor(v);
+            }
             if (t.kind == CaseTest::Equal) {
                 const auto c = Operators::order(subject, v, subjectLiteral, t.value->literal);
                 hit = c && *c == 0;
             } else if (t.kind == CaseTest::Range) {
                 const Value upper = eval(*t.upper);
+                chargeFor(upper);
                 const auto low = Operators::order(subject, v, subjectLiteral, t.value->literal);
                 const auto high = Operators::order(subject, upper, subjectLiteral, t.upper->literal);
                 hit = low && high && *low >= 0 && *high <= 0;
@@ -357,14 +375,16 @@ void Evaluator::execDim(const DimStmt& s)
         for (const ExprPtr& b : item.bounds)
             upper.push_back(eval(*b).toLong());
         Value* var = storage(*item.var);
+        if (s.kind == StmtKind::ReDim && var->isArray() && var->arrayData()->fixed)
+            throw ScriptError::make(errc::ArrayFixed, item.var->name);
+        const qint64 count = ArrayData::count(upper);
         if (s.kind == StmtKind::Dim) {
+            m_meter.work(count * kSlotWork);
             *var = Value::array(ArrayData::make(std::move(upper), !item.bounds.empty()));
             continue;
         }
-        if (var->isArray() && var->arrayData()->fixed)
-            throw ScriptError::make(errc::ArrayFixed, item.var->name);
+        charge(count / 16);
         auto fresh = ArrayData::make(upper, false);
-        charge(qint64(fresh->items.size()) / 16);
         if (s.preserve && var->isArray() && !var->arrayData()->upper.empty()) {
             // Only the last dimension may change; its elements sit last.
             const ArrayData& old = *var->arrayData();
@@ -387,6 +407,7 @@ void Evaluator::execErase(const EraseStmt& s)
         if (!var->isArray())
             throw ScriptError::make(errc::TypeMismatch, name->name);
         if (var->arrayData()->fixed) {
+            m_meter.work(qint64(var->arrayData()->items.size()) * kSlotWork);
             ArrayData& data = var->mutableArray();
             for (Value& item : data.items)
                 item = Value();
@@ -597,7 +618,7 @@ void Evaluator::assign(const Expr& target, Value v, bool isSet)
         Value* var = storage(n);
         if (!var->isArray())
             throw ScriptError::make(errc::TypeMismatch, n.name);
-        if (var->arrayPtr().use_count() > 1)
+        if (var->arrayShared())
             charge(qint64(var->arrayData()->items.size()) / 16);
         ArrayData& data = var->mutableArray();
         try {

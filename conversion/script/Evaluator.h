@@ -2,7 +2,8 @@
 // Runs a resolved syntax tree. Every statement, loop turn and call costs a
 // step, and large texts and arrays cost in proportion to their size, so a
 // call ends (ScriptAbort) once its step budget is spent, whatever the
-// script does. Recursion is bounded by the stack it uses.
+// script does. Recursion is bounded by the stack it uses. Steps and memory
+// are counted by the script's Meter, which the caller makes current.
 #include "conversion/script/Builtins.h"
 #include "conversion/script/ErrObject.h"
 #include "conversion/script/ScriptError.h"
@@ -14,17 +15,17 @@ namespace zd::script {
 
 class Evaluator : public BuiltinHost {
 public:
-    explicit Evaluator(const Module& module);
+    Evaluator(const Module& module, Meter& meter);
 
     // Both throw ScriptError (not trapped by the script) or ScriptAbort.
     void runGlobalCode();
     Value call(const Procedure& procedure, std::vector<Value> args);
 
-    void setStepBudget(qint64 steps) { m_budget = steps; }
     void setLogSink(std::function<void(const QString&)> sink) { m_sink = std::move(sink); }
 
     void log(const QString& line) override;
     Value errObject() override;
+    void work(qint64 units) override;
 
 private:
     enum class Flow { Normal, ExitFor, ExitDo, ExitProcedure };
@@ -71,13 +72,11 @@ private:
     Value* storage(const NameExpr& n);
 
     const Module& m_module;
+    Meter& m_meter;
     std::vector<Value> m_globals;
     Frame* m_frame = nullptr;
     ErrObject m_err;
     std::function<void(const QString&)> m_sink;
-    qint64 m_budget = 0;
-    qint64 m_steps = 0;
-    int m_line = 0;
     int m_depth = 0;
     quintptr m_stackBase = 0;
 };

@@ -64,7 +64,7 @@ Value fromVariant(const QVariant& v, int depth = 0)
     }
 }
 
-QVariant toVariant(const Value& v, int depth = 0)
+QVariant toVariant(const Value& v, Meter& meter, int depth = 0)
 {
     switch (v.type()) {
     case Type::Null: return QVariant::fromValue(nullptr);
@@ -77,12 +77,14 @@ QVariant toVariant(const Value& v, int depth = 0)
     case Type::String: return v.rawString();
     case Type::Array: {
         checkNesting(depth + 1);
+        // Handing over a large array is work of the call, as making it was.
+        meter.work(qint64(v.arrayData()->items.size()) * kSlotWork);
         QVariantList list;
         for (const Value& item : v.arrayData()->items)
-            list.append(toVariant(item, depth + 1));
+            list.append(toVariant(item, meter, depth + 1));
         return list;
     }
-    case Type::Object: return v.objectPtr() ? toVariant(v.resolved()) : QVariant();
+    case Type::Object: return v.objectPtr() ? toVariant(v.resolved(), meter, depth) : QVariant();
     default: return QVariant();
     }
 }
@@ -126,8 +128,10 @@ std::unique_ptr<ScriptModule> ScriptModule::compile(const QString& source, QStri
         [&] {
             module->m_module = Parser::parse(source);
             Resolver::resolve(*module->m_module);
-            module->m_evaluator = std::make_unique<Evaluator>(*module->m_module);
-            module->m_evaluator->setStepBudget(kDefaultStepBudget);
+            module->m_meter.setStepBudget(kDefaultStepBudget);
+            module->m_meter.setMemoryLimit(kDefaultMemoryLimit);
+            module->m_evaluator = std::make_unique<Evaluator>(*module->m_module, module->m_meter);
+            const Meter::Scope running(&module->m_meter);
             module->m_evaluator->runGlobalCode();
         },
         error);
@@ -144,13 +148,14 @@ bool ScriptModule::call(const QString& name, const QVariantList& args, QVariant*
     }
     return guarded(
         [&] {
+            const Meter::Scope running(&m_meter);
             std::vector<Value> values;
             values.reserve(size_t(args.size()));
             for (const QVariant& a : args)
                 values.push_back(fromVariant(a));
             const Value r = m_evaluator->call(*procedure, std::move(values));
             if (result)
-                *result = toVariant(r);
+                *result = toVariant(r, m_meter);
         },
         error);
 }
@@ -162,7 +167,12 @@ bool ScriptModule::hasFunction(const QString& name) const
 
 void ScriptModule::setStepBudget(qint64 steps)
 {
-    m_evaluator->setStepBudget(steps);
+    m_meter.setStepBudget(steps);
+}
+
+void ScriptModule::setMemoryLimit(qint64 bytes)
+{
+    m_meter.setMemoryLimit(bytes);
 }
 
 void ScriptModule::setLogSink(std::function<void(const QString&)> sink)

@@ -3,11 +3,14 @@
 // Script Control running VBScript. The script is parsed once; each call runs
 // one of its procedures by name. Scripts run in a sandbox: they cannot
 // create objects, run text as code, touch files or the shell, or show a
-// window (MsgBox and InputBox write a log line through the sink), and each
-// call has a step budget, so that a script can neither reach the system
-// nor hang the task that runs it.
+// window (MsgBox and InputBox write a log line through the sink, cut to a
+// sane length), each call has a step budget and the script one bound on the
+// memory it holds, so that a script can neither reach the system, hang the
+// task that runs it nor take its memory.
 #include <QString>
 #include <QVariant>
+
+#include "conversion/script/Meter.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +43,10 @@ public:
     // Whether the script defines a Function or Sub of that name (any case).
     bool hasFunction(const QString& name) const;
     void setStepBudget(qint64 steps);
+    // Bytes the texts and arrays of the script may hold at once, across its
+    // calls (kDefaultMemoryLimit unless set): a call that would pass it
+    // fails with "Out of memory" (error 7).
+    void setMemoryLimit(qint64 bytes);
     void setLogSink(std::function<void(const QString&)> sink);
 
     // A result as text, the way the script's own CStr would write it
@@ -49,6 +56,7 @@ public:
 private:
     ScriptModule();
 
+    Meter m_meter; // first: the script's values give their memory back to it as they go
     std::unique_ptr<Module> m_module;
     std::unique_ptr<Evaluator> m_evaluator;
 };

@@ -8,6 +8,9 @@
 #include <limits>
 
 namespace zd::script {
+
+static_assert(sizeof(Value) <= 56, "kElementBytes counts an element as 56 bytes");
+
 namespace {
 
 [[noreturn]] void mismatch()
@@ -26,6 +29,15 @@ double roundHalfEven(double v)
 {
     const double r = std::nearbyint(v); // the default rounding mode is to nearest, ties to even
     return r == 0 ? 0.0 : r;
+}
+
+// Reading a number, a truth or a date out of a text takes time in its
+// length: a long one is charged to the running script.
+void chargeReading(const QString& text)
+{
+    if (text.size() > 64)
+        if (Meter* meter = Meter::current())
+            meter->work(qint64(text.size()) * kCharWork);
 }
 
 } // namespace
@@ -104,6 +116,8 @@ Value Value::string(QString s)
         throw ScriptError::make(errc::OutOfStringSpace);
     Value v;
     v.m_type = Type::String;
+    if (s.size() > kShortText)
+        v.m_shared = std::make_shared<HeldBytes>(kTextOverhead + 2 * qint64(s.size()));
     v.m_str = std::move(s);
     return v;
 }
@@ -112,7 +126,7 @@ Value Value::array(std::shared_ptr<ArrayData> a)
 {
     Value v;
     v.m_type = Type::Array;
-    v.m_array = std::move(a);
+    v.m_shared = std::move(a);
     return v;
 }
 
@@ -147,8 +161,9 @@ double Value::toDouble() const
     case Type::Double:
     case Type::Date: return m_u.d;
     case Type::String: {
+        chargeReading(rawString());
         double d = 0;
-        if (!NumberText::parse(m_str, &d))
+        if (!NumberText::parse(rawString(), &d))
             mismatch();
         return d;
     }
@@ -189,13 +204,14 @@ bool Value::toBool() const
     case Type::Double:
     case Type::Date: return m_u.d != 0;
     case Type::String: {
-        const QString t = m_str.trimmed();
+        chargeReading(rawString());
+        const QString t = rawString().trimmed();
         if (t.compare(u"true", Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare(u"false", Qt::CaseInsensitive) == 0)
             return false;
         double d = 0;
-        if (!NumberText::parse(m_str, &d))
+        if (!NumberText::parse(rawString(), &d))
             mismatch();
         return d != 0;
     }
@@ -210,7 +226,8 @@ double Value::toDate() const
     switch (m_type) {
     case Type::Null: nullUse();
     case Type::String:
-        if (!DateText::parse(m_str, &d))
+        chargeReading(rawString());
+        if (!DateText::parse(rawString(), &d))
             mismatch();
         return d;
     case Type::Array:
@@ -235,7 +252,7 @@ QString Value::toText() const
     case Type::Long: return QString::number(m_u.i);
     case Type::Double: return NumberText::format(m_u.d);
     case Type::Date: return DateText::format(m_u.d);
-    case Type::String: return m_str;
+    case Type::String: return rawString();
     case Type::Object: return resolved().toText();
     default: mismatch();
     }
@@ -262,14 +279,19 @@ Value Value::resolved() const
 
 ArrayData& Value::mutableArray()
 {
-    if (m_array.use_count() > 1)
-        m_array = std::make_shared<ArrayData>(*m_array);
-    return *m_array;
+    if (m_shared.use_count() > 1)
+        m_shared = std::make_shared<ArrayData>(*arrayData());
+    return *arrayData();
+}
+
+std::shared_ptr<ArrayData> Value::arrayPtr() const
+{
+    return m_type == Type::Array ? std::static_pointer_cast<ArrayData>(m_shared) : nullptr;
 }
 
 std::shared_ptr<ArrayData> Value::takeArray()
 {
-    std::shared_ptr<ArrayData> a = std::move(m_array);
+    auto a = std::static_pointer_cast<ArrayData>(std::move(m_shared));
     m_type = Type::Empty;
     return a;
 }
@@ -281,7 +303,7 @@ ArrayData::~ArrayData()
     // a holder, which frees nothing.
     auto takeLast = [&last](std::vector<Value>& from) {
         for (Value& item : from)
-            if (item.isArray() && item.arrayPtr().use_count() == 1)
+            if (item.isArray() && !item.arrayShared())
                 last.push_back(item.takeArray());
     };
     takeLast(items);
@@ -292,8 +314,18 @@ ArrayData::~ArrayData()
     } // a goes with no array of its own left in it
 }
 
-std::shared_ptr<ArrayData> ArrayData::make(std::vector<qint32> upper, bool fixed)
+ArrayData::ArrayData(qint64 elements) : held(kArrayOverhead + elements * kElementBytes) {}
+
+ArrayData::ArrayData(const ArrayData& other)
+    : held(kArrayOverhead + qint64(other.items.size()) * kElementBytes), upper(other.upper), items(other.items),
+      fixed(other.fixed)
 {
+}
+
+qint64 ArrayData::count(std::span<const qint32> upper)
+{
+    if (upper.empty())
+        return 0;
     qint64 count = 1;
     for (qint32 u : upper) {
         if (u < -1)
@@ -302,16 +334,22 @@ std::shared_ptr<ArrayData> ArrayData::make(std::vector<qint32> upper, bool fixed
         if (count > kMaxArrayElements)
             throw ScriptError::make(errc::OutOfMemory);
     }
-    auto a = std::make_shared<ArrayData>();
+    return count;
+}
+
+std::shared_ptr<ArrayData> ArrayData::make(std::vector<qint32> upper, bool fixed)
+{
+    const qint64 n = count(upper);
+    auto a = std::make_shared<ArrayData>(n);
     a->upper = std::move(upper);
-    a->items.resize(a->upper.empty() ? 0 : size_t(count));
+    a->items.resize(size_t(n));
     a->fixed = fixed;
     return a;
 }
 
 std::shared_ptr<ArrayData> ArrayData::list(std::vector<Value> items)
 {
-    auto a = std::make_shared<ArrayData>();
+    auto a = std::make_shared<ArrayData>(qint64(items.size()));
     a->upper = {qint32(items.size()) - 1};
     a->items = std::move(items);
     return a;

@@ -2,7 +2,12 @@
 // A script value: VBScript's variant. Numbers keep VBScript's subtypes
 // (Integer is 16 bits, Long 32), because the subtype decides overflow,
 // Hex() and TypeName(). Arrays copy on assignment, as VBScript's do; the
-// copy is deferred until one of the sharers writes.
+// copy is deferred until one of the sharers writes. Arrays, and texts longer
+// than a line's field, count against the memory of the script that made
+// them (Meter) for as long as any copy holds them; a short text counts as
+// part of the array element that may hold it.
+#include "conversion/script/Meter.h"
+
 #include <QString>
 
 #include <memory>
@@ -63,8 +68,10 @@ public:
     qint32 rawInt() const { return m_u.i; }
     double rawDouble() const { return m_u.d; }
     const QString& rawString() const { return m_str; }
-    ArrayData* arrayData() const { return m_array.get(); }
-    const std::shared_ptr<ArrayData>& arrayPtr() const { return m_array; }
+    ArrayData* arrayData() const { return m_type == Type::Array ? static_cast<ArrayData*>(m_shared.get()) : nullptr; }
+    std::shared_ptr<ArrayData> arrayPtr() const;
+    // Whether another value holds the same array.
+    bool arrayShared() const { return m_shared.use_count() > 1; }
     ScriptObject* objectPtr() const { return m_u.o; }
 
     // Conversions as CDbl, CLng, CInt, CBool, CDate and CStr do them; they
@@ -95,33 +102,50 @@ private:
         ScriptObject* o;
     } m_u;
     QString m_str;
-    std::shared_ptr<ArrayData> m_array;
+    // An Array's data; a long text's share of the script's memory.
+    std::shared_ptr<void> m_shared;
 };
 
 // Lower bounds are always 0. The first index varies fastest, so that
 // ReDim Preserve, which may change only the last dimension, keeps the
 // elements where they are.
 struct ArrayData {
-    ArrayData() = default;
-    ArrayData(const ArrayData&) = default;
-    ArrayData& operator=(const ArrayData&) = default;
+    // Takes the memory of `elements` elements from the script before any is
+    // made; the elements themselves are added by the maker.
+    explicit ArrayData(qint64 elements);
+    ArrayData(const ArrayData& other);
+    ArrayData& operator=(const ArrayData&) = delete;
     // Frees arrays nested in it one level at a time, so that an array
     // nested thousands deep ("g = Array(g)" in a loop) does not take one
     // stack frame per level.
     ~ArrayData();
 
+    HeldBytes held; // first: taken before the elements are made, given back after they go
     std::vector<qint32> upper;
     std::vector<Value> items;
     bool fixed = false; // declared with its size (Dim a(5)): ReDim refuses it
 
+    // The number of elements of an array with these upper bounds; throws
+    // "Subscript out of range" or "Out of memory".
+    static qint64 count(std::span<const qint32> upper);
     static std::shared_ptr<ArrayData> make(std::vector<qint32> upper, bool fixed);
     static std::shared_ptr<ArrayData> list(std::vector<Value> items);
     // Position of an element; throws "Subscript out of range".
     size_t offset(std::span<const qint32> index) const;
 };
 
-// Limits that keep one script from taking the machine's memory.
+// Limits that keep one script from taking the machine's memory: one text,
+// one array, and everything the script holds at once.
 constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
 constexpr qsizetype kMaxArrayElements = 4 * 1024 * 1024;
+constexpr qint64 kDefaultMemoryLimit = 128 * 1024 * 1024;
+// Texts up to this length count as part of the array element that holds
+// them, longer ones on their own: a script's memory is counted without
+// slowing the short texts that conversion scripts work on.
+constexpr qsizetype kShortText = 16;
+// What a text, an array and one array element hold.
+constexpr qint64 kTextOverhead = 64;
+constexpr qint64 kArrayOverhead = 128;
+constexpr qint64 kElementBytes = 56 + 2 * kShortText + 32;
 
 } // namespace zd::script

@@ -1,5 +1,6 @@
 // What a script cannot do: reach objects, files, the shell or the screen,
 // run text as code, run for ever or take the machine's memory.
+#include "SampleScripts.h"
 #include "ScriptRunner.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ End Function
     EXPECT_EQ(result.toLongLong(), 300000);
     EXPECT_FALSE(module->call(QStringLiteral("Whole"), {}, &result, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Out of stack space"))) << error.toStdString();
-    EXPECT_FALSE(module->call(QStringLiteral("Local"), {300000}, &result, &error));
+    EXPECT_FALSE(module->call(QStringLiteral("Local"), {100000}, &result, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Out of stack space"))) << error.toStdString();
     ASSERT_TRUE(module->call(QStringLiteral("Shallow"), {}, &result, &error)) << error.toStdString();
     EXPECT_EQ(result, QVariant(QVariantList{1, QVariantList{2, QVariantList{3}}}));
@@ -203,6 +204,129 @@ TEST(SandboxTest, WorkOnLongTextsCountsAgainstTheBudget)
                                 QStringLiteral("Test"), {}, 1000000);
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(o.error.contains(QStringLiteral("step budget"))) << o.error.toStdString();
+}
+
+// One call of a built-in is charged for the characters it scans and the
+// elements it makes, so that it ends within the import's budget whatever
+// it is handed. Each row's third line holds the call that spends the budget.
+TEST(SandboxTest, EveryBuiltInChargesTheWorkItDoes)
+{
+    struct Row {
+        const char* name;
+        const char* body; // lines 2 and 3 of the procedure Test
+    };
+    const std::vector<Row> rows = {
+        {"Filter over many texts", "Dim a(40000), i, s : s = String(4000, \"a\") : For i = 0 To 40000 : a(i) = s : Next\n"
+                                    "Test = UBound(Filter(a, \"b\"))"},
+        {"Split into a million texts", "Dim s : s = String(1000000, \",\")\nTest = UBound(Split(s, \",\"))"},
+        {"Replace of a million matches", "Dim s : s = String(1000000, \"a\")\nTest = Len(Replace(s, \"a\", \"bb\"))"},
+        {"UCase", "Dim s : s = String(2000000, \"a\")\nTest = Len(UCase(s))"},
+        {"LCase", "Dim s : s = String(2000000, \"A\")\nTest = Len(LCase(s))"},
+        {"StrComp without case", "Dim s : s = String(1000000, \"a\")\nTest = StrComp(s, s, vbTextCompare)"},
+        {"Trim", "Dim s : s = Space(2000000)\nTest = Len(Trim(s))"},
+        {"IsNumeric", "Dim s : s = String(2000000, \"1\")\nTest = IsNumeric(s)"},
+        {"a number read from a long text", "Dim s : s = String(2000000, \"1\")\nTest = -s"},
+        {"Dim of a huge array", "Dim n : n = 1\nDim t(4194303)"},
+        {"Select Case on long texts", "Dim s, t, i : s = String(1000000, \"a\") : t = String(1000000, \"a\")\n"
+                                       "For i = 1 To 100 : Select Case s : Case t : End Select : Next"},
+    };
+    for (const Row& row : rows) {
+        const Outcome o = runScript(QStringLiteral("Function Test()\n%1\nEnd Function").arg(QString::fromUtf8(row.body)),
+                                    QStringLiteral("Test"), {}, 200000);
+        EXPECT_FALSE(o.ok) << row.name << ": " << ScriptModule::toText(o.value).toStdString();
+        EXPECT_TRUE(o.error.startsWith(QStringLiteral("Line 3: The script used up its step budget")))
+            << row.name << ": " << o.error.toStdString();
+    }
+}
+
+// Scripts on texts of a line's length cost their statements alone: the
+// charge for work starts only past a few hundred characters.
+TEST(SandboxTest, TypicalScriptsCostWhatTheyDid)
+{
+    struct Row {
+        const char* script;
+        const char* value;
+        qint64 steps;
+    };
+    const std::vector<Row> rows = {
+        {samples::kPrice, "1.234,56", 7},
+        {samples::kPrice, "12.345.678,99", 7},
+        {samples::kDate, "31.01.24", 7},
+        {samples::kCode, "A-457", 23},
+        {samples::kCode, "ABC-123456789", 53},
+    };
+    for (const Row& row : rows) {
+        const QVariantList args = {QString::fromLatin1(row.value), QStringLiteral("0")};
+        EXPECT_TRUE(runScript(QString::fromUtf8(row.script), QStringLiteral("Convert"), args, row.steps).ok) << row.value;
+        EXPECT_FALSE(runScript(QString::fromUtf8(row.script), QStringLiteral("Convert"), args, row.steps - 1).ok) << row.value;
+    }
+}
+
+// Everything a script keeps, in one call or across calls, counts against
+// one bound; a call that would pass it fails with "Out of memory", and what
+// the script lets go counts no more.
+TEST(SandboxTest, OneScriptHoldsAtMostItsMemory)
+{
+    const Outcome huge = runScript(QStringLiteral("Function Test()\n  Dim t(4194303)\nEnd Function"), QStringLiteral("Test"), {},
+                                   100000000);
+    EXPECT_EQ(shown(huge), QStringLiteral("!7"));
+
+    QString error;
+    auto module = ScriptModule::compile(QStringLiteral(R"vbs(
+Dim keep(1000), kept
+Function Add(n)
+  keep(kept) = String(n, ChrW(65 + kept Mod 26))
+  kept = kept + 1
+  Add = kept
+End Function
+Function Table(n)
+  Dim t()
+  ReDim t(n)
+  keep(kept) = t
+  kept = kept + 1
+  Table = kept
+End Function
+Function Describe(n)
+  Err.Description = String(n, "e")
+  Describe = Len(Err.Description)
+End Function
+Function Forget()
+  Erase keep
+  kept = 0
+  Forget = 0
+End Function
+)vbs"),
+                                        &error);
+    ASSERT_TRUE(module) << error.toStdString();
+    module->setStepBudget(10000000);
+    module->setMemoryLimit(4 * 1024 * 1024);
+    QVariant result;
+    int calls = 0;
+    // 512K characters hold a megabyte: the fourth text no longer fits.
+    while (module->call(QStringLiteral("Add"), {512 * 1024}, &result, &error))
+        ++calls;
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(error.contains(QStringLiteral("Out of memory")) && error.endsWith(QStringLiteral("(error 7)"))) << error.toStdString();
+    EXPECT_FALSE(module->call(QStringLiteral("Table"), {40000}, &result, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Out of memory")) && error.endsWith(QStringLiteral("(error 7)"))) << error.toStdString();
+    EXPECT_FALSE(module->call(QStringLiteral("Describe"), {1024 * 1024}, &result, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Out of memory")) && error.endsWith(QStringLiteral("(error 7)"))) << error.toStdString();
+
+    ASSERT_TRUE(module->call(QStringLiteral("Forget"), {}, &result, &error)) << error.toStdString();
+    ASSERT_TRUE(module->call(QStringLiteral("Table"), {10000}, &result, &error)) << error.toStdString();
+    ASSERT_TRUE(module->call(QStringLiteral("Add"), {512 * 1024}, &result, &error)) << error.toStdString();
+    ASSERT_TRUE(module->call(QStringLiteral("Describe"), {512 * 1024}, &result, &error)) << error.toStdString();
+    EXPECT_EQ(result.toLongLong(), 512 * 1024);
+}
+
+TEST(SandboxTest, ALogLineFromAScriptIsCut)
+{
+    const Outcome o = runScript(QStringLiteral("Function Test()\n  MsgBox String(16000000, \"m\")\n  InputBox Space(5000) & \"?\"\nEnd Function"),
+                                QStringLiteral("Test"));
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    ASSERT_EQ(o.log.size(), 2);
+    EXPECT_EQ(o.log[0], QStringLiteral("MsgBox: ") + QString(992, u'm') + QStringLiteral("... (16000008 characters in all)"));
+    EXPECT_EQ(o.log[1], QStringLiteral("InputBox: ") + QString(990, u' ') + QStringLiteral("... (5011 characters in all)"));
 }
 
 TEST(SandboxTest, EndlessTopLevelCodeDoesNotCompile)
