@@ -18,6 +18,9 @@ constexpr qint64 kSlotWork = 16;  // an array element made or copied
 constexpr qint64 kMatchWork = 128; // a match acted on (Replace)
 constexpr qint64 kTextWork = 256; // a text made as one of many (Split, Filter)
 
+// The memory one script may hold at once unless its host sets another.
+constexpr qint64 kDefaultMemoryLimit = 128 * 1024 * 1024;
+
 class Meter {
 public:
     static constexpr qint64 kWorkPerStep = 256;

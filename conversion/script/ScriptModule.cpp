@@ -121,15 +121,16 @@ bool guarded(Work work, QString* error)
 ScriptModule::ScriptModule() = default;
 ScriptModule::~ScriptModule() = default;
 
-std::unique_ptr<ScriptModule> ScriptModule::compile(const QString& source, QString* error)
+std::unique_ptr<ScriptModule> ScriptModule::compile(const QString& source, QString* error, qint64 stepBudget,
+                                                   qint64 memoryLimit)
 {
     std::unique_ptr<ScriptModule> module(new ScriptModule);
     const bool ok = guarded(
         [&] {
             module->m_module = Parser::parse(source);
             Resolver::resolve(*module->m_module);
-            module->m_meter.setStepBudget(kDefaultStepBudget);
-            module->m_meter.setMemoryLimit(kDefaultMemoryLimit);
+            module->m_meter.setStepBudget(stepBudget);
+            module->m_meter.setMemoryLimit(memoryLimit);
             module->m_evaluator = std::make_unique<Evaluator>(*module->m_module, module->m_meter);
             const Meter::Scope running(&module->m_meter);
             module->m_evaluator->runGlobalCode();

@@ -7,10 +7,10 @@
 // sane length), each call has a step budget and the script one bound on the
 // memory it holds, so that a script can neither reach the system, hang the
 // task that runs it nor take its memory.
+#include "conversion/script/Meter.h"
+
 #include <QString>
 #include <QVariant>
-
-#include "conversion/script/Meter.h"
 
 #include <functional>
 #include <memory>
@@ -24,10 +24,13 @@ class ScriptModule {
 public:
     static constexpr qint64 kDefaultStepBudget = 1'000'000;
 
-    // Parses the script, binds its names and runs its top-level statements.
-    // nullptr, with the error (and its line) in *error, when it does not
-    // compile or its top-level statements fail.
-    static std::unique_ptr<ScriptModule> compile(const QString& source, QString* error);
+    // Parses the script, binds its names and runs its top-level statements
+    // within the step budget and memory limit given (which its calls keep
+    // until set anew). nullptr, with the error (and its line) in *error,
+    // when it does not compile or its top-level statements fail.
+    static std::unique_ptr<ScriptModule> compile(const QString& source, QString* error,
+                                                 qint64 stepBudget = kDefaultStepBudget,
+                                                 qint64 memoryLimit = kDefaultMemoryLimit);
     ~ScriptModule();
     ScriptModule(const ScriptModule&) = delete;
     ScriptModule& operator=(const ScriptModule&) = delete;

@@ -134,11 +134,10 @@ struct ArrayData {
     size_t offset(std::span<const qint32> index) const;
 };
 
-// Limits that keep one script from taking the machine's memory: one text,
-// one array, and everything the script holds at once.
+// Limits that keep one script from taking the machine's memory: one text
+// and one array (everything the script holds at once: kDefaultMemoryLimit).
 constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
 constexpr qsizetype kMaxArrayElements = 4 * 1024 * 1024;
-constexpr qint64 kDefaultMemoryLimit = 128 * 1024 * 1024;
 // Texts up to this length count as part of the array element that holds
 // them, longer ones on their own: a script's memory is counted without
 // slowing the short texts that conversion scripts work on.

@@ -294,6 +294,11 @@ std::vector<Target> AllTargets()
                        {Bytes({0x80, 0x91, 0xA4, 0xFE, 0x20, 0x41}), Bytes({0xB0, 0xB9, 0xC1, 0xE0, 0xF0, 0xFF}),
                         "Plain text 123", Bytes({0x9D, 0x9E, 0x9F, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC})},
                        {" ", "0", "\x80", "\xFF", "\xB0", "\xF9"}});
+    targets.push_back(ScriptTarget());
+    for (Target& target : LabelTargets())
+        targets.push_back(std::move(target));
+    for (Target& target : RecordTargets())
+        targets.push_back(std::move(target));
     return targets;
 }
 

@@ -1,6 +1,8 @@
 // The parsers the fuzz loop runs: the settings reader and writer, the
-// descriptor reader, the field decoders, the scale-list parser and the
-// converters' byte-to-text direction.
+// descriptor reader, the field decoders, the scale-list parser, the
+// converters' byte-to-text direction, the conversion-script engine, the
+// label designer's readers and the record decoders on the shipped
+// descriptors.
 #pragma once
 
 #include "FuzzLoop.h"
@@ -13,5 +15,12 @@ namespace zdfuzz {
 // Every target, with its built-in seeds; files of the corpus folders join
 // the seeds of the target they are given for.
 std::vector<Target> AllTargets();
+
+// Random conversion scripts, each run with its step budget and memory bound.
+Target ScriptTarget();
+// The label designer's readers: layout files; format, text and shop-name data.
+std::vector<Target> LabelTargets();
+// The record decoders on the shipped descriptors: fixed records, report files.
+std::vector<Target> RecordTargets();
 
 } // namespace zdfuzz

@@ -3,7 +3,8 @@
 //   zd_fuzz TARGET [--seconds S] [--seed N] [--hang-ms MS] [--corpus DIR]...
 //   zd_fuzz TARGET --input FILE      runs one input again, e.g. a failure's file
 //
-// TARGET is settings, descriptor, fields, scalelist or converters. Built with
+// TARGET is settings, descriptor, fields, report, scalelist, converters,
+// script, layout, labelformat, records or reports. Built with
 // the address and undefined-behaviour sanitizers; a crash, a sanitizer
 // report, a failed check or a hang ends it with a non-zero status and the
 // input on standard error (and in fuzz-TARGET-failure.bin).
