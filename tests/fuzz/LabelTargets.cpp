@@ -50,19 +50,6 @@ QString WriteScratch(const char* name, const std::string& bytes)
     return path;
 }
 
-std::vector<std::string> Parts(const std::string& input, std::size_t count)
-{
-    std::vector<std::string> parts(1);
-    for (const char c : input) {
-        if (c == '\x01' && parts.size() < count)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    parts.resize(count);
-    return parts;
-}
-
 // A document with fields of every kind placed, lines in its text fields and
 // its own format number and model.
 std::unique_ptr<LabelDocument> SampleDocument()
@@ -165,7 +152,7 @@ std::vector<Target> LabelTargets()
     targets.push_back({"labelformat",
                        RunLabelFormat,
                        {format + "\r\n\x01" + text + "\r\n\r\n\x01" + shop + "\r\n\r\n\x01\x01",
-                        format + format + "\x01\x01\x01\x02", "E2\x01E2\x01E2\x01"},
+                        format + format + "\x01\x01\x01\x02", "E2\x01" "E2\x01" "E2\x01"},
                        {"0000", "FFFF", "00000001", "0D", "0C", "\r\n", "E2", "0002", "\x01", "7FFF", "8000"}});
     return targets;
 }

@@ -31,11 +31,6 @@ struct ReportDescriptor {
     ReportFieldTable fields;
 };
 
-std::string Utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
 const KVZStatusTable& StatusTable()
 {
     static const KVZStatusTable table = [] {
@@ -144,14 +139,6 @@ void RunReports(const std::string& input)
         FUZZ_CHECK(rows.rows.count(QStringLiteral("\r\n")) >= rows.records, Utf8(d.name) + ": fewer rows than records");
         FUZZ_CHECK(rows.records + rows.skipped <= data.count(u'\n') + 1, Utf8(d.name) + ": more records than lines");
     }
-}
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (const int v : values)
-        out += static_cast<char>(v);
-    return out;
 }
 
 } // namespace

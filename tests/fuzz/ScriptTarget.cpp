@@ -18,11 +18,6 @@ constexpr qint64 kMemory = 16 * 1024 * 1024;
 // What a script's log line may hold: the cut line and its note.
 constexpr qsizetype kLongestLogLine = 1100;
 
-std::string Utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
 void RunScript(const std::string& input)
 {
     const QString source = QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()));

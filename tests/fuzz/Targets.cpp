@@ -19,17 +19,11 @@
 
 namespace zdfuzz {
 
-namespace {
-
-using namespace zd;
-
 std::string Utf8(const QString& text)
 {
     return text.toStdString();
 }
 
-// The parts of one input, split at the byte 01: the file, then the names
-// and the value that the target writes.
 std::vector<std::string> Parts(const std::string& input, std::size_t count)
 {
     std::vector<std::string> parts(1);
@@ -42,6 +36,18 @@ std::vector<std::string> Parts(const std::string& input, std::size_t count)
     parts.resize(count);
     return parts;
 }
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (const int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+namespace {
+
+using namespace zd;
 
 // ------------------------------------------------------------ settings files
 
@@ -234,14 +240,6 @@ void RunConverters(const std::string& input)
     iran.IrSys2Uni(bytes);
     arabic.ArabSys2Uni(bytes);
     ArabSys2UniCode(bytes, true);
-}
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (const int v : values)
-        out += static_cast<char>(v);
-    return out;
 }
 
 } // namespace

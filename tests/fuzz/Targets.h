@@ -7,10 +7,21 @@
 
 #include "FuzzLoop.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+class QString;
+
 namespace zdfuzz {
+
+// Helpers the targets share.
+std::string Utf8(const QString& text);
+// The parts of one input, split at the byte 01: a file, then the names and
+// values the target writes; always `count` parts, the missing ones empty.
+std::vector<std::string> Parts(const std::string& input, std::size_t count);
+// A text of the given byte values.
+std::string Bytes(std::initializer_list<int> values);
 
 // Every target, with its built-in seeds; files of the corpus folders join
 // the seeds of the target they are given for.
