@@ -277,7 +277,9 @@ TEST_F(frmScaleSelectTest, ADepartmentWithoutSectionsListsNothing)
 
 TEST_F(frmScaleSelectTest, ClosingDoesNotWaitForTheProbesWhichEndByThemselves)
 {
-    qputenv("KITLIB_FAKE_DELAY_MS", "300");
+    // Long enough that no probe can end before the click even on a machine
+    // busy with other work.
+    qputenv("KITLIB_FAKE_DELAY_MS", "5000");
     {
         frmScaleSelect form(session());
         form.m_iDeptID = -1;
