@@ -9,6 +9,7 @@
 #include "keylayouts/model/PadmapSession.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -184,17 +185,8 @@ void frmPLUSelect::build()
     connect(cmdCancel, &Glosspush::clicked, this, &QDialog::reject);
     for (QLineEdit* box : {txtPDMSwitchNo, txtFuncKeyNo}) {
         connect(box, &QLineEdit::returnPressed, this, [this, box] { lookUpNumber(box); });
-        // Leaving the box by Tab or by a click looks a changed number up as
-        // Enter does, so that a key never goes without its name. Queued: a
-        // box shown while the focus moves would take it away again.
-        connect(box, &QLineEdit::editingFinished, this, [this, box] {
-            QTimer::singleShot(0, this, [this, box] {
-                // Enter ends the editing too, but leaves the focus in the box.
-                if (isVisible() && QApplication::activeModalWidget() == this && !box->hasFocus() &&
-                    box->isModified())
-                    lookUpNumber(box);
-            });
-        });
+        // Leaving the box (the event filter) looks a changed number up too.
+        box->installEventFilter(this);
     }
     connect(txtPDMName, &QLineEdit::returnPressed, this, [this] {
         collect();
@@ -246,7 +238,11 @@ void frmPLUSelect::load()
 bool frmPLUSelect::Show()
 {
     load();
-    (txtPDMSwitchNo->isVisible() ? txtPDMSwitchNo : txtFuncKeyNo)->setFocus();
+    // The number box of the page's kind (the window is not shown yet, so
+    // the kind tells which box will be), ready to be typed over.
+    QLineEdit* box = numberBox();
+    box->setFocus();
+    box->selectAll();
     exec();
     return m_written;
 }
@@ -364,6 +360,28 @@ void frmPLUSelect::confirm()
 
 bool frmPLUSelect::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving a number box by Tab or by a click looks a changed number up as
+    // Enter does, so that a key never goes without its name. A box or window
+    // that takes the activation for a while (the refusal's own message box
+    // among them) is no leaving: the window manager gives the activation
+    // back later, and the box must not be looked up, nor refused, twice.
+    if (watched == txtPDMSwitchNo || watched == txtFuncKeyNo) {
+        const auto left = [event] {
+            if (event->type() != QEvent::FocusOut)
+                return false;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        };
+        if (left()) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            // Queued: a box shown while the focus moves would take it away again.
+            QTimer::singleShot(0, this, [this, box] {
+                if (isVisible() && QApplication::activeModalWidget() == this && box->isModified())
+                    lookUpNumber(box);
+            });
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     // Enter confirms from the controls that have no Enter of their own (the
     // number boxes, the PLU name and the lists have).
     if (event->type() == QEvent::KeyPress) {

@@ -8,6 +8,7 @@
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -259,6 +260,62 @@ TEST_F(KeyDialog, ANumberBoxRefusesWhatIsNoNumberOutLoud)
     });
     EXPECT_FALSE(written);
     EXPECT_TRUE(Keys(kIp).size() == 1) << Str(Keys(kIp));
+}
+
+TEST_F(KeyDialog, ItOpensWithTheFocusInTheNumberBoxOfTheKeysKind)
+{
+    QString typedPlu;
+    QString hiddenCode;
+    Run([&](frmPLUSelect* d) {
+        Activate(d);
+        QLineEdit* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        EXPECT_EQ(QApplication::focusWidget(), number);
+        // What the user types first goes into the box shown, not into the
+        // hidden box of the other kind.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("90"));
+        typedPlu = number->text();
+        hiddenCode = Get<QLineEdit>(d, "txtFuncKeyNo")->text();
+    });
+    EXPECT_EQ(typedPlu, QStringLiteral("90"));
+    EXPECT_EQ(hiddenCode, QString());
+    // A key whose first page is a function key opens in its code box.
+    AddKey(kIp, 5, 3, QStringLiteral("CLEAR"), 1);
+    QWidget* focused = nullptr;
+    QLineEdit* code = nullptr;
+    Run([&](frmPLUSelect* d) {
+        Activate(d);
+        focused = QApplication::focusWidget();
+        code = Get<QLineEdit>(d, "txtFuncKeyNo");
+    });
+    EXPECT_EQ(focused, code);
+}
+
+TEST_F(KeyDialog, EnterOnANonNumberSaysSoOnceWhileTheWindowIsWaitingForItsActivation)
+{
+    Run([](frmPLUSelect* d) {
+        Activate(d);
+        QLineEdit* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        TypeInto(number, QStringLiteral("abc"));
+        QTest::keyClick(number, Qt::Key_Return);
+        ASSERT_EQ(Shown().size(), 1) << Str(Shown());
+        // A window manager gives the activation back to the dialog only some
+        // time after the message box closed: meanwhile the box has no focus.
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(number->hasFocus());
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(d);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown().size(), 1) << Str(Shown());
+        EXPECT_EQ(d->focusWidget(), number);
+        EXPECT_EQ(number->text(), QStringLiteral("abc"));
+        // Leaving the box by Tab still refuses it.
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown().size(), 2) << Str(Shown());
+        EXPECT_EQ(d->focusWidget(), number);
+    });
 }
 
 TEST_F(KeyDialog, LeavingTheNumberBoxLooksTheNameUpAsEnterDoes)
