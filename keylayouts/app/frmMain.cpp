@@ -423,9 +423,10 @@ bool frmMain::PrintPDMSheet(const QString& ip, bool toFile)
     QPainter painter;
     if (!painter.begin(device.get())) {
         const auto* printer = dynamic_cast<const QPrinter*>(device.get());
+        const QString name = printer ? printer->printerName() : QString();
         m_session.ShowError(source, notWritten + QLatin1Char(' ') +
-                                        (printer ? printer->printerName() + QStringLiteral(": ") : QString()) +
-                                        QStringLiteral("the printer refused the page."));
+                                        (name.isEmpty() ? QString() : name + QStringLiteral(": ")) +
+                                        m_session.GetLangString(kGlobal, QStringLiteral("msgPrinterNoPage")));
         return false;
     }
     KeySheet::draw(painter, geometry, keys, options, font);

@@ -470,6 +470,34 @@ TEST_F(MainWindow, APdfThatCannotBeWrittenNamesThePathAndTheReason)
     EXPECT_FALSE(text.endsWith(pdf + QStringLiteral(": "))) << text.toStdString();
 }
 
+// A device that no painter can begin on, as a printer that takes no page.
+class RefusingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override { return m == PdmDepth ? 1 : 100; }
+};
+
+TEST_F(MainWindow, APrinterThatTakesNoPageIsNamedInTheLanguagesWords)
+{
+    OpenWindow();
+    Select(kIp);
+    RefusingDevice device;
+    window->printing.hasPrinter = [] { return true; };
+    window->printing.chooseTarget = [&](QWidget*, const QString&, const QSizeF&) {
+        return std::shared_ptr<QPaintDevice>(&device, [](QPaintDevice*) {});
+    };
+    QTest::mouseClick(Button("cmdPrint"), Qt::LeftButton);
+    ASSERT_EQ(Shown().size(), 1) << Str(Shown());
+    const QString shown = Shown().last();
+    // The reason is the language table's (a missing text would be reported too).
+    const QString reason = session->GetLangString(QStringLiteral("Global"), QStringLiteral("msgPrinterNoPage"));
+    EXPECT_EQ(Shown().size(), 1) << Str(Shown());
+    EXPECT_EQ(reason, QStringLiteral("the printer did not take the page."));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("The key sheet could not be written: ") + reason)) << shown.toStdString();
+}
+
 TEST(KeySheetPage, APageIsTheSheetTurnedAsTheSheetIs)
 {
     const struct {
