@@ -396,7 +396,7 @@ void frmDocument::showNodes(bool visible)
 void frmDocument::ResetProperty()
 {
     if (m_grid)
-        m_grid->ResetProperty(PropertyRows::ResetProperty(*m_doc));
+        m_grid->ResetProperty(PropertyRows::ResetProperty(*m_doc), this, m_doc->Selected());
 }
 
 void frmDocument::ResetToolbox()
@@ -492,6 +492,24 @@ void frmDocument::PropertyChanged(int id, const QString& value)
         }
         changed();
     });
+}
+
+void frmDocument::GridValueChanged(int field, int id, const QString& value)
+{
+    const int selected = m_doc->Selected();
+    // The label's own items do not depend on the selection.
+    if (field == selected || field < 0) {
+        PropertyChanged(id, value);
+        return;
+    }
+    // The pointer took another field (or the label) while the value was
+    // being typed: the value is the edited field's, the pointer's choice
+    // keeps the selection. A name chosen for the old field selected nothing.
+    if (id == kPropName || field >= m_doc->FieldCount() || !m_doc->Field(field).bUsed)
+        return;
+    SelectField(field);
+    PropertyChanged(id, value);
+    SelectField(selected);
 }
 
 void frmDocument::ToolboxItemClicked(int slot)

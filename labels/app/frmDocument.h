@@ -64,6 +64,9 @@ public:
     void HoriRulerHotTrack(double position);
     void VertRulerHotTrack(double position);
     void PropertyChanged(int id, const QString& value);
+    // A change the grid made for a field (-1: the label) that may no longer
+    // be the selected one: it goes to that field, and the selection stays.
+    void GridValueChanged(int field, int id, const QString& value);
     void ToolboxItemClicked(int slot);
     void Undo();
     void Redo();

@@ -248,10 +248,17 @@ void frmMain::CreatePanes()
     m_propertyPane->setObjectName(QStringLiteral("panProperty"));
     m_propertyPane->setWidget(m_property);
     addDockWidget(Qt::RightDockWidgetArea, m_propertyPane);
-    connect(m_property, &frmProperty::valueChanged, this, [this](int id, const QString& value) {
-        if (frmDocument* doc = activeDocument())
-            doc->PropertyChanged(id, value);
-    });
+    connect(m_property, &frmProperty::valueChanged, this,
+            [this](QObject* owner, int field, int id, const QString& value) {
+                // A document closed meanwhile takes nothing more.
+                auto* doc = qobject_cast<frmDocument*>(owner);
+                if (!doc)
+                    return;
+                doc->GridValueChanged(field, id, value);
+                // The grid belongs to the active document again.
+                if (frmDocument* active = activeDocument(); active && active != doc)
+                    active->ResetProperty();
+            });
     for (QDockWidget* d : {m_fieldsPane, m_propertyPane})
         connect(d, &QDockWidget::visibilityChanged, this, &frmMain::UpdateCommands);
     // Wide enough for the field names and the grid's captions and values.

@@ -96,11 +96,15 @@ frmProperty::frmProperty(const std::function<QString(const QString& key)>& capti
 void frmProperty::Clear()
 {
     m_grid->clear();
+    m_owner = nullptr;
+    m_field = -1;
 }
 
-void frmProperty::ResetProperty(const PropertyGrid& grid)
+void frmProperty::ResetProperty(const PropertyGrid& grid, QObject* owner, int field)
 {
     m_grid->clear();
+    m_owner = owner;
+    m_field = field;
     for (const PropertyCategory& category : grid) {
         auto* c = new QTreeWidgetItem(m_grid, QStringList{m_captions.value(category.key)});
         c->setFirstColumnSpanned(true);
@@ -172,8 +176,11 @@ void frmProperty::commit(QTreeWidgetItem* item, const QString& value)
     item->setText(1, value);
     const int id = item->data(0, kIdRole).toInt();
     // The document rebuilds the grid: only once the editor has let go of
-    // the item.
-    QTimer::singleShot(0, this, [this, id, value] { emit valueChanged(id, value); });
+    // the item. By then the pointer may have taken another field: the change
+    // keeps the owner it was made for.
+    QTimer::singleShot(0, this, [this, owner = m_owner, field = m_field, id, value] {
+        emit valueChanged(owner.data(), field, id, value);
+    });
 }
 
 } // namespace zd::tagcraft

@@ -6,6 +6,7 @@
 #include "labels/model/PropertyRows.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,11 @@ public:
     explicit frmProperty(const std::function<QString(const QString& key)>& caption, QWidget* parent = nullptr);
 
     // Empties the grid and fills it with the categories, every one expanded.
-    void ResetProperty(const PropertyGrid& grid);
+    // owner and field: whose items these are (a document, and its field or
+    // -1 for the label). A change is reported with them, so that it reaches
+    // the field it was typed for even when the pointer gave the grid to
+    // another field or document before the editor let go.
+    void ResetProperty(const PropertyGrid& grid, QObject* owner = nullptr, int field = -1);
     void Clear();
     // Puts the values of the grid's items of these ids in place, without a
     // rebuild (a field being dragged).
@@ -41,8 +46,10 @@ public:
     QString captionOf(const QString& key) const { return m_captions.value(key); }
 
 signals:
-    // The user changed an item's value; sent once the editor has closed.
-    void valueChanged(int id, const QString& value);
+    // The user changed an item's value of the owner's field (owner and
+    // field as the grid had them then; no owner when it has gone since);
+    // sent once the editor has closed.
+    void valueChanged(QObject* owner, int field, int id, const QString& value);
 
 private:
     void commit(QTreeWidgetItem* item, const QString& value);
@@ -50,6 +57,8 @@ private:
 
     QTreeWidget* m_grid;
     QHash<QString, QString> m_captions;
+    QPointer<QObject> m_owner;
+    int m_field = -1;
 };
 
 } // namespace zd::tagcraft

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace zd;
 using namespace zd::tagcraft;
@@ -329,6 +330,112 @@ TEST_F(PanesTest, ALabelSizeThatMovesFieldsAsksFirstAndIsOneUndoStep)
     edit(kPropLabelHeight, QStringLiteral("60"));
     EXPECT_EQ(doc.document().VertRulerHeight(), std::min(60, doc.document().Model().maxHeight));
     EXPECT_TRUE(MessageBoxes::history().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class GridEditTest : public PanesTest {
+protected:
+    // Opens the value's editor and types into it without ending the editing.
+    QLineEdit* typeWithoutEnter(int id, const QString& value)
+    {
+        frmProperty* grid = main().propertyWindow();
+        QTreeWidgetItem* item = grid->item(id);
+        EXPECT_NE(item, nullptr) << id;
+        if (!item)
+            return nullptr;
+        grid->grid()->setFocus();
+        // Making the value current opens its editor.
+        grid->grid()->setCurrentItem(item, 1);
+        settle();
+        QLineEdit* line = nullptr;
+        for (auto* w : grid->grid()->viewport()->findChildren<QLineEdit*>()) {
+            if (w->isVisible())
+                line = w;
+        }
+        EXPECT_NE(line, nullptr) << id;
+        if (!line)
+            return nullptr;
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, value);
+        return line;
+    }
+    // A press and release of the pointer where a user's pointer goes: through
+    // the window, to the widget under the pointer.
+    void clickOn(QWidget* on, const QPoint& at)
+    {
+        QWindow* window = main().windowHandle();
+        const QPoint p = on->mapTo(&main(), at);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
+        settle();
+    }
+};
+
+TEST_F(GridEditTest, AValueTypedForAFieldGoesToThatFieldWhenTheUserClicksAnother)
+{
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    frmDocument& doc = newDocument();
+    const int commodity = slot("Commodity");
+    const int shop = slot("Shop Name 1");
+    doc.ToolboxItemClicked(shop);
+    doc.ToolboxItemClicked(commodity);
+    settle();
+    ASSERT_EQ(doc.document().Selected(), commodity);
+    const FieldRecord shopBefore = doc.document().Field(shop);
+    ASSERT_NE(doc.document().Field(commodity).sngX, 9.0f);
+
+    ASSERT_NE(typeWithoutEnter(kPropX, QStringLiteral("9")), nullptr);
+    // The pointer takes the other field while the value is still being typed.
+    clickOn(doc.fieldControl(shop), doc.fieldControl(shop)->rect().center());
+    EXPECT_EQ(doc.document().Selected(), shop);
+    EXPECT_EQ(doc.document().Field(commodity).sngX, 9.0f);
+    EXPECT_TRUE(FieldRecordsEqual(doc.document().Field(shop), shopBefore));
+    EXPECT_EQ(main().propertyWindow()->value(kPropName), QStringLiteral("Shop Name 1"));
+    // The value is one undo step of the field it was typed for.
+    EXPECT_EQ(doc.document().Undo(), commodity);
+    EXPECT_NE(doc.document().Field(commodity).sngX, 9.0f);
+
+    // A click on the label where no field lies: the label is selected, the
+    // value still reaches the field.
+    doc.SelectField(commodity);
+    settle();
+    ASSERT_NE(typeWithoutEnter(kPropY, QStringLiteral("20")), nullptr);
+    const QPoint empty(doc.canvas()->width() - 3, doc.canvas()->height() - 3);
+    ASSERT_EQ(doc.canvas()->childAt(empty), nullptr);
+    clickOn(doc.canvas(), empty);
+    EXPECT_EQ(doc.document().Selected(), -1);
+    EXPECT_EQ(doc.document().Field(commodity).sngY, 20.0f);
+    EXPECT_EQ(main().propertyWindow()->value(kPropLabelWidth), QStringLiteral("55 (mm)"));
+}
+
+TEST_F(GridEditTest, AValueTypedInOneDocumentStaysInItWhenAnotherBecomesActive)
+{
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    frmDocument& first = newDocument();
+    const int commodity = slot("Commodity");
+    first.ToolboxItemClicked(commodity);
+    frmDocument& second = newDocument();
+    second.ToolboxItemClicked(commodity);
+    const FieldRecord secondBefore = second.document().Field(commodity);
+    QMdiArea* area = main().findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
+    settle();
+    ASSERT_EQ(main().propertyWindow()->value(kPropName), QStringLiteral("Commodity"));
+
+    ASSERT_NE(typeWithoutEnter(kPropX, QStringLiteral("9")), nullptr);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
+    settle();
+    EXPECT_EQ(first.document().Field(commodity).sngX, 9.0f);
+    EXPECT_TRUE(FieldRecordsEqual(second.document().Field(commodity), secondBefore));
+    // The grid shows the active document's field.
+    EXPECT_EQ(main().propertyWindow()->value(kPropX), PropertyRows::millimetres(secondBefore.sngX));
 }
 
 } // namespace
