@@ -21,17 +21,6 @@ bool checkValue(const QString& iniPath, const QString& key)
     return TextNumbers::roundHalfEven(TextNumbers::leadingNumber(IniValues::GetFromINI(kSetting, key, iniPath))) == 1;
 }
 
-qint64 wholeOf(const QString& text)
-{
-    const double value = TextNumbers::leadingNumber(text);
-    // Beyond the range of a whole number the value is certainly refused.
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<qint64>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<qint64>::min();
-    return TextNumbers::roundHalfEven(value);
-}
-
 QString checkText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -91,23 +80,21 @@ OptionValues::Parsed OptionValues::fromTyped(const Typed& typed, const OptionVal
     };
 
     v.useMainGroup = typed.useMainGroup;
-    const qint64 pageSize = wholeOf(typed.pageSize);
-    if (pageSize < 1)
-        v.pluPageSize = MainSettings::kSmallestPageSizeStored;
-    else if (pageSize > kMaxPageSize)
-        refuse(Field::PageSize, 1, kMaxPageSize);
+    // Each box must hold a number of its range and nothing else: a typo
+    // ("abc", "25x", an emptied box) is refused, not stored as a guess.
+    if (const auto pageSize = TextNumbers::wholeNumber(typed.pageSize, 1, kMaxPageSize))
+        v.pluPageSize = static_cast<int>(*pageSize);
     else
-        v.pluPageSize = static_cast<int>(pageSize);
+        refuse(Field::PageSize, 1, kMaxPageSize);
 
     const std::pair<const QString*, int*> places[] = {{&typed.priceDecimalPlace, &v.priceDecimalPlace},
                                                      {&typed.weightDecimalPlace, &v.weightDecimalPlace}};
     for (const auto& [text, value] : places) {
-        const qint64 n = wholeOf(*text);
-        if (n < 0 || n > kMaxDecimalPlaces)
+        if (const auto n = TextNumbers::wholeNumber(*text, 0, kMaxDecimalPlaces))
+            *value = static_cast<int>(*n);
+        else
             refuse(value == &v.priceDecimalPlace ? Field::PriceDecimalPlace : Field::WeightDecimalPlace, 0,
                    kMaxDecimalPlaces);
-        else
-            *value = static_cast<int>(n);
     }
 
     v.defaultFont = static_cast<int>(TextNumbers::roundHalfEven(TextNumbers::leadingNumber(typed.defaultFont)));

@@ -61,10 +61,10 @@ struct OptionValues {
     enum class Field { None, PageSize, PriceDecimalPlace, WeightDecimalPlace };
     struct Parsed;
 
-    // Numbers are the leading number of their text, rounded; a page size
-    // below 1 becomes 10. A page size above kMaxPageSize or decimal places
-    // outside 0 to kMaxDecimalPlaces are refused. A code page left unchosen
-    // keeps the value of before.
+    // The page size (1 to kMaxPageSize) and the decimal places (0 to
+    // kMaxDecimalPlaces) must each be a number of their range, rounded; any
+    // other text, an empty box included, is refused. A code page left
+    // unchosen keeps the value of before.
     static Parsed fromTyped(const Typed& typed, const OptionValues& before);
 
     // Writes every value in the dialog's order; stops at the first key that

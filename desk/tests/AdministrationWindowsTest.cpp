@@ -316,7 +316,7 @@ TEST_F(AdministrationWindowsTest, OptionsShowTheSettingsAndOKStoresThem)
         EXPECT_TRUE(d->findChild<QRadioButton*>("optDependOnSysCode")->isChecked());
         EXPECT_FALSE(d->findChild<QComboBox*>("combCodepageSelect")->isEnabled());
         EXPECT_EQ(d->findChild<QComboBox*>("combCodepageSelect")->count(), 4);
-        d->findChild<QLineEdit*>("txtPLUPageSize")->setText("25abc");
+        d->findChild<QLineEdit*>("txtPLUPageSize")->setText("25");
         d->findChild<QCheckBox*>("chkUseMainGroup")->setChecked(false);
         d->findChild<QRadioButton*>("optUpdateAll")->setChecked(true);
         d->findChild<QCheckBox*>("chkUseKFonts")->setChecked(true);
@@ -349,6 +349,27 @@ TEST_F(AdministrationWindowsTest, CancelAndARefusedValueStoreNothing)
         QTest::keyClick(d, Qt::Key_Escape);
         EXPECT_TRUE(d->m_bCancel);
     });
+    EXPECT_EQ(test::readFile(m_root.mainIni()), before);
+}
+
+// A typed page size that is no number is refused out loud, as a number out
+// of range is: the message names the box, the focus is on it, nothing is
+// stored.
+TEST_F(AdministrationWindowsTest, APageSizeThatIsNoNumberIsRefusedWithTheFocusOnItsBox)
+{
+    openWindow();
+    const QByteArray before = test::readFile(m_root.mainIni());
+    for (const char* typo : {"abc", "25x", ""}) {
+        withModal<frmOption>(cmd::Option, [&](frmOption* d) {
+            auto* box = d->findChild<QLineEdit*>("txtPLUPageSize");
+            box->setText(QString::fromLatin1(typo));
+            button(d, "cmdOK")->click();
+            EXPECT_TRUE(d->isVisible()) << typo;
+            EXPECT_EQ(lastMessage(), "PLUs per page must lie between 1 and 10000.") << typo;
+            EXPECT_EQ(d->focusWidget(), box) << typo;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    }
     EXPECT_EQ(test::readFile(m_root.mainIni()), before);
 }
 

@@ -37,14 +37,8 @@ TEST(OptionValuesTyped, TextsBecomeValues)
         std::function<void(const OptionValues&)> expect;
     };
     const std::vector<Case> cases = {
-        {"a page size with letters after it", [](auto& t) { t.pageSize = "25abc"; },
+        {"a page size with blanks around it", [](auto& t) { t.pageSize = " 25 "; },
          [](const OptionValues& v) { EXPECT_EQ(v.pluPageSize, 25); }},
-        {"a page size of 0", [](auto& t) { t.pageSize = "0"; },
-         [](const OptionValues& v) { EXPECT_EQ(v.pluPageSize, 10); }},
-        {"an empty page size", [](auto& t) { t.pageSize = ""; },
-         [](const OptionValues& v) { EXPECT_EQ(v.pluPageSize, 10); }},
-        {"a negative page size", [](auto& t) { t.pageSize = "-4"; },
-         [](const OptionValues& v) { EXPECT_EQ(v.pluPageSize, 10); }},
         {"a page size rounded half to even", [](auto& t) { t.pageSize = "12.5"; },
          [](const OptionValues& v) { EXPECT_EQ(v.pluPageSize, 12); }},
         {"decimal places", [](auto& t) { t.priceDecimalPlace = " 4"; t.weightDecimalPlace = "0"; },
@@ -100,6 +94,18 @@ TEST(OptionValuesTyped, ValuesOutOfRangeAreRefused)
          OptionValues::kMaxDecimalPlaces},
         {"the first of two", [](auto& t) { t.pageSize = "99999"; t.weightDecimalPlace = "9"; }, F::PageSize, 1,
          OptionValues::kMaxPageSize},
+        // A typo is refused, not stored as a guess.
+        {"a page size that is no number", [](auto& t) { t.pageSize = "abc"; }, F::PageSize, 1,
+         OptionValues::kMaxPageSize},
+        {"a page size with letters after it", [](auto& t) { t.pageSize = "25abc"; }, F::PageSize, 1,
+         OptionValues::kMaxPageSize},
+        {"a page size of 0", [](auto& t) { t.pageSize = "0"; }, F::PageSize, 1, OptionValues::kMaxPageSize},
+        {"an emptied page size", [](auto& t) { t.pageSize = ""; }, F::PageSize, 1, OptionValues::kMaxPageSize},
+        {"a negative page size", [](auto& t) { t.pageSize = "-4"; }, F::PageSize, 1, OptionValues::kMaxPageSize},
+        {"price decimals that are no number", [](auto& t) { t.priceDecimalPlace = "two"; }, F::PriceDecimalPlace, 0,
+         OptionValues::kMaxDecimalPlaces},
+        {"emptied weight decimals", [](auto& t) { t.weightDecimalPlace = ""; }, F::WeightDecimalPlace, 0,
+         OptionValues::kMaxDecimalPlaces},
     };
     for (const Case& c : cases) {
         OptionValues::Typed t = typedDefaults();

@@ -44,6 +44,13 @@ public:
     static SettingsValues Load(db::Database& db, const TaskFolders& folders, qint16 transferMode,
                                const QDateTime& now, QString* problem);
 
+    // Whether the interval can be saved: 1 to CycleSchedule::kMaxInterval
+    // minutes (the dialog lets 0 be typed so that it can refuse it out loud).
+    static bool IntervalAccepted(qint32 interval)
+    {
+        return interval >= 1 && interval <= CycleSchedule::kMaxInterval;
+    }
+
     // Appends a retrieve time; the same time may stand twice.
     static void AddRetrieveTime(SettingsValues& values, const QTime& time);
     static void RemoveRetrieveTime(SettingsValues& values, int index);

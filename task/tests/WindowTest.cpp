@@ -200,6 +200,38 @@ TEST_F(WindowTest, RetrieveTimesAreAddedWithEnterAndRemovedWithAClick)
     EXPECT_TRUE(w.session().started());
 }
 
+// An interval of 0 typed into its box is refused out loud with the focus on
+// the box; the dialog keeps what was typed and nothing is saved.
+TEST_F(WindowTest, AnIntervalOfZeroIsRefusedWithTheFocusOnItsBox)
+{
+    Schedule(false);
+    frmMain& w = Open();
+    w.SettingsAction();
+    QPointer<frmSetting> d = w.settingsDialog();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.data()));
+    QApplication::setActiveWindow(d.data());
+    const auto settingsFile = [this] {
+        QFile f(folders.convertIni);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = settingsFile();
+    d->txtIntervalTime->setFocus();
+    d->txtIntervalTime->selectAll();
+    QTest::keyClicks(d->txtIntervalTime, QStringLiteral("0"));
+    zd::MessageBoxes::clearHistory();
+    QTest::keyClick(d->txtIntervalTime, Qt::Key_Return);
+    QTest::qWait(0);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
+    EXPECT_EQ(zd::MessageBoxes::history()[0].text, QStringLiteral("The interval must lie between 1 and 1440 minutes."));
+    EXPECT_EQ(QApplication::focusWidget(), d->txtIntervalTime);
+    EXPECT_EQ(d->txtIntervalTime->text(), QStringLiteral("0"));
+    EXPECT_EQ(settingsFile(), before);
+    QTest::keyClick(d.data(), Qt::Key_Escape);
+}
+
 TEST_F(WindowTest, ASaveThatFailsKeepsTheDialogOpenAndSaysSo)
 {
     Schedule(false);

@@ -73,7 +73,9 @@ void frmSetting::build()
     txtStartTime = timeBox(fraUpdate, "txtStartTime", "HH:mm:ss");
     txtEndTime = timeBox(fraUpdate, "txtEndTime", "HH:mm:ss");
     txtIntervalTime = named(new QSpinBox(fraUpdate), "txtIntervalTime");
-    txtIntervalTime->setRange(1, CycleSchedule::kMaxInterval);
+    // 0 can be typed, so that Save refuses it with a word instead of the
+    // box silently going back to what it held.
+    txtIntervalTime->setRange(0, CycleSchedule::kMaxInterval);
     txtIntervalTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     chkAutoRun = named(new QCheckBox(fraUpdate), "chkAutoRun");
     auto* update = new QGridLayout(fraUpdate);
@@ -196,6 +198,14 @@ void frmSetting::RemoveRetrieveTime(int row)
 void frmSetting::Save()
 {
     collect();
+    if (!SettingsForm::IntervalAccepted(m_values.interval)) {
+        MessageBoxes::show(this, windowTitle(),
+                           m_session.texts().text(kForm, QStringLiteral("msgIntervalRange")).arg(CycleSchedule::kMaxInterval),
+                           QMessageBox::Ok, QMessageBox::Warning);
+        txtIntervalTime->setFocus();
+        txtIntervalTime->selectAll();
+        return;
+    }
     ScheduleRow row;
     QString error;
     if (!SettingsForm::Save(m_session.mainDb(), m_session.folders(), m_values, &row, &error)) {

@@ -67,6 +67,20 @@ qint64 PluListChoice::rangeNumber(const QString& text)
     return TextNumbers::roundHalfEven(TextNumbers::leadingNumber(text.trimmed()));
 }
 
+std::optional<PluListChoice::RangeProblem> PluListChoice::checkRange(const QString& start, const QString& end)
+{
+    const std::optional<qint64> first = TextNumbers::wholeNumber(start, 1, kMaxPluNo);
+    if (!first)
+        return RangeProblem{false, "msgRangeNoPluNumber"};
+    const std::optional<qint64> last = TextNumbers::wholeNumber(end, 1, kMaxPluNo);
+    if (!last)
+        return RangeProblem{true, "msgRangeNoPluNumber"};
+    // A range the wrong way round would list nothing without a word.
+    if (*first > *last)
+        return RangeProblem{false, "msgRangeReversed"};
+    return std::nullopt;
+}
+
 std::optional<qint64> PluListChoice::entryNumber(const QString& entry)
 {
     bool ok = false;

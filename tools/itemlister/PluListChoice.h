@@ -48,6 +48,16 @@ public:
     // A range box's number: the leading number of its text, rounded; letters
     // count as 0.
     static qint64 rangeNumber(const QString& text);
+    // Why a typed range cannot be listed: a box that holds no PLU number
+    // (1 to kMaxPluNo), or a first number above the last. The message is
+    // the text of "Golbal.<key>" with the numbers in %1 and %2.
+    static constexpr qint64 kMaxPluNo = 999999;
+    struct RangeProblem {
+        bool inEndBox = false;
+        const char* key = "";
+    };
+    static std::optional<RangeProblem> checkRange(const QString& start, const QString& end);
+
     // The number before the first ":" of a list entry.
     static std::optional<qint64> entryNumber(const QString& entry);
 

@@ -234,6 +234,18 @@ std::unique_ptr<pluinfo::PluInfoReport> frmMain::makeReport()
 {
     if (!m_session.mainDb().isOpen())
         return nullptr;
+    if (kind() == PluListChoice::Kind::Range) {
+        if (const auto problem = PluListChoice::checkRange(txtStartPLUNo->text(), txtEndPLUNo->text())) {
+            QLineEdit* box = problem->inEndBox ? txtEndPLUNo : txtStartPLUNo;
+            QString message = m_session.text(QStringLiteral("Golbal"), QString::fromLatin1(problem->key));
+            if (message.contains(QLatin1String("%1")))
+                message = message.arg(PluListChoice::kMaxPluNo);
+            MessageBoxes::show(this, windowTitle(), message, QMessageBox::Ok, QMessageBox::Warning);
+            box->setFocus();
+            box->selectAll();
+            return nullptr;
+        }
+    }
     const std::optional<pluinfo::PluFilter> filter = currentFilter();
     if (!filter) {
         MessageBoxes::show(this, windowTitle(), m_session.text(QStringLiteral("Golbal"), QStringLiteral("msgNoMainGroup")),

@@ -166,6 +166,47 @@ TEST_F(ItemlisterTest, EnterInARangeBoxNamesThePluAndMovesOn)
     EXPECT_EQ(w.lblStartPLUName->text(), QString());
 }
 
+// A range the wrong way round, or a box without a PLU number, is refused
+// out loud with the focus on the box, before anything is printed.
+TEST_F(ItemlisterTest, ARangeThatCannotBeListedIsRefusedWithTheFocusOnItsBox)
+{
+    frmMain& w = Open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.optPrintPartPLU->setChecked(true);
+    struct Case {
+        const char* what;
+        const char* start;
+        const char* end;
+        const char* message;
+        bool endBox;
+    };
+    const Case cases[] = {
+        {"the wrong way round", "50", "10",
+         "The first PLU number of the range is greater than the last: nothing would be listed.", false},
+        {"letters in the first box", "abc", "10", "Each box of the range takes a PLU number from 1 to 999999.", false},
+        {"an empty last box", "1", "", "Each box of the range takes a PLU number from 1 to 999999.", true},
+    };
+    for (const Case& c : cases) {
+        zd::MessageBoxes::clearHistory();
+        w.txtStartPLUNo->setText(QString::fromLatin1(c.start));
+        w.txtEndPLUNo->setText(QString::fromLatin1(c.end));
+        QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        EXPECT_EQ(dialogs.printerQuestions, 0) << c.what;
+        const auto shown = zd::MessageBoxes::history();
+        ASSERT_EQ(shown.size(), 1) << c.what << Shown();
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.message)) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), c.endBox ? w.txtEndPLUNo : w.txtStartPLUNo) << c.what;
+    }
+    // Mended, it prints.
+    w.txtStartPLUNo->setText(QStringLiteral("10"));
+    w.txtEndPLUNo->setText(QStringLiteral("50"));
+    QTemporaryDir dir;
+    dialogs.printFile = dir.filePath(QStringLiteral("range.pdf"));
+    QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(dialogs.printerQuestions, 1);
+}
+
 TEST_F(ItemlisterTest, PrintWritesEveryPageAndPreviewOpensOverTheWindow)
 {
     for (int plu = 100; plu < 260; ++plu)
