@@ -129,13 +129,15 @@ ScaleCommands::Outcome ScaleCommands::DelAllPLUByScale()
     kitlib::ScaleListBuilder list;
     list.AddLines(addresses);
     list.LogSkipped(m_services.log);
-    // The database question follows only a delete that ran on scales: a
-    // cancelled picker must not lead to emptying PLU.
-    if (list.isEmpty())
-        return {};
-    m_services.log.Do_Log(QStringLiteral("g_dllKVZ.DELFPLU ") + list.text());
-    m_services.link.DELFPLU(list.text());
-    Outcome outcome{true, false};
+    Outcome outcome;
+    if (!list.isEmpty()) {
+        m_services.log.Do_Log(QStringLiteral("g_dllKVZ.DELFPLU ") + list.text());
+        m_services.link.DELFPLU(list.text());
+        outcome.exchanged = true;
+    }
+    // Whether or not scales were chosen, the PC's own table is a question of
+    // its own: a user may empty it without touching a scale. Its default
+    // answer is No.
     if (m_services.questions.AskYes(SendQuestions::Question::DeletePLUFromDB))
         outcome.deletedFromDb = SendQueries(m_services).DeleteAllPlus();
     return outcome;

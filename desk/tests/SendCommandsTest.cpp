@@ -187,19 +187,31 @@ TEST_F(SendCommandsTest, DeleteAllOnScalesLogsTheListAndDeletesInTheDatabaseOnly
     EXPECT_EQ(DiscountRows(), 1);
 }
 
-TEST_F(SendCommandsTest, DeleteAllStopsAtNoAndAfterACancelledPickerLeavesTheDatabaseAlone)
+TEST_F(SendCommandsTest, DeleteAllStopsAtNoAndAfterACancelledPickerStillAsksAboutTheDatabase)
 {
     questions.answers = {false};
     commands.DelAllPLUByScale();
     EXPECT_TRUE(picker.asked.empty());
 
+    // Cancelled picker, No: nothing is sent and nothing deleted.
     questions.asked.clear();
-    questions.answers = {true, true};
+    questions.answers = {true, false};
     picker.answer.clear();
-    const auto outcome = commands.DelAllPLUByScale();
-    EXPECT_EQ(questions.asked, (std::vector<Q>{Q::ConfirmDeleteAllPLU}));
+    auto outcome = commands.DelAllPLUByScale();
+    EXPECT_EQ(questions.asked, (std::vector<Q>{Q::ConfirmDeleteAllPLU, Q::DeletePLUFromDB}));
+    EXPECT_FALSE(outcome.exchanged);
     EXPECT_FALSE(outcome.deletedFromDb);
     EXPECT_EQ(PluNumbers(), (QList<int>{1, 2, 10}));
+    EXPECT_TRUE(link.calls.empty());
+
+    // Cancelled picker, Yes: the PC's table is emptied, no scale is touched.
+    questions.asked.clear();
+    questions.answers = {true, true};
+    outcome = commands.DelAllPLUByScale();
+    EXPECT_EQ(questions.asked, (std::vector<Q>{Q::ConfirmDeleteAllPLU, Q::DeletePLUFromDB}));
+    EXPECT_FALSE(outcome.exchanged);
+    EXPECT_TRUE(outcome.deletedFromDb);
+    EXPECT_TRUE(PluNumbers().isEmpty());
     EXPECT_TRUE(link.calls.empty());
 }
 
