@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -64,9 +65,26 @@ void WindowPlacement::save(const QWidget* window, const QString& prefix) const
         return;
     const double tx = kTwipsPerInch / dpi(window, true);
     const double ty = kTwipsPerInch / dpi(window, false);
-    const QPoint pos = window->pos();
-    const QSize size = window->size();
+    const bool maximised = window->isMaximized();
+    QPoint pos = window->pos();
+    QSize size = window->size();
+    if (maximised) {
+        // The rectangle the window goes back to; its position, like pos(),
+        // that of the frame.
+        const QRect normal = window->normalGeometry().isEmpty() ? window->geometry() : window->normalGeometry();
+        const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+        pos = normal.topLeft() - QPoint(frame.left(), frame.top());
+        size = normal.size();
+    }
     write(prefix, QRectF(pos.x() * tx, pos.y() * ty, size.width() * tx, size.height() * ty));
+    QSettings settings(m_title, m_title);
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(prefix + QStringLiteral("Maximized"), maximised ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool WindowPlacement::maximized(const QString& prefix) const
+{
+    return readNumber(prefix + QStringLiteral("Maximized"), 0) == 1;
 }
 
 bool WindowPlacement::stored(const QString& prefix) const
@@ -102,6 +120,15 @@ QRect WindowPlacement::fitted(const QRect& window, const QRect& available)
     return r;
 }
 
+QRect WindowPlacement::fittedInside(const QRect& inner, const QMargins& frame, const QRect& available,
+                                    const QSize& least)
+{
+    const QRect outer = fitted(inner + frame, available);
+    QRect r = outer - frame;
+    r.setSize(r.size().expandedTo(least));
+    return r;
+}
+
 QRect WindowPlacement::centredOver(const QRect& opener, const QSize& size, const QRect& available)
 {
     QRect r(QPoint(0, 0), size);
@@ -127,6 +154,30 @@ void WindowPlacement::fitOnScreen(QWidget* window)
     const QRect r = fitted(want, availableFor(window, want.center()));
     window->move(r.topLeft());
     window->resize(r.size());
+}
+
+void WindowPlacement::fitFrameOnScreen(QWidget* window)
+{
+    if (!window->isVisible() || window->isMaximized() || window->isFullScreen() || window->isMinimized())
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect available = availableFor(window, frame.center());
+    // Only the frame is brought on: a side larger than the free area even
+    // inside was made so on purpose and keeps its length.
+    QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (inner.width() > available.width())
+        least.setWidth(inner.width());
+    if (inner.height() > available.height())
+        least.setHeight(inner.height());
+    const QRect r = fittedInside(inner, margins, available, least);
+    if (r == inner)
+        return;
+    window->resize(r.size());
+    // move() places the frame.
+    window->move(r.topLeft() - QPoint(margins.left(), margins.top()));
 }
 
 void WindowPlacement::centreOver(QWidget* dialog, const QWidget* opener, const QSize& atLeast)

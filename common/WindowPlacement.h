@@ -3,6 +3,7 @@
 // values <prefix>Left, <prefix>Top, <prefix>Width and <prefix>Height in
 // twips (1/1440 inch) as number texts, under the program title and the
 // section "Settings" of the per-user settings store.
+#include <QMargins>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -32,10 +33,14 @@ public:
 
     // Places the window at the stored rectangle.
     void restore(QWidget* window, const QString& prefix, const Defaults& defaults) const;
-    // Stores the window's rectangle; a minimised window stores nothing.
+    // Stores the window's rectangle (while it is maximised, the one it goes
+    // back to) and whether it is maximised, as <prefix>Maximized "1" or
+    // "0"; a minimised window stores nothing.
     void save(const QWidget* window, const QString& prefix) const;
     // Whether the user's store holds a rectangle under the prefix.
     bool stored(const QString& prefix) const;
+    // Whether the window was maximised when its place was stored.
+    bool maximized(const QString& prefix) const;
 
     // One number kept beside the rectangles (a pane's width and the like);
     // a missing or unreadable value gives the default.
@@ -46,11 +51,21 @@ public:
     // The rectangle moved, and shrunk where it must, to lie on the screen's
     // free area.
     static QRect fitted(const QRect& window, const QRect& available);
+    // The inner rectangle of a window whose frame (the inner rectangle plus
+    // the margins a window manager adds) is fitted on the free area; the
+    // inner size never falls below the least given.
+    static QRect fittedInside(const QRect& inner, const QMargins& frame, const QRect& available,
+                              const QSize& least = QSize());
     // A rectangle of the size centred over the opener, then fitted.
     static QRect centredOver(const QRect& opener, const QSize& size, const QRect& available);
 
     // Keeps the window on the free area of its screen.
     static void fitOnScreen(QWidget* window);
+    // The same for a window on the screen, frame and title bar included:
+    // a window manager's frame around a window as large as the free area
+    // would push its bottom off the screen. A maximised window is left
+    // alone, and a side longer than the free area even inside keeps its length.
+    static void fitFrameOnScreen(QWidget* window);
     // Centres a dialog over the window that opens it (its parent's window
     // when no opener is given) at least at the size given, within the
     // screen; a dialog without either stays where it is.

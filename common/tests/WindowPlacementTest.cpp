@@ -1,6 +1,7 @@
 #include "common/WindowPlacement.h"
 #include "tests/support/QtApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -104,4 +105,47 @@ TEST_F(WindowPlacementTest, ANumberBesideTheRectanglesComesBackOrTakesItsDefault
     EXPECT_EQ(m_store.readNumber("PaneWidth", 2500), 3120);
     EXPECT_TRUE(m_store.writeText("PaneWidth", "wide"));
     EXPECT_EQ(m_store.readNumber("PaneWidth", 2500), 2500);
+}
+
+TEST(WindowPlacementGeometry, AFramedWindowIsFittedWithItsTitleBarOnTheFreeArea)
+{
+    const QRect screen(0, 0, 1024, 740);
+    const QMargins frame(4, 24, 4, 4);
+    struct Case {
+        const char* name;
+        QRect inner;
+        QSize least;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside stays", QRect(100, 100, 400, 300), QSize(), QRect(100, 100, 400, 300)},
+        {"the whole free area shrinks by the frame", QRect(0, 0, 1024, 740), QSize(),
+         QRect(4, 24, 1016, 712)},
+        {"past the bottom moves up", QRect(100, 600, 400, 300), QSize(), QRect(100, 436, 400, 300)},
+        {"never below the least size", QRect(0, 0, 1024, 740), QSize(1020, 720), QRect(4, 24, 1020, 720)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowPlacement::fittedInside(c.inner, frame, screen, c.least), c.expected) << c.name;
+}
+
+TEST_F(WindowPlacementTest, AMaximisedWindowKeepsItsStateAndTheRectangleItGoesBackTo)
+{
+    QWidget window;
+    window.setGeometry(40, 50, 320, 240);
+    window.show();
+    const QRect normal = window.geometry();
+    window.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isMaximized());
+    m_store.save(&window, "Main");
+    EXPECT_TRUE(m_store.maximized("Main"));
+    QWidget again;
+    m_store.restore(&again, "Main", WindowPlacement::kMain);
+    EXPECT_EQ(again.size(), normal.size());
+
+    window.showNormal();
+    QApplication::processEvents();
+    m_store.save(&window, "Main");
+    EXPECT_FALSE(m_store.maximized("Main"));
+    EXPECT_FALSE(m_store.maximized("EditText"));
 }

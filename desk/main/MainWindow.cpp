@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <array>
@@ -152,12 +153,17 @@ void MainWindow::Load()
         placement.restore(this, QStringLiteral("Main"), WindowPlacement::kMain);
         // The first start opens on the screen's free area rather than at the
         // stored default, far too small for the panes; a rectangle kept from
-        // a larger screen is brought back onto this one.
+        // a larger screen is brought back onto this one. Once the window
+        // manager has framed the window, the frame is fitted there too.
         if (!placement.stored(QStringLiteral("Main"))) {
             if (const QScreen* s = screen())
                 setGeometry(s->availableGeometry());
         }
         WindowPlacement::fitOnScreen(this);
+        // A window closed maximised opens maximised.
+        if (placement.maximized(QStringLiteral("Main")))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        m_frameToFit = true;
     });
     runStep("SetFormLangString", [&] {
         if (m_program.texts)
@@ -181,10 +187,9 @@ void MainWindow::Load()
         if (QTreeWidgetItem* node = treStore->selectedNode())
             treStore->scrollToItem(node);
     });
-    runStep("ShowFieldChooser", [&] {
-        if (m_program.settings.showFieldChooser)
-            ShowFieldChooser();
-    });
+    // The chooser shows once this window is on the screen: shown before,
+    // a window manager stacks it under the window it belongs to.
+    m_showFieldChooserAtStart = m_program.settings.showFieldChooser;
     runStep("CurrentMainGroup", [&] { m_plu->setCurrentMainGroup(StoreRepository::kDefaultMainGroup); });
     runStep("LoadMGProperties", [&] {
         LoadMGProperties();
@@ -421,7 +426,7 @@ void MainWindow::placeFieldChooser()
         WindowPlacement(QString::fromLatin1(Program::kTitle)).stored(QStringLiteral("FieldChooser")))
         return;
     QWidget* grid = m_plu->pluGrid();
-    const int width = std::max(180, m_fieldChooser->minimumSizeHint().width());
+    const int width = std::max({180, m_fieldChooser->minimumSizeHint().width(), m_fieldChooser->titleWidth()});
     const int height = std::clamp(grid->height() - 16, 120, 360);
     m_fieldChooser->resize(width, height);
     m_fieldChooser->move(grid->mapToGlobal(QPoint(std::max(0, grid->width() - width - 24), 8)));
@@ -523,7 +528,8 @@ void MainWindow::SaveWindowState()
     MainSettings::writeKey(ini, QStringLiteral("Setting"), QStringLiteral("DockingPane"), m_panes->layoutText(),
                            m_program.reporter);
     MainSettings::writeKey(ini, QStringLiteral("Setting"), QStringLiteral("ShowFieldChooser"),
-                           MainSettings::boolText(m_fieldChooser && m_fieldChooser->isVisible()), m_program.reporter);
+                           MainSettings::boolText(m_showFieldChooserAtStart || (m_fieldChooser && m_fieldChooser->isVisible())),
+                           m_program.reporter);
     // The chooser keeps where the user put it, also when it is never closed
     // by itself.
     if (m_fieldChooser && m_fieldChooser->isVisible())
@@ -563,11 +569,39 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::fitFrameOnce()
+{
+    // A window manager frames the window some time after it shows, and says
+    // so with a move or a resize: from then on the frame, title bar and
+    // all, must lie on the screen, not only the inside.
+    if (!m_frameToFit || !isVisible() || frameGeometry() == geometry())
+        return;
+    m_frameToFit = false;
+    WindowPlacement::fitFrameOnScreen(this);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitFrameOnce();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    fitFrameOnce();
     if (QTreeWidgetItem* node = treStore->selectedNode())
         treStore->scrollToItem(node);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from maximised, the window takes its former size, which at the
+    // first start is the whole free area: its frame must fit there too.
+    if (event->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) && !isMaximized())
+        QMetaObject::invokeMethod(this, [this] { WindowPlacement::fitFrameOnScreen(this); }, Qt::QueuedConnection);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -585,7 +619,12 @@ void MainWindow::showEvent(QShowEvent* event)
                 return;
             m_panes->applyDefaultSizes(listHeightWanted());
             QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+            if (m_showFieldChooserAtStart)
+                runStep("ShowFieldChooser", [&] { ShowFieldChooser(); });
+            m_showFieldChooserAtStart = false;
             placeFieldChooser();
+            UpdateCommandStates();
+            fitFrameOnce();
         },
         Qt::QueuedConnection);
 }

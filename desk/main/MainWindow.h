@@ -139,6 +139,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -153,6 +155,7 @@ private:
     void LoadMGProperties();
     void ShowFieldChooser();
     void placeFieldChooser();
+    void fitFrameOnce();
     CommandStateInput stateInput() const;
     QString frmMainText(const QString& key) const;
     QString globalText(const QString& key) const;
@@ -224,6 +227,8 @@ private:
     bool m_stateSaved = false;
     bool m_leaving = false;
     bool m_shown = false;
+    bool m_showFieldChooserAtStart = false;
+    bool m_frameToFit = false;
 };
 
 } // namespace zd::desk

@@ -6,9 +6,12 @@
 #include "desk/Program.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zd::desk {
 
@@ -30,9 +33,21 @@ frmFieldChooser::frmFieldChooser(const LanguageTexts& texts, const FormLook& loo
         placement.restore(this, QStringLiteral("FieldChooser"), WindowPlacement::kFieldChooser);
         WindowPlacement::fitOnScreen(this);
     } else {
-        resize(WindowPlacement::kFieldChooser.width / 15, WindowPlacement::kFieldChooser.height / 15);
+        resize(std::max(static_cast<int>(WindowPlacement::kFieldChooser.width / 15), titleWidth()),
+               static_cast<int>(WindowPlacement::kFieldChooser.height / 15));
     }
     connect(wndFieldChooser, &QListWidget::itemChanged, this, &frmFieldChooser::onItemChanged);
+}
+
+int frmFieldChooser::titleWidth() const
+{
+    // Title bars draw their caption in a bold font, often larger than the
+    // window's; the icon and the buttons (close, and often minimise and
+    // maximise) take about the height of nine lines of text.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(windowTitle()) * 5 / 4 + 9 * metrics.height();
 }
 
 void frmFieldChooser::bind(QHeaderView* header, PluFieldTable* fields)

@@ -27,6 +27,9 @@ public:
     void refresh();
 
     QListWidget* fieldList() const { return wndFieldChooser; }
+    // The least width at which a window manager's title bar shows the whole
+    // caption beside its icon and buttons.
+    int titleWidth() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

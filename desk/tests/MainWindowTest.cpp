@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <QToolBar>
 
 using namespace zd;
@@ -654,13 +656,55 @@ TEST_F(MainWindowTest, TheFieldChooserStartsBesideTheListAndComesBackWhereTheUse
     EXPECT_EQ(again.fieldChooser()->geometry(), moved);
 }
 
+TEST_F(MainWindowTest, TheFieldChooserIsAToolWindowOfTheMainWindowWithItsWholeTitle)
+{
+    MainWindow& w = openWindow();
+    QApplication::processEvents();
+    frmFieldChooser* chooser = w.fieldChooser();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->isVisible());
+    // Kept above the window it belongs to by the window manager, and below
+    // that window's dialogs, as a tool window of it.
+    EXPECT_EQ(chooser->windowType(), Qt::Tool);
+    ASSERT_NE(chooser->windowHandle(), nullptr);
+    EXPECT_EQ(chooser->windowHandle()->transientParent(), w.windowHandle());
+    EXPECT_GE(chooser->width(), chooser->titleWidth());
+    QFont bold = chooser->font();
+    bold.setBold(true);
+    EXPECT_GT(chooser->titleWidth(), QFontMetrics(bold).horizontalAdvance(chooser->windowTitle()));
+}
+
+TEST_F(MainWindowTest, AWindowClosedMaximisedOpensMaximised)
+{
+    MainWindow& w = openWindow();
+    w.showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.isMaximized());
+    MainWindow& again = reopenWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(again.isMaximized());
+
+    again.showNormal();
+    QApplication::processEvents();
+    MainWindow& third = reopenWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(third.isMaximized());
+}
+
 TEST_F(MainWindowTest, TheFirstStartOpensOnTheScreensFreeArea)
 {
     MainWindow& w = openWindow();
+    QApplication::processEvents();
     const QRect free = w.screen()->availableGeometry();
-    // The screen or the least size the window needs, whichever is larger.
-    EXPECT_EQ(w.width(), std::max(free.width(), w.minimumSizeHint().width()));
-    EXPECT_EQ(w.height(), std::max(free.height(), w.minimumSizeHint().height()));
+    // The screen, frame and title bar included, or the least size the window
+    // needs, whichever is larger.
+    const QRect frame = w.frameGeometry();
+    const QMargins margins(w.geometry().left() - frame.left(), w.geometry().top() - frame.top(),
+                           frame.right() - w.geometry().right(), frame.bottom() - w.geometry().bottom());
+    EXPECT_EQ(w.width(), std::max(free.width() - margins.left() - margins.right(), w.minimumSizeHint().width()));
+    EXPECT_EQ(w.height(), std::max(free.height() - margins.top() - margins.bottom(), w.minimumSizeHint().height()));
+    if (w.minimumSizeHint().height() <= free.height() - margins.top() - margins.bottom())
+        EXPECT_TRUE(frame.top() >= free.top() && frame.bottom() <= free.bottom()) << "the title bar pushes the status bar off";
     EXPECT_LE(w.minimumSizeHint().width(), 1024);
     EXPECT_LE(w.minimumSizeHint().height(), 768 - 80);
 }
