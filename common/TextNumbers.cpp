@@ -11,6 +11,33 @@ bool isBlank(QChar c)
            c == QLatin1Char('\r');
 }
 
+// The text as QString::toDouble reads it. A whole number of up to 15
+// figures, which most values of files and columns are, is read here: each
+// is a double exactly, and the general parser costs more than the rest of
+// a value's checks.
+double toDouble(const QString& text, bool* ok)
+{
+    constexpr qsizetype kExactFigures = 15;
+    const qsizetype n = text.size();
+    const bool negative = n > 0 && text.at(0) == QLatin1Char('-');
+    const qsizetype first = negative ? 1 : 0;
+    if (n > first && n - first <= kExactFigures) {
+        qint64 value = 0;
+        qsizetype i = first;
+        for (; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        if (i == n) {
+            *ok = true;
+            return negative ? -static_cast<double>(value) : static_cast<double>(value);
+        }
+    }
+    return text.toDouble(ok);
+}
+
 std::optional<qint64> inRange(double value, qint64 low, qint64 high)
 {
     if (!std::isfinite(value))
@@ -81,7 +108,7 @@ double TextNumbers::leadingNumber(const QString& text, bool* overflow)
             digits += exponent;
     }
     bool ok = false;
-    const double value = digits.toDouble(&ok);
+    const double value = toDouble(digits, &ok);
     if (ok && std::isfinite(value))
         return value;
     if (overflow)
@@ -105,7 +132,7 @@ std::optional<qint64> TextNumbers::wholeNumber(const QString& text, qint64 low, 
     if (t.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const double value = t.toDouble(&ok);
+    const double value = toDouble(t, &ok);
     if (!ok)
         return std::nullopt;
     return inRange(value, low, high);
@@ -131,7 +158,7 @@ std::optional<double> TextNumbers::number(const QString& text)
     if (t.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const double value = t.toDouble(&ok);
+    const double value = toDouble(t, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -125,15 +125,15 @@ bool writeHostFile(const QString& path, int lines, bool script, int day)
     QByteArray text = "No;Name;Price;Group;Code;Unit;Tare;SellBy;UseBy;Label;Barcode;Ingredients\r\n";
     for (int n = 1; n <= lines; ++n) {
         // Without the script the file carries plain prices.
-        text += QString::fromLatin1(script ? "%1;Article %1 fresh;EUR %2,%3;%4;%5;%6;0.0%7;3;5;;;Milk, salt, cultures\r\n"
-                                      : "%1;Article %1 fresh;%2.%3;%4;%5;%6;0.0%7;3;5;;;Milk, salt, cultures\r\n")
+        text += QString::fromLatin1(script ? "%1;Article %1 fresh;EUR %2,%3;%4;%5;%6;%7;3;5;;;Milk, salt, cultures\r\n"
+                                      : "%1;Article %1 fresh;%2.%3;%4;%5;%6;%7;3;5;;;Milk, salt, cultures\r\n")
                     .arg(n)
                     .arg(1 + (n + day) % 50)
                     .arg(n % 100, 2, 10, QLatin1Char('0'))
                     .arg(10 + n % 90)
                     .arg(n % 100000, 5, 10, QLatin1Char('0'))
                     .arg(n % 3 ? QStringLiteral("KG") : QStringLiteral("PCS"))
-                    .arg(n % 10)
+                    .arg(n % 10 * 2)
                     .toLatin1();
         if (text.size() > (1 << 20)) {
             f.write(text);
@@ -318,6 +318,8 @@ int main(int argc, char** argv)
                          .arg(lines)
                          .arg(built)
                          .arg(summary.scriptFailures);
+            if (!summary.refusals.isEmpty())
+                *fault += QStringLiteral("; the first refused: ") + summary.refusals.first();
         }
         return s;
     };

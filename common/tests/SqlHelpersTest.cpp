@@ -2,6 +2,8 @@
 #include "common/TextNumbers.h"
 
 #include <QDate>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using zd::SqlHelpers;
@@ -97,4 +99,28 @@ TEST(TextNumbers, RoundingAndConversions)
                        {"-1", true}, {"2.5", true}, {"", std::nullopt}, {"yes", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(TextNumbers::boolean(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+TEST(TextNumbers, WholeNumbersReadAsTheGeneralParserReadsThem)
+{
+    // Whole numbers take a shorter road than other numbers: both must give
+    // what QString::toDouble gives, sign of zero and all, at every length.
+    const char* const texts[] = {"0", "-0", "7", "007", "-007", "123456789012345", "-999999999999999",
+                                 "1234567890123456", "0000000000000001", "99999999999999999999", "-", "--5",
+                                 "5-", "+5", "1 2", "٣", "１２", "12.0", "1e3"};
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        const std::optional<double> read = TextNumbers::number(text);
+        ASSERT_EQ(read.has_value(), ok && std::isfinite(expected)) << t;
+        if (read) {
+            EXPECT_EQ(*read, expected) << t;
+            EXPECT_EQ(std::signbit(*read), std::signbit(expected)) << t;
+        }
+        if (ok)
+            EXPECT_EQ(TextNumbers::leadingNumber(text), expected) << t;
+    }
+    EXPECT_EQ(TextNumbers::wholeNumber("-000000000000042", -100, 100), -42);
+    EXPECT_EQ(TextNumbers::wholeNumber("999999999999999", 0, 999999), std::nullopt);
 }

@@ -25,6 +25,9 @@ struct Module {
 struct Modules {
     std::vector<Module> modules;
     QHash<QString, int> index; // upper-cased ItemInDBName -> module
+    // The names as the layout spells them -> the same module: the hook is
+    // asked for every item of every line.
+    QHash<QString, int> spelt;
 };
 
 } // namespace
@@ -94,8 +97,11 @@ PluRowConverter::ScriptHook ConversionScripts::load(const QString& scriptFolder,
     }
     if (modules->modules.empty())
         return {};
+    for (const FieldItem& item : layout.items())
+        modules->spelt.insert(item.ItemInDBName, modules->index.value(item.ItemInDBName.toUpper(), -1));
     return [modules, log, failures](const QString& itemInDBName, const QString& defValue, QString& text) {
-        const int at = modules->index.value(itemInDBName.toUpper(), -1);
+        const auto spelt = modules->spelt.constFind(itemInDBName);
+        const int at = spelt != modules->spelt.constEnd() ? *spelt : modules->index.value(itemInDBName.toUpper(), -1);
         if (at < 0)
             return false;
         Module& m = modules->modules[static_cast<size_t>(at)];

@@ -114,7 +114,7 @@ void FieldLayout::clearValues()
 QString FieldLayout::FormatDataByDataType(const QString& dataType, const QString& value)
 {
     QString out = value;
-    if (dataType.trimmed().toUpper() == u"NUM")
+    if (QStringView(dataType).trimmed().compare(u"NUM", Qt::CaseInsensitive) == 0)
         out.replace(u',', u'.');
     else
         out.replace(u'\'', QChar(0x2019));

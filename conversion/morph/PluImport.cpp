@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unordered_set>
+
 namespace zd::morph {
 namespace {
 
@@ -261,15 +263,17 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         hooks.createPLUData();
         // A PLU whose record could not be built is not sent: the run did not
         // bring it to the scales, and says so.
-        db::Statement empty = db.prepare(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = ?"));
+        // One pass over the table finds them; a lookup per written line
+        // would cost as much as writing it.
+        std::unordered_set<qint32> unbuilt;
+        db::Statement empty = db.prepare(
+            QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU WHERE KVZBinData IS NULL OR length(KVZBinData) = 0"));
+        while (empty.step()) {
+            if (records::FieldCodec::textOf(empty.column(1)).isEmpty())
+                unbuilt.insert(static_cast<qint32>(empty.columnInt64(0)));
+        }
         for (const auto& [pluNo, fileLine] : written) {
-            if (!empty.bind({static_cast<qint64>(pluNo)}) || !empty.step()) {
-                empty.reset();
-                continue;
-            }
-            const bool none = records::FieldCodec::textOf(empty.column(0)).isEmpty();
-            empty.reset();
-            if (!none)
+            if (!unbuilt.contains(pluNo))
                 continue;
             ++summary.recordsRefused;
             refuse(QStringLiteral("line %1 of %2: PLU %3 was stored, but its scale record cannot be built (the "

@@ -71,6 +71,18 @@ PluRowConverter::PluRowConverter(FieldLayout& layout, const BarInfoTable& barInf
         else if (type == u"F1F2")
             rule.kind = Kind::FlagPair;
         rule.inFile = m_options.delimited ? item.DivisionFlag != 0 : item.FixedPosLen != 0 && item.FixedPosValue != 0;
+        if (rule.name == u"PLU_LBFORMAT1")
+            rule.target = Target::LabelNumber;
+        else if (rule.name == u"PLU_COMMODITY")
+            rule.target = Target::Commodity;
+        else if (rule.name == u"PLU_INGREDIENT")
+            rule.target = Target::Ingredient;
+        else if (rule.name == u"PLU_SPMESSAGE")
+            rule.target = Target::SpecialMessage;
+        else if (rule.name == u"PLU_ITEMCODE")
+            rule.target = Target::ItemCode;
+        else if (rule.name == u"PLU_FLAG1" || rule.name == u"PLU_FLAG2")
+            rule.target = Target::Flag;
         m_rules.push_back(rule);
     }
 }
@@ -124,7 +136,10 @@ QString PluRowConverter::formatted(int index, const QString& value) const
 
 FieldItem* PluRowConverter::named(const char* name)
 {
-    return m_layout.item(QString::fromLatin1(name));
+    auto it = m_named.find(name);
+    if (it == m_named.end())
+        it = m_named.emplace(name, m_layout.find(QString::fromLatin1(name))).first;
+    return it->second < 0 ? nullptr : &m_layout.items()[static_cast<size_t>(it->second)];
 }
 
 void PluRowConverter::convertItem(int index, const QString& fieldText, PluTexts& texts)
@@ -160,19 +175,17 @@ void PluRowConverter::plainItem(int index, const QString& fieldText, PluTexts& t
     FieldItem& item = m_layout.items()[static_cast<size_t>(index)];
     const ItemRule& rule = m_rules[static_cast<size_t>(index)];
     const bool delimited = m_options.delimited;
-    const QString& name = rule.name;
 
     enum class Rule { LabelNumber, Commodity, TextLines, Guarded, Other } how = Rule::Other;
-    if (name == u"PLU_LBFORMAT1")
-        how = Rule::LabelNumber;
-    else if (name == u"PLU_COMMODITY")
-        how = rule.inFile ? Rule::Commodity : Rule::Other;
-    else if (name == u"PLU_INGREDIENT" || name == u"PLU_SPMESSAGE")
-        how = delimited || rule.inFile ? Rule::TextLines : Rule::Other;
-    else if (name == u"PLU_ITEMCODE")
-        how = delimited ? Rule::Guarded : Rule::Other;
-    else if (name == u"PLU_FLAG1" || name == u"PLU_FLAG2")
-        how = delimited || !rule.inFile ? Rule::Guarded : Rule::Other;
+    switch (rule.target) {
+    case Target::LabelNumber: how = Rule::LabelNumber; break;
+    case Target::Commodity: how = rule.inFile ? Rule::Commodity : Rule::Other; break;
+    case Target::Ingredient:
+    case Target::SpecialMessage: how = delimited || rule.inFile ? Rule::TextLines : Rule::Other; break;
+    case Target::ItemCode: how = delimited ? Rule::Guarded : Rule::Other; break;
+    case Target::Flag: how = delimited || !rule.inFile ? Rule::Guarded : Rule::Other; break;
+    case Target::Other: break;
+    }
 
     switch (how) {
     case Rule::LabelNumber: {
@@ -208,7 +221,7 @@ void PluRowConverter::plainItem(int index, const QString& fieldText, PluTexts& t
         return;
     }
     case Rule::TextLines:
-        textLines(index, fieldText, name == u"PLU_INGREDIENT", texts);
+        textLines(index, fieldText, rule.target == Target::Ingredient, texts);
         return;
     case Rule::Guarded:
         if (!eanDataFromFile())
@@ -455,10 +468,14 @@ void PluRowConverter::completeRow(PluRow& row)
         ean->Value = data.value_or(QString());
     }
 
+    FieldItem* day = named("PLU_UPDATE");
+    FieldItem* time = named("PLU_UPTIME");
+    if (!day && !time)
+        return;
     const QDateTime now = Clock::now();
-    if (FieldItem* day = named("PLU_UPDATE"))
+    if (day)
         day->Value = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (FieldItem* time = named("PLU_UPTIME"))
+    if (time)
         time->Value = now.time().toString(QStringLiteral("HH:mm:ss"));
 }
 

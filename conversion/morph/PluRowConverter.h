@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zd::morph {
@@ -64,9 +66,13 @@ public:
 private:
     enum class Kind { Plain, Status, Price, DeleteFlags, EanData, BarFlag, FlagPair, Other };
 
+    // The plain items whose target asks for more than the text.
+    enum class Target { LabelNumber, Commodity, Ingredient, SpecialMessage, ItemCode, Flag, Other };
+
     struct ItemRule {
         Kind kind = Kind::Other;
         QString name;   // ItemInDBName trimmed and upper-cased
+        Target target = Target::Other;
         bool inFile = false;
     };
 
@@ -92,6 +98,9 @@ private:
     ScriptHook m_script;
     Report m_report;
     std::vector<ItemRule> m_rules;
+    // The item of each name the rules ask for, found once: the names stay
+    // the same for the whole run while the values change on every line.
+    std::unordered_map<std::string_view, int> m_named;
     int m_ingreLines = 0;
     int m_spmLines = 0;
 };

@@ -93,10 +93,11 @@ QString PluRowWriter::recordProblem(const QString& column, const QVariant& value
 
 std::optional<QVariant> PluRowWriter::columnValue(Kind kind, const QString& dataType, const QString& text, QString* why)
 {
-    const QString type = dataType.trimmed().toUpper();
-    if (type == u"DATE")
+    // Called for every value of every line: the type is compared in place.
+    const QStringView type = QStringView(dataType).trimmed();
+    if (type.compare(u"DATE", Qt::CaseInsensitive) == 0)
         return dateFor(kind, text, why);
-    if (type == u"TXT") {
+    if (type.compare(u"TXT", Qt::CaseInsensitive) == 0) {
         // A text stands as it is in a text column; elsewhere it must read as
         // what the column holds.
         if (kind == Kind::Text)

@@ -1,6 +1,7 @@
 #include "exchange/records/PluFieldCheck.h"
 
 #include "common/ScaleTextCodec.h"
+#include "common/TextNumbers.h"
 #include "exchange/records/PluDescriptors.h"
 #include "platform/codepage.h"
 
@@ -38,10 +39,10 @@ QString wholeInRange(const QVariant& value, qint64 low, qint64 high, const QStri
     if (value.isNull())
         return QStringLiteral("%1 is missing").arg(what);
     const QString text = FieldCodec::textOf(value).trimmed();
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    const std::optional<double> read = TextNumbers::number(text);
+    if (!read)
         return QStringLiteral("%1 %2 is not a number").arg(what, shown(text));
+    const double number = *read;
     if (number != std::floor(number))
         return QStringLiteral("%1 %2 is not a whole number").arg(what, shown(text));
     if (number < static_cast<double>(low) || number > static_cast<double>(high))
@@ -79,6 +80,12 @@ PluFieldCheck::PluFieldCheck(const KVZDescTable& desc, const FieldCodec& codec) 
         m_rows.insert(row.DBColumn.trimmed().toUpper(), static_cast<int>(i));
         m_rows.insert(row.FieldName.trimmed().toUpper(), static_cast<int>(i));
     }
+    for (const KVZDesc& row : desc) {
+        if (row.DBColumn.trimmed().isEmpty())
+            continue;
+        for (const QString& spelt : {row.DBColumn, row.FieldName, row.DBColumn.trimmed(), row.FieldName.trimmed()})
+            m_spelt.insert(spelt, m_rows.value(spelt.trimmed().toUpper()));
+    }
     for (size_t i = 0; i < desc.size(); ++i) {
         if (const KVZDesc* owner = desc[i].DBColumn.isEmpty() ? nullptr : rowOf(desc[i].DBColumn))
             m_info[i].owner = static_cast<int>(owner - desc.data());
@@ -87,8 +94,13 @@ PluFieldCheck::PluFieldCheck(const KVZDescTable& desc, const FieldCodec& codec) 
 
 const KVZDesc* PluFieldCheck::rowOf(const QString& column) const
 {
-    const auto it = m_rows.constFind(column.trimmed().toUpper());
-    return it == m_rows.constEnd() ? nullptr : &m_desc[static_cast<size_t>(*it)];
+    auto it = m_spelt.constFind(column);
+    if (it == m_spelt.constEnd()) {
+        it = m_rows.constFind(column.trimmed().toUpper());
+        if (it == m_rows.constEnd())
+            return nullptr;
+    }
+    return &m_desc[static_cast<size_t>(*it)];
 }
 
 QString PluFieldCheck::pluNumberProblem(const QVariant& value)
@@ -127,10 +139,10 @@ QString PluFieldCheck::priceProblem(const QVariant& value, int places)
     if (value.isNull())
         return QStringLiteral("the price is missing");
     const QString text = FieldCodec::textOf(value).trimmed();
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    const std::optional<double> read = TextNumbers::number(text);
+    if (!read)
         return QStringLiteral("the price %1 is not a number").arg(shown(text));
+    const double number = *read;
     if (number < 0)
         return QStringLiteral("the price %1 is negative").arg(shown(text));
     const int decimals = decimalsOf(text);
@@ -226,11 +238,10 @@ QString PluFieldCheck::whyNotAt(size_t index, const QVariant& value) const
         if (info.numberStored) {
             // The codecs read figures up to the first other character and
             // pass over a point: "12abc" would go as 12, "1.5" as 15.
-            bool ok = false;
-            const double number = text.trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(number))
+            const std::optional<double> read = TextNumbers::number(text);
+            if (!read)
                 return QStringLiteral("%1 is not a number").arg(shown(text));
-            if (number != std::floor(number))
+            if (*read != std::floor(*read))
                 return QStringLiteral("%1 is not a whole number").arg(shown(text));
         }
         // The barcode data carries its flags byte in front.

@@ -86,6 +86,9 @@ private:
     const KVZDescTable& m_desc;
     const FieldCodec& m_codec;
     QHash<QString, int> m_rows; // upper-case column and field name -> row
+    // The names as the descriptor spells them -> the same row as m_rows:
+    // an import asks for every value of every line.
+    QHash<QString, int> m_spelt;
     std::vector<RowInfo> m_info; // by row
 };
 
