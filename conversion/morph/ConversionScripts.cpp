@@ -1,6 +1,7 @@
 #include "conversion/morph/ConversionScripts.h"
 
 #include "conversion/morph/HostValues.h"
+#include "conversion/script/ScriptError.h"
 #include "conversion/script/ScriptModule.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -121,7 +122,7 @@ PluRowConverter::ScriptHook ConversionScripts::load(const QString& scriptFolder,
         if (failures)
             ++*failures;
         if (m.failuresInARow == 0 && log)
-            log(QStringLiteral("The conversion script %1 failed on \"%2\": %3").arg(m.name, text, error));
+            log(QStringLiteral("The conversion script %1 failed on \"%2\": %3").arg(m.name, script::logText(text), error));
         if (++m.failuresInARow >= kFailuresInARow) {
             m.givenUp = true;
             if (log)

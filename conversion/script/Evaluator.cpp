@@ -15,9 +15,6 @@ constexpr int kMaxCallDepth = 5000;
 // it is charged more: a loop of failing statements under On Error Resume
 // Next ends as soon as any other endless loop.
 constexpr qint64 kTrappedErrorSteps = 16;
-// The characters of a script's log line that reach the log.
-constexpr qsizetype kMaxLogLine = 1000;
-
 quintptr stackHere()
 {
     return quintptr(__builtin_frame_address(0));
@@ -63,16 +60,10 @@ Evaluator::Evaluator(const Module& module, Meter& meter)
 {
 }
 
-// A script may hand MsgBox a text of millions of characters; the log keeps
-// the start of it.
 void Evaluator::log(const QString& line)
 {
-    if (!m_sink)
-        return;
-    if (line.size() <= kMaxLogLine)
-        m_sink(line);
-    else
-        m_sink(line.left(kMaxLogLine) + QStringLiteral("... (%1 characters in all)").arg(line.size()));
+    if (m_sink)
+        m_sink(logText(line));
 }
 
 void Evaluator::work(qint64 units)
@@ -377,14 +368,17 @@ void Evaluator::execDim(const DimStmt& s)
         Value* var = storage(*item.var);
         if (s.kind == StmtKind::ReDim && var->isArray() && var->arrayData()->fixed)
             throw ScriptError::make(errc::ArrayFixed, item.var->name);
-        const qint64 count = ArrayData::count(upper);
+        // The array takes its memory before its elements are charged: one
+        // past the script's memory is "Out of memory" whatever the budget
+        // left, and one within it takes little time to make.
         if (s.kind == StmtKind::Dim) {
-            m_meter.work(count * kSlotWork);
-            *var = Value::array(ArrayData::make(std::move(upper), !item.bounds.empty()));
+            auto fresh = ArrayData::make(std::move(upper), !item.bounds.empty());
+            m_meter.work(qint64(fresh->items.size()) * kSlotWork);
+            *var = Value::array(std::move(fresh));
             continue;
         }
-        charge(count / 16);
         auto fresh = ArrayData::make(upper, false);
+        charge(qint64(fresh->items.size()) / 16);
         if (s.preserve && var->isArray() && !var->arrayData()->upper.empty()) {
             // Only the last dimension may change; its elements sit last.
             const ArrayData& old = *var->arrayData();

@@ -38,10 +38,18 @@ ScriptError ScriptError::make(int number, const QString& detail)
 
 QString ScriptError::message() const
 {
-    QString text = description.isEmpty() ? describe(number) : description;
+    QString text = description.isEmpty() ? describe(number) : logText(description);
     if (!detail.isEmpty())
-        text += QStringLiteral(": '%1'").arg(detail);
+        text += QStringLiteral(": '%1'").arg(logText(detail));
     return text + QStringLiteral(" (error %1)").arg(number);
+}
+
+QString logText(const QString& text)
+{
+    constexpr qsizetype kKept = 1000;
+    if (text.size() <= kKept)
+        return text;
+    return text.left(kKept) + QStringLiteral("... (%1 characters in all)").arg(text.size());
 }
 
 } // namespace zd::script

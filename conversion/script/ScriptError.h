@@ -47,6 +47,11 @@ struct ScriptAbort {
     int line = 0;
 };
 
+// A text of a script as a log line or an error message keeps it: a script
+// may hand MsgBox or Err.Raise millions of characters, of which the first
+// 1,000 stay, followed by a note of the length.
+QString logText(const QString& text);
+
 } // namespace zd::script
 
 namespace zd::script {

@@ -105,11 +105,11 @@ bool guarded(Work work, QString* error)
         work();
         return true;
     } catch (const CompileError& e) {
-        message = located(e.line, e.message);
+        message = located(e.line, logText(e.message));
     } catch (const ScriptError& e) {
         message = located(e.line, e.message());
     } catch (const ScriptAbort& e) {
-        message = located(e.line, e.message);
+        message = located(e.line, logText(e.message));
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("Out of memory");
     }

@@ -226,7 +226,7 @@ TEST(SandboxTest, EveryBuiltInChargesTheWorkItDoes)
         {"Trim", "Dim s : s = Space(2000000)\nTest = Len(Trim(s))"},
         {"IsNumeric", "Dim s : s = String(2000000, \"1\")\nTest = IsNumeric(s)"},
         {"a number read from a long text", "Dim s : s = String(2000000, \"1\")\nTest = -s"},
-        {"Dim of a huge array", "Dim n : n = 1\nDim t(4194303)"},
+        {"arrays made again and again", "Dim t(), i\nFor i = 1 To 20 : ReDim t(400000) : Next"},
         {"Select Case on long texts", "Dim s, t, i : s = String(1000000, \"a\") : t = String(1000000, \"a\")\n"
                                        "For i = 1 To 100 : Select Case s : Case t : End Select : Next"},
     };
@@ -317,6 +317,72 @@ End Function
     ASSERT_TRUE(module->call(QStringLiteral("Add"), {512 * 1024}, &result, &error)) << error.toStdString();
     ASSERT_TRUE(module->call(QStringLiteral("Describe"), {512 * 1024}, &result, &error)) << error.toStdString();
     EXPECT_EQ(result.toLongLong(), 512 * 1024);
+}
+
+// An array past the script's memory is "Out of memory" at any budget, the
+// import's too, however often the script asks for it, and a refused array
+// holds nothing afterwards.
+TEST(SandboxTest, AnArrayPastTheMemoryIsRefusedAtEveryBudget)
+{
+    for (const qint64 budget : {qint64(200000), qint64(100000000)}) {
+        QString error;
+        auto module = ScriptModule::compile(QStringLiteral(R"vbs(
+Dim keep(10), kept
+Function Huge()
+  Dim t(4194303)
+  Huge = UBound(t)
+End Function
+Function Again()
+  Dim t(), i
+  For i = 1 To 100
+    ReDim t(4194303)
+  Next
+End Function
+Function Hold()
+  Dim t()
+  ReDim t(400000)
+  keep(kept) = t
+  kept = kept + 1
+  Hold = kept
+End Function
+)vbs"),
+                                            &error);
+        ASSERT_TRUE(module) << error.toStdString();
+        module->setStepBudget(budget);
+        QVariant result;
+        for (int call = 0; call < 5; ++call) {
+            for (const char* name : {"Huge", "Again"}) {
+                EXPECT_FALSE(module->call(QString::fromLatin1(name), {}, &result, &error)) << name;
+                EXPECT_TRUE(error.endsWith(QStringLiteral("Out of memory (error 7)"))) << budget << " " << name << ": "
+                                                                                       << error.toStdString();
+            }
+        }
+        // Two arrays of 400,001 elements fit in the 128 MB the import gives a
+        // script, the third does not.
+        ASSERT_TRUE(module->call(QStringLiteral("Hold"), {}, &result, &error)) << error.toStdString();
+        ASSERT_TRUE(module->call(QStringLiteral("Hold"), {}, &result, &error)) << error.toStdString();
+        EXPECT_FALSE(module->call(QStringLiteral("Hold"), {}, &result, &error));
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Out of memory (error 7)"))) << error.toStdString();
+    }
+}
+
+// The error a script raises reaches the log as a line does: a description,
+// source or name of millions of characters is cut, the number stays.
+TEST(SandboxTest, AnErrorMessageFromAScriptIsCut)
+{
+    const Outcome raised = runScript(QStringLiteral("Function Test()\n  Dim s : s = String(4000000, \"e\")\n"
+                                                    "  Err.Raise 5, s, s\nEnd Function"),
+                                     QStringLiteral("Test"), {}, 200000);
+    EXPECT_FALSE(raised.ok);
+    EXPECT_EQ(raised.error, QStringLiteral("Line 3: ") + QString(1000, u'e') +
+                                QStringLiteral("... (4000000 characters in all) (error 5)"));
+    const Outcome named = runScript(QStringLiteral("Function Test()\n  Test = %1(1)\nEnd Function").arg(QString(5000, u'f')),
+                                    QStringLiteral("Test"));
+    EXPECT_FALSE(named.ok);
+    EXPECT_LT(named.error.size(), 1100) << named.error.left(200).toStdString();
+    QString error;
+    EXPECT_FALSE(ScriptModule::compile(QStringLiteral("x = \"%1").arg(QString(5000, u'q')), &error));
+    EXPECT_LT(error.size(), 1100) << error.left(200).toStdString();
 }
 
 TEST(SandboxTest, ALogLineFromAScriptIsCut)

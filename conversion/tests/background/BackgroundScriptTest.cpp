@@ -137,6 +137,64 @@ End Function
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 }
 
+// Scripts a host line can make misbehave: a number past the Double range,
+// work past the budget, an error text of millions of characters, an array
+// past the memory, a field of millions of characters. Each call fails on its
+// own, the text stays as read, the log stays short and the resume pointer
+// passes every line, so that the next run does not meet them again.
+TEST_F(Scripts, HostileCallsFailAloneAndThePointerPassesThem)
+{
+    SetKey("Global", "FileLineFlagUsed", QStringLiteral("1"));
+    SetKey("Global", "FileLineFlag", QStringLiteral("0"));
+    Script("PLU_Commodity", R"(Function Convert(text, def)
+    Dim t()
+    If Len(text) > 100 Then
+        Err.Raise 13
+    ElseIf text = "percent" Then
+        Convert = FormatPercent("1E+307", 0)
+    ElseIf text = "split" Then
+        Convert = UBound(Split(String(1000000, ","), ","))
+    ElseIf text = "raise" Then
+        Err.Raise 5, "Convert", String(4000000, "e")
+    ElseIf text = "table" Then
+        ReDim t(4194303)
+    Else
+        Convert = UCase(text)
+    End If
+End Function
+)");
+    const QString lines = QStringLiteral("1;apples;1;1;x\r\n2;percent;1;2;x\r\n3;pears;1;3;x\r\n4;split;1;4;x\r\n"
+                                         "5;plums;1;5;x\r\n6;raise;1;6;x\r\n7;figs;1;7;x\r\n8;table;1;8;x\r\n"
+                                         "9;kiwis;1;9;x\r\n10;%1;1;10;x\r\n11;limes;1;11;x\r\n")
+                              .arg(QString(2000000, u'z'));
+    const QString file = HostFile(QStringLiteral("plu.txt"), lines);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false, false, false));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(ZoltPLUConvert::LastImport().scriptFailures, 5);
+    for (const auto& [plu, text] : std::vector<std::pair<int, const char*>>{
+             {1, "APPLES"}, {2, "percent"}, {3, "PEARS"}, {4, "split"}, {6, "raise"}, {8, "table"}, {11, "LIMES"}})
+        EXPECT_EQ(PluText(plu, "PLU_Commodity"), QString::fromLatin1(text)) << plu;
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("12"));
+
+    const QString log = Log();
+    EXPECT_LT(log.size(), 20000);
+    EXPECT_TRUE(log.contains(QStringLiteral("The conversion script PLU_Commodity failed on \"percent\": Line 6: Overflow")))
+        << log.left(4000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("failed on \"split\": Line 8: The script used up its step budget")));
+    EXPECT_TRUE(log.contains(QStringLiteral("failed on \"raise\": Line 10: ") + QString(1000, u'e') +
+                             QStringLiteral("... (4000000 characters in all) (error 5)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("failed on \"table\": Line 12: Out of memory (error 7)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("failed on \"") + QString(1000, u'z') +
+                             QStringLiteral("... (2000000 characters in all)\": Line 4: Type mismatch (error 13)")));
+
+    // The next run finds nothing new to import.
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false, false, false));
+    EXPECT_EQ(ZoltPLUConvert::LastImport().lines, 0);
+    EXPECT_EQ(ZoltPLUConvert::LastImport().scriptFailures, 0);
+}
+
 // The script language cannot turn Null or an array into text: such a result
 // is a failed call, and the text stays as read; Empty gives "".
 TEST_F(Scripts, AResultThatIsNoTextLeavesTheTextAsRead)
