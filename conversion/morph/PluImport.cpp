@@ -183,7 +183,7 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         summary.refusals << line;
         c.LogError(QStringLiteral("WritePLUTextFields:    ") + line);
     };
-    std::vector<std::pair<qint32, qint32>> written; // PLU number, file line
+    std::vector<std::pair<qint32, qint32>> written; // PLU number, file line: the PLUs the file holds
     for (size_t i = 0; i < lines.rows.size(); ++i) {
         const HostLine& line = lines.rows[i];
         const PluRow row = settings.TXTFileType ? converter.convertCells(line.cells) : converter.convertLine(line.text);
@@ -199,6 +199,8 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
             break;
         case PluRowWriter::Outcome::Unchanged:
             ++summary.unchanged;
+            // Still without its record, it is still not sent.
+            written.emplace_back(row.pluNo, line.fileLine);
             break;
         case PluRowWriter::Outcome::NotWritten:
             ++summary.notWritten;
@@ -276,7 +278,7 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
             if (!unbuilt.contains(pluNo))
                 continue;
             ++summary.recordsRefused;
-            refuse(QStringLiteral("line %1 of %2: PLU %3 was stored, but its scale record cannot be built (the "
+            refuse(QStringLiteral("line %1 of %2: PLU %3 is stored, but its scale record cannot be built (the "
                                   "reason is in the error log under CreateKVZPLUData)")
                        .arg(fileLine)
                        .arg(args.source)

@@ -395,12 +395,20 @@ TEST_F(Import, APluWhoseRecordCannotBeBuiltIsCountedAndNotStampedAgain)
     EXPECT_TRUE(summary.refusals.front().contains(QStringLiteral("PLU 1008"))) << summary.refusals.front().toStdString();
     EXPECT_TRUE(summary.refusals.front().startsWith(u"line 2 of"));
     EXPECT_EQ(PluText(1008, "KVZBinData"), QString());
+    EXPECT_FALSE(PluText(1008, "PLU_UPDate").isEmpty());
+    // What the first run stamped, set apart from any time a run could stamp.
+    Exec(QStringLiteral("UPDATE PLU SET PLU_UPDate = '2000-01-01', PLU_UPTime = '01:02:03' WHERE PLU_No = 1008"));
 
     ASSERT_TRUE(convert.ConvertTXTfile(HostFile(QStringLiteral("orphan.txt"), text), 997, false));
     summary = ZoltPLUConvert::LastImport();
     EXPECT_EQ(summary.unchanged, 1);
     EXPECT_EQ(summary.updated, 0);
     EXPECT_EQ(summary.inserted, 0);
+    EXPECT_EQ(summary.recordsRefused, 1);
+    ASSERT_EQ(summary.refusals.size(), 1);
+    EXPECT_TRUE(summary.refusals.front().contains(QStringLiteral("PLU 1008"))) << summary.refusals.front().toStdString();
+    EXPECT_EQ(PluText(1008, "KVZBinData"), QString());
+    EXPECT_EQ(PluText(1008, "PLU_UPDate") + u' ' + PluText(1008, "PLU_UPTime"), QStringLiteral("2000-01-01 01:02:03"));
 }
 
 // A line that changes nothing leaves a built record as it is.

@@ -854,24 +854,34 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     // (a database rebuilt since, which numbers its rows anew).
     constexpr int kRowidParameter = 5;
     constexpr int kFirstCompanionParameter = 6;
-    QString set = QStringLiteral("UPDATE PLU SET KVZBinData=?1, PLU_UPDate=?2, PLU_UPTime=?3");
-    QString setWith = set;
-    for (qsizetype c = 0; c < m_companionColumns.size(); ++c) {
-        setWith += QStringLiteral(", %1=?%2")
-                       .arg(SqlHelpers::quoteName(m_companionColumns[c]))
-                       .arg(c + kFirstCompanionParameter);
-    }
+    const QString set = QStringLiteral("UPDATE PLU SET KVZBinData=?1, PLU_UPDate=?2, PLU_UPTime=?3");
     const QString byRowid = QStringLiteral(" WHERE rowid=?5 AND PLU_No=?4");
     const QString byNumber = QStringLiteral(" WHERE PLU_No=?4");
-    db::Statement writes[2][2] = {{m_db.prepare(set + byNumber), m_db.prepare(set + byRowid)}, {}};
-    if (!m_companionColumns.isEmpty()) {
-        writes[1][0] = m_db.prepare(setWith + byNumber);
-        writes[1][1] = m_db.prepare(setWith + byRowid);
+    // A record that cannot be built is stored empty; a row that holds that
+    // already keeps its date and time, so that a PLU tried again by every
+    // run does not look changed by each of them.
+    const QString changed = QStringLiteral(" AND (KVZBinData IS NOT ?1)");
+    QString setWith = set;
+    QString changedWith = changed.chopped(1);
+    for (qsizetype c = 0; c < m_companionColumns.size(); ++c) {
+        const QString column = SqlHelpers::quoteName(m_companionColumns[c]);
+        const qsizetype parameter = c + kFirstCompanionParameter;
+        setWith += QStringLiteral(", %1=?%2").arg(column).arg(parameter);
+        changedWith += QStringLiteral(" OR %1 IS NOT ?%2").arg(column).arg(parameter);
     }
-    for (int with = 0; with < (m_companionColumns.isEmpty() ? 1 : 2); ++with) {
-        if (!writes[with][0].isValid() || !writes[with][1].isValid()) {
-            m_reporter.report(rangeSource(0), m_db.lastError());
-            return summary;
+    changedWith += u')';
+    // [refused][with the companion's columns][by rowid]
+    db::Statement writes[2][2][2];
+    for (int refused = 0; refused < 2; ++refused) {
+        for (int with = 0; with < (m_companionColumns.isEmpty() ? 1 : 2); ++with) {
+            const QString& head = with ? setWith : set;
+            const QString tail = refused ? (with ? changedWith : changed) : QString();
+            writes[refused][with][0] = m_db.prepare(head + byNumber + tail);
+            writes[refused][with][1] = m_db.prepare(head + byRowid + tail);
+            if (!writes[refused][with][0].isValid() || !writes[refused][with][1].isValid()) {
+                m_reporter.report(rangeSource(0), m_db.lastError());
+                return summary;
+            }
         }
     }
     // The host hears of the run and gets its event loop turned every tenth
@@ -923,10 +933,12 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
                 const QByteArray date = now.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
                 const QByteArray time = now.time().toString(QStringLiteral("HH:mm:ss")).toLatin1();
                 bool bound = true;
-                for (auto& pair : writes) {
-                    for (db::Statement& write : pair) {
-                        if (write.isValid())
-                            bound = bound && write.bindUtf8(2, date) && write.bindUtf8(3, time);
+                for (auto& kind : writes) {
+                    for (auto& pair : kind) {
+                        for (db::Statement& write : pair) {
+                            if (write.isValid())
+                                bound = bound && write.bindUtf8(2, date) && write.bindUtf8(3, time);
+                        }
                     }
                 }
                 if (!bound) {
@@ -936,11 +948,11 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
             }
             // A record is stored as the empty text when it could not be built,
             // so the next "UPDATE" run tries that PLU again.
-            const auto store = [&](db::Statement& write) {
+            const auto store = [&](db::Statement& write, bool byRowid) {
                 bool bound = write.bindUtf8(1, QByteArrayView(batch.bytes).sliced(b.at, b.size),
                                             db::Statement::Copy::No)
                     && write.bindInt64(4, b.pluNo);
-                if (b.rowid != 0 && bound)
+                if (byRowid && bound)
                     bound = write.bindInt64(kRowidParameter, b.rowid);
                 for (qsizetype c = 0; bound && b.values >= 0 && c < m_companionColumns.size(); ++c) {
                     const auto& [from, size] = batch.spans[static_cast<size_t>(b.values + c)];
@@ -949,10 +961,13 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
                 }
                 return bound && write.run();
             };
-            auto& pair = writes[b.values >= 0 ? 1 : 0];
-            bool stored = store(pair[b.rowid != 0 ? 1 : 0]);
+            const bool refusedRecord = b.refusal >= 0;
+            auto& pair = writes[refusedRecord ? 1 : 0][b.values >= 0 ? 1 : 0];
+            bool stored = store(pair[b.rowid != 0 ? 1 : 0], b.rowid != 0);
+            // No change: the rowid no longer holds the PLU, or a refused
+            // PLU's row already holds what the run would store.
             if (stored && b.rowid != 0 && m_db.changes() == 0)
-                stored = store(pair[0]);
+                stored = store(pair[0], false);
             if (!stored) {
                 m_reporter.report(rangeSource(b.pluNo), m_db.lastError());
                 return Summary{};

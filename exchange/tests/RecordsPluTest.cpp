@@ -256,6 +256,54 @@ TEST_F(PluRecords, ValueTooLongForItsFieldRefusesOnlyThatRecord)
     EXPECT_TRUE(r.reporter.lastDescription().contains(u"PLU_UPRICE")) << r.reporter.lastDescription().toStdString();
 }
 
+// A PLU whose record cannot be built is tried again by every run; a row that
+// already holds the empty record keeps the date and time it was stamped
+// with, so that only a real change looks like one.
+TEST_F(PluRecords, RefusedRecordAlreadyEmptyIsNotStampedAgain)
+{
+    struct Case {
+        const char* range;
+        int no;
+        bool callersTransaction;
+    };
+    const Case cases[] = {{"ALL", 0, false},    {"UPDATE", 0, false}, {"SINGLE", 1, false},
+                          {"ALL", 0, true},     {"UPDATE", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.range) + (c.callersTransaction ? " in the caller's transaction" : ""));
+        ASSERT_TRUE(r.db.exec(QStringLiteral("DELETE FROM PLU")));
+        // Main group 99 has no row: neither PLU gets a record.
+        addPlu(1, {{"PLU_MG", 99}, {"PLU_LBFormat1", -1}, {"PLU_UPDate", "2000-01-01"}, {"PLU_UPTime", "01:02:03"}});
+        addPlu(2, {{"PLU_MG", 99}, {"PLU_LBFormat1", -1}, {"KVZBinData", "00AA"}, {"PLU_UPDate", "2000-01-01"},
+                   {"PLU_UPTime", "01:02:03"}});
+        addPlu(3, {{"PLU_UPDate", "2000-01-01"}, {"PLU_UPTime", "01:02:03"}});
+        PluRecordBuilder::Summary summary;
+        if (c.callersTransaction) {
+            zd::db::Transaction tx(r.db);
+            summary = build(QString::fromLatin1(c.range), c.no);
+            ASSERT_TRUE(tx.commit());
+        } else {
+            summary = build(QString::fromLatin1(c.range), c.no);
+        }
+        EXPECT_TRUE(summary.completed) << r.reporter.lastDescription().toStdString();
+        EXPECT_EQ(summary.refused, c.no == 0 && std::string(c.range) == "ALL" ? 2 : 1);
+        EXPECT_EQ(r.record(1), QString());
+        EXPECT_EQ(r.value(QStringLiteral("SELECT PLU_UPDate || ' ' || PLU_UPTime FROM PLU WHERE PLU_No=1"))
+                      .toString()
+                      .toStdString(),
+                  "2000-01-01 01:02:03");
+        if (std::string(c.range) != "ALL")
+            continue;
+        // A stale record is emptied, and that is a change.
+        EXPECT_EQ(r.record(2), QString());
+        EXPECT_NE(r.value(QStringLiteral("SELECT PLU_UPDate FROM PLU WHERE PLU_No=2")).toString().toStdString(),
+                  "2000-01-01");
+        // A record built is stored and stamped as before.
+        EXPECT_FALSE(r.record(3).isEmpty());
+        EXPECT_NE(r.value(QStringLiteral("SELECT PLU_UPDate FROM PLU WHERE PLU_No=3")).toString().toStdString(),
+                  "2000-01-01");
+    }
+}
+
 TEST_F(PluRecords, UpdateBuildsOnlyEmptyRecords)
 {
     addPlu(1);

@@ -320,6 +320,25 @@ TEST_F(Rz7700Build, ARefusedPluIsReportedAndKeepsNoLine)
     EXPECT_TRUE(r.reported(QStringLiteral("CreatePLUMaster(7)")));
 }
 
+// A PLU whose record and lines cannot be built (its main group has no row)
+// is stored empty once; the runs after that leave its row and its date alone.
+TEST_F(Rz7700Build, ARefusedPluStoredEmptyIsNotStampedAgain)
+{
+    addPlu(20, {{"PLU_MG", 99}, {"PLU_LBFormat1", -1}, {"PLU_BarFormat", -1}, {"RZ7700FTPData", "old"},
+                {"PLU_UPDate", "2000-01-01"}, {"PLU_UPTime", "01:02:03"}});
+    build();
+    // The old line goes: that is a change of the row.
+    EXPECT_EQ(column("RZ7700FTPData", 20), QString());
+    EXPECT_NE(column("PLU_UPDate", 20).toStdString(), "2000-01-01");
+    ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE PLU SET PLU_UPDate='2000-01-01', PLU_UPTime='01:02:03'")));
+    for (const char* range : {"ALL", "UPDATE"}) {
+        build(QString::fromLatin1(range));
+        EXPECT_EQ(r.record(20), QString()) << range;
+        EXPECT_EQ((column("PLU_UPDate", 20) + u' ' + column("PLU_UPTime", 20)).toStdString(), "2000-01-01 01:02:03")
+            << range;
+    }
+}
+
 TEST_F(Rz7700Build, ADeletedPluIsNotBuilt)
 {
     addPlu(9, {{"PLU_DELETE", 1}, {"RZ7700FTPData", "kept"}});
