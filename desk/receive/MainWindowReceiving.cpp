@@ -116,13 +116,24 @@ void MainWindowReceiving::ShowReceivedPlus()
 
 namespace {
 
-// The lines of a PLU file that were refused, for the import's message.
-QString refusedLines(Program& program, const QStringList& refused)
+// What an import of a PLU file tells beside its own error: the lines it
+// refused, each in the daily log, the first ones in the message unless the
+// error lists them already.
+QStringList importLines(Program& program, const QString& file, const PluFileImport::Outcome& outcome)
 {
-    const QString head = program.texts ? program.texts->GetLangString(QStringLiteral("Global"),
-                                                                       QStringLiteral("msgImportLinesRefused"))
-                                       : QString();
-    return head.arg(refused.size()) + QLatin1Char('\n') + records::PluFieldCheck::shortList(refused);
+    QStringList lines = outcome.problems;
+    for (const QString& line : outcome.refused)
+        program.log.Do_Log(QStringLiteral("%1: not imported: %2").arg(file, line));
+    if (!outcome.refused.isEmpty() && !outcome.error.contains(outcome.refused.front())) {
+        const QString head = program.texts ? program.texts->GetLangString(QStringLiteral("Global"),
+                                                                           QStringLiteral("msgImportLinesRefused"))
+                                           : QString();
+        lines << head.arg(outcome.refused.size()) + QLatin1Char('\n')
+                + records::PluFieldCheck::shortList(outcome.refused);
+    }
+    if (!outcome.error.isEmpty())
+        lines.prepend(outcome.error);
+    return lines;
 }
 
 } // namespace
@@ -159,8 +170,9 @@ bool MainWindowReceiving::runImport(const QString& file, const char* title, cons
         &error);
     progress.finish();
     m_window.RefreshPLUList();
+    // Done with something to tell: both in one box, what was done first.
     if (!error.isEmpty())
-        MainMessages::warning(&m_window, error);
+        MainMessages::warning(&m_window, ok ? texts.done + QStringLiteral("\n\n") + error : error);
     else if (ok)
         MainMessages::information(&m_window, texts.done);
     return ok;
@@ -177,12 +189,7 @@ void MainWindowReceiving::ImportPLUCsv()
                   PluFileImport import(program);
                   const PluFileImport::Outcome outcome =
                       import.ImportPLUDataFromCSV(file, program.settings.setImportType, step);
-                  QStringList lines = outcome.problems;
-                  if (!outcome.refused.isEmpty())
-                      lines << refusedLines(program, outcome.refused);
-                  if (!outcome.error.isEmpty())
-                      lines.prepend(outcome.error);
-                  *error = lines.join(u'\n');
+                  *error = importLines(program, file, outcome).join(u'\n');
                   return outcome.ok;
               });
 }
@@ -199,12 +206,7 @@ void MainWindowReceiving::ImportPLUDat()
                   PluFileImport import(program);
                   // The scale-record file always replaces the PLUs.
                   const PluFileImport::Outcome outcome = import.ImportPLUFromDAT(file, 0, step);
-                  QStringList lines = outcome.problems;
-                  if (!outcome.refused.isEmpty())
-                      lines << refusedLines(program, outcome.refused);
-                  if (!outcome.error.isEmpty())
-                      lines.prepend(outcome.error);
-                  *error = lines.join(u'\n');
+                  *error = importLines(program, file, outcome).join(u'\n');
                   return outcome.ok;
               });
 }

@@ -232,9 +232,7 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
         }
     }
     if (importType == 0 && !outcome.refused.isEmpty()) {
-        outcome.error = QStringLiteral("PLU was left as it was: the import type 0 replaces it by all of the "
-                                       "scale's PLUs, and %1 of them cannot be taken.")
-                            .arg(outcome.refused.size());
+        outcome.refusedWhole = true;
         return outcome;
     }
 

@@ -45,6 +45,8 @@ public:
         // (a PLU number outside 1-999999, a price missing or negative, main
         // group 0, a value too wide for its field): "PLU n of scale s: why".
         QStringList refused;
+        // A copy of type 0 with refused rows: PLU was left as it was.
+        bool refusedWhole = false;
         QString error;              // why nothing was changed
     };
 

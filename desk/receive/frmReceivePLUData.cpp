@@ -300,6 +300,8 @@ void frmReceivePLUData::showOutcome(const ReceivedPluApply::Outcome& outcome, co
     QStringList lines;
     if (!outcome.error.isEmpty())
         lines << outcome.error;
+    if (outcome.refusedWhole)
+        lines << text(QStringLiteral("msgReceivedCopyRefusedWhole")).arg(outcome.refused.size());
     if (!outcome.conflicts.isEmpty()) {
         QStringList numbers;
         for (qint64 n : outcome.conflicts)
@@ -376,7 +378,7 @@ bool frmReceivePLUData::UpdateReceivedPLUToPLU(qint16 importType)
             progress->step(n);
         });
     progress->finish();
-    if (!outcome.ok && outcome.error.isEmpty())
+    if (!outcome.ok && outcome.error.isEmpty() && !outcome.refusedWhole)
         return false; // the scale has no received PLUs
     showOutcome(outcome, texts.done);
     if (outcome.ok && m_services.refreshPluList)

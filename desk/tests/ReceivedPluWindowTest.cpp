@@ -6,12 +6,14 @@
 
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/LogText.h"
 
 #include "common/PluPageModel.h"
 #include "desk/main/CommandIds.h"
 #include "desk/receive/MainWindowReceiving.h"
 #include "scaledialogs/ScalePicker.h"
 #include "exchange/link/KVZTCP.h"
+#include "platform/clock.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -161,6 +163,52 @@ TEST_F(ReceivedWindow, ImportAppliesTheMarkedRows)
     EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT SUM(PLU_Compare) FROM RC_PLU")).toInt(), 0);
 }
 
+// A marked row no scale record can carry is named in the box and keeps its
+// mark; the master row keeps its price. The copy of type 0 then changes
+// nothing and says so, and type 2 takes the good rows and names the others.
+TEST_F(ReceivedWindow, ImportAndCopyNameTheRowsTheyRefuse)
+{
+    db::Database& db = mainDb();
+    auto pluPrices = [&db] {
+        return db.scalar(QStringLiteral("SELECT group_concat(PLU_No || '=' || PLU_UPrice, ' ') FROM "
+                                        "(SELECT * FROM PLU ORDER BY PLU_No)"))
+            .toString()
+            .toStdString();
+    };
+    // The price and use-by apply: PLU 3 is in PLU, its received price is not a price.
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE RC_PLU SET PLU_UPrice = -4.5 WHERE PLU_No = 3")));
+    MessageBoxes::clearHistory();
+    click("cmdImport");
+    EXPECT_EQ(pluPrices(), "3=1.0");
+    QString box = lastMessage();
+    EXPECT_TRUE(box.contains(QStringLiteral("1 received PLU(s) were not applied"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("PLU 3 of scale 192.168.0.12: PLU_UPrice"))) << box.toStdString();
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PLU_Compare FROM RC_PLU WHERE PLU_No = 3")).toInt(), 1);
+    EXPECT_TRUE(test::LogFileText(program().log.filePath(Clock::today()))
+                    .contains(QStringLiteral("Received PLU not applied: PLU 3 of scale 192.168.0.12")));
+
+    // The copy of the first scale's PLUs 1-3, of which PLU 3 cannot be taken.
+    picker.answer = {QStringLiteral("192.168.0.12")};
+    MessageBoxes::clearHistory();
+    click("cmdUpdateToPLU");
+    EXPECT_EQ(pluPrices(), "3=1.0");
+    box = lastMessage();
+    EXPECT_TRUE(box.contains(QStringLiteral("The PLU table was left as it was: copy type 0 replaces it with all of "
+                                            "the scale's PLUs, and 1 of them cannot be taken.")))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("PLU 3 of scale 192.168.0.12"))) << box.toStdString();
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+
+    program().settings.setImportType = 2;
+    MessageBoxes::clearHistory();
+    click("cmdUpdateToPLU");
+    EXPECT_EQ(pluPrices(), "1=1.5 2=3.0 3=1.0");
+    box = lastMessage();
+    EXPECT_FALSE(box.contains(QStringLiteral("left as it was"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("PLU 3 of scale 192.168.0.12"))) << box.toStdString();
+}
+
 TEST_F(ReceivedWindow, ExportWritesTheChosenScalesRows)
 {
     picker.answer = {QStringLiteral("192.168.0.13")};
@@ -237,6 +285,53 @@ TEST_F(ReceivedWindow, TheMainWindowsFileImports)
     receiving->openFileName = [](const QString&) { return QString(); };
     m_window->Execute(cmd::ImportPLUDat);
     EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("8"));
+}
+
+// A PLU file with lines that cannot be taken: with import type 0 nothing
+// changes and the box lists each refused line once, by its line number;
+// with type 2 the good lines are stored, and the box says so and lists the
+// others. Each refused line is in the daily log as well.
+TEST_F(ReceivedWindow, TheCsvImportListsTheLinesItRefuses)
+{
+    const QString csv = m_root.file(QStringLiteral("hostile.csv"));
+    QFile out(csv);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("PLU_No,PLU_MG,PLU_UPrice,PLU_LBFormat1,PLU_BarFormat,PLU_EANData,PLU_Commodity\r\n"
+              "7,10,7.5,1,1,'21000000000001','Good'\r\n"
+              "8,10,1,1,1,'21000000000001','" + QByteArray(1000, 'x') + "'\r\n"
+              "9,10,1,1,1,'21000000000001','" + QByteArray(70000, 'y') + "'\r\n");
+    out.close();
+    receiving->openFileName = [&](const QString&) { return csv; };
+    auto plus = [this] {
+        return mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM (SELECT PLU_No FROM PLU ORDER BY PLU_No)"))
+            .toString()
+            .toStdString();
+    };
+
+    MessageBoxes::clearHistory();
+    m_window->Execute(cmd::ImportPLUCsv);
+    EXPECT_EQ(plus(), "3");
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    QString box = lastMessage();
+    EXPECT_TRUE(box.contains(QStringLiteral("Nothing was changed"))) << box.toStdString();
+    EXPECT_EQ(box.count(QStringLiteral("Line 3")), 1) << box.toStdString();
+    EXPECT_EQ(box.count(QStringLiteral("Line 4 has")), 1) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("PLU_Commodity"))) << box.toStdString();
+    EXPECT_LT(box.size(), 3000);
+
+    program().settings.setImportType = 2;
+    MessageBoxes::clearHistory();
+    m_window->Execute(cmd::ImportPLUCsv);
+    EXPECT_EQ(plus(), "3,7");
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    box = lastMessage();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("The PLUs were imported."))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("2 line(s) of the file were not imported"))) << box.toStdString();
+    EXPECT_EQ(box.count(QStringLiteral("Line 3")), 1) << box.toStdString();
+    EXPECT_EQ(box.count(QStringLiteral("Line 4 has")), 1) << box.toStdString();
+    const QString log = test::LogFileText(program().log.filePath(Clock::today()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Line 3"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Line 4 has"))) << log.toStdString();
 }
 
 } // namespace
