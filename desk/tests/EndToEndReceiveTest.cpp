@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
+#include <map>
+
 namespace zd::desk::e2e {
 namespace {
 
@@ -169,6 +171,17 @@ TEST_F(EndToEndReceiveTest, RecordsThatCannotBeDecodedWholeAreNamedAndNotStored)
     EXPECT_TRUE(shown.contains(QStringLiteral("the price is missing"))) << shown.toStdString();
     // What was read shows at once.
     EXPECT_EQ(form->gridModel().recordCount(), 1);
+    // The silent scale is named in the exchange's outcome; the others were read.
+    zoltlink::FrmResult* result = zoltlink::LinkContext::current().resultWindow.data();
+    ASSERT_NE(result, nullptr);
+    result->refresh();
+    std::map<QString, QString> outcomes;
+    for (const auto& row : result->driverRows())
+        outcomes[row[1]] = row[6];
+    EXPECT_EQ(outcomes, (std::map<QString, QString>{{"127.0.0.233", "Done"},
+                                                     {"127.0.0.234", "Done"},
+                                                     {"127.0.0.235", "Done"},
+                                                     {"127.0.0.236", "No connection"}}));
 
     // Import writes the one good PLU and makes no department or group 0.
     MessageBoxes::clearHistory();
