@@ -286,10 +286,15 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         }
     }
     if (summary.notImported() > 0) {
-        c.ShowError(QStringLiteral("WritePLUTextFields"),
-                    QStringLiteral("%1 line(s) of %2 were not imported (the first: %3); the error log %4 names each.")
+        // Said whole, the import having run to its end: the caller adds
+        // nothing of its own.
+        const int imported = summary.inserted + summary.updated + summary.unchanged - summary.recordsRefused;
+        c.ShowError(QStringLiteral("ImportHostLines"),
+                    QStringLiteral("%1 line(s) of %2 were not imported (the first: %3); the error log %4 names each. "
+                                   "%5 line(s) were imported.")
                         .arg(summary.notImported())
-                        .arg(args.source, summary.refusals.value(0), summary.refusalLog));
+                        .arg(args.source, summary.refusals.value(0), summary.refusalLog)
+                        .arg(imported));
     }
     if (progress)
         progress->setText(texts.complete);

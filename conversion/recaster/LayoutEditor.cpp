@@ -185,6 +185,9 @@ LayoutEditor::ImportOutcome LayoutEditor::import(ImportKind kind, const OptionsI
             m_session.report(source, message("msgImportFailed").arg(file));
         return ImportOutcome::Failed;
     }
+    // The import ran to its end: what it says of the lines it left out
+    // says what was imported too.
+    failures.setConsequence(QString());
     return ImportOutcome::Imported;
 }
 

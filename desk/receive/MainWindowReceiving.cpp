@@ -189,7 +189,7 @@ void MainWindowReceiving::ImportPLUCsv()
                   PluFileImport import(program);
                   const PluFileImport::Outcome outcome =
                       import.ImportPLUDataFromCSV(file, program.settings.setImportType, step);
-                  *error = importLines(program, file, outcome).join(u'\n');
+                  *error = importLines(program, file, outcome).join(QStringLiteral("\n\n"));
                   return outcome.ok;
               });
 }
@@ -206,7 +206,7 @@ void MainWindowReceiving::ImportPLUDat()
                   PluFileImport import(program);
                   // The scale-record file always replaces the PLUs.
                   const PluFileImport::Outcome outcome = import.ImportPLUFromDAT(file, 0, step);
-                  *error = importLines(program, file, outcome).join(u'\n');
+                  *error = importLines(program, file, outcome).join(QStringLiteral("\n\n"));
                   return outcome.ok;
               });
 }

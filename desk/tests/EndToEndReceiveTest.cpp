@@ -168,6 +168,11 @@ TEST_F(EndToEndReceiveTest, RecordsThatCannotBeDecodedWholeAreNamedAndNotStored)
                              "scale 127.0.0.235:2235, record 1 (PLU 5)", "scale 127.0.0.235:2235, record 2"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(line))) << line << "\n" << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("no BCD number")));
+    // A key that is no PLU number is shown as it came, and a field by its
+    // name rather than by the routine that read it.
+    EXPECT_TRUE(shown.contains(QStringLiteral("record 2 (key 0A0B0C0D)"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("field PLU_UPRICE: "))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("CVSBinData"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("the price is missing"))) << shown.toStdString();
     // What was read shows at once.
     EXPECT_EQ(form->gridModel().recordCount(), 1);

@@ -87,16 +87,17 @@ public:
 private:
     void refuse(const QString& scale, qsizetype position, const QString& record, const QStringList& problems)
     {
+        // A key that is no PLU number is shown as it came.
         const QString number = records::RecordDecoder::RecordKey(record) > 0 || record.startsWith(u"00000000")
-            ? QString::number(records::RecordDecoder::RecordKey(record))
-            : QStringLiteral("?");
+            ? QStringLiteral("PLU %1").arg(records::RecordDecoder::RecordKey(record))
+            : QStringLiteral("key %1").arg(record.left(8));
         // A record of junk has a problem in nearly every field: the first
         // few say enough, the log has them all.
         constexpr int kNamed = 3;
         QStringList named = problems.mid(0, kNamed);
         if (problems.size() > kNamed)
-            named << QStringLiteral("%1 more").arg(problems.size() - kNamed);
-        const QString line = QStringLiteral("scale %1, record %2 (PLU %3): ").arg(scale).arg(position).arg(number);
+            named << QStringLiteral("and %1 more in the daily log").arg(problems.size() - kNamed);
+        const QString line = QStringLiteral("scale %1, record %2 (%3): ").arg(scale).arg(position).arg(number);
         m_refused << line + named.join(QStringLiteral("; "));
         log(QStringLiteral("not stored: ") + line + problems.join(QStringLiteral("; ")));
     }
@@ -172,8 +173,8 @@ void PluRead::ReportRefused(Exchange& exchange, const QStringList& refused)
     if (refused.isEmpty())
         return;
     // One message for the whole read; the daily log has each line already.
-    exchange.Report(QStringLiteral("%1 received record(s) could not be decoded whole or hold values that no scale "
-                                   "record can carry; they were not stored, the other records were:\n%2")
+    exchange.Report(QStringLiteral("%1 received record(s) were not stored, because they could not be decoded whole "
+                                   "or hold values that no scale record can carry; the other records were stored:\n\n%2")
                         .arg(refused.size())
                         .arg(records::PluFieldCheck::shortList(refused)));
 }

@@ -15,15 +15,18 @@ BoundedLines::Result BoundedLines::read(const QString& fileName, qsizetype maxLi
     QByteArray line;
     qint64 length = 0;    // bytes of the current line, kept or not
     bool dropped = false; // the current line went past the bound
+    bool lastCr = false;  // its last byte so far is a CR
     auto endLine = [&] {
         if (line.endsWith('\r'))
             line.chop(1);
+        // Counted as an editor shows the line: without its line break.
         if (dropped)
-            result.tooLong.append({static_cast<int>(result.lines.size() + 1), length});
+            result.tooLong.append({static_cast<int>(result.lines.size() + 1), lastCr ? length - 1 : length});
         result.lines.append(dropped ? QByteArray() : line);
         line.clear();
         length = 0;
         dropped = false;
+        lastCr = false;
     };
     constexpr qint64 kChunk = 64 * 1024;
     QByteArray chunk;
@@ -39,6 +42,8 @@ BoundedLines::Result BoundedLines::read(const QString& fileName, qsizetype maxLi
             const qsizetype end = newline < 0 ? chunk.size() : newline;
             const qsizetype n = end - from;
             length += n;
+            if (n > 0)
+                lastCr = chunk.at(end - 1) == '\r';
             if (!dropped) {
                 if (line.size() + n > maxLineBytes + 1) { // +1: a CR before the LF
                     dropped = true;

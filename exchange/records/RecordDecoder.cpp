@@ -265,8 +265,14 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
             outcome.problems << why;
         RecordError error;
         const QString value = m_codec.CVSBinData(hex, row.FieldType, &error);
-        if (!error.description.isEmpty())
-            outcome.problems << error.source + QStringLiteral(": ") + error.description;
+        // Named by the field, as the user knows the record: the routine
+        // that failed tells the user nothing.
+        if (!error.description.isEmpty()) {
+            QString why = error.description;
+            if (why.endsWith(u'.'))
+                why.chop(1);
+            outcome.problems << QStringLiteral("field %1: %2").arg(row.FieldName, why);
+        }
         return value;
     };
 

@@ -288,7 +288,8 @@ TEST_F(PluImport, ALineLongerThanAnyPluLineIsRefusedWhileItIsRead)
     EXPECT_TRUE(read.lines[2].isEmpty());
     ASSERT_EQ(read.tooLong.size(), 1);
     EXPECT_EQ(read.tooLong.front().line, 3);
-    EXPECT_GT(read.tooLong.front().bytes, 3 << 20);
+    // Its bytes as an editor counts them: without the CR LF.
+    EXPECT_EQ(read.tooLong.front().bytes, (3 << 20) + 9);
 
     const zd::records::FieldCodec codec(r.text, zd::records::CodecSettings{2, 3});
     const zd::records::PluFieldCheck check(desc, codec);

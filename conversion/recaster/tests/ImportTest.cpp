@@ -33,6 +33,22 @@ protected:
         return editor->import(kind, options, ItemInput{}, choose, recorded.factory(), &itemSaved);
     }
 
+    // Number, commodity, price and main group in fields 1 to 4, saved
+    // through the editor as the user gives them.
+    void GiveFieldNumbers()
+    {
+        bool itemSaved = false;
+        const struct {
+            const char* item;
+            const char* field;
+        } fields[] = {{"PLU_No", "1"}, {"PLU_Commodity", "2"}, {"PLU_UPrice", "3"}, {"PLU_MG", "4"}};
+        for (const auto& f : fields) {
+            ASSERT_TRUE(editor->EditItemSet(ItemId(f.item))) << f.item;
+            ASSERT_EQ(editor->save(options, FieldsOf(editor->current(), QString::fromLatin1(f.field)), &itemSaved),
+                      LayoutEditor::Outcome::Done);
+        }
+    }
+
     OptionsInput options;
     RecordedCalls recorded;
 };
@@ -190,15 +206,7 @@ TEST_F(Imports, AFullImportThroughTheLibraryWritesPlusAndTheirScaleRecords)
     options.values.PriceDemical = true;      // prices carry their decimals
     options.values.MaxCommodityLegth = 20;
     bool itemSaved = false;
-    const struct {
-        const char* item;
-        const char* field;
-    } fields[] = {{"PLU_No", "1"}, {"PLU_Commodity", "2"}, {"PLU_UPrice", "3"}, {"PLU_MG", "4"}};
-    for (const auto& f : fields) {
-        ASSERT_TRUE(editor->EditItemSet(ItemId(f.item))) << f.item;
-        ASSERT_EQ(editor->save(options, FieldsOf(editor->current(), QString::fromLatin1(f.field)), &itemSaved),
-                  LayoutEditor::Outcome::Done);
-    }
+    GiveFieldNumbers();
 
     // The fields of the last item opened, as the window hands them on.
     const auto outcome = editor->import(ImportKind::FullData, options,
@@ -222,6 +230,41 @@ TEST_F(Imports, AFullImportThroughTheLibraryWritesPlusAndTheirScaleRecords)
     // The source file stays.
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+}
+
+// An update file of which one line cannot be taken: the good line is
+// imported, and the one box says how many lines were left out and how many
+// were imported, never that nothing was.
+TEST_F(Imports, ABoxOfLinesLeftOutSaysWhatWasImported)
+{
+    Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
+                        "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
+    const QString file = root.file(QStringLiteral("CSV/update.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The second price is far wider than a scale's price field.
+        f.write("401;Plums;1,99;14\r\n402;Gold;99999999999;14\r\n");
+    }
+    QString error;
+    ASSERT_TRUE(DataFileNames::save(ConvertIni(), QString(), file, &error));
+    options.values.fixedWidth = false;
+    options.delimiterId = 3; // semicolon
+    options.values.PriceDemical = true;
+    bool itemSaved = false;
+    GiveFieldNumbers();
+    zd::MessageBoxes::clearHistory();
+    const auto outcome = editor->import(ImportKind::UpdateData, options,
+                                        FieldsOf(editor->current(), QString::number(editor->current().DivisionFlag)),
+                                        {}, zd::recaster::libraryConverter(), &itemSaved);
+    ASSERT_EQ(outcome, LayoutEditor::ImportOutcome::Imported) << Shown().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("401"));
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(u'\n').toStdString();
+    const QString box = Shown().first();
+    EXPECT_TRUE(box.contains(QStringLiteral("1 line(s) of %1 were not imported (the first: line 2 of").arg(file)))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("1 line(s) were imported."))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("Nothing was imported"))) << box.toStdString();
 }
 
 } // namespace
