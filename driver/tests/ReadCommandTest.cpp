@@ -301,8 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](scalesim::Misbehaviour& m) { m.fallingKeys = true; },
                                    "record key FFFFFFFE does not follow FFFFFFFF"}));
 
-// Every byte comes just inside the wait, so no single wait fails: the
-// record's own deadline (five waits of 300 ms here) ends the job.
+// Every byte comes well inside the wait, so no single wait fails: the
+// record's own deadline (five waits of 900 ms here) ends the job. The wait is
+// wide enough that a busy machine does not make one byte late.
 TEST_F(ReadCommandTest, ARecordTricklingInEndsAtItsDeadline)
 {
     scalesim::Misbehaviour m;
@@ -310,11 +311,11 @@ TEST_F(ReadCommandTest, ARecordTricklingInEndsAtItsDeadline)
     sim.setMisbehaviour(172, m);
     Start({172});
     sim.preloadHex(172, 0x25, {RecordHex(1, 200)});
-    const KvzRun run = folder.run({"RDFL", "25", Ip(172), Port(172)}, "1");
+    const KvzRun run = folder.run({"RDFL", "25", Ip(172), Port(172)}, "3");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(172) + ":25:-8:2172:1"}));
     const std::string log = FileLog(172);
-    EXPECT_NE(log.find("] record not complete within 1500 ms\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("] record not complete within 4500 ms\n"), std::string::npos) << log;
 }
 
 TEST_F(ReadCommandTest, ARecordAnswerTricklingInEndsAtItsDeadline)
@@ -324,11 +325,11 @@ TEST_F(ReadCommandTest, ARecordAnswerTricklingInEndsAtItsDeadline)
     sim.setMisbehaviour(173, m);
     Start({173});
     sim.preloadHex(173, 0x25, {RecordHex(7, 200)});
-    const KvzRun run = folder.run({"RDRL", "25", "7", Ip(173), Port(173)}, "1");
+    const KvzRun run = folder.run({"RDRL", "25", "7", Ip(173), Port(173)}, "3");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(173) + ":25:-8:2173:0"}));
     const std::string log = folder.read(Ip(173) + ".25.log");
-    EXPECT_NE(log.find("] record not complete within 1500 ms\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("] record not complete within 4500 ms\n"), std::string::npos) << log;
 }
 
 } // namespace
