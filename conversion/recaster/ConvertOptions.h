@@ -22,6 +22,8 @@ struct ConvertOptions {
     bool IngredientAutoline = false;
     bool SPMMessageAutoline = false;
 
+    bool operator==(const ConvertOptions&) const = default;
+
     // ReadItemSet: a missing file or key gives the defaults above (and the
     // library's delimiter, the comma); a value the library cannot convert
     // is reported and keeps its default.

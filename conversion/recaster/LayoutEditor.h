@@ -25,6 +25,8 @@ class RecasterSession;
 struct OptionsInput {
     ConvertOptions values;
     std::optional<qint64> delimiterId;
+
+    bool operator==(const OptionsInput&) const = default;
 };
 
 class LayoutEditor {

@@ -38,6 +38,8 @@ struct ItemInput {
     QString DefValue;
     bool Used = false;
     bool Display = false;
+
+    bool operator==(const ItemInput&) const = default;
 };
 
 // Which edit fields of the current item can be used.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -284,6 +285,7 @@ void frmMain::load()
     if (!problems.isEmpty())
         m_session.report(QStringLiteral("Form_Load"),
                          m_editor.message("msgLoadProblems") + QStringLiteral("\n\n") + problems.join(u'\n'));
+    rememberShown();
     adjustSize();
     centreOnScreen();
 }
@@ -345,8 +347,59 @@ void frmMain::EditItemSet()
     if (selected.isEmpty())
         return;
     const qint64 id = m_model.idAt(selected.first().row());
+    // The fields show one item at a time: opening another one would drop
+    // what was typed into this one.
+    if (id != m_editor.current().ID && itemEdited() && !settleEdits("msgItemNotSaved"))
+        return;
     if (m_editor.EditItemSet(id))
         showItem(m_editor.current());
+}
+
+void frmMain::rememberShown()
+{
+    m_shownItem = itemInput();
+    m_shownOptions = optionsInput();
+}
+
+bool frmMain::itemEdited() const
+{
+    return m_editor.current().opened() && itemInput() != m_shownItem;
+}
+
+bool frmMain::optionsEdited() const
+{
+    return optionsInput() != m_shownOptions;
+}
+
+bool frmMain::settleEdits(const char* key)
+{
+    const auto answer =
+        MessageBoxes::show(this, windowTitle(), m_editor.message(key).arg(m_editor.current().ItemName),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+                           QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer == QMessageBox::No || saveAll();
+}
+
+bool frmMain::saveAll()
+{
+    bool itemSaved = false;
+    const bool saved = m_editor.save(optionsInput(), itemInput(), &itemSaved) == LayoutEditor::Outcome::Done;
+    if (itemSaved)
+        FillItemList(true);
+    if (saved)
+        rememberShown();
+    return saved;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if ((itemEdited() || optionsEdited()) && !settleEdits("msgEditsNotSaved")) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmMain::showItem(const LayoutItem& item)
@@ -366,6 +419,7 @@ void frmMain::showItem(const LayoutItem& item)
     chkDisplay->setEnabled(switchable);
     lblTip->setVisible(item.takesSeveralDefaults());
     applyItemUsed();
+    m_shownItem = itemInput();
 }
 
 void frmMain::applyItemUsed()
@@ -414,10 +468,7 @@ ItemInput frmMain::itemInput() const
 
 void frmMain::Save()
 {
-    bool itemSaved = false;
-    m_editor.save(optionsInput(), itemInput(), &itemSaved);
-    if (itemSaved)
-        FillItemList(true);
+    saveAll();
 }
 
 void frmMain::LoadDefault()
@@ -449,10 +500,14 @@ void frmMain::Import(ImportKind kind)
         setEnabled(false);
         return file;
     };
-    m_editor.import(kind, optionsInput(), itemInput(), choose, converter, &itemSaved);
+    const LayoutEditor::ImportOutcome outcome =
+        m_editor.import(kind, optionsInput(), itemInput(), choose, converter, &itemSaved);
     setEnabled(true);
     if (itemSaved)
         FillItemList(true);
+    // Every import but a refused save saved what the window shows.
+    if (outcome != LayoutEditor::ImportOutcome::NotSaved)
+        rememberShown();
 }
 
 void frmMain::SetConvFiles()

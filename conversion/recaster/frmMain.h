@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -59,7 +60,22 @@ public:
     void Import(ImportKind kind);
     void SetConvFiles();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // What the controls held when they were last shown or saved, so that
+    // edits not saved are noticed before another item or the end of the
+    // program throws them away.
+    void rememberShown();
+    bool itemEdited() const;
+    bool optionsEdited() const;
+    // Asks whether to save the edits (the message key's text, with the
+    // item's name): true when the user may go on, after saving (Yes) or
+    // dropping them (No); false on Cancel or when the save was refused.
+    bool settleEdits(const char* key);
+    bool saveAll();
+
     void build();
     void showOptions(const ConvertOptions& options);
     void showItem(const LayoutItem& item);
@@ -73,6 +89,8 @@ private:
     RecasterSession& m_session;
     LayoutEditor m_editor;
     LayoutItemModel m_model;
+    ItemInput m_shownItem;
+    OptionsInput m_shownOptions;
 
     QGroupBox* fraGlobalSetting = nullptr;
     QRadioButton* optFixed = nullptr;

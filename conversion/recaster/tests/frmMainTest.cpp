@@ -303,6 +303,68 @@ TEST_F(MainWindow, SaveWritesTheOptionsAndTheItemAndRefillsTheList)
     EXPECT_TRUE(listed);
 }
 
+// Typing into an item and opening another one, or closing the window, asks
+// first: Yes saves, No drops the edits, Cancel keeps the user where he was.
+TEST_F(MainWindow, EditsNotSavedAreNeverDroppedWithoutAsking)
+{
+    auto w = Open();
+    const qint64 price = ItemId("PLU_UPrice");
+    const qint64 name = ItemId("PLU_Commodity");
+    const auto stored = [this](qint64 id) {
+        return Scalar(QStringLiteral("SELECT DivisionFlag FROM CONVERT_FILE_FORMAT WHERE ID = ?"), {id}).toInt();
+    };
+    const int before = stored(price);
+    QSpinBox* field = Get<QSpinBox>(w.get(), "txtDivisionFlag");
+
+    // Opening items without typing asks nothing.
+    OpenItem(*w, price);
+    OpenItem(*w, name);
+    OpenItem(*w, price);
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+
+    // Cancel: the typed value and the item stay.
+    field->setValue(before + 7);
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Cancel);
+    OpenItem(*w, name);
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
+    EXPECT_EQ(zd::MessageBoxes::history().last().text,
+              QStringLiteral("The item Unit price has changes that are not saved. Save them before another item is "
+                             "opened?"));
+    EXPECT_EQ(w->editor().current().ID, price);
+    EXPECT_EQ(field->value(), before + 7);
+    EXPECT_EQ(stored(price), before);
+
+    // No: the edit is dropped and the other item opens.
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    OpenItem(*w, name);
+    EXPECT_EQ(w->editor().current().ID, name);
+    EXPECT_EQ(stored(price), before);
+
+    // Yes: the edit is saved before the other item opens.
+    OpenItem(*w, price);
+    field->setValue(before + 3);
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    OpenItem(*w, name);
+    EXPECT_EQ(stored(price), before + 3);
+    EXPECT_EQ(w->editor().current().ID, name);
+
+    // Closing with an edited setting: Cancel keeps the window open, Yes saves
+    // and closes; after a save closing asks nothing.
+    zd::MessageBoxes::clearHistory();
+    Get<QSpinBox>(w.get(), "tdbnSPMessageLength")->setValue(31);
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(Key("PLUFILE_25H", "MaxSPMessageLegth"), QStringLiteral("31"));
+    w->show();
+    zd::MessageBoxes::clearHistory();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
+}
+
 TEST_F(MainWindow, TheResetAsksFirstAndNoChangesNothing)
 {
     Exec(QStringLiteral("UPDATE CONVERT_FILE_FORMAT SET DivisionFlag = ID, FixedPosLen = 3"));
