@@ -92,11 +92,6 @@ public:
         m_t.indexes.push_back(QString::fromLatin1(names).split(u','));
         return *this;
     }
-    Def& trigger(const char* sql)
-    {
-        m_t.triggers << QString::fromLatin1(sql);
-        return *this;
-    }
     Table done() { return m_t; }
 
 private:
@@ -390,8 +385,9 @@ std::vector<Table> buildTables()
                       .done());
     // Per scale, the digest of the set of PLU lines it was last found or
     // made to hold every one of, and the number of changes of its rows in
-    // SCALE_PLUDATA, which the triggers count: each change clears the
-    // digest, and a digest read before a change is never recorded after it.
+    // SCALE_PLUDATA, which triggers the synchronisation makes count: each
+    // change clears the digest, and a digest read before a change is never
+    // recorded after it.
     all.push_back(
         Def("SCALE_SYNCSTATE", M)
             .code("SC_IP")
@@ -401,25 +397,6 @@ std::vector<Table> buildTables()
             .notNull()
             .defaultsTo("0")
             .unique("SC_IP")
-            // No OR IGNORE here: an upsert that fires the trigger overrides it.
-            .trigger("CREATE TRIGGER IF NOT EXISTS SCALE_PLUDATA_INSERTED AFTER INSERT ON SCALE_PLUDATA BEGIN "
-                     "INSERT INTO SCALE_SYNCSTATE (SC_IP) SELECT NEW.SC_IP "
-                     "WHERE NOT EXISTS (SELECT 1 FROM SCALE_SYNCSTATE WHERE SC_IP = NEW.SC_IP); "
-                     "UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL "
-                     "WHERE SC_IP = NEW.SC_IP; END")
-            .trigger("CREATE TRIGGER IF NOT EXISTS SCALE_PLUDATA_UPDATED AFTER UPDATE OF SC_IP, PLU_No, KVZBinData "
-                     "ON SCALE_PLUDATA BEGIN "
-                     "INSERT INTO SCALE_SYNCSTATE (SC_IP) SELECT NEW.SC_IP "
-                     "WHERE NOT EXISTS (SELECT 1 FROM SCALE_SYNCSTATE WHERE SC_IP = NEW.SC_IP); "
-                     "INSERT INTO SCALE_SYNCSTATE (SC_IP) SELECT OLD.SC_IP "
-                     "WHERE NOT EXISTS (SELECT 1 FROM SCALE_SYNCSTATE WHERE SC_IP = OLD.SC_IP); "
-                     "UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL "
-                     "WHERE SC_IP = NEW.SC_IP OR SC_IP = OLD.SC_IP; END")
-            .trigger("CREATE TRIGGER IF NOT EXISTS SCALE_PLUDATA_DELETED AFTER DELETE ON SCALE_PLUDATA BEGIN "
-                     "INSERT INTO SCALE_SYNCSTATE (SC_IP) SELECT OLD.SC_IP "
-                     "WHERE NOT EXISTS (SELECT 1 FROM SCALE_SYNCSTATE WHERE SC_IP = OLD.SC_IP); "
-                     "UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL "
-                     "WHERE SC_IP = OLD.SC_IP; END")
             .done());
 
     // Preset keys.
@@ -843,7 +820,6 @@ QStringList createStatements(const Table& table)
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(quoted(name), quoted(table.name), cols.join(u", "));
     }
-    out << table.triggers;
     return out;
 }
 

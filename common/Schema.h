@@ -36,9 +36,6 @@ struct Table {
     std::vector<Column> columns;
     std::vector<QStringList> uniqueKeys; // multi-column unique constraints
     std::vector<QStringList> indexes;    // plain indexes for frequent look-ups
-    // Whole CREATE TRIGGER IF NOT EXISTS statements that keep this table in
-    // step with others; made with the table.
-    QStringList triggers;
 
     const Column* column(const QString& name) const; // without regard to case
     QStringList columnNames() const;
@@ -69,7 +66,7 @@ QString sqlType(ColumnKind kind);
 // changes nothing) when a statement fails; the reason is in db.lastError().
 bool createSchema(zd::db::Database& db, DbFile file);
 
-// Makes one table of the schema with its indexes and triggers when the open
+// Makes one table of the schema with its indexes when the open
 // database lacks it (a root made by an earlier suite), in one transaction.
 // True when the table is there afterwards.
 bool ensureTable(zd::db::Database& db, const QString& name);

@@ -56,7 +56,42 @@ QString HeldLines::digest() const
 
 bool HeldLines::Prepare(db::Database& db)
 {
-    return schema::ensureTable(db, kTable);
+    if (!schema::ensureTable(db, kTable))
+        return false;
+    const QStringList names = {QStringLiteral("SCALE_PLUDATA_INSERTED"), QStringLiteral("SCALE_PLUDATA_UPDATED"),
+                               QStringLiteral("SCALE_PLUDATA_DELETED")};
+    const qint64 present =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                 "'SCALE_PLUDATA' AND name IN ('%1')")
+                      .arg(names.join(QStringLiteral("', '"))),
+                  {}, -1)
+            .toLongLong();
+    if (present == names.size())
+        return true;
+    // Without its triggers (a root of an earlier suite, or SCALE_PLUDATA
+    // made anew after its loss, which takes its triggers with it) changes of
+    // the scales' rows went uncounted: no recorded digest holds any more.
+    // No OR IGNORE in the triggers: an upsert that fires one overrides it.
+    const QString forScale = QStringLiteral(
+        "INSERT INTO SCALE_SYNCSTATE (SC_IP) SELECT %1.SC_IP "
+        "WHERE NOT EXISTS (SELECT 1 FROM SCALE_SYNCSTATE WHERE SC_IP = %1.SC_IP); ");
+    const QString changed =
+        QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL WHERE %1; END");
+    db::Transaction tx(db);
+    return tx.isActive() &&
+           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON SCALE_PLUDATA BEGIN ")
+                       .arg(names[0]) +
+                   forScale.arg(QStringLiteral("NEW")) + changed.arg(QStringLiteral("SC_IP = NEW.SC_IP"))) &&
+           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF SC_IP, PLU_No, KVZBinData "
+                                  "ON SCALE_PLUDATA BEGIN ")
+                       .arg(names[1]) +
+                   forScale.arg(QStringLiteral("NEW")) + forScale.arg(QStringLiteral("OLD")) +
+                   changed.arg(QStringLiteral("SC_IP = NEW.SC_IP OR SC_IP = OLD.SC_IP"))) &&
+           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON SCALE_PLUDATA BEGIN ")
+                       .arg(names[2]) +
+                   forScale.arg(QStringLiteral("OLD")) + changed.arg(QStringLiteral("SC_IP = OLD.SC_IP"))) &&
+           db.exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL")) &&
+           tx.commit();
 }
 
 QString HeldLines::ChangesSql(const QString& addressParameter)

@@ -31,8 +31,10 @@ public:
     // 32 hexadecimal digits.
     QString digest() const;
 
-    // Makes SCALE_SYNCSTATE and its triggers where an earlier suite left
-    // them out. False when they are not there (nothing is then recorded).
+    // Makes SCALE_SYNCSTATE and the triggers on SCALE_PLUDATA that count
+    // the changes of each scale's rows, wherever they are missing; when the
+    // triggers were, it forgets every recorded digest. False when they are
+    // not there (nothing is then recorded).
     static bool Prepare(db::Database& db);
     // The change count of the scale's rows (0 before the first change), for
     // a statement to read together with its lines.

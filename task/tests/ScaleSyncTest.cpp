@@ -9,6 +9,7 @@
 #include "task/core/TaskTexts.h"
 #include "exchange/link/PluSync.h"
 #include "exchange/link/TraceSync.h"
+#include "common/Schema.h"
 
 #include <functional>
 
@@ -429,6 +430,21 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesForPlusByDigestChoosesAsLookingUpEachPluD
         {"a department linked to a second section", [&] { LinkDept(2, 1); }},
         {"a PLU got its first record", [&] { SetRecord(5, PluRecord(5)); }},
         {"the library sent everything again", sendToAll},
+        {"a department unlinked from a section",
+         [&] { Exec(QStringLiteral("DELETE FROM DEPT_SECT WHERE SECT_No = 1 AND DEPT_No = 2")); }},
+        {"a group moved to another department", [&] { Exec(QStringLiteral("UPDATE MG SET DP_No = 1 WHERE MG_No = 2")); }},
+        {"a PLU renumbered", [&] { Exec(QStringLiteral("UPDATE PLU SET PLU_No = 7 WHERE PLU_No = 4")); }},
+        {"the library sent them", sendToAll},
+        {"a scale's address changed",
+         [&] { Exec(QStringLiteral("UPDATE SCALE SET SC_IP = ? WHERE SC_IP = ?"), {Ip(156), Ip(151)}); }},
+        {"the address changed back",
+         [&] { Exec(QStringLiteral("UPDATE SCALE SET SC_IP = ? WHERE SC_IP = ?"), {Ip(151), Ip(156)}); }},
+        {"what the scales took lost, and its table made anew by a root repair",
+         [&] {
+             Exec(QStringLiteral("DROP TABLE SCALE_PLUDATA"));
+             ASSERT_TRUE(zd::schema::createSchema(db, zd::schema::DbFile::Main)) << db.lastError().toStdString();
+         }},
+        {"the library sent everything once more", sendToAll},
         {"what the scales hold is no longer recorded", [&] { Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE")); }},
         {"a recorded digest that is not the scales'",
          [&] { Exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_DIGEST = '0123'")); }},
@@ -500,7 +516,7 @@ TEST_F(ScaleSyncTest, TheLibraryRecordsWhatAScaleHoldsAsTheTaskWouldFindIt)
 TEST_F(ScaleSyncTest, ARootMadeBeforeKeepsItsScalesAndGainsTheRecordOfWhatTheyHold)
 {
     for (const char* trigger : {"SCALE_PLUDATA_INSERTED", "SCALE_PLUDATA_UPDATED", "SCALE_PLUDATA_DELETED"})
-        Exec(QStringLiteral("DROP TRIGGER %1").arg(QString::fromLatin1(trigger)));
+        Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QString::fromLatin1(trigger)));
     Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE"));
     AddScale(170, 1);
     AddScale(171, 1);
