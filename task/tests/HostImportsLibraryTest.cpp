@@ -5,6 +5,7 @@
 
 #include "TaskFixture.h"
 #include "task/core/LibraryObjects.h"
+#include "task/core/ScaleSync.h"
 #include "task/core/TaskLog.h"
 #include "task/core/TaskTexts.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using namespace morphtest;
 using tasktest::At;
+using tasktest::FakeExchange;
 using tasktest::FakeTimes;
 using namespace zd::zoltbot;
 
@@ -109,6 +111,43 @@ TEST_F(HostImportsLibrary, TheStatusSaysWhatWasNotImportedAndWhereTheListIs)
     EXPECT_EQ(imports->ImportUpdateData(), 0);
     EXPECT_EQ(Plus(), 2);
     EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
+}
+
+// A host import that changes a PLU's record makes the task send it to the
+// scales of its section, although they were recorded to hold every line
+// before; a line imported unchanged sends nothing.
+TEST_F(HostImportsLibrary, AScaleGetsWhatAnImportChangedAfterItTookEverything)
+{
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE COALESCE(KVZBinData, '') <> ''")), 2);
+    const QString address = QStringLiteral("127.0.0.9");
+    Exec(QStringLiteral("INSERT INTO SCALE_SECT (SECT_No, SECT_Name) VALUES (1, 'Counter')"));
+    Exec(QStringLiteral("INSERT INTO DEPT_SECT (SECT_No, DEPT_No) SELECT DISTINCT 1, M.DP_No FROM PLU AS P "
+                        "JOIN MG AS M ON M.MG_No = P.PLU_MG"));
+    Exec(QStringLiteral("INSERT INTO SCALE (SC_No, SECT_No, SC_IP, SC_Used, SC_MODEL_ID) VALUES ('9', 1, ?, 1, 1)"),
+         {address});
+    FakeExchange exchange;
+    ScaleSync sync(db, exchange, TaskFolders::under(root.path(), root.binDir()).programFolder, *log, *texts);
+    const QString scaleList = ScaleSync::ScaleListLine(address);
+    ASSERT_EQ(sync.PluTargets(), scaleList);
+
+    // The scale took every record: found so, and recorded.
+    Exec(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) SELECT ?, PLU_No, KVZBinData FROM PLU"),
+         {address});
+    EXPECT_EQ(sync.PluTargets(), QString());
+    ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCALE_SYNCSTATE WHERE PLU_DIGEST IS NOT NULL")), 1);
+
+    AppendTo(update, QStringLiteral("1|Apple\r\n"));
+    times.modified[update] = At(2024, 5, 2, 8, 5);
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(sync.PluTargets(), QString());
+
+    AppendTo(update, QStringLiteral("2|Pearl\r\n"));
+    times.modified[update] = At(2024, 5, 2, 8, 10);
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    ASSERT_EQ(PluText(2, "PLU_Commodity"), QStringLiteral("Pearl"));
+    EXPECT_EQ(sync.PluTargets(), scaleList);
+    EXPECT_EQ(sync.PluTargets(), scaleList);
 }
 
 } // namespace
