@@ -398,6 +398,17 @@ std::vector<Table> buildTables()
             .defaultsTo("0")
             .unique("SC_IP")
             .done());
+    // The same for the traceability records with their digests and the
+    // scales' rows in SCALE_TRDATA.
+    all.push_back(Def("SCALE_TRACESTATE", M)
+                      .code("SC_IP")
+                      .notNull()
+                      .text("TRACE_DIGEST")
+                      .integer("TRACE_CHANGES")
+                      .notNull()
+                      .defaultsTo("0")
+                      .unique("SC_IP")
+                      .done());
 
     // Preset keys.
     all.push_back(Def("PDM_DESC", M)

@@ -7,8 +7,27 @@
 
 namespace zd::zoltlink {
 namespace {
-const QString kTable = QStringLiteral("SCALE_SYNCSTATE");
+
+// Where each kind of set is kept: per scale, its digest and change count,
+// and the rows of the scales whose changes the triggers count.
+struct Store {
+    const char* table;
+    const char* digest;
+    const char* changes;
+    const char* rows;
+    const char* rowColumns; // the columns whose update is a change
+};
+
+const Store& storeOf(HeldLines::Kind kind)
+{
+    static const Store plu {"SCALE_SYNCSTATE", "PLU_DIGEST", "PLU_CHANGES", "SCALE_PLUDATA",
+                            "SC_IP, PLU_No, KVZBinData"};
+    static const Store trace {"SCALE_TRACESTATE", "TRACE_DIGEST", "TRACE_CHANGES", "SCALE_TRDATA",
+                              "SC_IP, TRACEABILITY_No, MD5DATA"};
+    return kind == HeldLines::Kind::TraceRecords ? trace : plu;
 }
+
+} // namespace
 
 QString HeldLines::LineSql(const QString& p)
 {
@@ -54,58 +73,62 @@ QString HeldLines::digest() const
     return QStringLiteral("%1%2").arg(m_high, 16, 16, QLatin1Char('0')).arg(m_low, 16, 16, QLatin1Char('0'));
 }
 
-bool HeldLines::Prepare(db::Database& db)
+bool HeldLines::Prepare(db::Database& db, Kind kind)
 {
-    if (!schema::ensureTable(db, kTable))
+    const Store& store = storeOf(kind);
+    const QString table = QString::fromLatin1(store.table);
+    const QString rows = QString::fromLatin1(store.rows);
+    if (!schema::ensureTable(db, table))
         return false;
-    const QStringList names = {QStringLiteral("SCALE_PLUDATA_INSERTED"), QStringLiteral("SCALE_PLUDATA_UPDATED"),
-                               QStringLiteral("SCALE_PLUDATA_DELETED")};
+    const QStringList names = {rows + QStringLiteral("_INSERTED"), rows + QStringLiteral("_UPDATED"),
+                               rows + QStringLiteral("_DELETED")};
     const qint64 present =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
-                                 "'SCALE_PLUDATA' AND name IN ('%1')")
-                      .arg(names.join(QStringLiteral("', '"))),
-                  {}, -1)
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                                 "AND name IN (?, ?, ?)"),
+                  {rows, names[0], names[1], names[2]}, -1)
             .toLongLong();
     if (present == names.size())
         return true;
-    // Without its triggers (a root of an earlier suite, or SCALE_PLUDATA
-    // made anew after its loss, which takes its triggers with it) changes of
-    // the scales' rows went uncounted: no recorded digest holds any more.
-    // No OR IGNORE in the triggers: an upsert that fires one overrides it.
-    const QString forScale = QStringLiteral(
-        "INSERT INTO SCALE_SYNCSTATE (SC_IP) SELECT %1.SC_IP "
-        "WHERE NOT EXISTS (SELECT 1 FROM SCALE_SYNCSTATE WHERE SC_IP = %1.SC_IP); ");
-    const QString changed =
-        QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL WHERE %1; END");
+    // Without its triggers (a root of an earlier suite, or the scales' rows
+    // made anew after their loss, which takes the triggers with them)
+    // changes of the scales' rows went uncounted: no recorded digest holds
+    // any more. No OR IGNORE in the triggers: an upsert that fires one
+    // overrides it.
+    const QString forScale = QStringLiteral("INSERT INTO %1 (SC_IP) SELECT %2.SC_IP "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE SC_IP = %2.SC_IP); ");
+    const QString changed = QStringLiteral("UPDATE %1 SET %2 = %2 + 1, %3 = NULL WHERE %4; END")
+                                .arg(table, QString::fromLatin1(store.changes), QString::fromLatin1(store.digest));
     db::Transaction tx(db);
     return tx.isActive() &&
-           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON SCALE_PLUDATA BEGIN ")
-                       .arg(names[0]) +
-                   forScale.arg(QStringLiteral("NEW")) + changed.arg(QStringLiteral("SC_IP = NEW.SC_IP"))) &&
-           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF SC_IP, PLU_No, KVZBinData "
-                                  "ON SCALE_PLUDATA BEGIN ")
-                       .arg(names[1]) +
-                   forScale.arg(QStringLiteral("NEW")) + forScale.arg(QStringLiteral("OLD")) +
+           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN ").arg(names[0], rows) +
+                   forScale.arg(table, QStringLiteral("NEW")) + changed.arg(QStringLiteral("SC_IP = NEW.SC_IP"))) &&
+           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN ")
+                       .arg(names[1], QString::fromLatin1(store.rowColumns), rows) +
+                   forScale.arg(table, QStringLiteral("NEW")) + forScale.arg(table, QStringLiteral("OLD")) +
                    changed.arg(QStringLiteral("SC_IP = NEW.SC_IP OR SC_IP = OLD.SC_IP"))) &&
-           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON SCALE_PLUDATA BEGIN ")
-                       .arg(names[2]) +
-                   forScale.arg(QStringLiteral("OLD")) + changed.arg(QStringLiteral("SC_IP = OLD.SC_IP"))) &&
-           db.exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL")) &&
+           db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN ").arg(names[2], rows) +
+                   forScale.arg(table, QStringLiteral("OLD")) + changed.arg(QStringLiteral("SC_IP = OLD.SC_IP"))) &&
+           db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + 1, %3 = NULL")
+                       .arg(table, QString::fromLatin1(store.changes), QString::fromLatin1(store.digest))) &&
            tx.commit();
 }
 
-QString HeldLines::ChangesSql(const QString& addressParameter)
+QString HeldLines::ChangesSql(const QString& addressParameter, Kind kind)
 {
-    return QStringLiteral("COALESCE((SELECT PLU_CHANGES FROM SCALE_SYNCSTATE WHERE SC_IP = %1), 0)")
-        .arg(addressParameter);
+    const Store& store = storeOf(kind);
+    return QStringLiteral("COALESCE((SELECT %2 FROM %3 WHERE SC_IP = %1), 0)")
+        .arg(addressParameter, QString::fromLatin1(store.changes), QString::fromLatin1(store.table));
 }
 
-bool HeldLines::Record(db::Database& db, const QString& address, const QString& digest, qint64 changes)
+bool HeldLines::Record(db::Database& db, const QString& address, const QString& digest, qint64 changes, Kind kind)
 {
+    const Store& store = storeOf(kind);
+    const QString table = QString::fromLatin1(store.table);
     db::Transaction tx(db);
     return tx.isActive() &&
-           db.exec(QStringLiteral("INSERT OR IGNORE INTO SCALE_SYNCSTATE (SC_IP) VALUES (?)"), {address}) &&
-           db.exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_DIGEST = ? WHERE SC_IP = ? AND PLU_CHANGES = ?"),
+           db.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (SC_IP) VALUES (?)").arg(table), {address}) &&
+           db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE SC_IP = ? AND %3 = ?")
+                       .arg(table, QString::fromLatin1(store.digest), QString::fromLatin1(store.changes)),
                    {digest, address, changes}) &&
            db.changes() == 1 && tx.commit();
 }

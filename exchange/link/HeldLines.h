@@ -19,6 +19,11 @@ namespace zd::zoltlink {
 
 class HeldLines {
 public:
+    // The sets kept per scale: the PLU lines of its section (in
+    // SCALE_SYNCSTATE, its rows SCALE_PLUDATA), and the traceability
+    // records with their digests (in SCALE_TRACESTATE, its rows SCALE_TRDATA).
+    enum class Kind { PluLines, TraceRecords };
+
     // The line of the PLU row `p` as the synchronisation sends it, in SQL:
     // the deletion line of a deleted PLU, the record of one that has one,
     // else NULL.
@@ -31,17 +36,18 @@ public:
     // 32 hexadecimal digits.
     QString digest() const;
 
-    // Makes SCALE_SYNCSTATE and the triggers on SCALE_PLUDATA that count
-    // the changes of each scale's rows, wherever they are missing; when the
-    // triggers were, it forgets every recorded digest. False when they are
-    // not there (nothing is then recorded).
-    static bool Prepare(db::Database& db);
+    // Makes the kind's table and the triggers on the scales' rows that
+    // count the changes of each scale's rows, wherever they are missing;
+    // when the triggers were, it forgets every recorded digest of the kind.
+    // False when they are not there (nothing is then recorded).
+    static bool Prepare(db::Database& db, Kind kind = Kind::PluLines);
     // The change count of the scale's rows (0 before the first change), for
     // a statement to read together with its lines.
-    static QString ChangesSql(const QString& addressParameter);
+    static QString ChangesSql(const QString& addressParameter, Kind kind = Kind::PluLines);
     // Records the digest for the scale while its rows' change count is still
     // `changes`; true when it was recorded.
-    static bool Record(db::Database& db, const QString& address, const QString& digest, qint64 changes);
+    static bool Record(db::Database& db, const QString& address, const QString& digest, qint64 changes,
+                       Kind kind = Kind::PluLines);
 
 private:
     quint64 m_low = 0;

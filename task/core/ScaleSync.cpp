@@ -86,6 +86,18 @@ const char* kTraceTargets =
     " WHERE S.SC_Used <> 0 AND COALESCE(H.HELD, 0) < (SELECT COUNT(*) FROM temp.TRACE_DIGEST)"
     " ORDER BY S.rowid";
 
+// The used scales with what they were last known to hold of the records
+// and the change count of their rows.
+const char* kUsedScalesTraceHeld =
+    "SELECT S.rowid, S.SC_IP, H.TRACE_DIGEST, COALESCE(H.TRACE_CHANGES, 0) FROM SCALE AS S"
+    " LEFT JOIN SCALE_TRACESTATE AS H ON H.SC_IP = S.SC_IP WHERE S.SC_Used <> 0 ORDER BY S.rowid";
+
+// Whether one scale lacks a record, as kTraceTargets tells it for all.
+const char* kScaleLacksTrace =
+    "SELECT COALESCE((SELECT COUNT(DISTINCT W.NO) FROM SCALE_TRDATA AS ST"
+    " JOIN temp.TRACE_DIGEST AS W ON W.NO = ST.TRACEABILITY_No WHERE ST.SC_IP = S.SC_IP AND ST.MD5DATA = W.MD5), 0)"
+    " < (SELECT COUNT(*) FROM temp.TRACE_DIGEST) FROM SCALE AS S WHERE S.rowid = ?";
+
 const char* kRowsWithoutDigest =
     "SELECT TRACEABILITY_NO, MD5DATA, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE FROM TRACEABILITY"
     " WHERE COALESCE(MD5DATA, '') = ''";
@@ -272,11 +284,68 @@ bool ScaleSync::fillRowDigests()
 QString ScaleSync::TraceTargets()
 {
     const QString source = QStringLiteral("SyncTraceDataToScale()");
-    if (!fillRowDigests()) {
+    const auto failed = [&] {
         m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
         return QString();
+    };
+    if (!zoltlink::HeldLines::Prepare(m_db, zoltlink::HeldLines::Kind::TraceRecords))
+        return fillRowDigests() ? scaleList(QString::fromLatin1(kTraceTargets), source) : failed();
+
+    struct Scale {
+        qint64 rowid = 0;
+        QString address;
+        QString recorded;
+        qint64 changes = 0;
+        bool lacking = false;
+        bool holdsAll = false; // found so now, to be recorded
+    };
+    std::vector<Scale> scales;
+    zoltlink::HeldLines records;
+    bool known = true; // no number the digest cannot stand for
+    {
+        ReadSnapshot snapshot(m_db);
+        if (!fillRowDigests())
+            return failed();
+        db::Statement used = m_db.prepare(QString::fromLatin1(kUsedScalesTraceHeld));
+        while (used.step())
+            scales.push_back({used.columnInt64(0), used.columnText(1), used.columnText(2), used.columnInt64(3), false,
+                              false});
+        if (!used.isValid() || used.failed())
+            return failed();
+        db::Statement digests = m_db.prepare(QStringLiteral("SELECT NO, typeof(NO), MD5 FROM temp.TRACE_DIGEST"));
+        while (digests.step()) {
+            if (digests.columnUtf8(1) != "integer")
+                known = false;
+            else
+                records.add(digests.columnInt64(0), digests.value(2));
+        }
+        if (!digests.isValid() || digests.failed())
+            return failed();
+
+        // A scale whose recorded digest is the one of the records now lacks
+        // none of them; any other is looked at record by record.
+        db::Statement lacks = m_db.prepare(QString::fromLatin1(kScaleLacksTrace));
+        for (Scale& scale : scales) {
+            if (known && !scale.recorded.isEmpty() && scale.recorded == records.digest())
+                continue;
+            if (!lacks.bind({scale.rowid}) || !lacks.step())
+                return failed();
+            scale.lacking = lacks.columnInt64(0) != 0;
+            scale.holdsAll = !scale.lacking && known;
+            lacks.reset();
+        }
     }
-    return scaleList(QString::fromLatin1(kTraceTargets), source);
+    QString list;
+    for (const Scale& scale : scales) {
+        // Found to hold every record now: recorded unless its rows changed
+        // since they were read.
+        if (scale.holdsAll)
+            zoltlink::HeldLines::Record(m_db, scale.address, records.digest(), scale.changes,
+                                        zoltlink::HeldLines::Kind::TraceRecords);
+        if (scale.lacking)
+            list += ScaleListLine(scale.address);
+    }
+    return list;
 }
 
 QString ScaleSync::UsedScales()

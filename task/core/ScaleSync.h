@@ -79,6 +79,9 @@ public:
     QString PluTargets();
     // The used scales that lack a traceability record or its current digest
     // (for a row without MD5DATA, the digest the library records for it).
+    // As for PLUs, a scale recorded to hold the records whose digest they
+    // have now lacks none; any other is looked at, and what it is found to
+    // hold is recorded.
     QString TraceTargets();
     QString UsedScales();
 

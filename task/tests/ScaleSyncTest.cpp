@@ -337,6 +337,40 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes
              for (int n = 140; n <= 147; ++n)
                  hold(n, 5, QStringLiteral("EF05"));
          }},
+        {"a recorded scale's row changed by hand",
+         [&] {
+             Exec(QStringLiteral("UPDATE SCALE_TRDATA SET MD5DATA = 'X' WHERE SC_IP = ? AND TRACEABILITY_No = 5"),
+                  {Ip(147)});
+         }},
+        {"a recorded scale's row removed by hand",
+         [&] { Exec(QStringLiteral("DELETE FROM SCALE_TRDATA WHERE SC_IP = ? AND TRACEABILITY_No = 1"), {Ip(143)}); }},
+        {"both hold every record again",
+         [&] {
+             hold(147, 5, QStringLiteral("EF05"));
+             hold(143, 1, QStringLiteral("AB01"));
+         }},
+        {"a record's digest changes in letter case only",
+         [&] { Exec(QStringLiteral("UPDATE TRACEABILITY SET MD5DATA = 'ef05' WHERE TRACEABILITY_NO = 5")); }},
+        {"a scale's address changed",
+         [&] { Exec(QStringLiteral("UPDATE SCALE SET SC_IP = ? WHERE SC_IP = ?"), {Ip(149), Ip(144)}); }},
+        {"the address changed back",
+         [&] { Exec(QStringLiteral("UPDATE SCALE SET SC_IP = ? WHERE SC_IP = ?"), {Ip(144), Ip(149)}); }},
+        {"what the scales took lost, and its table made anew by a root repair",
+         [&] {
+             Exec(QStringLiteral("DROP TABLE SCALE_TRDATA"));
+             ASSERT_TRUE(zd::schema::createSchema(db, zd::schema::DbFile::Main)) << db.lastError().toStdString();
+         }},
+        {"every scale holds every record once more",
+         [&] {
+             for (int n = 140; n <= 147; ++n) {
+                 holdAll(n);
+                 hold(n, 5, QStringLiteral("EF05"));
+             }
+         }},
+        {"what the scales hold is no longer recorded", [&] { Exec(QStringLiteral("DROP TABLE SCALE_TRACESTATE")); }},
+        {"a recorded digest that is not the scales'",
+         [&] { Exec(QStringLiteral("UPDATE SCALE_TRACESTATE SET TRACE_DIGEST = '0123'")); }},
+        {"the scales' rows cleared for a new day", [&] { Exec(QStringLiteral("DELETE FROM SCALE_TRDATA")); }},
         {"nothing is traced", [&] { Exec(QStringLiteral("DELETE FROM TRACEABILITY")); }},
     };
     int chosen = 0;
@@ -344,8 +378,11 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
+        // Twice: the first may look at scales record by record and record
+        // what they hold, the second goes by the digests alone.
         const QString list = sync->TraceTargets();
         EXPECT_EQ(list, reference());
+        EXPECT_EQ(sync->TraceTargets(), list);
         chosen += list.count(QStringLiteral("\r\n"));
         passed += 7 - list.count(QStringLiteral("\r\n"));
     }
