@@ -420,9 +420,15 @@ int main(int argc, char** argv)
             window.timer()->start(zd::zoltbot::frmMain::kTickMs);
         }
     });
+    // The window thread sleeps until an event comes, as under the window's
+    // own loop: a timed processEvents() returns at once when nothing is
+    // pending, and the thread would spin and take a processor from the cycle.
+    QTimer wake;
+    wake.setInterval(20);
+    wake.start();
     const auto waitUntil = [](const std::function<bool()>& done) {
         while (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
 
     // One interval block through the window's timer.
@@ -493,7 +499,7 @@ int main(int argc, char** argv)
         QElapsedTimer idle;
         idle.start();
         while (idle.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         probe.stop();
         idleHeld.push_back(probe.longestHeldMs());
         idleGap.push_back(probe.longestMs());
