@@ -250,6 +250,33 @@ std::optional<QVariantList> PluRowWriter::values(const FieldLayout& layout, cons
     return out;
 }
 
+bool PluRowWriter::execute(db::Statement& st, const QVariantList& params)
+{
+    // Texts go to SQLite as the UTF-8 it stores them in, in place of the
+    // UTF-16 it would translate on every line; a text that is no valid
+    // UTF-16 keeps the general road, which stores it as it always did.
+    st.reset();
+    std::vector<QByteArray> texts;
+    texts.reserve(static_cast<size_t>(params.size()));
+    bool ok = true;
+    for (qsizetype i = 0; i < params.size() && ok; ++i) {
+        const QVariant& value = params[i];
+        const int index = static_cast<int>(i) + 1;
+        const QString text = value.typeId() == QMetaType::QString ? value.toString() : QString();
+        if (value.typeId() == QMetaType::QString && QStringView(text).isValidUtf16()) {
+            texts.push_back(text.toUtf8());
+            ok = st.bindUtf8(index, texts.back(), db::Statement::Copy::No);
+        } else {
+            ok = st.bindValue(index, value);
+        }
+    }
+    ok = ok && st.run();
+    // The texts bound in place end with this call: no binding outlives them
+    // (the database keeps the error of a failed run).
+    st.reset();
+    return ok;
+}
+
 PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout, const PluRow& row, QString* why)
 {
     if (row.pluNo < 1 || row.pluNo > kHighestPlu) {
@@ -269,7 +296,7 @@ PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout
             stored << m_select.column(i);
     }
     // A record never built (Null) is built when the row is written.
-    const bool built = exists && !m_select.column(1).isNull();
+    const bool built = exists && !m_select.isNull(1);
     m_select.reset();
     if (failed) {
         *why = m_db.lastError();
@@ -288,7 +315,7 @@ PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout
             return Outcome::Unchanged;
     }
     db::Statement& st = exists ? m_update : m_insert;
-    if (!st.exec(*params)) {
+    if (!execute(st, *params)) {
         *why = m_db.lastError();
         return Outcome::Failed;
     }

@@ -67,6 +67,9 @@ private:
     std::optional<QVariantList> values(const FieldLayout& layout, const PluRow& row, bool update,
                                        const QVariant& storedPrice, QString* why) const;
 
+    // Binds the values in order and runs the statement once.
+    static bool execute(db::Statement& st, const QVariantList& params);
+
     // Why a value cannot become its scale record field; empty when it can.
     QString recordProblem(const QString& column, const QVariant& value) const;
 
