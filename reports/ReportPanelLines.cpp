@@ -73,7 +73,8 @@ QList<PanelLine> ReportPanelLines::GroupView(const QString& nodeText, const Text
 
 QList<PanelLine> ReportPanelLines::ReportView(const QString& nodeText,
                                               const std::optional<ReportDefinition>& definition, const TextOf& text,
-                                              const QDate& today, const DateText& dateText)
+                                              const QDate& today, const DateText& dateText,
+                                              const FieldCaption& caption)
 {
     QList<PanelLine> lines = titled(QStringLiteral("  ") + nodeText);
     if (!definition)
@@ -81,18 +82,27 @@ QList<PanelLine> ReportPanelLines::ReportView(const QString& nodeText,
     const ReportDefinition& d = *definition;
     const QString none = text(QStringLiteral("msgNone"));
     const bool noSort = d.SortBy == QLatin1String("None");
+    // A grouping may name several fields, comma-joined.
+    const auto captions = [&](const QString& fields) {
+        if (!caption)
+            return fields;
+        QStringList out;
+        for (const QString& field : fields.split(u',', Qt::SkipEmptyParts))
+            out << caption(d.ReportType, field);
+        return out.join(QStringLiteral(", "));
+    };
 
     lines << line(kTextSize, {label(text(QStringLiteral("msgDataReportReportType"))),
                               value(TypeWord(d.ReportType, text))});
     const bool noGrouping = d.GroupBy.isEmpty() || d.GroupBy == QLatin1String("None");
     lines << line(kTextSize, {label(text(QStringLiteral("msgDataReportReportGroupby"))),
-                              value(noGrouping ? none : d.GroupBy)});
+                              value(noGrouping ? none : captions(d.GroupBy))});
     const QString order = noSort ? none
                           : d.SortOrder == QLatin1String("Desc") ? text(QStringLiteral("msgDataReportReportOrderDesc"))
                                                                  : text(QStringLiteral("msgDataReportReportOrderAsc"));
     lines << line(kTextSize, {label(text(QStringLiteral("msgDataReportReportOrder"))), value(order),
                               label(text(QStringLiteral("msgDataReportReportBaseon"))),
-                              value(noSort ? none : d.SortBy)});
+                              value(noSort ? none : captions(d.SortBy))});
     lines << line(kTextSize, {label(text(QStringLiteral("msgDataReportReportColumn"))), value(d.SelectedFieldsAlias)});
     // The clerk log and the PLU data are not read by day.
     if (d.ReportType != ClerkLog && d.ReportType != PluData) {

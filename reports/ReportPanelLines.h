@@ -38,13 +38,17 @@ public:
     using TextOf = std::function<QString(const QString& key)>;
     // A day as the panel shows it; the system's short date form by default.
     using DateText = std::function<QString(const QDate& day)>;
+    // The caption of a field of the report's type (its column heading in the
+    // wizard); the field's own name where none is given.
+    using FieldCaption = std::function<QString(int reportType, const QString& field)>;
 
     static QList<PanelLine> RootView(const TextOf& text);
     static QList<PanelLine> GroupView(const QString& nodeText, const TextOf& text);
     // definition: the row stored under the node's text; without one only
-    // the title shows.
+    // the title shows. The grouping and sort fields show by their captions.
     static QList<PanelLine> ReportView(const QString& nodeText, const std::optional<ReportDefinition>& definition,
-                                       const TextOf& text, const QDate& today, const DateText& dateText = {});
+                                       const TextOf& text, const QDate& today, const DateText& dateText = {},
+                                       const FieldCaption& caption = {});
 
     // The word the panel names a report type by; empty for a type it does
     // not know.

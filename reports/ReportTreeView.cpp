@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <algorithm>
+#include <functional>
+
 namespace zd::report {
 
 ReportTreeView::ReportTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -37,6 +40,24 @@ QTreeWidgetItem* ReportTreeView::addNode(QTreeWidgetItem* parent, const QString&
     case NodeKind::None: break;
     }
     return node;
+}
+
+int ReportTreeView::widthForNames() const
+{
+    const QFontMetrics metrics(font());
+    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    int widest = 0;
+    std::function<void(const QTreeWidgetItem*, int)> visit = [&](const QTreeWidgetItem* item, int depth) {
+        // The branch sign takes one indentation in front of every level.
+        widest = std::max(widest, (depth + 1) * indentation() + icon + metrics.horizontalAdvance(item->text(0)));
+        for (int i = 0; i < item->childCount(); ++i)
+            visit(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        visit(topLevelItem(i), 0);
+    // The item's own margins, the frame and a vertical scroll bar.
+    return widest + 4 * metrics.averageCharWidth() + 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 QTreeWidgetItem* ReportTreeView::ResetToRoot(const QString& rootText)

@@ -23,6 +23,9 @@ public:
     QTreeWidgetItem* AddReportNode(QTreeWidgetItem* group, const QString& name);
 
     QTreeWidgetItem* rootNode() const;
+    // The width in pixels at which every node, collapsed ones too, shows its
+    // whole name beside its icon at its depth.
+    int widthForNames() const;
     QTreeWidgetItem* selectedNode() const;
     // Selects the node and scrolls it into view.
     void SelectNode(QTreeWidgetItem* node);

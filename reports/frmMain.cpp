@@ -6,6 +6,7 @@
 #include "common/WindowPlacement.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportDivider.h"
+#include "reports/ReportDraft.h"
 #include "reports/ReportEditing.h"
 #include "reports/ReportPanel.h"
 #include "reports/ReportPanelLines.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -117,6 +119,12 @@ void frmMain::Load()
     runStep("BuildCommandBars", [this] { BuildCommandBars(); });
     runStep("BuildToolBar", [this] { BuildToolBar(); });
     runStep("BuildTreReport", [this] { BuildTreReport(); });
+    // Without a width of the user's, the tree takes the room its names need,
+    // up to two fifths of the window.
+    if (placement.readNumber(QString::fromLatin1(kTreeWidthKey), -1) < 0) {
+        const int needed = std::min(m_tree->widthForNames(), width() * 2 / 5);
+        m_treeWidth = std::max(m_treeWidth, toTwips(needed, logicalDpiX()));
+    }
     UpdateCommandStates();
 }
 
@@ -200,7 +208,12 @@ void frmMain::SetPicReportDisp()
         const auto definition = store.Load(node->text(0), &failed);
         if (failed)
             m_program.reporter.report(QStringLiteral("SetPicReportDisp (%1)").arg(node->text(0)), store.lastError());
-        m_panel->setLines(ReportPanelLines::ReportView(node->text(0), definition, textOf, QDate::currentDate()));
+        const auto caption = [this](int type, const QString& field) {
+            const QString text = m_program.GetLangString(ReportDraft::FieldCaptionPrefixOf(type), field);
+            return text.isEmpty() ? field : text;
+        };
+        m_panel->setLines(
+            ReportPanelLines::ReportView(node->text(0), definition, textOf, QDate::currentDate(), {}, caption));
         break;
     }
     case NodeKind::Group:

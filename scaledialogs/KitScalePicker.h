@@ -19,6 +19,9 @@ public:
     // own.
     void setProbeProgram(const QString& program) { m_probeProgram = program; }
     void setUserName(const QString& userName) { m_userName = userName; }
+    // The window the picker opens centred over and is modal to.
+    void setParent(QWidget* parent) { m_parent = parent; }
+    QWidget* parent() const { return m_parent; }
     // Scales that start unticked in a multi-select list.
     void setStartUnticked(const QStringList& scales) { m_startUnticked = scales; }
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -160,6 +161,34 @@ void frmScaleSelect::buildWindow()
         refreshGrid();
     });
     connect(m_wndStore, &QTreeWidget::itemSelectionChanged, this, &frmScaleSelect::gridSelectionChanged);
+    // Space ticks the current scale or row as a click on its box does,
+    // whichever column is current.
+    m_lvwScale->installEventFilter(this);
+    m_wndStore->installEventFilter(this);
+}
+
+bool frmScaleSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space ||
+        static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+        return QDialog::eventFilter(watched, event);
+    auto* tree = qobject_cast<QTreeWidget*>(watched);
+    if (tree != m_lvwScale && tree != m_wndStore)
+        return QDialog::eventFilter(watched, event);
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item && tree->topLevelItemCount() > 0) {
+        item = tree->topLevelItem(0);
+        tree->setCurrentItem(item);
+    }
+    if (!item)
+        return true;
+    if (tree == m_lvwScale)
+        m_selection.clickItemCheck(m_lvwScale->indexOfTopLevelItem(item), item->checkState(0) != Qt::Checked);
+    else
+        m_selection.toggleRow(item->data(0, kRowRole).toInt());
+    refreshList();
+    refreshGrid();
+    return true;
 }
 
 bool frmScaleSelect::load()

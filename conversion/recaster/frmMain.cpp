@@ -4,6 +4,7 @@
 #include "common/FormTranslator.h"
 #include "common/MessageBoxes.h"
 #include "common/Named.h"
+#include "common/SavedLine.h"
 #include "conversion/recaster/RecasterSession.h"
 #include "conversion/recaster/frmDataFile.h"
 
@@ -223,9 +224,11 @@ void frmMain::build()
     auto* panes = new QHBoxLayout;
     panes->addWidget(fraGlobalSetting);
     panes->addLayout(right, 1);
+    m_saved = new SavedLine(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panes, 1);
     layout->addLayout(commands);
+    layout->addWidget(m_saved);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(optFixed, &QRadioButton::toggled, this, &frmMain::applyFileType);
@@ -256,6 +259,14 @@ void frmMain::load()
     m_editor.load(&problems);
 
     QStringList missing = FormTranslator::SetFormLangString(this, m_session.texts(), look());
+    // The entries keep their stored meaning as data and show the language
+    // table's words.
+    const char* const priceWords[] = {"combPriceDemicalYes", "combPriceDemicalNo"};
+    for (int i = 0; i < 2; ++i) {
+        const QString word = m_editor.message(priceWords[i]);
+        if (!word.isEmpty())
+            combPriceDemical->setItemText(i, word);
+    }
     // The hint keeps its light yellow over the window colour.
     QPalette tip = lblTip->palette();
     tip.setColor(QPalette::Window, QColor(255, 255, 225));
@@ -385,7 +396,11 @@ bool frmMain::settleEdits(const char* key)
 bool frmMain::saveAll()
 {
     bool itemSaved = false;
+    m_saved->forget();
+    const QString item = m_editor.current().ItemName;
     const bool saved = m_editor.save(optionsInput(), itemInput(), &itemSaved) == LayoutEditor::Outcome::Done;
+    if (saved)
+        m_saved->say(itemSaved ? m_editor.message("msgItemSaved").arg(item) : m_editor.message("msgSettingsSaved"));
     if (itemSaved)
         FillItemList(true);
     if (saved)

@@ -24,6 +24,7 @@ class QTableView;
 
 namespace zd {
 struct FormLook;
+class SavedLine;
 }
 
 namespace zd::recaster {
@@ -51,6 +52,8 @@ public:
     LayoutEditor& editor() { return m_editor; }
     LayoutItemModel& itemModel() { return m_model; }
     QTableView* itemList() const { return wndItemSet; }
+    // The line that confirms a save.
+    SavedLine* savedLine() const { return m_saved; }
 
     // The commands behind the buttons.
     void FillItemList(bool usedOnly);
@@ -133,6 +136,7 @@ private:
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdFullRecasterToDB = nullptr;
     QPushButton* cmdUpdateRecasterToDB = nullptr;
+    SavedLine* m_saved = nullptr;
 };
 
 } // namespace zd::recaster

@@ -2,6 +2,7 @@
 
 #include "common/FormTranslator.h"
 #include "common/LanguageTexts.h"
+#include "common/SavedLine.h"
 #include "common/WindowPlacement.h"
 #include "desk/Program.h"
 #include "desk/main/MainMessages.h"
@@ -170,6 +171,8 @@ frmPermission::frmPermission(Program& program, const std::vector<MenuControl>& b
     layout->addLayout(trees, 1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
+    m_saved = new SavedLine(this);
+    layout->addWidget(m_saved);
 
     // No button is the default: Save with an empty right tree forbids every
     // command, so Enter never saves rights the window has not shown. Enter in
@@ -304,11 +307,13 @@ void frmPermission::save()
     const QString name = combUserList->currentText();
     if (name.isEmpty())
         return;
+    m_saved->forget();
     const auto outcome =
         m_store.save(name, txtPasswords->text(), PermissionRules::prohibitionsToWrite(m_left, m_right, m_table));
     switch (outcome) {
     case PermissionStore::Outcome::Done:
         fillUserList();
+        m_saved->say(text("msgUserSaved").arg(name));
         break;
     case PermissionStore::Outcome::Ignored:
         MainMessages::information(this, text("msgAdministrator"));
@@ -326,6 +331,7 @@ void frmPermission::save()
 void frmPermission::deleteUser()
 {
     const QString name = combUserList->currentText();
+    m_saved->forget();
     const auto admin = m_store.isAdministrator(name);
     if (!admin) {
         reportFailure(QStringLiteral("frmPermission.cmdDelete_Click"));
@@ -340,6 +346,7 @@ void frmPermission::deleteUser()
     switch (m_store.remove(name)) {
     case PermissionStore::Outcome::Done:
         fillUserList();
+        m_saved->say(text("msgUserDeleted").arg(name));
         break;
     case PermissionStore::Outcome::Failed:
         reportFailure(QStringLiteral("frmPermission.cmdDelete_Click"));

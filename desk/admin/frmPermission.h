@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 
 namespace zd {
 struct FormLook;
+class SavedLine;
 }
 
 namespace zd::desk {
@@ -86,6 +87,10 @@ private:
     QPushButton* cmdReset = nullptr;
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdClose = nullptr;
+    SavedLine* m_saved = nullptr;
+
+public:
+    SavedLine* savedLine() const { return m_saved; }
 };
 
 } // namespace zd::desk

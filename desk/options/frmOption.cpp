@@ -168,6 +168,15 @@ frmOption::frmOption(Program& program, const FormLook& look, QWidget* parent) : 
     m_program.fonts.LoadFontList(m_program.connections, m_program.settingsPath);
     ComboHelpers::FillFontCombo(cboDefaultFontSize, m_program.fonts);
     ComboHelpers::FillBooleanCombo(cboKVZDoLog);
+    // The entries keep the setting's words as their data and show the
+    // language table's.
+    for (int i = 0; i < cboKVZDoLog->count(); ++i) {
+        const QString word = cboKVZDoLog->itemText(i);
+        cboKVZDoLog->setItemData(i, word);
+        const QString shown = text(word == QLatin1String("TRUE") ? "cboKVZDoLogOn" : "cboKVZDoLogOff");
+        if (!shown.isEmpty())
+            cboKVZDoLog->setItemText(i, shown);
+    }
     ComboHelpers::FillComboFromList(combCodepageSelect, text("combCodepageSelect"));
     m_opened = OptionValues::current(m_program.settings, m_program.settingsPath);
     showValues(m_opened);
@@ -185,7 +194,7 @@ void frmOption::showValues(const OptionValues& v)
 {
     chkUseMainGroup->setChecked(v.useMainGroup);
     ComboHelpers::SelectComboByCode(cboDefaultFontSize, v.defaultFont);
-    ComboHelpers::SelectComboByText(cboKVZDoLog, MainSettings::boolText(v.doLog));
+    cboKVZDoLog->setCurrentIndex(cboKVZDoLog->findData(MainSettings::boolText(v.doLog), Qt::UserRole, Qt::MatchFixedString));
     (v.setLanguageCodepage != 0 ? optConvertCodepage : optDependOnSysCode)->setChecked(true);
     combCodepageSelect->setEnabled(optConvertCodepage->isChecked());
     ComboHelpers::SelectComboByCode(combCodepageSelect, v.langeCodepageToConvert);
@@ -208,7 +217,7 @@ OptionValues::Typed frmOption::typed() const
     t.priceDecimalPlace = txtPriceDecimalPlace->text();
     t.weightDecimalPlace = txtWeightDecimalPlace->text();
     t.defaultFont = cboDefaultFontSize->currentText();
-    t.doLog = cboKVZDoLog->currentText();
+    t.doLog = cboKVZDoLog->currentData().toString();
     t.convertCodepage = optConvertCodepage->isChecked();
     t.codepageIndex = combCodepageSelect->currentIndex();
     t.importType = m_importType->checkedId();

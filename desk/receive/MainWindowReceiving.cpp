@@ -65,6 +65,9 @@ kitlib::KitScalePicker* MainWindowReceiving::kitPicker()
     if (!m_defaultPicker)
         m_defaultPicker = std::make_unique<kitlib::KitScalePicker>();
     m_defaultPicker->setUserName(m_window.program().userName);
+    // Opened from the received-PLU window, the picker opens over it.
+    m_defaultPicker->setParent(m_received && m_received->isVisible() ? static_cast<QWidget*>(m_received.data())
+                                                                      : static_cast<QWidget*>(&m_window));
     return m_defaultPicker.get();
 }
 

@@ -214,18 +214,35 @@ void frmReceivePLUData::LoadGridLayout()
     wndRevPLU->horizontalHeader()->setSortIndicatorShown(false);
 }
 
+namespace {
+// Each entry keeps the filter's own text as its data; the first, "all",
+// shows the language table's words.
+void fillFilter(QComboBox* list, const QStringList& entries, const QString& allText)
+{
+    list->clear();
+    for (const QString& entry : entries)
+        list->addItem(entry, entry);
+    if (list->count() > 0 && !allText.isEmpty())
+        list->setItemText(0, allText);
+    list->setCurrentIndex(0);
+}
+
+QString filterValue(const QComboBox* list)
+{
+    const QVariant data = list->currentData();
+    return data.isValid() ? data.toString() : list->currentText();
+}
+} // namespace
+
 void frmReceivePLUData::FillScaleFilter()
 {
-    cobSelectScaleList->clear();
-    cobSelectScaleList->addItems(ReceivedPluFilters::FillScaleFilter(m_program.connections));
-    cobSelectScaleList->setCurrentIndex(0);
+    fillFilter(cobSelectScaleList, ReceivedPluFilters::FillScaleFilter(m_program.connections),
+               text(QStringLiteral("cobSelectScaleAll")));
 }
 
 void frmReceivePLUData::FillMGFilter()
 {
-    cobSelectMGList->clear();
-    cobSelectMGList->addItems(ReceivedPluFilters::FillMGFilter(m_program.connections));
-    cobSelectMGList->setCurrentIndex(0);
+    fillFilter(cobSelectMGList, ReceivedPluFilters::FillMGFilter(m_program.connections), text(QStringLiteral("cobSelectMGAll")));
 }
 
 void frmReceivePLUData::showPage()
@@ -252,7 +269,7 @@ void frmReceivePLUData::LoadReceivedList()
 void frmReceivePLUData::SelectReset()
 {
     PluCondition condition =
-        ReceivedPluFilters::Condition(cobSelectScaleList->currentText(), cobSelectMGList->currentText());
+        ReceivedPluFilters::Condition(filterValue(cobSelectScaleList), filterValue(cobSelectMGList));
     m_query.setPageSize(m_program.settings.pluPageSize);
     m_query.GetReceivedPLUPage(*m_model, m_pageNo, m_pageCount, condition, true, false);
     showPage();

@@ -5,6 +5,7 @@
 
 #include "common/ComboHelpers.h"
 #include "common/WindowPlacement.h"
+#include "common/SavedLine.h"
 #include "desk/admin/frmPermission.h"
 #include "desk/main/CommandBars.h"
 #include "desk/main/CommandIds.h"
@@ -180,6 +181,9 @@ TEST_F(AdministrationWindowsTest, ASavedProhibitionDisablesTheCommandAtTheNextLo
         EXPECT_EQ(d->userBox()->currentText(), "");
         EXPECT_EQ(d->userTree()->topLevelItemCount(), 0);
         EXPECT_EQ(ComboHelpers::entries(d->userBox()), QStringList({"clerk"}));
+        // The window's foot says what was stored.
+        EXPECT_TRUE(d->savedLine()->text().endsWith("User clerk and their rights saved."))
+            << d->savedLine()->text().toStdString();
     });
     EXPECT_EQ(prohibitions("clerk"), QSet<qint64>({functionOf("mnuID_MENU_EDIT_REFRESH")}));
     EXPECT_EQ(login::LoginCheck::GetLoginStatus(usersDb(), "clerk", "n3w pass").outcome,
@@ -207,6 +211,7 @@ TEST_F(AdministrationWindowsTest, ANewUserWithoutAPasswordIsRefused)
         button(d, "cmdSave")->click();
         EXPECT_EQ(lastMessage(), "A new user needs a password.");
         EXPECT_EQ(d->userBox()->currentText(), "nopass") << "what was typed stays";
+        EXPECT_EQ(d->savedLine()->text(), "") << "nothing was saved";
     });
     EXPECT_EQ(usersDb().scalar("SELECT COUNT(*) FROM Users WHERE UserName = 'nopass'").toInt(), 0);
 }
@@ -262,6 +267,7 @@ TEST_F(AdministrationWindowsTest, DeleteAsksAndRemovesTheUserWithTheProhibitions
             d->userBox()->setEditText("O'Brien");
             button(d, "cmdDelete")->click();
             EXPECT_EQ(lastMessage(), "Do you want to delete the user 'O'Brien'");
+            EXPECT_EQ(d->savedLine()->text().endsWith("User O'Brien deleted."), answer == QMessageBox::Ok);
         });
         const int rows = usersDb().scalar("SELECT COUNT(*) FROM Users WHERE UserName = 'O''Brien'").toInt();
         EXPECT_EQ(rows, answer == QMessageBox::Ok ? 0 : 1);
@@ -371,6 +377,31 @@ TEST_F(AdministrationWindowsTest, APageSizeThatIsNoNumberIsRefusedWithTheFocusOn
         });
     }
     EXPECT_EQ(test::readFile(m_root.mainIni()), before);
+}
+
+TEST_F(AdministrationWindowsTest, TheDriverLogShowsWordsOfTheLanguageTableAndStoresTheSettingsWords)
+{
+    openWindow();
+    withModal<frmOption>(cmd::Option, [&](frmOption* d) {
+        auto* log = d->findChild<QComboBox*>("cboKVZDoLog");
+        ASSERT_NE(log, nullptr);
+        QStringList shown;
+        for (int i = 0; i < log->count(); ++i)
+            shown << log->itemText(i);
+        EXPECT_EQ(shown, (QStringList{"On", "Off"}));
+        EXPECT_EQ(log->currentText(), program().settings.doLog ? "On" : "Off");
+        log->setCurrentIndex(log->findText("On"));
+        button(d, "cmdOK")->click();
+        EXPECT_FALSE(d->m_bCancel);
+    });
+    EXPECT_EQ(ini("KVZTCP", "DoLog").toUpper(), "TRUE");
+    withModal<frmOption>(cmd::Option, [&](frmOption* d) {
+        auto* log = d->findChild<QComboBox*>("cboKVZDoLog");
+        EXPECT_EQ(log->currentText(), "On");
+        log->setCurrentIndex(log->findText("Off"));
+        button(d, "cmdOK")->click();
+    });
+    EXPECT_EQ(ini("KVZTCP", "DoLog").toUpper(), "FALSE");
 }
 
 TEST_F(AdministrationWindowsTest, AChangedCodePageRebuildsEveryScaleRecord)

@@ -19,6 +19,8 @@
 #include "desk/store/StoreTreeView.h"
 #include "platform/clock.h"
 #include "tests/support/LogText.h"
+#include "tests/support/Mnemonics.h"
+#include "tests/support/PrintQString.h"
 
 #include <QDialog>
 #include <QDir>
@@ -674,6 +676,32 @@ TEST_F(MainWindowTest, TheFieldChooserIsAToolWindowOfTheMainWindowWithItsWholeTi
     EXPECT_GT(chooser->titleWidth(), QFontMetrics(bold).horizontalAdvance(chooser->windowTitle()));
 }
 
+TEST_F(MainWindowTest, EachAltKeyOfTheWindowHasOneTarget)
+{
+    MainWindow& w = openWindow();
+    QApplication::processEvents();
+    // The editor's pages beside the menus: Alt+T opens Tools at once.
+    EXPECT_EQ(zd::test::mnemonicClashes(&w), QStringList());
+    auto* tabs = w.pluWorkspace()->editorPanel()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_EQ(zd::test::mnemonicClashes(&w), QStringList()) << tabs->tabText(i).toStdString();
+    }
+    // Alt+X is the text page's key, and Alt+T leaves the pages alone.
+    tabs->setCurrentIndex(0);
+    w.activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(w.pluWorkspace()->pluGrid(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::keyClick(w.pluWorkspace()->pluGrid(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Te&xt && Image");
+}
+
 TEST_F(MainWindowTest, AWindowClosedMaximisedOpensMaximised)
 {
     MainWindow& w = openWindow();
@@ -877,7 +905,7 @@ protected:
 TEST_F(MainWindowPagesTest, AllFivePagesInTheirOrder)
 {
     QTabWidget* tabs = openWithPages();
-    EXPECT_EQ(captions(tabs), (QStringList{"&Item", "&Label", "&Discount", "&Text && Image", "&Other"}));
+    EXPECT_EQ(captions(tabs), (QStringList{"&Item", "&Label", "&Discount", "Te&xt && Image", "&Other"}));
     EXPECT_EQ(tabs->currentIndex(), 0);
     for (int p = 0; p < tabs->count(); ++p) {
         EXPECT_FALSE(tabs->tabIcon(p).isNull()) << p;

@@ -11,6 +11,7 @@
 #include "common/PluPageModel.h"
 #include "desk/main/CommandIds.h"
 #include "desk/receive/MainWindowReceiving.h"
+#include "scaledialogs/KitScalePicker.h"
 #include "scaledialogs/ScalePicker.h"
 #include "exchange/link/KVZTCP.h"
 #include "platform/clock.h"
@@ -125,8 +126,13 @@ TEST_F(ReceivedWindow, PagesThroughTheRowsWithTheirColours)
 
 TEST_F(ReceivedWindow, FiltersByScaleAndMainGroup)
 {
+    const int allPages = form->pageCount();
+    const QList<qint64> firstPage = shownPlus();
     EXPECT_EQ(form->scaleFilter()->count(), 3);
     EXPECT_EQ(form->mainGroupFilter()->itemText(1), QStringLiteral("10: Cheese"));
+    // "All" reads as words of the language table, not as a code.
+    EXPECT_EQ(form->scaleFilter()->itemText(0), QStringLiteral("All scales"));
+    EXPECT_EQ(form->mainGroupFilter()->itemText(0), QStringLiteral("All main groups"));
     form->scaleFilter()->setCurrentIndex(2);
     click("cmdSelectReset");
     EXPECT_EQ(shownPlus(), (QList<qint64>{4, 5}));
@@ -137,6 +143,21 @@ TEST_F(ReceivedWindow, FiltersByScaleAndMainGroup)
     QTest::keyClick(form->scaleFilter(), Qt::Key_Return);
     EXPECT_EQ(shownPlus(), (QList<qint64>{1, 2}));
     EXPECT_EQ(form->pageCount(), 2);
+    // Back to all scales: every row again.
+    form->scaleFilter()->setCurrentIndex(0);
+    click("cmdSelectReset");
+    EXPECT_EQ(form->pageCount(), allPages);
+    EXPECT_EQ(shownPlus(), firstPage);
+}
+
+TEST_F(ReceivedWindow, TheSuitesPickerOpensOverTheReceivedWindow)
+{
+    kitlib::KitScalePicker* own = receiving->kitPicker();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->parent(), form);
+    form->hide();
+    // Without it, over the main window.
+    EXPECT_NE(qobject_cast<MainWindow*>(receiving->kitPicker()->parent()), nullptr);
 }
 
 TEST_F(ReceivedWindow, ReceiveReadsThePickedScalesAndAsksWhetherToClear)

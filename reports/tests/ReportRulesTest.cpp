@@ -5,6 +5,7 @@
 #include "reports/ReportCommandState.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportFieldLists.h"
+#include "reports/ReportDraft.h"
 #include "reports/ReportPanelLines.h"
 #include "reports/TotalsExchange.h"
 #include "scaledialogs/ScalePicker.h"
@@ -454,6 +455,21 @@ TEST(ReportPanelLinesTest, TheDefinitionsOddCasesShowAsTheirLinesSay)
         ASSERT_GT(lines.size(), c.line) << c.name;
         EXPECT_EQ(lines.at(c.line).text(), c.text) << c.name;
     }
+}
+
+TEST(ReportPanelLinesTest, TheGroupingAndSortFieldsShowByTheirCaptions)
+{
+    ReportDefinition d = dailyPluReport();
+    d.GroupBy = "SC_No,PLU_MG";
+    d.SortBy = "DTActPrice";
+    const auto caption = [](int type, const QString& field) {
+        return QStringLiteral("[%1 %2]").arg(ReportDraft::FieldCaptionPrefixOf(type), field);
+    };
+    const QList<PanelLine> lines = ReportPanelLines::ReportView(d.ReportName, d, keyText, kToday, isoDate, caption);
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(lines.at(3).text(), "<msgDataReportReportGroupby>[PLUTOTAL SC_No], [PLUTOTAL PLU_MG]");
+    EXPECT_EQ(lines.at(4).text(),
+              "<msgDataReportReportOrder><msgDataReportReportOrderAsc><msgDataReportReportBaseon>[PLUTOTAL DTActPrice]");
 }
 
 TEST(ReportPanelLinesTest, ClerkLogAndPluDataShowNoDaysAndAMissingRowOnlyTheTitle)

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
+
 namespace zd::report::test {
 namespace {
 
@@ -66,7 +68,8 @@ TEST_F(ReportWindowTest, SelectingANodeDescribesIt)
     EXPECT_EQ(lines[0], "  Daily PLU Report");
     EXPECT_EQ(lines[2], "Report type: PLU totals");
     EXPECT_EQ(lines[3], "Grouped by: none");
-    EXPECT_EQ(lines[4], "Order: ascending  by: SC_No");
+    // Fields by their captions, as the wizard shows them.
+    EXPECT_EQ(lines[4], "Order: ascending  by: Scale No.");
     EXPECT_EQ(lines[5], "Columns: Scale No.,PLU No.,Day Sales,Day Planned Sales,Day Pieces,Day Weight,Day Profit");
     const QString today = ReportPanelLines::SystemShortDate(QDate::currentDate());
     EXPECT_EQ(lines[6], "From: " + today + "  to: " + today);
@@ -340,7 +343,7 @@ TEST_F(ReportWindowTest, TheDividerDragsWithinItsClampsAndShowsTheSizingPointer)
 TEST_F(ReportWindowTest, TheWindowAndTheTreeWidthComeBackFromTheLastClose)
 {
     frmMain& first = openWindow();
-    EXPECT_EQ(first.treReportWidth(), 2500);
+    EXPECT_GE(first.treReportWidth(), 2500);
     first.move(40, 30);
     first.resize(700, 500);
     first.setTreReportWidth(3100);
@@ -373,7 +376,22 @@ TEST_F(ReportWindowTest, AFirstStartTakesTheDefaultPlace)
     const QRect available = w.screen()->availableGeometry();
     const QSize want(frmMain::toPixels(9500, w.logicalDpiX()), frmMain::toPixels(9500, w.logicalDpiY()));
     EXPECT_EQ(w.size(), want.boundedTo(available.size()));
-    EXPECT_EQ(w.treReportWidth(), 2500);
+    // The tree is as wide as its names need, never narrower than 2500 twips.
+    EXPECT_GE(w.treReportWidth(), 2500);
+    EXPECT_LE(w.reportTree()->width(), w.width() * 2 / 5 + 1);
+    QTreeWidget* tree = w.reportTree();
+    tree->expandAll();
+    QApplication::processEvents();
+    std::function<void(QTreeWidgetItem*)> whole = [&](QTreeWidgetItem* item) {
+        const QRect shown = tree->visualItemRect(item);
+        const int textRight = shown.left() + tree->iconSize().width() +
+                              tree->fontMetrics().horizontalAdvance(item->text(0));
+        EXPECT_LE(textRight, tree->viewport()->width()) << item->text(0).toStdString();
+        for (int i = 0; i < item->childCount(); ++i)
+            whole(item->child(i));
+    };
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    whole(tree->topLevelItem(0));
 }
 
 TEST_F(ReportWindowTest, NothingIsCutAtSmallAndLargeSizesAndTabReachesTheTree)

@@ -198,6 +198,41 @@ TEST_F(frmScaleSelectTest, OkWithoutACheckedScaleTellsTheUserAndStaysOpen)
     EXPECT_TRUE(form.m_bCancel);
 }
 
+TEST_F(frmScaleSelectTest, SpaceTicksTheCurrentScaleAndTheCurrentRow)
+{
+    frmScaleSelect form(session());
+    openAll(form);
+    form.activateWindow();
+    QTreeWidget* list = form.lvwScale();
+    // Everything unticked through the list's pop-up.
+    QAction* none = form.findChild<QAction*>(QStringLiteral("mnuUnselectAll"));
+    ASSERT_NE(none, nullptr);
+    none->trigger();
+    ASSERT_EQ(listChecks(form), (std::vector<bool>{false, false, false}));
+    // Reached with Tab, the list has no current scale yet: Space ticks
+    // the first.
+    list->setCurrentIndex(QModelIndex());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(listChecks(form), (std::vector<bool>{true, false, false}));
+    // Whichever column is current, Space ticks and unticks the row's scale.
+    list->setCurrentIndex(list->model()->index(2, 1));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(listChecks(form), (std::vector<bool>{true, false, true}));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(listChecks(form), (std::vector<bool>{true, false, false}));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(listChecks(form), (std::vector<bool>{true, true, false}));
+    // In the grid, Space ticks the current section's scales.
+    form.wndStore()->setFocus();
+    form.wndStore()->setCurrentItem(sectionRow(form, 1));
+    QTest::keyClick(form.wndStore(), Qt::Key_Space);
+    EXPECT_EQ(listChecks(form), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(sectionRow(form, 1)->checkState(0), Qt::Checked);
+    form.reject();
+}
+
 TEST_F(frmScaleSelectTest, TabGoesFromTheTreeToTheListToTheButtonsAndEscCancels)
 {
     frmScaleSelect form(session());

@@ -1,5 +1,6 @@
 #include "tools/codeweave/frmCodeweave.h"
 
+#include "common/SavedLine.h"
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/Named.h"
@@ -124,6 +125,8 @@ void frmCodeweave::build()
     layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(buttons);
+    m_saved = new SavedLine(this);
+    layout->addWidget(m_saved);
 
     connect(cboCodeweaveFileNo, &QComboBox::currentIndexChanged, this, [this] { LoadFormat(); });
     for (QRadioButton* option : {optF2, optF1F2, optNoF1F2})
@@ -250,6 +253,7 @@ bool frmCodeweave::Save()
     if (!m_store)
         return false;
     const int number = currentFormat();
+    m_saved->forget();
     switch (m_store->save(number, format(), cboBarCodeType->currentText())) {
     case CodeweaveStore::Saved::Failed:
         m_session.reporter().report(QStringLiteral("cmdSave"), m_store->lastError());
@@ -260,6 +264,7 @@ bool frmCodeweave::Save()
     case CodeweaveStore::Saved::Saved:
         break;
     }
+    m_saved->say(m_session.text(kForm, QStringLiteral("msgFormatSaved")).arg(number));
     if (!m_session.rememberFormat(number))
         m_session.reporter().report(QStringLiteral("cmdSave"),
                                     QStringLiteral("The settings file %1 cannot be written.").arg(m_session.mainIniPath()));

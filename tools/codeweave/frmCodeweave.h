@@ -15,6 +15,9 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
+namespace zd {
+class SavedLine;
+}
 namespace zd::kitlib {
 class ScalePicker;
 }
@@ -45,6 +48,9 @@ public:
     bool Save();
     void Send();
 
+    // The line that confirms a save.
+    SavedLine* savedLine() const { return m_saved; }
+
     QComboBox* cboCodeweaveFileNo = nullptr;
     QRadioButton* optF2 = nullptr;
     QRadioButton* optF1F2 = nullptr;
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<CodeweaveStore> m_store;
     std::unique_ptr<kitlib::ScalePicker> m_ownPicker;
     CodeweaveFormat::Layout m_layout;
+    SavedLine* m_saved = nullptr;
 };
 
 } // namespace zd::codeweave

@@ -3,6 +3,7 @@
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/Named.h"
+#include "common/SavedLine.h"
 #include "tools/zolttongue/ZolttongueSession.h"
 #include "tools/zolttongue/frmImport.h"
 
@@ -149,9 +150,11 @@ void frmMain::build()
     panes->setColumnStretch(0, 3);
     panes->setColumnStretch(1, 2);
     panes->setRowStretch(1, 1);
+    m_saved = new SavedLine(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wndRepricer);
     layout->addLayout(panes, 1);
+    layout->addWidget(m_saved);
 
     connect(cmdReset, &QPushButton::clicked, this, &frmMain::Reset);
     connect(cmdFirstPage, &QPushButton::clicked, this, [this] { TurnPage(1); });
@@ -350,8 +353,11 @@ void frmMain::Save()
         const QTableWidgetItem* item = wndItemEditor->item(r, 1);
         edited << (item ? item->text() : QString());
     }
+    m_saved->forget();
+    const qint64 id = m_rows.loadedId();
     if (!m_rows.Save(edited))
         return;
+    m_saved->say(m_session.text(QStringLiteral("Global"), QStringLiteral("msgTranslationSaved")).arg(id));
     showPage(m_pager.Redo(m_page.page));
 }
 

@@ -17,6 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace zd {
+class SavedLine;
+}
+
 namespace zd::tongue {
 
 class ZolttongueSession;
@@ -82,6 +86,11 @@ private:
     QPushButton* cmdToLast = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdImportOtherLang = nullptr;
+    SavedLine* m_saved = nullptr;
+
+public:
+    // The line that confirms a save.
+    SavedLine* savedLine() const { return m_saved; }
 };
 
 } // namespace zd::tongue

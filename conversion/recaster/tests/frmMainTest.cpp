@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: what it shows after loading,
 // opening items, the fields an item lets the user edit, Save, the reset,
 // the imports and the file-names dialog reached from it.
+#include "common/SavedLine.h"
 #include "conversion/recaster/frmDataFile.h"
 #include "conversion/recaster/frmMain.h"
 #include "conversion/recaster/tests/RecasterFixture.h"
@@ -103,7 +104,9 @@ TEST_F(MainWindow, WithoutTheSettingsFileItOpensWithTheDefaults)
     EXPECT_EQ(Get<QSpinBox>(w.get(), "txtStartLine")->value(), 0);
     for (const char* name : {"tdbnMaxCommodLength", "tdbnMaxIngredLength", "tdbnSPMessageLength", "TDBDecimalNum"})
         EXPECT_EQ(Get<QSpinBox>(w.get(), name)->value(), 0) << name;
-    EXPECT_EQ(Get<QComboBox>(w.get(), "combPriceDemical")->currentText(), QStringLiteral("FALSE"));
+    // Words of the language table, not the stored TRUE and FALSE.
+    EXPECT_EQ(Get<QComboBox>(w.get(), "combPriceDemical")->currentText(), QStringLiteral("No"));
+    EXPECT_EQ(Get<QComboBox>(w.get(), "combPriceDemical")->itemText(0), QStringLiteral("Yes"));
     for (const char* name : {"chkCommodityAutoline", "chkIngredientAutoline", "chkSPMMessageAutoline"})
         EXPECT_FALSE(Get<QCheckBox>(w.get(), name)->isChecked()) << name;
     auto* delimiter = Get<QComboBox>(w.get(), "cobDivisFlag");
@@ -133,7 +136,7 @@ TEST_F(MainWindow, ItShowsTheSettingsTheTextsAndTheUsedItems)
     // Two figures at most.
     EXPECT_EQ(Get<QSpinBox>(w.get(), "tdbnMaxCommodLength")->value(), 99);
     EXPECT_EQ(Get<QSpinBox>(w.get(), "tdbnMaxIngredLength")->value(), 18);
-    EXPECT_EQ(Get<QComboBox>(w.get(), "combPriceDemical")->currentText(), QStringLiteral("TRUE"));
+    EXPECT_EQ(Get<QComboBox>(w.get(), "combPriceDemical")->currentText(), QStringLiteral("Yes"));
     EXPECT_EQ(Get<QSpinBox>(w.get(), "TDBDecimalNum")->value(), 3);
     EXPECT_TRUE(Get<QCheckBox>(w.get(), "chkIngredientAutoline")->isChecked());
 
@@ -270,6 +273,11 @@ TEST_F(MainWindow, SaveWritesTheOptionsAndTheItemAndRefillsTheList)
     Get<QComboBox>(w.get(), "combPriceDemical")->setCurrentIndex(0);
     Get<QSpinBox>(w.get(), "tdbnSPMessageLength")->setValue(25);
     Tick(Get<QCheckBox>(w.get(), "chkCommodityAutoline"));
+    // Without an open item the settings alone are saved, and the window's
+    // foot says so.
+    EXPECT_EQ(w->savedLine()->text(), "");
+    QTest::mouseClick(Get<QPushButton>(w.get(), "cmdSave"), Qt::LeftButton);
+    EXPECT_TRUE(w->savedLine()->text().endsWith("The settings were saved.")) << w->savedLine()->text().toStdString();
 
     OpenItem(*w, id);
     Get<QLineEdit>(w.get(), "txtItemName")->clear();
@@ -278,6 +286,8 @@ TEST_F(MainWindow, SaveWritesTheOptionsAndTheItemAndRefillsTheList)
     Get<QLineEdit>(w.get(), "txtDefualtVaule")->setText(QStringLiteral("no name"));
     QTest::mouseClick(Get<QPushButton>(w.get(), "cmdSave"), Qt::LeftButton);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+    EXPECT_TRUE(w->savedLine()->text().endsWith("The settings and the item Commodity were saved."))
+        << w->savedLine()->text().toStdString();
 
     EXPECT_EQ(Key("Global", "TXTFileType"), QStringLiteral("1"));
     EXPECT_EQ(Key("Global", "DivisionFlag"), QStringLiteral("9"));

@@ -3,6 +3,7 @@
 // the suite's picker and driver to simulated scales.
 #include "ScaleSimulator.h"
 #include "common/MessageBoxes.h"
+#include "common/SavedLine.h"
 #include "controls/Glosspush.h"
 #include "exchange/link/FrmResult.h"
 #include "exchange/link/KVZTCP.h"
@@ -168,8 +169,11 @@ TEST_F(CodeweaveTest, FormatThreeSavedUpdatesItsBarcodeRowAndIsRemembered)
     w.cboData1Type->setCurrentIndex(2);
     w.cboData1Shift->setCurrentIndex(1);
     EXPECT_EQ(w.wndCodeweave->text(), QStringLiteral("F2CCCCCPPPPP"));
+    EXPECT_EQ(w.savedLine()->text(), "");
     ASSERT_TRUE(w.Save()) << Shown();
     EXPECT_EQ(Shown(), "");
+    // The window's foot says what was stored.
+    EXPECT_TRUE(w.savedLine()->text().endsWith("Barcode format 3 saved.")) << w.savedLine()->text().toStdString();
     // Lengths in CWV_PDataType1/2, types in CWV_PData1/2.
     EXPECT_EQ(Row(3), (QVariantList{0, 5, 5, 0, 0, 0, 2, 4, 1, 0, 0}));
     EXPECT_EQ(Barcode(35), (QStringList{"EAN:5,01,11,1", "ITF:0,00,0,0"}));

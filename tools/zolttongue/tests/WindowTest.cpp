@@ -3,6 +3,7 @@
 // layout at a small and a large size, and a second start.
 #include "TongueFixture.h"
 
+#include "common/SavedLine.h"
 #include "tests/support/FocusChain.h"
 #include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
@@ -187,9 +188,13 @@ TEST_F(Window, SaveWritesTheLoadedRowAfterThePageHasChanged)
     Click(w.get(), "cmdNext");
     EXPECT_TRUE(w->pageList()->selectedItems().isEmpty());
     w->lineEditor()->item(0, 1)->setText(QStringLiteral("saved where loaded"));
+    EXPECT_EQ(w->savedLine()->text(), QString());
     Click(w.get(), "cmdSave");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE Other LIKE 'saved where loaded%'")).toInt(),
               1);
+    // The window's foot names the text saved.
+    EXPECT_TRUE(w->savedLine()->text().endsWith(QStringLiteral("The translation of text %1 was saved.").arg(id)))
+        << w->savedLine()->text().toStdString();
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT Other FROM tbl_LANGUAGE WHERE ID = ?"), {id})
                     .toString()
                     .startsWith(QStringLiteral("saved where loaded")));

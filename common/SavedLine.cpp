@@ -1,0 +1,28 @@
+#include "common/SavedLine.h"
+
+#include <QTime>
+
+namespace zd {
+
+SavedLine::SavedLine(QWidget* parent)
+    : QLabel(parent)
+{
+    // Without a name: the forms' translation leaves it alone, its texts
+    // come with each save.
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long name wraps rather than widen the window.
+    setWordWrap(true);
+}
+
+void SavedLine::say(const QString& text)
+{
+    setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + text);
+}
+
+void SavedLine::forget()
+{
+    clear();
+}
+
+} // namespace zd
