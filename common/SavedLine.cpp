@@ -11,8 +11,10 @@ SavedLine::SavedLine(QWidget* parent)
     // come with each save.
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long name wraps rather than widen the window.
+    // A long name wraps rather than widen the window: the line takes the
+    // width the window has and asks for none of its own.
     setWordWrap(true);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void SavedLine::say(const QString& text)

@@ -264,7 +264,7 @@ void frmMain::load()
     const char* const priceWords[] = {"combPriceDemicalYes", "combPriceDemicalNo"};
     for (int i = 0; i < 2; ++i) {
         const QString word = m_editor.message(priceWords[i]);
-        if (!word.isEmpty())
+        if (!word.isEmpty() && word != QLatin1String(priceWords[i]))
             combPriceDemical->setItemText(i, word);
     }
     // The hint keeps its light yellow over the window colour.

@@ -7,9 +7,12 @@
 #include "common/BandedReport.h"
 #include "common/windows/frmReportPreview.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/Mnemonics.h"
+#include "tests/support/PrintQString.h"
 #include "controls/Glosspush.h"
 #include "tools/repricer/frmMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -295,6 +298,20 @@ TEST_F(WindowTest, NothingIsCutAtTheSmallestScreenOrALargeOne)
         QApplication::processEvents();
         EXPECT_EQ(zd::test::layoutFaults(w.get()), QStringList()) << size.width();
     }
+}
+
+TEST_F(WindowTest, TheBoxesAreNamedInWordsWithOneAltKeyEach)
+{
+    auto w = Open();
+    w->show();
+    QApplication::processEvents();
+    QStringList captions;
+    for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->buddy())
+            captions << label->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"Na&me:", "PLU &No.:", "Unit &price:", "Use-by &days:"}));
+    EXPECT_EQ(zd::test::mnemonicClashes(w.get()), QStringList());
 }
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)
