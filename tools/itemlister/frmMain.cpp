@@ -165,7 +165,13 @@ void frmMain::load()
         if (!depts || !groups)
             problems << QStringLiteral("FillDeptCombo: ") + m_choice->lastError();
         cobDeptList->clear();
-        cobDeptList->addItems(depts.value_or(QStringList()));
+        // Each entry keeps the list's own text as its data; the first, every
+        // department, shows the language table's words.
+        for (const QString& entry : depts.value_or(QStringList()))
+            cobDeptList->addItem(entry, entry);
+        const QString all = m_session.text(QStringLiteral("frmMain"), QStringLiteral("cobDeptListAll"));
+        if (cobDeptList->count() > 0 && all != QLatin1String("cobDeptListAll"))
+            cobDeptList->setItemText(0, all);
         combMGlist->clear();
         combMGlist->addItems(groups.value_or(QStringList()));
     }
@@ -226,7 +232,7 @@ std::optional<pluinfo::PluFilter> frmMain::currentFilter()
         rangeEntered(txtEndPLUNo, lblEndPLUName, cmdPrintView);
     }
     return m_choice->filter(kind(), PluListChoice::rangeNumber(txtStartPLUNo->text()),
-                            PluListChoice::rangeNumber(txtEndPLUNo->text()), cobDeptList->currentText(),
+                            PluListChoice::rangeNumber(txtEndPLUNo->text()), cobDeptList->currentData().toString(),
                             combMGlist->currentText());
 }
 

@@ -130,7 +130,8 @@ TEST_F(ItemlisterTest, EachChoiceListsItsPlusByGroupThenNumber)
     EXPECT_TRUE(w.cobDeptList->isEnabled());
     EXPECT_FALSE(w.txtStartPLUNo->isEnabled());
     ASSERT_EQ(w.cobDeptList->count(), 3);
-    EXPECT_EQ(w.cobDeptList->itemText(0), QStringLiteral("-1:ALL DEPT"));
+    // Every department, in words of the language table.
+    EXPECT_EQ(w.cobDeptList->itemText(0), QStringLiteral("All departments"));
     EXPECT_EQ(Listed(), (QList<int>{2, 8, 1, 9, 5}));
     w.cobDeptList->setCurrentIndex(1);
     EXPECT_EQ(w.cobDeptList->currentText(), QStringLiteral("1: Fresh"));
