@@ -27,6 +27,10 @@ struct Options {
     int timeoutSeconds = 10;
     // A transfer ends when fewer than 1 byte a second moved for this long.
     int stallSeconds = 30;
+    // Bound of one whole operation, its transfer included, so that a server
+    // that sends a few bytes a second (never stalling) cannot keep the caller
+    // for as long as it likes; 0 leaves only the bounds above.
+    int totalSeconds = 0;
     // PORT (the server connects back) instead of passive mode.
     bool activeMode = false;
     // ASCII transfers instead of binary ones.

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zd::zoltbot {
 namespace {
 
@@ -48,6 +50,8 @@ FtpExchange::FtpExchange(const TaskFolders& folders, const FtpSettings& settings
       m_texts(texts),
       m_options(options)
 {
+    if (m_options.totalSeconds <= 0)
+        m_options.totalSeconds = kOperationSeconds;
 }
 
 QString FtpExchange::GetCSVPath() const
@@ -141,6 +145,25 @@ bool FtpExchange::DownloadFileFromFTPServer(const QString& remoteName, const QSt
     }
     if (!run([&](ftp::Session& s) { return s.Get(remote, local8(fetched)); }))
         return false;
+    // A host still writing the file, or a server that announced less than
+    // the file holds, gives another size now than what came: the file is
+    // not taken and stays on the server until it holds still.
+    const qint64 came = QFileInfo(fetched).size();
+    std::optional<std::int64_t> sizeNow;
+    if (!run([&](ftp::Session& s) { return (sizeNow = s.Size(remote)).has_value(); })) {
+        QFile::remove(fetched);
+        return false;
+    }
+    if (*sizeNow != came) {
+        QFile::remove(fetched);
+        m_refused = true;
+        m_lastError = QStringLiteral("%1 changed during the transfer (%2 bytes came, the server now gives %3); it "
+                                     "stays on the server")
+                          .arg(remoteName)
+                          .arg(came)
+                          .arg(*sizeNow);
+        return false;
+    }
     if (accept) {
         const QString problem = accept(fetched);
         if (!problem.isEmpty()) {
@@ -229,13 +252,30 @@ QString TraceFileCheck::Problem(const QString& path, qint64 maxBytes, QChar sepa
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0'))
         return QStringLiteral("the file is not a text file");
-    const morph::TraceFile parsed = morph::TraceImport::parse(codepage::fromAnsi(bytes), separator);
-    for (const QStringList& fields : parsed.rows) {
+    const QString text = codepage::fromAnsi(bytes);
+    const morph::TraceFile parsed = morph::TraceImport::parse(text, separator);
+    const bool anyRecord = std::any_of(parsed.rows.begin(), parsed.rows.end(), [](const QStringList& fields) {
         QString reason;
-        if (morph::TraceImport::record(fields, &reason))
-            return QString();
-    }
-    return QStringLiteral("no line of the file is a trace record");
+        return morph::TraceImport::record(fields, &reason).has_value();
+    });
+    if (!anyRecord)
+        return QStringLiteral("no line of the file is a trace record");
+
+    // The host writes whole lines: a last line without its line break, or
+    // one that is no record, is where the file was cut.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype last = lines.size() - 1;
+    while (last >= 0 && lines[last].trimmed().isEmpty())
+        --last;
+    const bool ended = last < lines.size() - 1;
+    QString lastText = lines[last];
+    if (lastText.endsWith(QLatin1Char('\r')))
+        lastText.chop(1);
+    const morph::TraceFile lastLine = morph::TraceImport::parse(lastText, separator);
+    QString reason;
+    if (!ended || lastLine.rows.size() != 1 || !morph::TraceImport::record(lastLine.rows.front(), &reason))
+        return QStringLiteral("its last line is not a complete record (the file was cut or is still being written)");
+    return QString();
 }
 
 } // namespace zd::zoltbot

@@ -5,6 +5,12 @@
 // in each interval block the trace data file comes down and is deleted on
 // the server once it arrived whole and looks like a trace file.
 //
+// Every operation on the server is bounded in time as a whole, besides the
+// stall rule: a server that drips a few bytes a second holds the cycle no
+// longer than that. A fetched file counts as whole only when the server
+// gives, after the transfer, the size that came: a host still writing the
+// file (or a server that cut it) leaves it on the server for a later cycle.
+//
 // The password lives in that file alone, which is kept readable by its
 // owner only; it goes to the server and nowhere else (no log, no message).
 // Transfers run off the window thread while its event loop keeps running.
@@ -37,6 +43,8 @@ class FtpExchange {
 public:
     // The largest trace data file taken from the server.
     static constexpr qint64 kMaxTraceFileBytes = 4 * 1024 * 1024;
+    // The bound of one operation on the server when the options give none.
+    static constexpr int kOperationSeconds = 120;
 
     FtpExchange(const TaskFolders& folders, const FtpSettings& settings, TaskLog& log, const TaskTexts& texts,
                 ftp::Options options = {});
@@ -51,7 +59,9 @@ public:
     bool UploadFileToFTPServer(const QString& remoteName, const QString& localPath);
     // The remote file into the local path; with deleteAfter it is then
     // deleted on the server. A file of size 0 or unknown size is not
-    // fetched. `accept`, when given, sees the fetched bytes before they
+    // fetched. What came counts only when the server gives that size again
+    // after the transfer; else the file was still changing, and it is
+    // refused. `accept`, when given, sees the fetched bytes before they
     // replace the local file: a refusal (its reason in the text) keeps
     // both the local file and the server's.
     using Check = std::function<QString(const QString& fetchedPath)>;
@@ -89,9 +99,12 @@ private:
 };
 
 // What a fetched trace data file must be before it replaces the local one:
-// not larger than the limit, text without NUL bytes, and at least one line
-// that reads as a trace record (number, date, code) with the separator of
-// the conversion settings. Empty when it is; else the reason.
+// not larger than the limit, text without NUL bytes, at least one line that
+// reads as a trace record (number, date, code) with the separator of the
+// conversion settings, and a last line (the last that is not blank) that is
+// a complete record: one that reads as a record and ends with its line
+// break, which a file cut short or still being written lacks. Empty when it
+// is; else the reason.
 class TraceFileCheck {
 public:
     static QString Problem(const QString& path, qint64 maxBytes, QChar separator);

@@ -9,6 +9,7 @@
 #include "task/core/TaskTexts.h"
 #include "tests/support/FtpServer.h"
 
+#include <QDate>
 #include <QDir>
 
 namespace tasktest {
@@ -26,17 +27,23 @@ protected:
         ASSERT_TRUE(language.open(root.languageDb()));
         log = std::make_unique<TaskLog>(folders.logFolder);
         texts = std::make_unique<TaskTexts>(language, QStringLiteral("English"), &log->reporter());
-        FtpServer::Options options;
-        options.address = QStringLiteral("127.0.0.1");
+        StartServer(server, QStringLiteral("127.0.0.1"));
+        traceFile = root.file(QStringLiteral("CSV/trace.txt"));
+        SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileName", traceFile);
+    }
+
+    // The server on that address, with the task's login and its "in"
+    // folder, and the task's FTP settings naming it.
+    void StartServer(FtpServer& ftp, const QString& address, FtpServer::Options options = {})
+    {
+        options.address = address;
         options.user = QStringLiteral("shop");
         options.password = kPassword;
         options.csvFolder = false;
         QString error;
-        ASSERT_TRUE(server.start(options, &error)) << error.toStdString();
-        ASSERT_TRUE(QDir(server.home()).mkdir(QStringLiteral("in")));
-        SetFtp(QStringLiteral("127.0.0.1"), QStringLiteral("shop"), kPassword, QStringLiteral("in"));
-        traceFile = root.file(QStringLiteral("CSV/trace.txt"));
-        SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileName", traceFile);
+        ASSERT_TRUE(ftp.start(options, &error)) << error.toStdString();
+        ASSERT_TRUE(QDir(ftp.home()).mkdir(QStringLiteral("in")));
+        SetFtp(address, QStringLiteral("shop"), kPassword, QStringLiteral("in"));
     }
 
     void SetFtp(const QString& address, const QString& user, const QString& password, const QString& path)
@@ -62,9 +69,10 @@ protected:
         return name;
     }
 
-    void ServerFile(const QString& relative, const QByteArray& bytes)
+    void ServerFile(const QString& relative, const QByteArray& bytes) { ServerFile(server, relative, bytes); }
+    static void ServerFile(const FtpServer& ftp, const QString& relative, const QByteArray& bytes)
     {
-        QFile f(QDir(server.home()).filePath(relative));
+        QFile f(QDir(ftp.home()).filePath(relative));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
@@ -162,6 +170,8 @@ TEST_F(FtpExchangeTest, ATraceFileThatIsEmptyOrNoTraceFileStaysOnTheServer)
         {"binary", QByteArray("1,2024-05-01,3\0\x01\x02", 17), true},
         {"no trace record", QByteArray("hello world\r\nno separator here\r\n"), true},
         {"too large", QByteArray(FtpExchange::kMaxTraceFileBytes + 1, '1'), true},
+        {"cut in its last record", QByteArray("1,2024-05-01,345\r\n2,2024-05-01,34"), true},
+        {"last line no record", QByteArray("1,2024-05-01,345\r\n2,2024-05-01\r\n"), true},
     };
     for (const Case& c : cases) {
         log->ClearStatus();
@@ -183,19 +193,9 @@ TEST_F(FtpExchangeTest, ATraceFileTheServerWillNotDeleteIsReported)
     // down again at every cycle, so the failed delete must be told.
     FtpServer readOnly;
     FtpServer::Options options;
-    options.address = QStringLiteral("127.0.0.2");
-    options.user = QStringLiteral("shop");
-    options.password = kPassword;
-    options.csvFolder = false;
     options.readOnly = true;
-    QString error;
-    ASSERT_TRUE(readOnly.start(options, &error)) << error.toStdString();
-    ASSERT_TRUE(QDir(readOnly.home()).mkdir(QStringLiteral("in")));
-    QFile remote(QDir(readOnly.home()).filePath(QStringLiteral("in/trace.txt")));
-    ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
-    remote.write("1,2024-05-01,345\r\n");
-    remote.close();
-    SetFtp(QStringLiteral("127.0.0.2"), QStringLiteral("shop"), kPassword, QStringLiteral("in"));
+    StartServer(readOnly, QStringLiteral("127.0.0.2"), options);
+    ServerFile(readOnly, QStringLiteral("in/trace.txt"), "1,2024-05-01,345\r\n");
 
     EXPECT_FALSE(Exchange()->DownloadTraceDataFileFromFTPServer());
     EXPECT_EQ(readOnly.files(QStringLiteral("in")), QStringList{QStringLiteral("trace.txt")});
@@ -204,6 +204,107 @@ TEST_F(FtpExchangeTest, ATraceFileTheServerWillNotDeleteIsReported)
     EXPECT_EQ(local.readAll(), QByteArray("1,2024-05-01,345\r\n"));
     EXPECT_TRUE(Status().contains(QStringLiteral("cannot be deleted on the server"))) << Status().toStdString();
     EXPECT_FALSE(Status().contains(kPassword));
+}
+
+// A server of its own on another loopback address, holding the trace file
+// in its "in" folder, for the hostile servers below.
+class HostileServerTest : public FtpExchangeTest {
+protected:
+    void StartHostile(const FtpServer::Options& options, const QByteArray& traceBytes)
+    {
+        StartServer(hostile, QStringLiteral("127.0.0.3"), options);
+        ServerFile(hostile, QStringLiteral("in/trace.txt"), traceBytes);
+        WriteFile(QStringLiteral("CSV/trace.txt"), kOldTrace);
+    }
+
+    std::unique_ptr<FtpExchange> BoundExchange(int totalSeconds)
+    {
+        zd::ftp::Options options;
+        options.timeoutSeconds = 3;
+        options.totalSeconds = totalSeconds;
+        return std::make_unique<FtpExchange>(folders, FtpSettings::Read(folders.ftpIni, log.get()), *log, *texts,
+                                             options);
+    }
+
+    QByteArray LocalTrace() const
+    {
+        QFile local(traceFile);
+        return local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+    }
+
+    static QByteArray Records(int from, int to)
+    {
+        QByteArray bytes;
+        const QByteArray day = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+        for (int n = from; n <= to; ++n)
+            bytes += QByteArray::number(n) + ',' + day + ',' + QByteArray::number(300 + n) + "\r\n";
+        return bytes;
+    }
+
+    const QByteArray kOldTrace = "1,2024-04-30,111\r\n";
+    FtpServer hostile;
+};
+
+// A server that hands out a few bytes a second never trips the stall rule;
+// the bound of the whole operation ends the fetch, and the upload too.
+TEST_F(HostileServerTest, ADrippingServerHoldsATransferNoLongerThanTheBound)
+{
+    FtpServer::Options options;
+    options.dripBytesPerSecond = 8;
+    const QByteArray records = Records(1, 60);
+    StartHostile(options, records);
+
+    auto ftp = BoundExchange(2);
+    EXPECT_FALSE(ftp->DownloadTraceDataFileFromFTPServer());
+    EXPECT_TRUE(ftp->lastError().contains(QStringLiteral("time"), Qt::CaseInsensitive))
+        << ftp->lastError().toStdString();
+    EXPECT_EQ(hostile.read(QStringLiteral("in/trace.txt")), records);
+    EXPECT_EQ(LocalTrace(), kOldTrace);
+    EXPECT_FALSE(QFileInfo::exists(traceFile + QStringLiteral(".download")));
+
+    // Larger than what the sockets between them can hold, so the client
+    // must wait for the server to read it.
+    const QString name = Transaction(6);
+    WriteFile(QStringLiteral("CSV/") + name, QByteArray(32 * 1024 * 1024, 'r'));
+    ftp->UploadTransactionFiles({}, {});
+    EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("CSV/") + name)));
+    EXPECT_TRUE(Status().contains(QStringLiteral("could not be put"))) << Status().toStdString();
+}
+
+// The host is still writing the file: after the transfer the server gives a
+// larger size than what came. Nothing is taken, the file stays there, and
+// the cycle is told why.
+TEST_F(HostileServerTest, AFileThatGrowsWhileItIsFetchedStaysOnTheServer)
+{
+    FtpServer::Options options;
+    options.appendAfterSend = Records(3, 5);
+    StartHostile(options, Records(1, 2));
+
+    EXPECT_FALSE(BoundExchange(10)->DownloadTraceDataFileFromFTPServer());
+    EXPECT_EQ(hostile.read(QStringLiteral("in/trace.txt")), Records(1, 5));
+    EXPECT_EQ(LocalTrace(), kOldTrace);
+    EXPECT_FALSE(QFileInfo::exists(traceFile + QStringLiteral(".download")));
+    EXPECT_TRUE(Status().contains(QStringLiteral("was not taken"))) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(QStringLiteral("changed during the transfer"))) << Status().toStdString();
+}
+
+// A server that announces less than the file holds and sends only that: the
+// size holds still, but the last record is cut inside its code, where it
+// still reads as a record; only its missing line end shows the cut. The
+// file stays on the server.
+TEST_F(HostileServerTest, AFileCutAtTheSizeTheServerAnnouncedStaysOnTheServer)
+{
+    const QByteArray records = Records(1, 30);
+    FtpServer::Options options;
+    // "16,yyyy-mm-dd,3" of "16,yyyy-mm-dd,316\r\n".
+    options.announceSize = Records(1, 15).size() + 15;
+    ASSERT_EQ(records.mid(options.announceSize - 2, 4), QByteArray(",316"));
+    StartHostile(options, records);
+
+    EXPECT_FALSE(BoundExchange(10)->DownloadTraceDataFileFromFTPServer());
+    EXPECT_EQ(hostile.read(QStringLiteral("in/trace.txt")), records);
+    EXPECT_EQ(LocalTrace(), kOldTrace);
+    EXPECT_TRUE(Status().contains(QStringLiteral("last line is not a complete record"))) << Status().toStdString();
 }
 
 TEST_F(FtpExchangeTest, ATraceFileNameWithoutAFolderNeverReachesTheServer)

@@ -63,6 +63,12 @@ bool FtpServer::start(const Options& options, QString* error)
         arguments << QStringLiteral("--read-only");
     if (options.loginDelayMs > 0)
         arguments << QStringLiteral("--login-delay-ms") << QString::number(options.loginDelayMs);
+    if (options.dripBytesPerSecond > 0)
+        arguments << QStringLiteral("--drip-bytes-per-second") << QString::number(options.dripBytesPerSecond);
+    if (options.announceSize >= 0)
+        arguments << QStringLiteral("--announce-size") << QString::number(options.announceSize);
+    if (!options.appendAfterSend.isEmpty())
+        arguments << QStringLiteral("--append-after-send-hex") << QString::fromLatin1(options.appendAfterSend.toHex());
 
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(python());

@@ -35,6 +35,13 @@ public:
         bool readOnly = false;                  // takes the login, refuses every file
         bool csvFolder = true;                  // the home holds a "CSV" folder
         int loginDelayMs = 0;                   // a slow scale: the login waits this long
+        // Hostile servers: one that hands files out (and takes them) this
+        // many bytes a second; one whose SIZE gives this many bytes and that
+        // sends no more; one whose host appends these bytes to a file once it
+        // was sent (the file grows while it is fetched).
+        int dripBytesPerSecond = 0;
+        qint64 announceSize = -1;
+        QByteArray appendAfterSend{};
     };
 
     FtpServer();

@@ -2,7 +2,9 @@
 """An FTP server for the tests: one user with one home folder, on one address
 and port, logging every command and answer to standard error. It prints
 "READY" on standard output once it listens, and ends when its standard input
-closes, so that it never outlives the test that started it."""
+closes, so that it never outlives the test that started it. Options make it
+a hostile server: one that drips, one that announces a smaller size and sends
+only that, one whose file grows while it is fetched."""
 import argparse
 import logging
 import os
@@ -11,7 +13,7 @@ import threading
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -25,6 +27,12 @@ def main():
     parser.add_argument("--read-only", action="store_true")
     parser.add_argument("--login-delay-ms", type=int, default=0,
                         help="a slow scale: wait this long before accepting the login")
+    parser.add_argument("--drip-bytes-per-second", type=int, default=0,
+                        help="a server that hands files out a few bytes at a time")
+    parser.add_argument("--announce-size", type=int, default=-1,
+                        help="SIZE gives this many bytes and RETR sends no more than that")
+    parser.add_argument("--append-after-send-hex", default="",
+                        help="bytes (in hex) added to a file once it was sent: a host still writing it")
     args = parser.parse_args()
 
     logging.basicConfig(stream=sys.stderr, level=logging.DEBUG, format="%(message)s")
@@ -39,7 +47,33 @@ def main():
             time.sleep(args.login_delay_ms / 1000.0)
             return FTPHandler.ftp_PASS(self, line)
 
-    handler = Handler if args.login_delay_ms else FTPHandler
+        def ftp_SIZE(self, path):
+            if args.announce_size < 0 or not self.fs.isfile(self.fs.realpath(path)):
+                return FTPHandler.ftp_SIZE(self, path)
+            self.respond("213 %d" % args.announce_size)
+
+        def ftp_RETR(self, file):
+            if args.announce_size < 0:
+                return FTPHandler.ftp_RETR(self, file)
+            with open(file, "rb") as whole:
+                data = whole.read(args.announce_size)
+            self.push_dtp_data(data, isproducer=False, cmd="RETR")
+            return file
+
+        def on_file_sent(self, file):
+            # Runs before the next command is read: the client's next SIZE
+            # already sees the longer file.
+            if args.append_after_send_hex:
+                with open(file, "ab") as grown:
+                    grown.write(bytes.fromhex(args.append_after_send_hex))
+
+    class DripDTPHandler(ThrottledDTPHandler):
+        write_limit = args.drip_bytes_per_second
+        read_limit = args.drip_bytes_per_second
+
+    handler = Handler
+    if args.drip_bytes_per_second:
+        handler.dtp_handler = DripDTPHandler
     handler.authorizer = authorizer
     server = FTPServer((args.address, args.port), handler)
 
