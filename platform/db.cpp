@@ -414,16 +414,22 @@ sqlite3* openHandle(const QByteArray& name, int flags, const QString& path, QStr
 
 } // namespace
 
+bool Database::CreateOwnerOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 bool Database::open(const QString& path, bool create)
 {
     close();
     m_path = path;
-    if (create) {
-        // Made empty and owner-only before SQLite writes a byte into it.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    // Made empty and owner-only before SQLite writes a byte into it.
+    if (create)
+        CreateOwnerOnly(path);
     keepToOwner(path);
     // A connection belongs to the thread that uses it (the suite shares none
     // between threads), so SQLite need not lock it on every call.

@@ -149,6 +149,11 @@ public:
     // made here and its -wal and -shm files are its owner's only from their
     // first byte, and an older one that others could read is made so.
     bool open(const QString& path, bool create = false);
+    // Makes the file empty and its owner's only, for SQLite to fill (a copy
+    // written by VACUUM INTO, say), so that no other user can open it at
+    // any moment; its journal and log take its mode. False when the file
+    // exists already or cannot be made.
+    static bool CreateOwnerOnly(const QString& path);
     // Opens an existing file for reading only: nothing is written to it, not
     // even its journal mode or its rights (a file chosen by the user need not
     // be one of the suite's). Fails for a file that is not an SQLite database.

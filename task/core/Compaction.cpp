@@ -17,6 +17,19 @@ QString Compaction::BackupPath(const QString& databasePath)
     return QFileInfo(databasePath).dir().filePath(QStringLiteral("backup.mdb"));
 }
 
+QString Compaction::CopyPath(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    return info.dir().filePath(info.fileName() + QStringLiteral(".compact"));
+}
+
+void Compaction::RemoveLeftovers(const QString& databasePath)
+{
+    const QString copyPath = CopyPath(databasePath);
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(copyPath + QLatin1String(side));
+}
+
 Compaction::Outcome Compaction::CompactDatabase(const QString& databasePath, bool keepBackup, int busyMs)
 {
     Outcome out;
@@ -36,11 +49,8 @@ Compaction::Outcome Compaction::CompactDatabase(const QString& databasePath, boo
     // The backup lies beside the database, on its file system and under its
     // owner's rights, never in a shared temporary folder. It is a compact
     // copy of the data as it is now, checked before it counts.
-    const QString copyPath = QFileInfo(databasePath).dir().filePath(info.fileName() + QStringLiteral(".compact"));
-    const auto removeCopy = [&] {
-        for (const char* side : {"", "-wal", "-shm"})
-            QFile::remove(copyPath + QLatin1String(side));
-    };
+    const QString copyPath = CopyPath(databasePath);
+    const auto removeCopy = [&] { RemoveLeftovers(databasePath); };
     removeCopy();
     const auto fail = [&](const QString& why) {
         out.error = why;
@@ -48,9 +58,13 @@ Compaction::Outcome Compaction::CompactDatabase(const QString& databasePath, boo
         return out;
     };
     if (keepBackup) {
+        // The copy holds the scales' passwords: it is its owner's only from
+        // its first byte (VACUUM INTO fills an empty file), and so is its
+        // journal, which takes its mode.
+        if (!db::Database::CreateOwnerOnly(copyPath))
+            return fail(QStringLiteral("the copy %1 cannot be made").arg(copyPath));
         if (!live.exec(QStringLiteral("VACUUM INTO ?"), {copyPath}))
             return fail(live.lastError());
-        QFile::setPermissions(copyPath, QFile::ReadOwner | QFile::WriteOwner);
         db::Database copy;
         if (!copy.open(copyPath))
             return fail(copy.lastError());

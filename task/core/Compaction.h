@@ -26,6 +26,11 @@ public:
     static constexpr int kBusyMs = 5000;
     static Outcome CompactDatabase(const QString& databasePath, bool keepBackup, int busyMs = kBusyMs);
     static QString BackupPath(const QString& databasePath);
+    // The compact copy beside the database while it is made.
+    static QString CopyPath(const QString& databasePath);
+    // Removes the compact copy, its journal and log, that a compaction cut
+    // short (the task killed) left behind; the task does so at its start.
+    static void RemoveLeftovers(const QString& databasePath);
 };
 
 } // namespace zd::zoltbot

@@ -63,6 +63,8 @@ TaskSession::~TaskSession()
 
 bool TaskSession::Load()
 {
+    // Only this task compacts; a copy from a compaction cut short is of no use.
+    Compaction::RemoveLeftovers(m_folders.mainDb);
     if (!m_language.open(m_folders.languageDb))
         m_log.ShowError(QStringLiteral("OpenLngDBConn(True)"), m_language.lastError());
     else if (!m_cycleLanguage.open(m_folders.languageDb))

@@ -5,8 +5,11 @@
 
 #include "task/core/Compaction.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <future>
@@ -330,6 +333,45 @@ TEST_F(TaskSessionTest, StopSaysHowLongTheTaskRan)
     EXPECT_TRUE(status[0].endsWith(QStringLiteral("Zoltbot started!")));
     EXPECT_TRUE(status.last().endsWith(QStringLiteral("Zoltbot ran for 2 hours."))) << status.last().toStdString();
     EXPECT_FALSE(session->started());
+}
+
+// A compaction killed while it writes its copy: the copy on disk holds the
+// scales' passwords, so it was its owner's only from the start, and the next
+// start of the task removes it with its journal.
+TEST_F(TaskSessionTest, ACompactionKilledMidwayLeavesAnOwnerOnlyCopyThatTheNextStartRemoves)
+{
+    {
+        zd::db::Transaction t(db);
+        const QString text(2000, QLatin1Char('p'));
+        for (int n = 1; n <= 20000; ++n)
+            Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Commodity) VALUES (?, ?)"), {n + 1, text});
+        ASSERT_TRUE(t.commit());
+    }
+    db.close();
+    const QString copy = Compaction::CopyPath(root.mainDb());
+
+    QProcess peer;
+    peer.start(QStringLiteral(COMPACT_PEER), {root.mainDb()});
+    ASSERT_TRUE(peer.waitForStarted());
+    bool seen = false;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && peer.state() == QProcess::Running && !(seen = QFileInfo::exists(copy)))
+        QThread::usleep(200);
+    peer.kill();
+    peer.waitForFinished();
+    ASSERT_TRUE(seen) << "the compaction ended before its copy was seen";
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    const QStringList sides = QDir(QFileInfo(copy).path()).entryList({QFileInfo(copy).fileName() + QLatin1Char('*')});
+    for (const QString& side : sides)
+        EXPECT_EQ(QFile::permissions(QFileInfo(copy).dir().filePath(side)) &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions())
+            << side.toStdString();
+
+    ASSERT_TRUE(db.open(root.mainDb()));
+    MakeSession(3);
+    EXPECT_TRUE(QDir(QFileInfo(copy).path()).entryList({QFileInfo(copy).fileName() + QLatin1Char('*')}).isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 20001);
 }
 
 } // namespace
