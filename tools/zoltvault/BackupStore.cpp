@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -62,7 +63,8 @@ std::vector<BackupFolder> BackupStore::List(int limit) const
     std::vector<BackupFolder> out;
     const QFileInfoList entries = QDir(m_store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (const auto date = DateOfName(entry.fileName()))
+        const auto date = DateOfName(entry.fileName());
+        if (date && HoldsDatabase(entry.filePath()))
             out.push_back({*date, entry.filePath()});
     }
     std::sort(out.begin(), out.end(), [](const BackupFolder& a, const BackupFolder& b) {
@@ -71,6 +73,37 @@ std::vector<BackupFolder> BackupStore::List(int limit) const
     if (static_cast<int>(out.size()) > limit)
         out.resize(static_cast<size_t>(limit));
     return out;
+}
+
+bool BackupStore::HoldsDatabase(const QString& folder)
+{
+    return QFileInfo(paths::resolveCaseInsensitive(folder, QString::fromLatin1(kDatabaseName))).isFile();
+}
+
+bool BackupStore::IsTemporaryCopy(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.%1\\.[0-9a-f]{32}\\.tmp(-wal|-shm|-journal)?$")
+            .arg(QRegularExpression::escape(QString::fromLatin1(kDatabaseName))));
+    return pattern.match(name).hasMatch();
+}
+
+void BackupStore::RemoveLeftovers()
+{
+    const QFileInfoList entries = QDir(m_store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !DateOfName(entry.fileName()))
+            continue;
+        QDir folder(entry.filePath());
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (IsTemporaryCopy(name) && !folder.remove(name))
+                m_reporter.report(QStringLiteral("BackupDB "),
+                                  QStringLiteral("%1 cannot be removed").arg(folder.filePath(name)));
+        }
+        // Only an empty folder goes: one holding anything else is kept.
+        if (!HoldsDatabase(entry.filePath()))
+            QDir().rmdir(entry.filePath());
+    }
 }
 
 bool BackupStore::IsSuiteDatabase(db::Database& database, QString* why)
@@ -93,6 +126,7 @@ bool BackupStore::IsSuiteDatabase(db::Database& database, QString* why)
 bool BackupStore::BackupDB(const QDate& today)
 {
     const QString source = QStringLiteral("BackupDB ");
+    RemoveLeftovers();
     const QString folder = folderOf(today);
     if (!FileHelpers::MakeDir(folder, m_reporter))
         return false;

@@ -49,13 +49,22 @@ public:
     // next or previous month or year. Nothing for any other name.
     static std::optional<QDate> DateOfName(const QString& name);
 
-    // The backup folders, newest first, at most `limit`.
+    // The backup folders that hold a database, newest first, at most
+    // `limit`. A folder a backup cut short left without one is no backup.
     std::vector<BackupFolder> List(int limit = kListed) const;
+    static bool HoldsDatabase(const QString& folder);
 
     // BackupDB: the day's copy of the live database, replacing an earlier
     // one of the same day. Failures are reported; false then, and an earlier
-    // copy of the day stays as it was.
+    // copy of the day stays as it was. Before it, what backups cut short
+    // left in the store goes (RemoveLeftovers).
     bool BackupDB(const QDate& today);
+    // Removes the temporary copies (with their logs) that killed backups
+    // left in the dated folders, and each dated folder left empty by that.
+    // Only one backup tool runs at a time, so no copy is in use.
+    void RemoveLeftovers();
+    // Whether the name is one of a backup's temporary copy or its log.
+    static bool IsTemporaryCopy(const QString& name);
     // The folder BackupDB writes for that day.
     QString folderOf(const QDate& day) const;
 

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QStringConverter>
+#include <QUuid>
 
 namespace {
 
@@ -172,15 +173,65 @@ TEST_F(Backups, PruningNeverReachesThroughALinkNamedLikeAnOldDay)
 
 TEST_F(Backups, TheListHoldsTheFiftyNewestBackupsNewestFirst)
 {
+    const auto folderWithDatabase = [&](const QString& name) {
+        const QString folder = StoreFolder() + u'/' + name;
+        QFile file(folder + QStringLiteral("/ZOLTDESK.mdb"));
+        return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly);
+    };
     for (int i = 0; i < 55; ++i)
-        ASSERT_TRUE(QDir().mkpath(StoreFolder() + u'/' + kToday.addDays(-i).toString("yyyy-MM-dd")));
-    ASSERT_TRUE(QDir().mkpath(StoreFolder() + QStringLiteral("/2027-ab-01")));
+        ASSERT_TRUE(folderWithDatabase(kToday.addDays(-i).toString("yyyy-MM-dd")));
+    ASSERT_TRUE(folderWithDatabase(QStringLiteral("2027-ab-01")));
     const auto list = Store().List();
     ASSERT_EQ(list.size(), 50u);
     EXPECT_EQ(list.front().date, kToday);
     EXPECT_EQ(list.front().path, StoreFolder() + QStringLiteral("/2026-03-01"));
     EXPECT_EQ(list.back().date, kToday.addDays(-49));
     EXPECT_TRUE(Store().List(3).size() == 3u);
+}
+
+// Two backups killed while they copied: one on a day that already had its
+// backup, one on a fresh day, whose folder then holds no database. The list
+// offers neither; the next backup removes the copies and the empty folder.
+TEST_F(Backups, WhatKilledBackupsLeftGoesAtTheNextBackupAndAFolderWithoutADatabaseIsNotOffered)
+{
+    const QString earlier = MakeBackup(QStringLiteral("2026-02-27"));
+    const QString fresh = StoreFolder() + QStringLiteral("/2026-02-28");
+    const QString notes = StoreFolder() + QStringLiteral("/2026-02-26");
+    ASSERT_TRUE(QDir().mkpath(fresh));
+    ASSERT_TRUE(QDir().mkpath(notes));
+    const auto leave = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto temporary = [](const QString& folder) {
+        return folder + QStringLiteral("/.ZOLTDESK.mdb.%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
+    };
+    for (const QString& folder : {earlier, fresh}) {
+        const QString copy = temporary(folder);
+        leave(copy, QByteArray(4096, 'c'));
+        leave(copy + QStringLiteral("-wal"), QByteArray(8192, 'w'));
+        leave(copy + QStringLiteral("-shm"), QByteArray(32768, 's'));
+    }
+    // Not what a backup leaves: kept.
+    leave(notes + QStringLiteral("/notes.txt"), "kept");
+    leave(earlier + QStringLiteral("/.ZOLTDESK.mdb.mine.tmp"), "kept");
+
+    BackupStore store = Store();
+    const auto listed = store.List();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().path, earlier);
+
+    ASSERT_TRUE(store.BackupDB(kToday)) << Shown();
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(QDir(earlier).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".ZOLTDESK.mdb.mine.tmp", "ZOLTDESK.mdb"}));
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
+    EXPECT_EQ(PluNumbers(earlier + QStringLiteral("/ZOLTDESK.mdb")), (QList<int>{1, 2}));
+    const auto after = store.List();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after.front().path, store.folderOf(kToday));
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
 }
 
 TEST_F(Backups, ARestoreWritesTheBackupIntoTheLiveDatabaseThatOthersHoldOpen)
