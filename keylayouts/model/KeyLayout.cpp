@@ -48,7 +48,11 @@ int KeyLayout::gridRows() const
 
 bool KeyLayout::isUsable() const
 {
-    return keysPerRow >= 1 && rows >= 1 && keyCount >= 1 && keyCount < kKeysPerPage;
+    // The numbering runs over X * Y places: a row or column count that
+    // would number keys past the page is no layout a scale can have (and
+    // a row of thousands of keys would make a grid without bound).
+    return keysPerRow >= 1 && rows >= 1 && keyCount >= 1 && keyCount < kKeysPerPage &&
+           static_cast<qint64>(keysPerRow) * rows < kKeysPerPage;
 }
 
 std::optional<KeyLayout> KeyLayout::LoadPDMLayout(PadmapSession& session, const QString& scaleIp)

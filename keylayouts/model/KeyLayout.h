@@ -41,7 +41,8 @@ struct KeyLayout {
     // The grid of the main window: rows of X labels, enough for K keys.
     int gridRows() const;
     // Keys fit the numbering: at least one row of at least one key, fewer
-    // than 256 keys (a page has 256 key numbers).
+    // than 256 keys and fewer than 256 places of X by Y (a page has 256 key
+    // numbers).
     bool isUsable() const;
     // The longest key name of the key dialog.
     int captionLimit() const { return maxCharNum == 0 ? 10 : maxCharNum; }

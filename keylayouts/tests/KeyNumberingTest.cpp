@@ -124,11 +124,27 @@ TEST(KeyGridPlaces, AKeyCountThatIsNoMultipleOfTheRowGivesAFullLastRow)
     EXPECT_EQ(KeyGrid::DrawPDMLayout(layout).size(), 6u);
 }
 
+TEST(KeyGridPlaces, TheLargestLayoutThePageNumbersDrawsAllItsKeys)
+{
+    KeyLayout layout;
+    layout.keyCount = 255;
+    layout.keysPerRow = 15;
+    layout.rows = 17;
+    layout.startPoint = 2;
+    layout.drawDirection = 1;
+    ASSERT_TRUE(layout.isUsable());
+    const auto keys = KeyGrid::DrawPDMLayout(layout);
+    ASSERT_EQ(keys.size(), 255u);
+    EXPECT_EQ(keys.back().layoutKey, 255);
+}
+
 TEST(KeyGridPlaces, LayoutsOutsideTheNumberingDrawNoGrid)
 {
     const struct {
         int keys, x, y;
-    } cases[] = {{0, 4, 2}, {8, 0, 2}, {8, 4, 0}, {256, 16, 16}};
+    } cases[] = {{0, 4, 2},   {8, 0, 2},   {8, 4, 0}, {256, 16, 16},
+                 // More places than a page numbers: a huge row, a huge column, both.
+                 {8, 32767, 1}, {8, 2, 32767}, {100, 16, 16}, {8, 65536, 65536}};
     for (const auto& c : cases) {
         KeyLayout layout;
         layout.keyCount = c.keys;
