@@ -151,6 +151,16 @@ bool Exchange::FinishCommunition(const QString& command, const QString& fileNo)
     return m_context.LastDriverResult;
 }
 
+void Exchange::RemoveScaleFiles(const QString& fileNo)
+{
+    for (const ScaleTarget& target : targets().rows()) {
+        const QString path =
+            paths::join(m_context.LibraryFolder(), ExchangeFiles::ExchangeFileName(target.SC_IP, fileNo));
+        if (QFile::exists(path) && !QFile::remove(path))
+            m_context.LogError(m_source, QStringLiteral("%1 cannot be deleted.").arg(path));
+    }
+}
+
 void Exchange::End()
 {
     m_ended = true;

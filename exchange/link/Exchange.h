@@ -63,6 +63,10 @@ public:
     // Runs the driver once over the scales in the run and keeps its outcome
     // as the last driver result. Returns that outcome.
     bool FinishCommunition(const QString& command, const QString& fileNo);
+    // Deletes the exchange file of that number of every scale of the list,
+    // once the driver has ended: a file that holds passwords must not stay
+    // on disk after the run, whatever its outcome.
+    void RemoveScaleFiles(const QString& fileNo);
 
     // Closes both connections, sets phase 4 and the exchange-finished flag.
     void End();

@@ -32,11 +32,12 @@ const TableSpec kPadmap{"Padmap.dsc", "41", "PADMAP", "SC_IP", true};
 const TableSpec kCodeweave{"CODEWEAVE.dsc", "14", "CODEWEAVE", "CWV_No"};
 const TableSpec kTickerpad{"TICKERPAD.dsc", "3F", "TICKERPAD", "RZ_No"};
 const TableSpec kScrollSequence{"SCROLLSEQUENCE.dsc", "40", "SCROLLSEQUENCE", "SS_No"};
-const TableSpec kPassword{"PASSWORD.dsc", "4D", "PASSWORD", "PWD_Code"};
+// The scales' operating-mode passwords and the clerks' log-in passwords.
+const TableSpec kPassword{"PASSWORD.dsc", "4D", "PASSWORD", "PWD_Code", false, true};
 const TableSpec kPlace{"PRODUCTION_PLACE.dsc", "39", "PRODUCTION_PLACE", "Place_No"};
 const TableSpec kIngredient{"INGREDIENT.dsc", "3A", "INGREDIENT", "INGR_No"};
 const TableSpec kSpecialMessage{"SPECIALMESSAGE.dsc", "3B", "SPECIALMESSAGE", "SPM_No"};
-const TableSpec kClerk{"CLERK.dsc", "44", "CLERK", "CLK_No"};
+const TableSpec kClerk{"CLERK.dsc", "44", "CLERK", "CLK_No", false, true};
 const TableSpec kTrace{"TRACEABILITY.dsc", "57", "TRACEABILITY", "TRACEABILITY_NO"};
 
 // The tables the read methods fill (descriptor, scale file, table, whether

@@ -83,6 +83,8 @@ void TableUpload::UploadKVZFixedFile(LinkContext& context, const QString& scaleL
 
     exchange.SetPhase(PhaseWriting);
     exchange.FinishCommunition(QStringLiteral("WT"), fileNo);
+    if (upload.holdsSecret)
+        exchange.RemoveScaleFiles(fileNo);
 }
 
 } // namespace zd::zoltlink

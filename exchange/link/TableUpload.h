@@ -16,6 +16,7 @@ struct TableSpec {
     const char* table;
     const char* keyColumn;   // the column the line's keys select
     bool presetKeys = false; // PADMAP: the scale's own rows, preset-key records
+    bool holdsSecret = false; // its records carry passwords: no file stays after the run
 };
 
 class TableUpload {

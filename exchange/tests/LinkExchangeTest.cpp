@@ -10,8 +10,57 @@ namespace {
 
 using Method = std::function<void(KVZTCP&, const QString&)>;
 
+// One table upload method and what it sends.
+struct TableCase {
+    const char* method;
+    Method call;
+    const char* table;
+    const char* key;
+    const char* descriptor;
+    std::uint8_t file;
+};
+
+const std::vector<TableCase>& TableUploads()
+{
+    static const std::vector<TableCase> cases = {
+        {"WRFDEPT", &KVZTCP::WRFDEPT, "DEPT", "DP_No", "DEPT.dsc", 0x20},
+        {"WRFMG", &KVZTCP::WRFMG, "MG", "MG_No", "MG.dsc", 0x23},
+        {"WRFCodeweave", &KVZTCP::WRFCodeweave, "CODEWEAVE", "CWV_No", "CODEWEAVE.dsc", 0x14},
+        {"WRFSCRMSG", &KVZTCP::WRFSCRMSG, "TICKERPAD", "RZ_No", "TICKERPAD.dsc", 0x3F},
+        {"WRFSCRSEQ", &KVZTCP::WRFSCRSEQ, "SCROLLSEQUENCE", "SS_No", "SCROLLSEQUENCE.dsc", 0x40},
+        {"WRFPWD", &KVZTCP::WRFPWD, "PASSWORD", "PWD_Code", "PASSWORD.dsc", 0x4D},
+        {"WRFPlace", &KVZTCP::WRFPlace, "PRODUCTION_PLACE", "Place_No", "PRODUCTION_PLACE.dsc", 0x39},
+        {"WRFINGRED", &KVZTCP::WRFINGRED, "INGREDIENT", "INGR_No", "INGREDIENT.dsc", 0x3A},
+        {"WRFSPMesg", &KVZTCP::WRFSPMesg, "SPECIALMESSAGE", "SPM_No", "SPECIALMESSAGE.dsc", 0x3B},
+        {"WRFClerk", &KVZTCP::WRFClerk, "CLERK", "CLK_No", "CLERK.dsc", 0x44},
+        {"WRFTrace", &KVZTCP::WRFTrace, "TRACEABILITY", "TRACEABILITY_NO", "TRACEABILITY.dsc", 0x57},
+    };
+    return cases;
+}
+
+// Keys 1 to 3, as the test layout below sends them.
+const std::vector<std::string> kThreeRecords = {"0000000100080001", "0000000200080002", "0000000300080003"};
+
 class ExchangeTest : public LinkTest {
 protected:
+    // Rows 1, 2 and 3 in the table (those of a table of addressed rows for
+    // that address), and a layout of four BCD bytes of the key (the scale's
+    // record key), then two more.
+    void PrepareTable(const TableCase& c, const QString& address)
+    {
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        WriteDescriptor(QString::fromLatin1(c.descriptor),
+                        QStringLiteral("; test layout\r\n%1,4,BCD,0,,%1,NUM\r\nSpare,2,BCD,0,,%1,NUM\r\n").arg(key));
+        const bool hasAddress = db.columns(table).contains(QStringLiteral("SC_IP"), Qt::CaseInsensitive);
+        for (int k : {1, 2, 3}) {
+            if (hasAddress)
+                Exec(QStringLiteral("INSERT INTO %1 (%2, SC_IP) VALUES (?, ?)").arg(table, key), {k, address});
+            else
+                Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, key), {k});
+        }
+    }
+
     std::vector<std::string> Records(std::initializer_list<int> plus, int version = 0)
     {
         std::vector<std::string> out;
@@ -200,53 +249,45 @@ TEST_F(ExchangeTest, WrfplubydeptSendsThePlusOfTheScalesSection)
 // all, and each record carries its length after its first four bytes.
 TEST_F(ExchangeTest, TableUploadsSendTheSelectedRows)
 {
-    struct Case {
-        const char* method;
-        Method call;
-        const char* table;
-        const char* key;
-        const char* descriptor;
-        std::uint8_t file;
-    };
-    const std::vector<Case> cases = {
-        {"WRFDEPT", &KVZTCP::WRFDEPT, "DEPT", "DP_No", "DEPT.dsc", 0x20},
-        {"WRFMG", &KVZTCP::WRFMG, "MG", "MG_No", "MG.dsc", 0x23},
-        {"WRFCodeweave", &KVZTCP::WRFCodeweave, "CODEWEAVE", "CWV_No", "CODEWEAVE.dsc", 0x14},
-        {"WRFSCRMSG", &KVZTCP::WRFSCRMSG, "TICKERPAD", "RZ_No", "TICKERPAD.dsc", 0x3F},
-        {"WRFSCRSEQ", &KVZTCP::WRFSCRSEQ, "SCROLLSEQUENCE", "SS_No", "SCROLLSEQUENCE.dsc", 0x40},
-        {"WRFPWD", &KVZTCP::WRFPWD, "PASSWORD", "PWD_Code", "PASSWORD.dsc", 0x4D},
-        {"WRFPlace", &KVZTCP::WRFPlace, "PRODUCTION_PLACE", "Place_No", "PRODUCTION_PLACE.dsc", 0x39},
-        {"WRFINGRED", &KVZTCP::WRFINGRED, "INGREDIENT", "INGR_No", "INGREDIENT.dsc", 0x3A},
-        {"WRFSPMesg", &KVZTCP::WRFSPMesg, "SPECIALMESSAGE", "SPM_No", "SPECIALMESSAGE.dsc", 0x3B},
-        {"WRFClerk", &KVZTCP::WRFClerk, "CLERK", "CLK_No", "CLERK.dsc", 0x44},
-        {"WRFTrace", &KVZTCP::WRFTrace, "TRACEABILITY", "TRACEABILITY_NO", "TRACEABILITY.dsc", 0x57},
-    };
     StartScales({55, 56});
     AddScale(55);
     AddScale(56);
-    for (const Case& c : cases) {
+    for (const TableCase& c : TableUploads()) {
         SCOPED_TRACE(c.method);
-        const QString table = QString::fromLatin1(c.table);
-        const QString key = QString::fromLatin1(c.key);
-        // Four BCD bytes of the key (the scale's record key), then two more.
-        WriteDescriptor(QString::fromLatin1(c.descriptor),
-                        QStringLiteral("; test layout\r\n%1,4,BCD,0,,%1,NUM\r\nSpare,2,BCD,0,,%1,NUM\r\n").arg(key));
-        const bool hasAddress = db.columns(table).contains(QStringLiteral("SC_IP"), Qt::CaseInsensitive);
-        for (int k : {1, 2, 3}) {
-            if (hasAddress)
-                Exec(QStringLiteral("INSERT INTO %1 (%2, SC_IP) VALUES (?, ?)").arg(table, key), {k, Ip(55)});
-            else
-                Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, key), {k});
-        }
+        PrepareTable(c, Ip(55));
         c.call(link, List({Line(55, {"3", "1"}), Line(56)}));
         EXPECT_TRUE(link.GetShellEndStatus());
         EXPECT_EQ(ExitCode(55), 0);
         EXPECT_EQ(ExitCode(56), 0);
         // 8 bytes: the key, the length 0008, the spare field.
         EXPECT_EQ(OnScale(55, c.file), (std::vector<std::string>{"00000001000800" "01", "00000003000800" "03"}));
-        EXPECT_EQ(OnScale(56, c.file),
-                  (std::vector<std::string>{"0000000100080001", "0000000200080002", "0000000300080003"}));
+        EXPECT_EQ(OnScale(56, c.file), kThreeRecords);
         EXPECT_TRUE(Reported().isEmpty()) << Reported().join('\n').toStdString();
+    }
+}
+
+// The files that carry passwords to the scales (the operating modes' and
+// the clerks') are gone once the driver has ended, for a scale it served and
+// for one that did not answer; the files of the other tables stay.
+TEST_F(ExchangeTest, ExchangeFilesThatHoldPasswordsAreGoneAfterTheRun)
+{
+    StartScales({58});
+    AddScale(58);
+    AddScale(59); // no simulator: the scale does not answer
+    for (const TableCase& c : TableUploads()) {
+        SCOPED_TRACE(c.method);
+        PrepareTable(c, Ip(58));
+        c.call(link, List({Line(58), Line(59)}));
+        EXPECT_EQ(ExitCode(58), 0);
+        EXPECT_NE(ExitCode(59), 0);
+        EXPECT_EQ(OnScale(58, c.file), kThreeRecords);
+        const bool secret = c.table == std::string("PASSWORD") || c.table == std::string("CLERK");
+        const QString fileNo = QStringLiteral("%1").arg(c.file, 2, 16, QLatin1Char('0')).toUpper();
+        for (int n : {58, 59}) {
+            const QString path =
+                root.binDir() + QLatin1Char('/') + zd::zoltlink::ExchangeFiles::ExchangeFileName(Ip(n), fileNo);
+            EXPECT_EQ(QFileInfo::exists(path), !secret) << n;
+        }
     }
 }
 
