@@ -677,6 +677,12 @@ std::vector<Table> buildTables()
                       .text("Div_Flag")
                       .text("Div_Desc")
                       .done());
+    // The update file's resume pointer, kept with the rows of its import
+    // until the conversion settings file has it (one row at most).
+    all.push_back(Def("RESUME_POINTER", M)
+                      .key("ID")
+                      .integer("FileLineFlag")
+                      .done());
 
     // Schedule of the background task.
     all.push_back(Def("REAL_TIME_TASK", M)

@@ -3,6 +3,7 @@
 #include "conversion/morph/ConversionScripts.h"
 #include "conversion/morph/ConvertContext.h"
 #include "conversion/morph/TextAndFonts.h"
+#include "conversion/morph/ResumePointer.h"
 #include "conversion/morph/frmConvertStatus.h"
 #include "exchange/link/KVZTCP.h"
 #include "exchange/records/MainGroupRows.h"
@@ -10,7 +11,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace zd::morph {
 namespace {
@@ -180,6 +183,41 @@ qint32 ZoltPLUConvert::DelLegacyTrace()
     return TraceRun::DelLegacyTrace(context());
 }
 #endif
+
+namespace {
+
+// Runs the step on the library's own connection to the main database.
+bool onOwnConnection(const QString& source, const std::function<std::optional<QString>(ConvertContext&)>& step)
+{
+    ConvertContext& c = context();
+    if (c.mainDb().isOpen())
+        return !step(c).has_value();
+    c.GetDefualtSettingValues();
+    if (!c.OpenDBConn(true))
+        return false;
+    const std::optional<QString> failure = step(c);
+    if (failure)
+        c.ShowError(source, *failure);
+    c.OpenDBConn(false);
+    return !failure;
+}
+
+} // namespace
+
+bool ZoltPLUConvert::ForgetKeptResumePointer()
+{
+    return onOwnConnection(QStringLiteral("ForgetKeptResumePointer()"), [](ConvertContext& c) {
+        QString error;
+        return ResumePointer::Forget(c.mainDb(), &error) ? std::nullopt : std::optional<QString>(error);
+    });
+}
+
+bool ZoltPLUConvert::SettleResumePointer()
+{
+    return onOwnConnection(QStringLiteral("SettleResumePointer()"), [](ConvertContext& c) {
+        return ResumePointer::Settle(c.mainDb(), c.ConvertIniPath());
+    });
+}
 
 ImportSummary ZoltPLUConvert::LastImport()
 {

@@ -59,6 +59,15 @@ public:
     qint32 DelLegacyTrace();
 #endif
 
+    // For C++ callers: the update file's resume pointer starts again at 0,
+    // so that a pointer an import kept for the settings file no longer
+    // counts; false (and reported) when the database fails.
+    static bool ForgetKeptResumePointer();
+    // A pointer an import kept but the settings file never got (a kill
+    // between the two) is written there; false (and reported) when it
+    // cannot be.
+    static bool SettleResumePointer();
+
     // For C++ callers: what the last import of this thread did.
     static ImportSummary LastImport();
     static TraceSummary LastTraceImport();

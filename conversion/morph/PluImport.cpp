@@ -9,10 +9,10 @@
 #include "common/MainSettings.h"
 #include "exchange/records/PluFieldCheck.h"
 #include "conversion/morph/PluRowWriter.h"
+#include "conversion/morph/ResumePointer.h"
 #include "conversion/morph/TimedYield.h"
 #include "exchange/records/MainGroupRows.h"
 #include "platform/clock.h"
-#include "platform/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +75,17 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         return summary;
     }
     c.barInfo().ReadDBBarInfo(db);
+    // A pointer whose rows went in while the settings file never got it is
+    // written there first: read as it stands, it would bring those lines in
+    // again over what was edited since.
+    if (background) {
+        if (const std::optional<QString> failure = ResumePointer::Settle(db, c.ConvertIniPath())) {
+            c.ShowError(kSource, QStringLiteral("The resume pointer of the last import cannot be written to %1 (%2); "
+                                                "nothing was imported.")
+                                     .arg(c.ConvertIniPath(), *failure));
+            return summary;
+        }
+    }
     const ImportKeys keys = ImportKeys::read(c.ConvertIniPath());
 
     ProgressTexts texts;
@@ -239,6 +250,13 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     }
     if (settings.RebuildDept && !records::MainGroupRows::ReBuildMG(db, &error))
         c.ShowError(QStringLiteral("ReBuildMG()"), error);
+    // The pointer goes in with the rows it passes.
+    if (background && !ResumePointer::Keep(db, lines.pointer, &error)) {
+        c.ShowError(kSource, QStringLiteral("The resume pointer cannot be kept with the rows: %1. Nothing of this "
+                                            "import was written.")
+                                 .arg(error));
+        return summary;
+    }
     if (!tx.commit()) {
         c.ShowError(kSource, db.lastError());
         return summary;
@@ -249,11 +267,13 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
                      .arg(summary.scriptFailures).arg(args.source));
     }
 
-    // Only now, with the rows in the table, does the pointer pass them.
-    if (background &&
-        !ini::writeString(c.ConvertIniPath(), QStringLiteral("Global"), QStringLiteral("FileLineFlag"),
-                          QString::number(lines.pointer))) {
-        c.ShowError(kSource, QStringLiteral("The resume pointer cannot be written to %1.").arg(c.ConvertIniPath()));
+    // Only now, with the rows in the table, does the settings file's pointer
+    // pass them; when it cannot, the next run writes it before it reads.
+    if (background) {
+        if (const std::optional<QString> failure = ResumePointer::Settle(db, c.ConvertIniPath()))
+            c.ShowError(kSource, QStringLiteral("The resume pointer cannot be written to %1 (%2); the next import "
+                                                "writes it first.")
+                                     .arg(c.ConvertIniPath(), *failure));
     }
     if (args.deleteSource)
         source.removeAfterImport([&c](const QString& line) { c.Do_Log(line); });

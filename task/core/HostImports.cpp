@@ -139,6 +139,13 @@ void HostImports::writeKey(const QString& name, const QString& value)
         m_log.ShowError(QStringLiteral("WriteToINI(%1,%2)").arg(kCustom, name), error);
 }
 
+void HostImports::resetPointer()
+{
+    // A pointer kept for the settings file counted the old lines too.
+    m_converter.ForgetKeptPointer();
+    writeGlobal(kResumeKey, QStringLiteral("0"));
+}
+
 void HostImports::writeGlobal(const QString& name, const QString& value)
 {
     QString error;
@@ -196,7 +203,7 @@ qint16 HostImports::Import(HostFile which)
         return 0;
     if (recreated && keys.recreated) {
         if (which == HostFile::UpdateData)
-            writeGlobal(kResumeKey, QStringLiteral("0"));
+            resetPointer();
         m_log.Do_Log(m_texts.global(key(keys.recreated)));
     }
 
@@ -227,7 +234,7 @@ qint16 HostImports::Import(HostFile which)
         m_log.Report(m_texts.global(key(keys.done)));
     if (which == HostFile::FullData) {
         // The whole update file goes in again, on top of the new full data.
-        writeGlobal(kResumeKey, QStringLiteral("0"));
+        resetPointer();
         resetUpdateStamps();
         m_log.Do_Log(m_texts.global(QStringLiteral("msgResumePointerReset")));
     }
@@ -263,7 +270,7 @@ bool HostImports::CheckUpdateFile(const QDateTime& now)
             return true;
         }
         // The pointer counted the old lines; the new ones start at the top.
-        writeGlobal(kResumeKey, QStringLiteral("0"));
+        resetPointer();
         m_log.Report(m_texts.global(QStringLiteral("msgUpdateFileCleared")));
     }
     return true;

@@ -39,6 +39,14 @@ public:
         QString log;
     };
     virtual Refused LastRefused() const { return {}; }
+    // The update file's pointer starts again at 0: one that the last import
+    // kept with its rows for the settings file no longer counts. False when
+    // that could not be recorded.
+    virtual bool ForgetKeptPointer() { return true; }
+    // At the task's start: a pointer an import kept with its rows but the
+    // settings file never got (the task was killed between the two) is
+    // written there. False when it cannot be.
+    virtual bool SettleKeptPointer() { return true; }
 };
 
 enum class HostFile { FullData, UpdateData, TraceData };
@@ -81,6 +89,8 @@ private:
     QString readKey(const QString& key) const;
     void writeKey(const QString& key, const QString& value);
     void writeGlobal(const QString& key, const QString& value);
+    // The update file's pointer starts again at 0.
+    void resetPointer();
     void resetUpdateStamps();
 
     QString m_convertIni;

@@ -18,6 +18,16 @@ bool LibraryConverter::ConvertTXTfile(const QString& file, bool fullData)
     return m_convert.ConvertTXTfile(file, 997, false, false, fullData);
 }
 
+bool LibraryConverter::ForgetKeptPointer()
+{
+    return morph::ZoltPLUConvert::ForgetKeptResumePointer();
+}
+
+bool LibraryConverter::SettleKeptPointer()
+{
+    return morph::ZoltPLUConvert::SettleResumePointer();
+}
+
 bool LibraryConverter::ConvertTracefile(const QString& file)
 {
     return m_convert.ConvertTracefile(file, 997, false, false);

@@ -16,6 +16,8 @@ public:
     bool ConvertTracefile(const QString& file) override;
     qint32 DelLegacyTrace() override;
     Refused LastRefused() const override;
+    bool ForgetKeptPointer() override;
+    bool SettleKeptPointer() override;
 
 private:
     morph::ZoltPLUConvert m_convert;

@@ -65,6 +65,8 @@ bool TaskSession::Load()
 {
     // Only this task compacts; a copy from a compaction cut short is of no use.
     Compaction::RemoveLeftovers(m_folders.mainDb);
+    // The resume pointer of an import cut short after its commit.
+    m_parts.converter->SettleKeptPointer();
     if (!m_language.open(m_folders.languageDb))
         m_log.ShowError(QStringLiteral("OpenLngDBConn(True)"), m_language.lastError());
     else if (!m_cycleLanguage.open(m_folders.languageDb))

@@ -4,6 +4,7 @@
 #include "conversion/tests/MorphFixture.h"
 
 #include "TaskFixture.h"
+#include "conversion/morph/ResumePointer.h"
 #include "task/core/LibraryObjects.h"
 #include "task/core/ScaleSync.h"
 #include "task/core/TaskLog.h"
@@ -148,6 +149,27 @@ TEST_F(HostImportsLibrary, AScaleGetsWhatAnImportChangedAfterItTookEverything)
     ASSERT_EQ(PluText(2, "PLU_Commodity"), QStringLiteral("Pearl"));
     EXPECT_EQ(sync.PluTargets(), scaleList);
     EXPECT_EQ(sync.PluTargets(), scaleList);
+}
+
+// A pointer kept for the settings file (its import killed before the file
+// got it) counted the lines of the old update file: when the file is made
+// anew, it no longer counts, and the new file is read from its first line.
+TEST_F(HostImportsLibrary, ARemadeUpdateFileDropsAPointerKeptForTheOldOne)
+{
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    {
+        zd::db::Transaction t(db);
+        QString error;
+        ASSERT_TRUE(zd::morph::ResumePointer::Keep(db, 3, &error)) << error.toStdString();
+        ASSERT_TRUE(t.commit());
+    }
+    HostFile(QStringLiteral("PLUUPD.dat"), QStringLiteral("4|Fig\r\n5|Kiwi\r\n6|Lime\r\n"));
+    times.created[update] = At(2024, 5, 2, 9, 0);
+    times.modified[update] = At(2024, 5, 2, 9, 0);
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(PluText(4, "PLU_Commodity"), QStringLiteral("Fig"));
+    EXPECT_EQ(PluText(5, "PLU_Commodity"), QStringLiteral("Kiwi"));
+    EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
 }
 
 } // namespace
