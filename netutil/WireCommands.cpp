@@ -149,7 +149,7 @@ int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer)
 }
 
 int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path, bool deleting,
-             std::size_t maxRecords)
+             std::size_t maxRecords, std::uint64_t maxTableBytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
@@ -163,6 +163,7 @@ int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string&
     std::vector<std::uint8_t> deleteAnswer;
     bool firstAnswer = true;
     std::size_t records = 0;
+    std::uint64_t tableBytes = 0;
     for (;;) {
         if (SendFrame(connection, Frame(kReadRequest, fileCode, key)) != 0)
             return finish(kFrameNotSent);
@@ -182,6 +183,10 @@ int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string&
             // big-endian numbers they are, with the last key received; the
             // first record may have any key, 00000000 included.
             if ((records > 0 && next <= key) || ++records > maxRecords)
+                return finish(kUnexpectedAnswer);
+            // More than a table holds fills the disk, not the scale's file.
+            tableBytes += answer.size();
+            if (tableBytes > maxTableBytes)
                 return finish(kUnexpectedAnswer);
         }
         const std::string hex = kvz::BytesToHex(answer);

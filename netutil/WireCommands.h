@@ -23,6 +23,14 @@ constexpr int kUnexpectedAnswer = -12;
 // A read ends after this many records, so that a scale that never answers
 // the end of its file cannot keep the driver for ever.
 constexpr std::size_t kMaxRecords = 65536;
+// What one table of a scale holds: that many records of at most the 6,143
+// bytes that the scale's answer buffer of 12,288 hex characters carries. A
+// read whose records come to more has no table behind it and ends with -12
+// before the record that passes the bound reaches the exchange file, which
+// thus never grows past twice this (longer records of one answer are still
+// read whole, and count with their length).
+constexpr std::size_t kMaxRecordBytes = 6143;
+constexpr std::uint64_t kMaxTableBytes = std::uint64_t{kMaxRecords} * kMaxRecordBytes;
 
 // "RD", "WR", "DEL", "DELFI", "RD_DEL", compared exactly.
 std::optional<Command> ParseCommand(const std::string& word);
@@ -40,8 +48,8 @@ int ReceiveRecord(SSConnection& connection, std::vector<std::uint8_t>& answer);
 // Runs the command against the connected scale with the exchange file at path.
 int RunCommand(SSConnection& connection, Command command, long long fileNumber, const std::string& path);
 
-// The read on its own, with the record limit as a parameter.
+// The read on its own, with the record and table limits as parameters.
 int ReadFile(SSConnection& connection, std::uint8_t fileCode, const std::string& path, bool deleting,
-             std::size_t maxRecords = kMaxRecords);
+             std::size_t maxRecords = kMaxRecords, std::uint64_t maxTableBytes = kMaxTableBytes);
 
 } // namespace zd::zoltwire

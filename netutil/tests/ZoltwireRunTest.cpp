@@ -197,5 +197,37 @@ TEST_F(ZoltwireTest, AReadEndsWithMinus12AfterTheRecordLimit)
     }
 }
 
+// A scale that serves records as long as their length field allows, key
+// after rising key: the exchange file takes no more than a table holds, and
+// the read ends with -12 before the record that would pass it.
+TEST_F(ZoltwireTest, AReadEndsWithMinus12WhenItsRecordsPassWhatATableHolds)
+{
+    ::setenv("KVZ_TIMEOUT_SCALE_PERCENT", "20", 1);
+    std::vector<std::string> huge;
+    for (std::uint32_t key = 1; key <= 6; ++key)
+        huge.push_back(RecordHex(key, 65535));
+    ASSERT_TRUE(sim.preloadHex(254, 0x05, huge));
+    Start({254});
+    SystemResolver resolver;
+    const std::uint64_t record = 65535;
+    for (const auto& [bound, code, records] : {std::tuple{3 * record + 6, -12, 3}, std::tuple{6 * record, 0, 6}}) {
+        SSConnection connection(resolver);
+        ASSERT_EQ(connection.Connect("127.0.0.254", 2254, 3), 0);
+        EXPECT_EQ(ReadFile(connection, 0x05, Path("read.DAT"), false, kMaxRecords, bound), code);
+        connection.Close();
+        std::string expected;
+        for (int n = 0; n < records; ++n)
+            expected += huge[static_cast<std::size_t>(n)];
+        if (code == 0)
+            expected += "E2";
+        const std::string got = Read("read.DAT");
+        EXPECT_LE(got.size(), 2 * bound + 2) << bound;
+        EXPECT_TRUE(got == expected) << bound << ": " << got.size() << " characters, " << expected.size() << " expected";
+    }
+    // The program's own bound: a whole table of the longest records the
+    // scale's answer carries.
+    EXPECT_EQ(kMaxTableBytes, std::uint64_t{65536} * 6143);
+}
+
 } // namespace
 } // namespace zd::zoltwire::test
