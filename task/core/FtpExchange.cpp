@@ -109,6 +109,7 @@ bool FtpExchange::DownloadFileFromFTPServer(const QString& remoteName, const QSt
     m_lastError.clear();
     m_refused = false;
     m_fetched = false;
+    m_waiting = false;
     if (!m_settings.configured()) {
         m_lastError = QStringLiteral("no FTP server is set");
         return false;
@@ -138,6 +139,7 @@ bool FtpExchange::DownloadFileFromFTPServer(const QString& remoteName, const QSt
         m_lastError = QStringLiteral("%1 is empty on the server").arg(remoteName);
         return false;
     }
+    m_waiting = true;
     if (accept && *size > kMaxTraceFileBytes) {
         m_refused = true;
         m_lastError = QStringLiteral("%1 holds %2 bytes, more than %3").arg(remoteName).arg(*size).arg(kMaxTraceFileBytes);
@@ -201,8 +203,9 @@ bool FtpExchange::DownloadTraceDataFileFromFTPServer()
         return TraceFileCheck::Problem(path, kMaxTraceFileBytes, separator);
     });
     // A file that is not on the server is the usual case and says nothing;
-    // one that came and was refused is reported.
-    if (!ok && m_refused)
+    // one that is there and did not come (refused, or its transfer failed or
+    // ran out of time) is reported.
+    if (!ok && !m_fetched && (m_refused || m_waiting))
         m_log.Report(m_texts.global(QStringLiteral("msgTraceFileRefused")) + QStringLiteral(" ") + m_lastError);
     // Left on the server, the same file would come down at every cycle.
     if (!ok && m_fetched)

@@ -96,6 +96,8 @@ private:
     bool m_refused = false;
     // The last download replaced the local file (its delete may have failed).
     bool m_fetched = false;
+    // The server had the file, with data, when the last download began.
+    bool m_waiting = false;
 };
 
 // What a fetched trace data file must be before it replaces the local one:

@@ -258,6 +258,9 @@ TEST_F(HostileServerTest, ADrippingServerHoldsATransferNoLongerThanTheBound)
     EXPECT_FALSE(ftp->DownloadTraceDataFileFromFTPServer());
     EXPECT_TRUE(ftp->lastError().contains(QStringLiteral("time"), Qt::CaseInsensitive))
         << ftp->lastError().toStdString();
+    // The cycle says that the file on the server did not come, and why.
+    EXPECT_TRUE(Status().contains(QStringLiteral("was not taken"))) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(ftp->lastError())) << Status().toStdString();
     EXPECT_EQ(hostile.read(QStringLiteral("in/trace.txt")), records);
     EXPECT_EQ(LocalTrace(), kOldTrace);
     EXPECT_FALSE(QFileInfo::exists(traceFile + QStringLiteral(".download")));
