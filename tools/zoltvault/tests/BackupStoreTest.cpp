@@ -9,6 +9,8 @@
 #include <QStringConverter>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace vaulttest;
@@ -250,6 +252,30 @@ TEST_F(Backups, ARestoreWritesTheBackupIntoTheLiveDatabaseThatOthersHoldOpen)
     EXPECT_EQ(Plus(), 2);
     EXPECT_EQ(PluNumbers(root.mainDb()), (QList<int>{1, 2}));
     EXPECT_EQ(users.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName = 'new'")).toInt(), 1);
+}
+
+// The copies hold the scales' operating-mode passwords: under a session's
+// usual umask, and from a live database that an older root left readable
+// by others, the day's copy and the restored database are their owner's only.
+TEST_F(Backups, TheBackupAndTheRestoredDatabaseAreTheirOwnersOnly)
+{
+    const mode_t before = ::umask(022);
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    db.close();
+    ASSERT_TRUE(QFile::setPermissions(root.mainDb(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                         QFile::ReadOther));
+    BackupStore store = Store();
+    ASSERT_TRUE(store.BackupDB(kToday)) << Shown();
+    const QString copy = store.folderOf(kToday) + QStringLiteral("/ZOLTDESK.mdb");
+    EXPECT_EQ(QFile::permissions(copy) & others, QFile::Permissions());
+
+    ASSERT_TRUE(QFile::setPermissions(root.mainDb(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                         QFile::ReadOther));
+    ASSERT_TRUE(store.RestoreDB(store.folderOf(kToday))) << Shown();
+    for (const QString& file : QDir(QFileInfo(root.mainDb()).path()).entryList({QStringLiteral("ZOLTDESK.mdb*")}))
+        EXPECT_EQ(QFile::permissions(QFileInfo(root.mainDb()).dir().filePath(file)) & others, QFile::Permissions())
+            << file.toStdString();
+    ::umask(before);
 }
 
 TEST_F(Backups, ARestoreOfAnythingButASuiteDatabaseChangesNothing)
