@@ -153,6 +153,15 @@ protected:
                  {"PLUFILE_25H", "MaxCommodityLegth", "20"}});
     }
 
+    // Lines of the "number|name" layout: "n|Item n" for each n from..to.
+    static QString Lines(int from, int to)
+    {
+        QString text;
+        for (int n = from; n <= to; ++n)
+            text += QStringLiteral("%1|Item %1\r\n").arg(n);
+        return text;
+    }
+
     QString Key(const char* section, const char* key)
     {
         return zd::ini::readString(ConvertIni(), QString::fromLatin1(section), QString::fromLatin1(key),

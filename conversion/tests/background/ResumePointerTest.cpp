@@ -26,14 +26,6 @@ protected:
         UseNumberNameLines();
     }
 
-    static QString Lines(int from, int to)
-    {
-        QString text;
-        for (int n = from; n <= to; ++n)
-            text += QStringLiteral("%1|Item %1\r\n").arg(n);
-        return text;
-    }
-
     int Pointer() { return Key("Global", "FileLineFlag").toInt(); }
 
     ZoltPLUConvert convert;
