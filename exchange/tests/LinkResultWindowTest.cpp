@@ -303,7 +303,11 @@ TEST_F(ResultWindowTest, ShowsLiveRowsThenFinalRowsAndRefusesToCloseMeanwhile)
     ASSERT_FALSE(live.empty());
     EXPECT_EQ(live.back()[0], QStringLiteral("80"));
     EXPECT_EQ(live.back()[3], QStringLiteral("30"));
-    EXPECT_EQ(live.back()[6], QStringLiteral("In progress"));
+    // The scale was seen at work; on a busy machine it may also have been
+    // seen done while the driver still waited for the other scale.
+    EXPECT_EQ(live.front()[6], QStringLiteral("In progress"));
+    for (const ViewRow& row : live)
+        EXPECT_TRUE(row[6] == u"In progress" || row[6] == u"Done") << row[6].toStdString();
 
     auto* window = Window();
     ASSERT_NE(window, nullptr);
