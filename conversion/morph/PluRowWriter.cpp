@@ -288,32 +288,31 @@ PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout
         return Outcome::Failed;
     }
     const bool exists = m_select.step();
-    const bool failed = m_select.failed();
-    const QVariant storedPrice = exists ? m_select.column(0) : QVariant();
-    QVariantList stored;
-    if (exists) {
-        for (int i = 2; i < m_select.columnCount(); ++i)
-            stored << m_select.column(i);
-    }
-    // A record never built (Null) is built when the row is written.
-    const bool built = exists && !m_select.isNull(1);
-    m_select.reset();
-    if (failed) {
+    if (m_select.failed()) {
+        m_select.reset();
         *why = m_db.lastError();
         return Outcome::Failed;
     }
+    // The stored row stays on the statement until the line is compared
+    // with it: a line that changes something is told apart by its first
+    // differing value, without reading the rest of the row.
+    const QVariant storedPrice = exists ? m_select.column(0) : QVariant();
+    // A record never built (Null) is built when the row is written.
+    const bool built = exists && !m_select.isNull(1);
+    const int storedCount = exists ? m_select.columnCount() - 2 : 0;
     const std::optional<QVariantList> params = values(layout, row, exists, storedPrice, why);
-    if (!params)
+    if (!params) {
+        m_select.reset();
         return Outcome::Refused;
+    }
     // A line that changes nothing leaves the row, and its record, as they
     // are: an update file read again must not mark every PLU for a rebuild.
-    if (exists && built && params->size() == stored.size() + 1) {
-        bool same = true;
-        for (qsizetype i = 0; i < stored.size() && same; ++i)
-            same = records::FieldCodec::textOf(stored[i]) == records::FieldCodec::textOf((*params)[i]);
-        if (same)
-            return Outcome::Unchanged;
-    }
+    bool same = exists && built && params->size() == storedCount + 1;
+    for (int i = 0; i < storedCount && same; ++i)
+        same = records::FieldCodec::textOf(m_select.column(i + 2)) == records::FieldCodec::textOf((*params)[i]);
+    m_select.reset();
+    if (same)
+        return Outcome::Unchanged;
     db::Statement& st = exists ? m_update : m_insert;
     if (!execute(st, *params)) {
         *why = m_db.lastError();
