@@ -36,7 +36,7 @@ DecodedRows::DecodedRows(db::Database& db, const QString& table) : m_db(db)
 
 QVariant DecodedRows::bindValue(const QString& value, const QString& dbType)
 {
-    if (QStringView(dbType).trimmed().compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0) {
+    if (FieldCodec::sameCode(QStringView(dbType).trimmed(), "DATE")) {
         static const QRegularExpression shortTime(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
         const QRegularExpressionMatch m = shortTime.match(value.trimmed());
         if (m.hasMatch())

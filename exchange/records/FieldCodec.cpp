@@ -18,12 +18,6 @@ namespace zd::records {
 
 namespace {
 
-// A type code of a descriptor, compared without case and without copying it.
-bool sameCode(QStringView code, const char* name)
-{
-    return code.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 const char kHexDigits[] = "0123456789ABCDEF";
 
 enum class Rounding { HalfEven, HalfAwayFromZero };

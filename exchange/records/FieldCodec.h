@@ -101,6 +101,12 @@ public:
 
     // The kind of a type code, compared without case ("BIN" is Hex).
     static FieldKind kindOf(const QString& typeCode);
+    // A descriptor's name or code compared without case and without a copy:
+    // every field of every record asks it.
+    static bool sameCode(QStringView code, const char* name)
+    {
+        return code.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    }
 
     // Appends the field's hex text to out. On a value that cannot be encoded
     // it returns false with the reason in *why and leaves out as it was.

@@ -281,10 +281,7 @@ RecordDecoder::Outcome RecordDecoder::AnalyseKVZPLU(const QString& record, KVZDe
         if (row.Placement < 0)
             continue;
         // Compared in place: this runs for every field of every record read.
-        const QStringView name = row.FieldName;
-        const auto is = [&](const char* field) {
-            return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
-        };
+        const auto is = [&](const char* field) { return FieldCodec::sameCode(row.FieldName, field); };
         if (row.Placement > 0 && row.StatusSet != 1) {
             row.FieldValue.clear();
         } else if (row.Placement > 0 && FieldCodec::kindOf(row.FieldType) == FieldKind::AsciiTxt) {

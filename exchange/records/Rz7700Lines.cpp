@@ -1,6 +1,7 @@
 #include "exchange/records/Rz7700Lines.h"
 
 #include "common/TextNumbers.h"
+#include "exchange/records/FieldCodec.h"
 #include "platform/clock.h"
 
 #include <QDate>
@@ -14,11 +15,6 @@ namespace zd::records {
 namespace {
 
 const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th"};
-
-bool sameName(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // The figures of a whole-number text, its sign left out.
 qsizetype figuresOf(const QString& number)
@@ -99,11 +95,11 @@ int Rz7700Lines::ordinalOf(const QString& name, const QString& prefix, const QSt
 
 Rz7700Lines::FieldType Rz7700Lines::typeOf(const QString& type)
 {
-    if (sameName(type, "NUM"))
+    if (FieldCodec::sameCode(type, "NUM"))
         return FieldType::Num;
-    if (sameName(type, "ASCII"))
+    if (FieldCodec::sameCode(type, "ASCII"))
         return FieldType::Ascii;
-    if (sameName(type, "DATE"))
+    if (FieldCodec::sameCode(type, "DATE"))
         return FieldType::Date;
     return FieldType::Other;
 }
@@ -146,9 +142,9 @@ std::optional<QString> Rz7700Lines::formatField(const QString& value, int length
         return std::nullopt;
     }
     QString v = value;
-    if (sameName(v, "True"))
+    if (FieldCodec::sameCode(v, "True"))
         v = QStringLiteral("1");
-    else if (sameName(v, "False"))
+    else if (FieldCodec::sameCode(v, "False"))
         v = QStringLiteral("0");
 
     switch (type) {
@@ -283,13 +279,13 @@ std::optional<Rz7700Lines::TextLinePlan> Rz7700Lines::compileTextLine(TextKind k
     const TextNames names = namesOf(kind);
     TextLinePlan plan;
     for (const RZ7700DescRow& r : desc) {
-        if (sameName(r.FieldName, names.flag))
+        if (FieldCodec::sameCode(r.FieldName, names.flag))
             continue;
         TextLinePlan::Field field;
-        if (!sameName(r.DataType, names.marker)) {
-            if (sameName(r.FieldName, names.fileNumber)) {
+        if (!FieldCodec::sameCode(r.DataType, names.marker)) {
+            if (FieldCodec::sameCode(r.FieldName, names.fileNumber)) {
                 field.part = TextLinePlan::Part::FileNumber;
-            } else if (sameName(r.FieldName, "Grouping_number")) {
+            } else if (FieldCodec::sameCode(r.FieldName, "Grouping_number")) {
                 field.part = TextLinePlan::Part::Grouping;
             } else {
                 const std::optional<QString> f = ConvRZ7700FieldCode(r.FixedValue, r.Length, r.DataType, why);

@@ -21,11 +21,6 @@ namespace {
 // The 13th figure of a PLU's barcode data marks an ITF barcode with "9".
 constexpr int kTypeMarkPosition = 12;
 
-bool sameName(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 QString source(qint32 pluNo)
 {
     return QStringLiteral("CreatePLUMaster(%1)").arg(pluNo);
@@ -216,7 +211,7 @@ std::unique_ptr<Rz7700PluMaster::Plan> Rz7700PluMaster::compile(PluColumns& sele
     plan->messageLine = *messageLine;
     for (const RZ7700DescRow& r : m_pluDesc) {
         using Kind = MasterField::Kind;
-        if (sameName(r.DataType, "Comm_font"))
+        if (FieldCodec::sameCode(r.DataType, "Comm_font"))
             continue;
         MasterField f;
         f.name = r.FieldName;
@@ -232,21 +227,21 @@ std::unique_ptr<Rz7700PluMaster::Plan> Rz7700PluMaster::compile(PluColumns& sele
             continue;
         }
         f.column = selection.columnFor(m_db, r.DBField, &missing);
-        if (sameName(r.FieldName, "UPrice"))
+        if (FieldCodec::sameCode(r.FieldName, "UPrice"))
             f.kind = Kind::Price;
-        else if (sameName(r.FieldName, "BarcodeType"))
+        else if (FieldCodec::sameCode(r.FieldName, "BarcodeType"))
             f.kind = Kind::BarcodeType;
-        else if (sameName(r.FieldName, "EANCode"))
+        else if (FieldCodec::sameCode(r.FieldName, "EANCode"))
             f.kind = Kind::EanCode;
-        else if (sameName(r.FieldName, "PrintFMTNo"))
+        else if (FieldCodec::sameCode(r.FieldName, "PrintFMTNo"))
             f.kind = Kind::Label;
-        else if (sameName(r.FieldName, "PrintFMTAddNo"))
+        else if (FieldCodec::sameCode(r.FieldName, "PrintFMTAddNo"))
             f.kind = Kind::AddLabel;
-        else if (sameName(r.FieldName, "IngredientNo"))
+        else if (FieldCodec::sameCode(r.FieldName, "IngredientNo"))
             f.kind = Kind::Ingredient;
-        else if (sameName(r.FieldName, "SpecialMessageNo"))
+        else if (FieldCodec::sameCode(r.FieldName, "SpecialMessageNo"))
             f.kind = Kind::SpecialMessage;
-        else if (sameName(r.DataType, "Comm_TXT")) {
+        else if (FieldCodec::sameCode(r.DataType, "Comm_TXT")) {
             f.line = Rz7700Lines::ordinalOf(r.FieldName, QStringLiteral("CommName"), QStringLiteral("LineData"));
             f.kind = f.line >= 1 && f.line <= 5 ? Kind::Commodity : Kind::Empty;
         } else
