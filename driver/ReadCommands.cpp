@@ -12,6 +12,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvz {
 
@@ -46,6 +48,18 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a data file to write what the scale answers. A name that shares
+// its file with other names (the library gives every scale that takes the
+// same records one exchange file under each scale's name) first gets a file
+// of its own, so that what one scale answers never shows under the others'.
+FilePtr CreateDataFile(const std::string& name)
+{
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1)
+        ::unlink(name.c_str());
+    return FilePtr(std::fopen(name.c_str(), "wb"));
+}
 
 void WriteHex(std::FILE* file, const std::uint8_t* data, int count)
 {
@@ -97,7 +111,7 @@ bool RetryAfterReceiveError(const CWinSocket& socket, CDoLog* log, int& retries)
 int ReadOneFile(CWinSocket& socket, CDoLog* log, const ScaleEntry& entry, const ScaleItem& item, CountSlot& count)
 {
     const std::string name = entry.ip + "." + std::to_string(entry.port) + "." + item.fileNumber + ".DAT";
-    FilePtr out(std::fopen(name.c_str(), "wb"));
+    FilePtr out = CreateDataFile(name);
     if (!out) {
         KVZ_LOG(log, "open output file %s error", name.c_str());
         return kFileNotCreated;
@@ -289,7 +303,7 @@ int ReadRecordThread(const DriverContext& context, const ScaleEntry& entry)
     const std::string recordHex = BytesToHex(request.data() + 2, 4);
 
     const std::string name = entry.ip + "." + item.fileNumber + ".DAT";
-    FilePtr out(std::fopen(name.c_str(), "wb"));
+    FilePtr out = CreateDataFile(name);
     if (!out) {
         KVZ_LOG(runLog, "open output file %s error", name.c_str());
         return kFileNotCreated;

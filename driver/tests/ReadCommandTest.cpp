@@ -217,6 +217,22 @@ TEST_F(ReadCommandTest, ReadRecordAsksForOneRecordByNumber)
     EXPECT_EQ(Result(), (std::vector<std::string> {Ip(165) + ":25:0:2165:0"}));
 }
 
+// The library gives scales that take the same records one exchange file
+// under each scale's name; what one scale answers stays under its own name.
+TEST_F(ReadCommandTest, ARecordReadIntoASharedFileLeavesTheOtherNamesAlone)
+{
+    Start({179});
+    const std::string record = RecordHex(0x5, 40);
+    sim.preloadHex(179, 0x25, {record});
+    const std::string sent = RecordHex(0x1, 20) + "\r\n";
+    folder.write(Ip(178) + ".25.DAT", sent);
+    ASSERT_EQ(::link(folder.file(Ip(178) + ".25.DAT").c_str(), folder.file(Ip(179) + ".25.DAT").c_str()), 0);
+    const KvzRun run = folder.run({"RDR", "25", "5", Ip(179), Port(179)});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(folder.read(Ip(179) + ".25.DAT"), record + "\r\n");
+    EXPECT_EQ(folder.read(Ip(178) + ".25.DAT"), sent);
+}
+
 struct RecordCase {
     const char* what;
     int scale;

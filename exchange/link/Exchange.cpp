@@ -118,8 +118,8 @@ bool Exchange::CopyScaleFile(const ScaleTarget& from, ScaleTarget& to, const QSt
 {
     const QString folder = m_context.LibraryFolder();
     QString error;
-    if (ExchangeFiles::CopyExchangeFile(paths::join(folder, ExchangeFiles::ExchangeFileName(from.SC_IP, fileNo)),
-                                        paths::join(folder, ExchangeFiles::ExchangeFileName(to.SC_IP, fileNo)), &error)) {
+    if (ExchangeFiles::ShareExchangeFile(paths::join(folder, ExchangeFiles::ExchangeFileName(from.SC_IP, fileNo)),
+                                         paths::join(folder, ExchangeFiles::ExchangeFileName(to.SC_IP, fileNo)), &error)) {
         to.RecordTotal = from.RecordTotal;
         return true;
     }

@@ -57,7 +57,8 @@ public:
     bool WriteScaleFile(ScaleTarget& target, const QString& text, const QString& fileNo);
     bool WriteScaleFile(ScaleTarget& target, const QByteArray& bytes, const QString& fileNo);
     // Gives a scale the exchange file already written for another scale
-    // whose records are the same.
+    // whose records are the same (one file under both names where the file
+    // system allows).
     bool CopyScaleFile(const ScaleTarget& from, ScaleTarget& to, const QString& fileNo);
 
     // Runs the driver once over the scales in the run and keeps its outcome

@@ -21,6 +21,27 @@ bool failed(QString* error, const QString& path, int code)
     return false;
 }
 
+// Gives the whole file at `temp` the name `path`. The old file goes first:
+// ext4 writes out and waits for a file renamed over another (its guard for
+// programs that never sync), which costs more than the driver's run to many
+// scales. Between the two steps the name is missing, never half written, and
+// the driver only starts after.
+bool takePlace(const QByteArray& temp, const QString& path, QString* error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT) {
+        const int removed = errno;
+        ::unlink(temp.constData());
+        return failed(error, path, removed);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int renamed = errno;
+        ::unlink(temp.constData());
+        return failed(error, path, renamed);
+    }
+    return true;
+}
+
 // Writes a file beside the target through `fill` and gives it the target's
 // name, so that the driver never finds half a file. No sync to disk: a file
 // lost to a power cut is written again by the next exchange, and a sync per
@@ -42,22 +63,7 @@ bool replaceWhole(const QString& path, Fill&& fill, QString* error)
         ::unlink(temp.constData());
         return failed(error, path, code);
     }
-    // The old file goes first: ext4 writes out and waits for a file renamed
-    // over another (its guard for programs that never sync), which costs
-    // more than the driver's run to many scales. Between the two steps the
-    // name is missing, never half written, and the driver only starts after.
-    const QByteArray target = QFile::encodeName(path);
-    if (::unlink(target.constData()) != 0 && errno != ENOENT) {
-        const int removed = errno;
-        ::unlink(temp.constData());
-        return failed(error, path, removed);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int renamed = errno;
-        ::unlink(temp.constData());
-        return failed(error, path, renamed);
-    }
-    return true;
+    return takePlace(temp, path, error);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
@@ -203,6 +209,25 @@ bool ExchangeFiles::CopyExchangeFile(const QString& from, const QString& to, QSt
         error);
     ::close(in);
     return ok;
+}
+
+bool ExchangeFiles::ShareExchangeFile(const QString& from, const QString& to, QString* error)
+{
+    // A second name for the file costs nothing, where a copy for each of a
+    // hundred scales costs the kernel more than the rest of the library's
+    // work together. It is made beside the target first, so that a missing
+    // file leaves the target as it was.
+    QByteArray temp = QFile::encodeName(to) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return failed(error, to, errno);
+    ::close(fd);
+    ::unlink(temp.constData());
+    // A file system without hard links, or no file to link: a copy of its
+    // own, which reports what is wrong.
+    if (::link(QFile::encodeName(from).constData(), temp.constData()) != 0)
+        return CopyExchangeFile(from, to, error);
+    return takePlace(temp, to, error);
 }
 
 bool ExchangeFiles::ChResultFile(const QString& path)

@@ -36,6 +36,12 @@ public:
 
     // Copies one exchange file over another, replacing it whole.
     static bool CopyExchangeFile(const QString& from, const QString& to, QString* error = nullptr);
+    // The same bytes under the other name, replacing it whole, as one file
+    // with two names (a hard link) where the file system allows, else as a
+    // copy. For files that are only ever replaced whole, never written
+    // into, as the library writes its exchange files: a later change under
+    // one name then leaves the other as it was.
+    static bool ShareExchangeFile(const QString& from, const QString& to, QString* error = nullptr);
 
     // The records the driver counts in an exchange file of these bytes: it
     // numbers every line, an empty one too, and sends up to the last line

@@ -84,13 +84,14 @@ struct PluSelection {
 struct ScaleFiles {
     std::vector<QSet<qint64>> sent;      // PLUs whose records the scale's file holds
     std::vector<QList<qint64>> meant;    // PLUs selected for the scale, with a record or not
+    std::vector<std::size_t> fileOf;     // the scale whose file it got: itself, or the one it was shared from
     std::vector<bool> selectFailed;
     QList<qint64> withoutRecord;
     QHash<qint64, qint64> mainGroupOf;   // when the selection reads the groups
 };
 
 // Writes the PLU file of every scale of the run. Scales with the same key get
-// the same file: built once, then copied. A scale without numbers, or whose
+// the same file: built once, then shared. A scale without numbers, or whose
 // PLUs cannot be selected, leaves the run.
 ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSelection& selection)
 {
@@ -99,15 +100,18 @@ ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSe
     files.sent.resize(targets.size());
     files.meant.resize(targets.size());
     files.selectFailed.resize(targets.size(), false);
+    files.fileOf.resize(targets.size());
     QHash<QString, std::size_t> builtFor;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         ScaleTarget& target = targets[i];
+        files.fileOf[i] = i;
         if ((target.*selection.values).isEmpty()) {
             exchange.DropFromRun(target, kFileNo, selection.nothingToSelect);
             continue;
         }
         if (const auto same = builtFor.constFind(target.*selection.key); same != builtFor.constEnd()) {
             files.meant[i] = files.meant[*same];
+            files.fileOf[i] = *same;
             if (exchange.CopyScaleFile(targets[*same], target, kFileNo))
                 files.sent[i] = files.sent[*same];
             continue;
@@ -139,6 +143,35 @@ void writeToScales(Exchange& exchange, const ScaleFiles& files)
 
     exchange.SetPhase(PhaseWriting);
     exchange.FinishCommunition(QStringLiteral("WT"), kFileNo);
+}
+
+// Whether each PLU of the run reached every scale it was meant for. The
+// scales that got one file are taken together: a PLU of the file reached
+// them all when each of them was served. A scale that left the run was
+// meant its keys (`droppedMeantKeys`) or what was selected for it.
+PluUpload::SentTracker trackSent(Exchange& exchange, const ScaleFiles& files, bool droppedMeantKeys)
+{
+    const std::vector<ScaleTarget>& targets = exchange.targets().rows();
+    std::vector<char> everyServed(targets.size(), true);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (targets[i].InRun && !exchange.ServedWell(targets[i]))
+            everyServed[files.fileOf[i]] = false;
+    }
+    std::vector<char> taken(targets.size(), false);
+    PluUpload::SentTracker tracker;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const ScaleTarget& target = targets[i];
+        if (!target.InRun) {
+            tracker.meant(droppedMeantKeys ? target.KeyValues : files.meant[i], false);
+            continue;
+        }
+        const std::size_t file = files.fileOf[i];
+        if (std::exchange(taken[file], true))
+            continue;
+        for (qint64 plu : files.meant[i])
+            tracker.meant(plu, everyServed[file] && files.sent[i].contains(plu));
+    }
+    return tracker;
 }
 
 } // namespace
@@ -288,14 +321,8 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
 
     writeToScales(exchange, files);
 
-    SentTracker tracker;
-    for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
-        const ScaleTarget& target = exchange.targets().rows()[i];
-        // A PLU without a record was meant for the scale too.
-        for (qint64 plu : target.InRun ? files.meant[i] : target.KeyValues)
-            tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
-    }
-    SettleMarks(context, scaleList, Side::Driver, Selection::Listed, std::move(tracker));
+    // A PLU without a record was meant for the scale too.
+    SettleMarks(context, scaleList, Side::Driver, Selection::Listed, trackSent(exchange, files, true));
 }
 
 void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, bool hide)
@@ -314,7 +341,7 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
 
     const PluRecords records = collect(*rows, false);
     ReportNotSent(exchange, records.withoutRecord, QStringLiteral("no scale record"));
-    // The records are the same for every scale: written once, then copied.
+    // The records are the same for every scale: written once, then shared.
     const QString common = QStringLiteral("SC_IP");
     QString error;
     qint32 total = 0;
@@ -330,7 +357,7 @@ void PluUpload::UploadKVZALLPLU(LinkContext& context, const QString& scaleList, 
     for (ScaleTarget& target : exchange.targets().rows()) {
         const QString path =
             paths::join(context.LibraryFolder(), ExchangeFiles::ExchangeFileName(target.SC_IP, kFileNo));
-        if (!ExchangeFiles::CopyExchangeFile(commonPath, path, &error)) {
+        if (!ExchangeFiles::ShareExchangeFile(commonPath, path, &error)) {
             exchange.Report(error);
             exchange.DropFromRun(target, kFileNo, error);
         }
@@ -371,12 +398,7 @@ void PluUpload::UploadKVZPLUByMG(LinkContext& context, const QString& scaleList,
     }
     writeToScales(exchange, files);
 
-    SentTracker tracker;
-    for (std::size_t i = 0; i < exchange.targets().rows().size(); ++i) {
-        const ScaleTarget& target = exchange.targets().rows()[i];
-        for (qint64 plu : files.meant[i])
-            tracker.meant(plu, exchange.ServedWell(target) && files.sent[i].contains(plu));
-    }
+    SentTracker tracker = trackSent(exchange, files, false);
     for (qint64 plu : tracker.servedEverywhere()) {
         if (unservedGroups.contains(files.mainGroupOf.value(plu)))
             tracker.meant(plu, false);

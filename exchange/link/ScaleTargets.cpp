@@ -135,6 +135,9 @@ ParsedScaleList ParseScaleList(const QString& text)
     // A list names every PLU of every scale: it is read in place, without a
     // text per key.
     ParsedScaleList parsed;
+    // Most lists send the same PLUs to every scale: a key text read before
+    // gives its numbers again.
+    QHash<QStringView, std::size_t> readBefore;
     const QStringView all(text);
     int lineNumber = 0;
     qsizetype start = 0;
@@ -162,6 +165,13 @@ ParsedScaleList ParseScaleList(const QString& text)
         qsizetype comma = line.indexOf(u',', field);
         entry.port = LeadingWhole(line.sliced(field, (comma < 0 ? line.size() : comma) - field));
         if (comma >= 0) {
+            if (const auto same = readBefore.constFind(line.sliced(comma + 1)); same != readBefore.constEnd()) {
+                entry.keyValues = parsed.lines[*same].keyValues;
+                entry.keysText = parsed.lines[*same].keysText;
+                parsed.lines.push_back(std::move(entry));
+                continue;
+            }
+            readBefore.insert(line.sliced(comma + 1), parsed.lines.size());
             entry.keysText.reserve(line.size() - comma);
             int keys = 0;
             while (comma >= 0) {

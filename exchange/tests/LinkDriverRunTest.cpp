@@ -231,6 +231,43 @@ TEST_F(DriverRunTest, TheTimeOutEndsTheDriverAndFailsItsScales)
     EXPECT_FALSE(DayLog().filter(QStringLiteral("took longer than 1 s")).isEmpty());
 }
 
+// A file shared by scales is one file under two names: replacing it under
+// one name leaves the other as it was, a file shared onto its own name
+// stays, and a missing file leaves the target alone.
+TEST(ExchangeFilesOnDisk, SharedFilesStandAloneOnceReplaced)
+{
+    using zd::zoltlink::ExchangeFiles;
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("127.0.0.1.25.DAT"));
+    const QString second = dir.filePath(QStringLiteral("127.0.0.2.25.DAT"));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    QString error;
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(second, "OLD\r\n", &error)) << error.toStdString();
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(first, "0001\r\n", &error)) << error.toStdString();
+    ASSERT_TRUE(ExchangeFiles::ShareExchangeFile(first, second, &error)) << error.toStdString();
+    EXPECT_EQ(bytesOf(second), QByteArray("0001\r\n"));
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(first, "0002\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(bytesOf(first), QByteArray("0002\r\n"));
+    EXPECT_EQ(bytesOf(second), QByteArray("0001\r\n"));
+
+    ASSERT_TRUE(ExchangeFiles::ShareExchangeFile(first, second, &error)) << error.toStdString();
+    ASSERT_TRUE(ExchangeFiles::WriteWhole(second, "0003\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(bytesOf(first), QByteArray("0002\r\n"));
+    EXPECT_EQ(bytesOf(second), QByteArray("0003\r\n"));
+
+    ASSERT_TRUE(ExchangeFiles::ShareExchangeFile(first, first, &error)) << error.toStdString();
+    EXPECT_EQ(bytesOf(first), QByteArray("0002\r\n"));
+
+    EXPECT_FALSE(ExchangeFiles::ShareExchangeFile(dir.filePath(QStringLiteral("missing.DAT")), second, &error));
+    EXPECT_EQ(bytesOf(second), QByteArray("0003\r\n"));
+    // Nothing is left beside the files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("127.0.0.1.25.DAT"),
+                                                                      QStringLiteral("127.0.0.2.25.DAT")}));
+}
+
 } // namespace
 } // namespace linktest
 

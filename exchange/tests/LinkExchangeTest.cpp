@@ -121,6 +121,31 @@ TEST_F(ExchangeTest, ChangeMarksStayForPlusThatMissedAScale)
     EXPECT_EQ(PrintStatus(3), 1);
 }
 
+// Scales listed with the same PLUs get one file; a PLU of it keeps its mark
+// when any of them missed it, whether that scale's file was written first
+// or shared after.
+TEST_F(ExchangeTest, ChangeMarksStayWhenAScaleOfASharedFileFailed)
+{
+    StartScales({52, 54, 36});
+    for (int n : {52, 53, 54, 34, 36})
+        AddScale(n); // nothing listens on 53 and 34
+    for (int plu : {1, 2, 3, 4, 5})
+        AddPlu(plu, 0, PluRecord(plu));
+
+    link.WRFPLU(List({Line(53, {"1", "2"}), Line(52, {"1", "2"}), Line(54, {"3", "4"}), Line(34, {"3", "4"}),
+                      Line(36, {"5"})}));
+
+    EXPECT_EQ(ExitCode(53), -5);
+    EXPECT_EQ(ExitCode(34), -5);
+    EXPECT_EQ(OnScale(52, 0x25), Records({1, 2}));
+    EXPECT_EQ(OnScale(54, 0x25), Records({3, 4}));
+    EXPECT_EQ(ExchangeFileBytes(53, "25"), ExchangeFileBytes(52, "25"));
+    EXPECT_EQ(ExchangeFileBytes(34, "25"), ExchangeFileBytes(54, "25"));
+    for (int plu : {1, 2, 3, 4})
+        EXPECT_EQ(PrintStatus(plu), 1) << plu;
+    EXPECT_EQ(PrintStatus(5), 0);
+}
+
 TEST_F(ExchangeTest, AScaleWithoutWorkIsLeftOutAndItsOldFileIsDeleted)
 {
     StartScales({44, 45});
