@@ -73,9 +73,9 @@ bool ZoltPLUConvert::ConvertTXTfile(const QString& I_SourceFileName, qint16 Link
         link.CreatePLUData(QStringLiteral("UPDATE"));
     };
     if (kBackground) {
-        hooks.scripts = [&c](const FieldLayout& layout, int* failures) {
-            return ConversionScripts::load(c.ScriptFolder(), layout,
-                                           [&c](const QString& line) { c.Do_Log(line); }, failures);
+        hooks.scripts = [&c](const FieldLayout& layout, int* failures,
+                             const std::function<void(const QString&)>& log) {
+            return ConversionScripts::load(c.ScriptFolder(), layout, log, failures);
         };
     }
     t_lastImport = PluImport::ConvertTXTfile(

@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace zd::morph {
@@ -32,6 +36,90 @@ struct Connections {
         context.OpenDBConn(false);
         context.OpenLngDBConn(false);
     }
+};
+
+// What the conversion of a line reported (a failure, or a log line of its
+// scripts), told again by the writing thread just before it writes that
+// line: the logs read as when one thread did both.
+struct Said {
+    bool failure = false;
+    QString source;
+    QString text;
+};
+
+struct ReadyLine {
+    PluRowWriter::ReadyRow ready;
+    std::vector<Said> said;
+};
+
+// The lines converted and checked on a thread of their own, a few batches
+// ahead of the writing: the scripts, the conversion and the scale record
+// check of one line take about as long as writing it. Stops and waits for
+// the thread when it ends, also when the writing stops early.
+class ReadyLines {
+public:
+    // make(index) converts and checks one line; meanwhile *said points at
+    // the line's list, for what its conversion reports on the way.
+    using Make = std::function<PluRowWriter::ReadyRow(size_t index)>;
+
+    ReadyLines(size_t count, std::vector<Said>** said, Make make) : m_count(count)
+    {
+        m_thread = std::thread([this, said, make = std::move(make)] {
+            for (size_t from = 0; from < m_count;) {
+                std::vector<ReadyLine> batch(std::min(kBatch, m_count - from));
+                for (size_t i = 0; i < batch.size(); ++i) {
+                    *said = &batch[i].said;
+                    batch[i].ready = make(from + i);
+                }
+                *said = nullptr;
+                from += batch.size();
+                std::unique_lock guard(m_lock);
+                m_room.wait(guard, [this] { return m_stop || m_batches.size() < kBound; });
+                if (m_stop)
+                    return;
+                m_batches.push_back(std::move(batch));
+                m_ready.notify_one();
+            }
+        });
+    }
+    ~ReadyLines()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stop = true;
+            m_room.notify_one();
+        }
+        m_thread.join();
+    }
+    ReadyLines(const ReadyLines&) = delete;
+    ReadyLines& operator=(const ReadyLines&) = delete;
+
+    // The next line, in file order; waits until it is ready.
+    ReadyLine& next()
+    {
+        if (m_taken == m_current.size()) {
+            std::unique_lock guard(m_lock);
+            m_ready.wait(guard, [this] { return !m_batches.empty(); });
+            m_current = std::move(m_batches.front());
+            m_batches.pop_front();
+            m_taken = 0;
+            m_room.notify_one();
+        }
+        return m_current[m_taken++];
+    }
+
+private:
+    static constexpr size_t kBatch = 64;
+    static constexpr size_t kBound = 16;
+    const size_t m_count;
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<std::vector<ReadyLine>> m_batches;
+    bool m_stop = false;
+    std::vector<ReadyLine> m_current;
+    size_t m_taken = 0;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -175,9 +263,18 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     summary.pointer = lines.pointer;
     summary.incompleteLeft = lines.incompleteLeft;
 
+    // While the lines are converted, what the conversion reports is kept
+    // with its line (see ReadyLines); before and after, it is told at once.
+    std::vector<Said>* said = nullptr;
     PluRowConverter::ScriptHook script;
-    if (background && hooks.scripts)
-        script = hooks.scripts(layout, &summary.scriptFailures);
+    if (background && hooks.scripts) {
+        script = hooks.scripts(layout, &summary.scriptFailures, [&c, &said](const QString& line) {
+            if (said)
+                said->push_back({false, QString(), line});
+            else
+                c.Do_Log(line);
+        });
+    }
 
     RowOptions options;
     options.delimited = settings.TXTFileType;
@@ -186,7 +283,12 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     options.settings = settings;
     options.keys = keys;
     PluRowConverter converter(layout, c.barInfo(), options, script,
-                              [&c](const QString& source, const QString& description) { c.ShowError(source, description); });
+                              [&c, &said](const QString& source, const QString& description) {
+                                  if (said)
+                                      said->push_back({true, source, description});
+                                  else
+                                      c.ShowError(source, description);
+                              });
 
     TimedYield yield;
     summary.refusalLog = c.errorLog().filePath(Clock::today());
@@ -195,11 +297,24 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
         c.LogError(QStringLiteral("WritePLUTextFields:    ") + line);
     };
     std::vector<std::pair<qint32, qint32>> written; // PLU number, file line: the PLUs the file holds
+    // The layout's values belong to the converting thread until it ends.
+    ReadyLines ready(lines.rows.size(), &said, [&](size_t i) {
+        const HostLine& line = lines.rows[i];
+        PluRow row = settings.TXTFileType ? converter.convertCells(line.cells) : converter.convertLine(line.text);
+        return writer.ready(layout, std::move(row));
+    });
     for (size_t i = 0; i < lines.rows.size(); ++i) {
         const HostLine& line = lines.rows[i];
-        const PluRow row = settings.TXTFileType ? converter.convertCells(line.cells) : converter.convertLine(line.text);
+        ReadyLine& next = ready.next();
+        for (const Said& s : next.said) {
+            if (s.failure)
+                c.ShowError(s.source, s.text);
+            else
+                c.Do_Log(s.text);
+        }
+        const PluRow& row = next.ready.row;
         QString why;
-        switch (writer.WritePLUTextFields(layout, row, &why)) {
+        switch (writer.write(next.ready, &why)) {
         case PluRowWriter::Outcome::Inserted:
             ++summary.inserted;
             written.emplace_back(row.pluNo, line.fileLine);

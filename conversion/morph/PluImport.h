@@ -60,8 +60,11 @@ public:
         ProgressSink* progress = nullptr;       // the shown progress window, or none
         std::function<void()> createPLUData;    // the exchange library's CreatePLUData("UPDATE")
         // The background build's conversion scripts, loaded once per run for
-        // the layout's items; counts failing calls into *failures.
-        std::function<PluRowConverter::ScriptHook(const FieldLayout&, int* failures)> scripts;
+        // the layout's items; counts failing calls into *failures and tells
+        // what it has to say to log (from the thread that converts the lines).
+        std::function<PluRowConverter::ScriptHook(const FieldLayout&, int* failures,
+                                                  const std::function<void(const QString&)>& log)>
+            scripts;
     };
 
     static ImportSummary ConvertTXTfile(ConvertContext& context, const ImportArgs& args, const Hooks& hooks);

@@ -197,32 +197,26 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
     return true;
 }
 
-std::optional<QVariantList> PluRowWriter::values(const FieldLayout& layout, const PluRow& row, bool update,
-                                                 const QVariant& storedPrice, QString* why) const
+PluRowWriter::ReadyRow PluRowWriter::ready(const FieldLayout& layout, PluRow row) const
 {
-    QVariantList out;
+    ReadyRow out;
+    out.values.resize(m_columns.size());
     const auto& items = layout.items();
-    for (const Column& c : m_columns) {
-        if (c.key) {
-            if (!update)
-                out << QVariant(static_cast<qint64>(row.pluNo));
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (c.key)
             continue;
-        }
+        ReadyValue& v = out.values[i];
         const FieldItem& item = items[static_cast<size_t>(c.item)];
-        // A missing or zero price never replaces a stored one.
-        if (update && c.price && TextNumbers::leadingNumber(item.Value) == 0) {
-            out << storedPrice;
-            continue;
-        }
+        v.zeroPrice = c.price && TextNumbers::leadingNumber(item.Value) == 0;
         QString reason;
         const std::optional<QVariant> value = columnValue(c.kind, item.DataTypeInFile, item.Value, &reason);
         if (value)
             reason = recordProblem(c.name, *value);
-        if (!value || !reason.isEmpty()) {
-            *why = QStringLiteral("%1 (%2): %3").arg(c.name, item.ItemName, reason);
-            return std::nullopt;
-        }
-        out << *value;
+        if (!value || !reason.isEmpty())
+            v.refusal = QStringLiteral("%1 (%2): %3").arg(c.name, item.ItemName, reason);
+        else
+            v.value = *value;
     }
     const std::pair<const char*, const QString*> texts[] = {
         {"PLU_Ingredient", m_ingredient ? &row.texts.ingreText : nullptr},
@@ -231,9 +225,42 @@ std::optional<QVariantList> PluRowWriter::values(const FieldLayout& layout, cons
         if (!text)
             continue;
         if (const QString reason = recordProblem(QString::fromLatin1(column), *text); !reason.isEmpty()) {
-            *why = QStringLiteral("%1: %2").arg(QString::fromLatin1(column), reason);
+            out.textRefusal = QStringLiteral("%1: %2").arg(QString::fromLatin1(column), reason);
+            break;
+        }
+    }
+    out.row = std::move(row);
+    return out;
+}
+
+std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool update, const QVariant& storedPrice,
+                                                 QString* why) const
+{
+    const PluRow& row = ready.row;
+    QVariantList out;
+    out.reserve(static_cast<qsizetype>(m_columns.size()) + 7);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (c.key) {
+            if (!update)
+                out << QVariant(static_cast<qint64>(row.pluNo));
+            continue;
+        }
+        const ReadyValue& v = ready.values[i];
+        // A missing or zero price never replaces a stored one.
+        if (update && v.zeroPrice) {
+            out << storedPrice;
+            continue;
+        }
+        if (!v.refusal.isEmpty()) {
+            *why = v.refusal;
             return std::nullopt;
         }
+        out << v.value;
+    }
+    if (!ready.textRefusal.isEmpty()) {
+        *why = ready.textRefusal;
+        return std::nullopt;
     }
     if (!update) {
         out << QString() << 1;
@@ -279,6 +306,12 @@ bool PluRowWriter::execute(db::Statement& st, const QVariantList& params)
 
 PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout, const PluRow& row, QString* why)
 {
+    return write(ready(layout, row), why);
+}
+
+PluRowWriter::Outcome PluRowWriter::write(const ReadyRow& ready, QString* why)
+{
+    const PluRow& row = ready.row;
     if (row.pluNo < 1 || row.pluNo > kHighestPlu) {
         *why = QStringLiteral("the PLU number %1 is not from 1 to %2").arg(row.pluNo).arg(kHighestPlu);
         return Outcome::NotWritten;
@@ -300,7 +333,7 @@ PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout
     // A record never built (Null) is built when the row is written.
     const bool built = exists && !m_select.isNull(1);
     const int storedCount = exists ? m_select.columnCount() - 2 : 0;
-    const std::optional<QVariantList> params = values(layout, row, exists, storedPrice, why);
+    const std::optional<QVariantList> params = values(ready, exists, storedPrice, why);
     if (!params) {
         m_select.reset();
         return Outcome::Refused;

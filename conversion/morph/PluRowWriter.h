@@ -50,6 +50,25 @@ public:
 
     Outcome WritePLUTextFields(const FieldLayout& layout, const PluRow& row, QString* why);
 
+    // A line's values in the forms their columns take, each with the reason
+    // it is refused, worked out without the database: an import makes the
+    // next lines ready on a thread of its own while one is written. Needs
+    // only the layout's values of this line and the check, which stay
+    // untouched meanwhile.
+    struct ReadyValue {
+        QVariant value;
+        QString refusal;        // "COLUMN (item): why", empty when the value fits
+        bool zeroPrice = false; // the price column without a price: an update keeps the stored one
+    };
+    struct ReadyRow {
+        PluRow row;
+        std::vector<ReadyValue> values; // by column; the key's is unused
+        QString textRefusal;            // the first ingredient or message text that does not fit
+    };
+    ReadyRow ready(const FieldLayout& layout, PluRow row) const;
+    // Writes a line made ready by ready(), as WritePLUTextFields does.
+    Outcome write(const ReadyRow& ready, QString* why);
+
     // The value bound for one item's text in a column of that kind; nullopt
     // (with the reason) when the text does not fit.
     static std::optional<QVariant> columnValue(schema::ColumnKind kind, const QString& dataType, const QString& text,
@@ -64,8 +83,8 @@ private:
         bool price = false;         // PLU_UPrice
     };
 
-    std::optional<QVariantList> values(const FieldLayout& layout, const PluRow& row, bool update,
-                                       const QVariant& storedPrice, QString* why) const;
+    std::optional<QVariantList> values(const ReadyRow& ready, bool update, const QVariant& storedPrice,
+                                       QString* why) const;
 
     // Binds the values in order and runs the statement once.
     static bool execute(db::Statement& st, const QVariantList& params);

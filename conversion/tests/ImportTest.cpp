@@ -261,6 +261,52 @@ TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
     EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
 }
 
+// Lines are converted ahead of their writing; what the conversion of a line
+// reports and the refusal of a line still reach the error log in file
+// order, and every row holds its own line's values, over many lines.
+TEST_F(Import, ReportsAndRefusalsKeepTheFileOrderOverManyLines)
+{
+    SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
+               Item("PLU_UPrice", "PRICE", 3, "NUM", true, "0"), Item("PLU_MG", "FIXED", 4, "NUM", true, "0"),
+               Item("PLU_BarFormat", "UNFIXED", 5, "NUM", true, "-1"),
+               Item("PLU_BARTYPE", "UNFIXED", 0, "TXT", false, "EAN"), Item("PLU_EANDATA", "EAN_DATA", 0, "TXT")});
+    Exec(QStringLiteral("INSERT INTO BARCODE_LIST (BAR_Code, BAR_Type, ItemNum, FlagStat, DigitalNum, IsUsed) "
+                        "VALUES (20, 'EAN', 5, '10', 13, 1)"));
+    constexpr int kLines = 300;
+    QString text = QStringLiteral("No;Name;Price;Group;Barcode\r\n");
+    QStringList expected; // in file order
+    int refused = 0;
+    for (int n = 1; n <= kLines; ++n) {
+        const bool unknownFormat = n % 40 == 7;
+        const bool cheap = n % 40 == 23 || n % 40 == 24;
+        text += QStringLiteral("%1;Name %1;%2;3;%3\r\n")
+                    .arg(n)
+                    .arg(cheap ? QStringLiteral("cheap") : QString::number(100 + n))
+                    .arg(unknownFormat ? 50 + n / 40 : 20);
+        if (unknownFormat)
+            expected << QStringLiteral("The barcode format %1 of type \"EAN\"").arg(50 + n / 40);
+        if (cheap) {
+            expected << QStringLiteral("line %1 of").arg(n + 1);
+            ++refused;
+        }
+    }
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(HostFile(QStringLiteral("many.txt"), text), 997, false));
+    const auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.refused, refused) << summary.refusals.join(u'\n').toStdString();
+    EXPECT_EQ(summary.inserted, kLines - refused);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_Commodity = 'Name ' || PLU_No "
+                                   "AND round(PLU_UPrice * 100) = 100 + PLU_No")),
+              kLines - refused);
+    const QString errors = LogText(root.binDir(), QStringLiteral("ConvertDLL_Error2024-05-02.log"));
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = errors.indexOf(line, at);
+        ASSERT_GE(found, 0) << line.toStdString() << " after " << at << " in\n" << errors.toStdString();
+        at = found + line.size();
+    }
+}
+
 // What a host file may be written in: UTF-8 with or without its mark, or
 // the code page; anything plainly no text is refused whole.
 struct HostBytes {
