@@ -6,6 +6,7 @@
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/PluFieldCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,30 @@ std::optional<QVariant> dateFor(Kind kind, const QString& text, QString* why)
     }
     *why = QStringLiteral("\"%1\" is not a date").arg(text);
     return std::nullopt;
+}
+
+// Whether binding the value as execute() binds it would store just what the
+// column holds; false when in doubt, so that the column is written.
+bool holds(const db::Statement::Value& stored, const QVariant& value)
+{
+    using Stored = db::Statement::Kind;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return stored.kind == Stored::Null;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return stored.kind == Stored::Integer && stored.integer == value.toLongLong();
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return stored.kind == Stored::Real && stored.real == number && std::signbit(stored.real) == std::signbit(number);
+    }
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        return stored.kind == Stored::Text && QStringView(text).isValidUtf16() && text.toUtf8() == stored.utf8;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -159,19 +184,19 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
     m_specialMessage = specialMessage && specialMessage->used;
 
     QStringList insertColumns;
-    QStringList updateSets;
+    m_sets.clear();
     for (const Column& c : m_columns) {
         insertColumns << SqlHelpers::quoteName(c.name);
         if (!c.key)
-            updateSets << SqlHelpers::quoteName(c.name) + QStringLiteral(" = ?");
+            m_sets << SqlHelpers::quoteName(c.name);
     }
     insertColumns << QStringLiteral("KVZBinData") << QStringLiteral("Print_Status") << QStringLiteral("PLU_IngreFonts")
                   << QStringLiteral("PLU_Ingredient") << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
-    updateSets << QStringLiteral("KVZBinData = ''");
     if (m_ingredient)
-        updateSets << QStringLiteral("PLU_IngreFonts = ?") << QStringLiteral("PLU_Ingredient = ?");
+        m_sets << QStringLiteral("PLU_IngreFonts") << QStringLiteral("PLU_Ingredient");
     if (m_specialMessage)
-        updateSets << QStringLiteral("PLU_SPMFonts = ?") << QStringLiteral("PLU_SPMessage = ?");
+        m_sets << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
+    m_updates.clear();
     QStringList marks;
     for (qsizetype i = 0; i < insertColumns.size(); ++i)
         marks << QStringLiteral("?");
@@ -189,7 +214,7 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
         stored << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
     m_select = m_db.prepare(QStringLiteral("SELECT %1 FROM PLU WHERE PLU_No = ?").arg(stored.join(u',')));
     m_insert = m_db.prepare(QStringLiteral("INSERT INTO PLU (%1) VALUES (%2)").arg(insertColumns.join(u','), marks.join(u',')));
-    m_update = m_db.prepare(QStringLiteral("UPDATE PLU SET %1 WHERE PLU_No = ?").arg(updateSets.join(QStringLiteral(", "))));
+    m_update = m_db.prepare(updateSql(std::vector<bool>(static_cast<size_t>(m_sets.size()), true)));
     if (!m_select.isValid() || !m_insert.isValid() || !m_update.isValid()) {
         *error = m_db.lastError();
         return false;
@@ -277,6 +302,39 @@ std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool upd
     return out;
 }
 
+QString PluRowWriter::updateSql(const std::vector<bool>& written) const
+{
+    // The record is emptied whatever else changes: the rebuild after the
+    // import finds the rows to build by it.
+    QStringList sets;
+    for (qsizetype i = 0; i < m_sets.size(); ++i) {
+        if (written[static_cast<size_t>(i)])
+            sets << m_sets[i] + QStringLiteral(" = ?");
+    }
+    sets << QStringLiteral("KVZBinData = ''");
+    return QStringLiteral("UPDATE PLU SET %1 WHERE PLU_No = ?").arg(sets.join(QStringLiteral(", ")));
+}
+
+db::Statement* PluRowWriter::updateOf(const std::vector<bool>& written)
+{
+    if (std::all_of(written.begin(), written.end(), [](bool w) { return w; }))
+        return &m_update;
+    auto it = m_updates.find(written);
+    if (it == m_updates.end()) {
+        // A file whose lines each change other columns would prepare a
+        // statement for every set of them; past a few, the whole row is
+        // written.
+        constexpr size_t kMostStatements = 64;
+        if (m_updates.size() >= kMostStatements)
+            return nullptr;
+        db::Statement st = m_db.prepare(updateSql(written));
+        if (!st.isValid())
+            return nullptr;
+        it = m_updates.emplace(written, std::move(st)).first;
+    }
+    return &it->second;
+}
+
 bool PluRowWriter::execute(db::Statement& st, const QVariantList& params)
 {
     // Texts go to SQLite as the UTF-8 it stores them in, in place of the
@@ -327,8 +385,7 @@ PluRowWriter::Outcome PluRowWriter::write(const ReadyRow& ready, QString* why)
         return Outcome::Failed;
     }
     // The stored row stays on the statement until the line is compared
-    // with it: a line that changes something is told apart by its first
-    // differing value, without reading the rest of the row.
+    // with it.
     const QVariant storedPrice = exists ? m_select.column(0) : QVariant();
     // A record never built (Null) is built when the row is written.
     const bool built = exists && !m_select.isNull(1);
@@ -340,18 +397,48 @@ PluRowWriter::Outcome PluRowWriter::write(const ReadyRow& ready, QString* why)
     }
     // A line that changes nothing leaves the row, and its record, as they
     // are: an update file read again must not mark every PLU for a rebuild.
-    bool same = exists && built && params->size() == storedCount + 1;
-    for (int i = 0; i < storedCount && same; ++i)
-        same = records::FieldCodec::textOf(m_select.column(i + 2)) == records::FieldCodec::textOf((*params)[i]);
+    // Of the rest only the columns whose stored value the line changes are
+    // written: a daily update changes a price or two, and every other column
+    // written would cost its binding and the upkeep of its indexes. The
+    // stored bytes are compared before anything reads them as other text.
+    const bool comparable = exists && params->size() == storedCount + 1 && storedCount == m_sets.size();
+    std::vector<bool> written(static_cast<size_t>(comparable ? storedCount : 0), true);
+    for (size_t i = 0; i < written.size(); ++i)
+        written[i] = !holds(m_select.value(static_cast<int>(i) + 2), (*params)[static_cast<qsizetype>(i)]);
+    // A column that holds the value reads as its text too.
+    bool same = comparable && built;
+    for (size_t i = 0; i < written.size() && same; ++i) {
+        same = !written[i] || records::FieldCodec::textOf(m_select.column(static_cast<int>(i) + 2)) ==
+                                  records::FieldCodec::textOf((*params)[static_cast<qsizetype>(i)]);
+    }
     m_select.reset();
     if (same)
         return Outcome::Unchanged;
-    db::Statement& st = exists ? m_update : m_insert;
-    if (!execute(st, *params)) {
+    if (!exists) {
+        if (!execute(m_insert, *params)) {
+            *why = m_db.lastError();
+            return Outcome::Failed;
+        }
+        return Outcome::Inserted;
+    }
+    db::Statement* update = comparable ? updateOf(written) : nullptr;
+    bool ok = false;
+    if (update && update != &m_update) {
+        QVariantList changed;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (written[i])
+                changed << (*params)[static_cast<qsizetype>(i)];
+        }
+        changed << params->last();
+        ok = execute(*update, changed);
+    } else {
+        ok = execute(m_update, *params);
+    }
+    if (!ok) {
         *why = m_db.lastError();
         return Outcome::Failed;
     }
-    return exists ? Outcome::Updated : Outcome::Inserted;
+    return Outcome::Updated;
 }
 
 } // namespace zd::morph

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,12 @@ private:
     std::optional<QVariantList> values(const ReadyRow& ready, bool update, const QVariant& storedPrice,
                                        QString* why) const;
 
+    // The update of the columns of m_sets marked written, and of the record.
+    QString updateSql(const std::vector<bool>& written) const;
+    // That update prepared once; nullptr when it cannot be (the whole row
+    // is written then).
+    db::Statement* updateOf(const std::vector<bool>& written);
+
     // Binds the values in order and runs the statement once.
     static bool execute(db::Statement& st, const QVariantList& params);
 
@@ -99,7 +106,9 @@ private:
     bool m_specialMessage = false;
     db::Statement m_select;
     db::Statement m_insert;
-    db::Statement m_update;
+    db::Statement m_update; // of every column
+    QStringList m_sets;     // the columns an update writes, in the order it binds them
+    std::map<std::vector<bool>, db::Statement> m_updates;
 };
 
 } // namespace zd::morph

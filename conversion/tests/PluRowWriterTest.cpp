@@ -117,6 +117,134 @@ TEST_F(Writer, AnInsertCarriesItsNumberWhenTheLayoutDoesNotWriteIt)
     EXPECT_EQ(PluText(77, "PLU_Commodity"), QStringLiteral("Figs"));
 }
 
+// An update writes only the columns whose stored value the line changes;
+// the row it leaves must be the row that writing every column leaves (here:
+// the same line inserted as another PLU), whatever the stored values held.
+struct StoredRow {
+    const char* name;
+    // SQL literals: PLU_UPrice, PLU_Commodity, PLU_MG, PLU_Tare, PLU_ItemCode,
+    // PLU_UPDate, PLU_IngreFonts, PLU_Ingredient, KVZBinData.
+    std::vector<const char*> stored;
+    // The line: PLU_No, PLU_UPrice, PLU_Commodity, PLU_MG, PLU_Tare,
+    // PLU_ItemCode, PLU_UPDate (the ingredient texts are "3,3" and
+    // "milk<CR>salt").
+    std::vector<const char*> line;
+    PluRowWriter::Outcome outcome;
+    const char* keptPrice = nullptr; // typeof:quote of a stored price the line does not replace
+};
+
+void PrintTo(const StoredRow& row, std::ostream* out) { *out << row.name; }
+
+const char* const kApples[] = {"2.5", "'Apples'", "3", "0.2", "'00042'", "'2024-05-01'", "'3,3'",
+                               "'milk' || char(13) || 'salt'", "'ABCD'"};
+
+std::vector<const char*> applesWith(std::initializer_list<std::pair<int, const char*>> changes)
+{
+    std::vector<const char*> out(std::begin(kApples), std::end(kApples));
+    for (const auto& [index, literal] : changes)
+        out[static_cast<size_t>(index)] = literal;
+    return out;
+}
+
+const std::vector<const char*> kApplesLine = {"1", "2.5", "Apples", "3", "0.2", "00042", "2024-05-01"};
+
+std::vector<const char*> lineWith(std::initializer_list<std::pair<int, const char*>> changes)
+{
+    std::vector<const char*> out = kApplesLine;
+    for (const auto& [index, text] : changes)
+        out[static_cast<size_t>(index)] = text;
+    return out;
+}
+
+using Outcome = PluRowWriter::Outcome;
+
+const StoredRow kStoredRows[] = {
+    {"OnlyThePriceChanges", applesWith({}), lineWith({{1, "3.5"}}), Outcome::Updated},
+    {"NothingChanges", applesWith({}), kApplesLine, Outcome::Unchanged},
+    {"ARecordNeverBuiltIsMarkedForItsBuild", applesWith({{8, "NULL"}}), kApplesLine, Outcome::Updated},
+    {"EverythingChanges", applesWith({{6, "'1'"}, {7, "'old'"}}),
+     {"1", "3.5", "Pears", "4", "0.3", "00043", "2024-05-02"}, Outcome::Updated},
+    {"TextInANumberColumn", applesWith({{2, "'x3'"}}), lineWith({{1, "3.5"}}), Outcome::Updated},
+    {"AWholeNumberInARealColumn", applesWith({{3, "1"}}), lineWith({{1, "3.5"}, {4, "1"}}), Outcome::Updated},
+    {"APriceThatIsNoNumber", applesWith({{0, "'cheap'"}}), kApplesLine, Outcome::Updated},
+    {"NullColumns", applesWith({{1, "NULL"}, {3, "NULL"}, {4, "NULL"}, {5, "NULL"}, {6, "NULL"}}),
+     lineWith({{2, ""}, {4, "0"}, {5, ""}}), Outcome::Updated},
+    {"EmptyTextsForNull", applesWith({{1, "''"}, {4, "''"}, {5, "''"}}),
+     lineWith({{1, "3.5"}, {2, ""}, {5, ""}}), Outcome::Updated},
+    {"ABlobWhereTheTextWas", applesWith({{4, "CAST('00042' AS BLOB)"}}), lineWith({{1, "3.5"}}), Outcome::Updated},
+    {"ANegativeZero", applesWith({{3, "-0.0"}}), lineWith({{1, "3.5"}, {4, "-0"}}), Outcome::Updated},
+    {"ATrailingBlank", applesWith({{1, "'Apples '"}}), lineWith({{1, "3.5"}}), Outcome::Updated},
+    {"ADateWithItsTime", applesWith({{5, "'2024-05-01 00:00:00'"}}), lineWith({{1, "3.5"}}), Outcome::Updated},
+    {"OnlyTheIngredientChanges", applesWith({{7, "'milk'"}}), kApplesLine, Outcome::Updated},
+    {"AMissingPriceKeepsTheStoredOne", applesWith({{1, "'Plums'"}}), lineWith({{1, "0"}}), Outcome::Updated,
+     "real:2.5"},
+};
+
+class ChangedColumns : public Writer, public ::testing::WithParamInterface<StoredRow> {};
+
+TEST_P(ChangedColumns, LeaveTheRowThatWritingEveryColumnLeaves)
+{
+    const StoredRow& c = GetParam();
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_UPrice", "PRICE", 2, "NUM"), Item("PLU_Commodity", "FIXED", 3),
+             Item("PLU_MG", "FIXED", 4, "NUM"), Item("PLU_Tare", "UNFIXED", 5, "NUM"),
+             Item("PLU_ItemCode", "UNFIXED", 6), Item("PLU_UPDate", "FIXED", 7, "DATE"),
+             Item("PLU_IngreFonts", "UNFIXED", 0), Item("PLU_Ingredient", "UNFIXED", 8)});
+    const QStringList columns = {QStringLiteral("PLU_UPrice"),   QStringLiteral("PLU_Commodity"),
+                                 QStringLiteral("PLU_MG"),       QStringLiteral("PLU_Tare"),
+                                 QStringLiteral("PLU_ItemCode"), QStringLiteral("PLU_UPDate"),
+                                 QStringLiteral("PLU_IngreFonts"), QStringLiteral("PLU_Ingredient")};
+    QStringList literals;
+    for (const char* literal : c.stored)
+        literals << QString::fromLatin1(literal);
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, %1, KVZBinData, Print_Status, PLU_Nutrition) VALUES (1, %2, 0, 'kept')")
+             .arg(columns.join(u','), literals.join(u',')));
+    const auto shown = [&](int plu) {
+        QStringList out;
+        for (const QString& column : columns) {
+            out << Scalar(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM PLU WHERE PLU_No = ?").arg(column),
+                          {plu})
+                       .toString();
+        }
+        return out;
+    };
+    const QStringList before = shown(1);
+
+    const auto write = [&](qint32 plu) {
+        for (size_t i = 0; i < layout.items().size(); ++i)
+            layout.items()[i].Value = i < c.line.size() ? QString::fromUtf8(c.line[i]) : QString();
+        PluRow row;
+        row.pluNo = plu;
+        row.texts.ingreFonts = QStringLiteral("3,3");
+        row.texts.ingreText = QStringLiteral("milk\rsalt");
+        QString why;
+        const Outcome outcome = writer.WritePLUTextFields(layout, row, &why);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        return outcome;
+    };
+    ASSERT_EQ(write(1), c.outcome);
+    ASSERT_EQ(write(2), Outcome::Inserted);
+
+    const QStringList after = shown(1);
+    EXPECT_EQ(PluText(1, "PLU_Nutrition"), QStringLiteral("kept"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Print_Status FROM PLU WHERE PLU_No = 1")).toInt(), 0);
+    if (c.outcome == Outcome::Unchanged) {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(PluText(1, "KVZBinData"), QStringLiteral("ABCD"));
+        return;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT typeof(KVZBinData) || ':' || quote(KVZBinData) FROM PLU WHERE PLU_No = 1"))
+                  .toString(),
+              QStringLiteral("text:''"));
+    QStringList whole = shown(2);
+    if (c.keptPrice)
+        whole[0] = QString::fromLatin1(c.keptPrice);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(after[i], whole[i]) << columns[i].toStdString() << ", stored " << before[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChangedColumns, ::testing::ValuesIn(kStoredRows),
+                         [](const ::testing::TestParamInfo<StoredRow>& info) { return std::string(info.param.name); });
+
 TEST(ColumnValue, EveryTypeInEveryColumnKind)
 {
     struct Case {
