@@ -17,6 +17,16 @@ QStringList HostPluFile::rawLines(const QString& text)
     return lines;
 }
 
+QStringList HostPluFile::cells(const QString& line, const Options& options)
+{
+    QStringList out = line.split(options.separator);
+    if (out.size() > options.columns)
+        out.erase(out.begin() + qMax(options.columns, 0), out.end());
+    for (QString& cell : out)
+        cell.remove(u'\t');
+    return out;
+}
+
 HostLines HostPluFile::read(const QString& text, const Options& options)
 {
     HostLines out;
@@ -56,15 +66,13 @@ HostLines HostPluFile::read(const QString& text, const Options& options)
             continue;
         if (!line.contains(options.separator))
             continue;
-        QStringList cells = line.split(options.separator);
-        if (cells.size() > options.columns)
-            cells.erase(cells.begin() + qMax(options.columns, 0), cells.end());
-        for (QString& cell : cells)
-            cell.remove(u'\t');
         HostLine row;
         row.number = collected;
         row.fileLine = static_cast<qint32>(i) + 1;
-        row.cells = std::move(cells);
+        if (options.cellsLater)
+            row.text = line;
+        else
+            row.cells = cells(line, options);
         out.rows.push_back(std::move(row));
     }
     out.total = collected;

@@ -25,7 +25,7 @@ struct HostLine {
     qint32 number = 0;    // delimited: collected line from 1; fixed: line from 0
     qint32 fileLine = 0;  // the line in the file from 1, as an editor shows it
     QStringList cells;    // delimited layout
-    QString text;         // fixed-width layout
+    QString text;         // fixed-width layout; delimited, when its cells come later
 };
 
 struct HostLines {
@@ -45,6 +45,9 @@ public:
         bool usePointer = false;       // FileLineFlagUsed
         qint32 pointer = 0;            // FileLineFlag at the start
         bool leaveIncompleteLast = false;
+        // Delimited rows keep their line as text and are cut into cells
+        // later (cells()), where the lines are converted.
+        bool cellsLater = false;
     };
 
     // The file's text cut at every line end, CR LF or LF alone; a text
@@ -52,6 +55,9 @@ public:
     static QStringList rawLines(const QString& text);
 
     static HostLines read(const QString& text, const Options& options);
+
+    // The cells of a delimited line that holds the separator.
+    static QStringList cells(const QString& line, const Options& options);
 };
 
 } // namespace zd::morph

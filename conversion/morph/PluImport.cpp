@@ -257,6 +257,7 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     read.pointer = background && !args.fullData ? keys.FileLineFlag : 0;
     // An update file may still be growing: its last line without CR LF waits.
     read.leaveIncompleteLast = background && !args.fullData && !args.deleteSource;
+    read.cellsLater = true;
     const HostLines lines = HostPluFile::read(text, read);
     text.clear();
     summary.total = lines.total;
@@ -300,7 +301,8 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     // The layout's values belong to the converting thread until it ends.
     ReadyLines ready(lines.rows.size(), &said, [&](size_t i) {
         const HostLine& line = lines.rows[i];
-        PluRow row = settings.TXTFileType ? converter.convertCells(line.cells) : converter.convertLine(line.text);
+        PluRow row = settings.TXTFileType ? converter.convertCells(HostPluFile::cells(line.text, read))
+                                          : converter.convertLine(line.text);
         return writer.ready(layout, std::move(row));
     });
     for (size_t i = 0; i < lines.rows.size(); ++i) {

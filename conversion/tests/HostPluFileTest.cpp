@@ -69,6 +69,18 @@ TEST(HostPluFile, DelimitedLinesAreCollectedAfterTheHeaderAndBlankLines)
     EXPECT_EQ(Numbers(lines), (std::vector<int>{1, 3}));
     EXPECT_EQ(lines.rows[1].cells, QStringList({"6", "Plums"})); // tabs removed, pieces beyond column 2 dropped
     EXPECT_EQ(lines.pointer, 4);
+
+    // Rows whose cells come later keep their lines and are cut alike.
+    o.cellsLater = true;
+    const HostLines later = HostPluFile::read(text, o);
+    ASSERT_EQ(Numbers(later), Numbers(lines));
+    EXPECT_EQ(later.pointer, lines.pointer);
+    for (size_t i = 0; i < later.rows.size(); ++i) {
+        EXPECT_TRUE(later.rows[i].cells.isEmpty());
+        EXPECT_EQ(later.rows[i].fileLine, lines.rows[i].fileLine);
+        EXPECT_EQ(HostPluFile::cells(later.rows[i].text, o), lines.rows[i].cells);
+    }
+    EXPECT_EQ(later.rows[1].text, QStringLiteral("6,\tPlums,extra"));
 }
 
 TEST(HostPluFile, AFileWithoutDataLeavesThePointer)
