@@ -120,8 +120,10 @@ bool PluPageQuery::readIds(const Query& query)
     if (idsKept(query, stamp))
         return true;
     m_ids = Ids{};
-    Ids ids{idStatement(query), query.params, stamp, {}, 0, query.table, query.filter, {}};
     const bool byNumber = query.table == kPlu && query.order.isEmpty();
+    if (byNumber && query.name)
+        return findNamedIds(query, stamp);
+    Ids ids{idStatement(query), query.params, stamp, {}, 0, query.table, query.filter, {}};
     const bool read = m_db.QueryZoltDBRows(ids.statement, query.params, [&](const db::Statement& row) {
         ids.rows.push_back(row.columnInt64(0));
         if (byNumber || ids.rows.size() == 1) {
@@ -134,6 +136,91 @@ bool PluPageQuery::readIds(const Query& query)
     });
     if (!read)
         return false;
+    m_ids = std::move(ids);
+    return true;
+}
+
+QString PluPageQuery::namesStatement()
+{
+    return QStringLiteral("select rowid,PLU_No,PLU_MG,PLU_Commodity from PLU where PLU_DELETE=0 order by PLU_No");
+}
+
+bool PluPageQuery::readNames(const db::Database::ChangeStamp& stamp)
+{
+    if (stamp.isValid() && m_names.stamp == stamp)
+        return true;
+    m_names = Names{};
+    Names names;
+    names.stamp = stamp;
+    names.starts.push_back(0);
+    const bool read = m_db.QueryZoltDBRows(namesStatement(), {}, [&](const db::Statement& row) {
+        names.rows.push_back(row.columnInt64(0));
+        names.numbers.push_back(static_cast<qint32>(row.columnInt64(1)));
+        // An integer column keeps a whole number as an integer, so a value
+        // of another kind equals no main group's number.
+        const bool grouped = row.columnKind(2) == db::Statement::Kind::Integer;
+        names.groups.push_back(grouped ? row.columnInt64(2) : 0);
+        names.hasGroup.push_back(grouped);
+        const bool named = !row.isNull(3);
+        names.hasName.push_back(named);
+        if (named)
+            names.text += db::TextFinder::folded(row.columnUtf8(3));
+        names.text += '\0';
+        names.starts.push_back(names.text.size());
+    });
+    if (!read)
+        return false;
+    m_names = std::move(names);
+    return true;
+}
+
+bool PluPageQuery::findNamedIds(const Query& query, const db::Database::ChangeStamp& stamp)
+{
+    if (!readNames(stamp))
+        return false;
+    const PluNameQuery& name = *query.name;
+    std::vector<qint64> groups;
+    if (name.scope == PluNameQuery::Scope::MainGroup)
+        groups.push_back(name.number);
+    if (name.scope == PluNameQuery::Scope::Department
+        && !m_db.QueryZoltDBRows(QStringLiteral("select MG_no from MG where DP_no=?"), {name.number},
+                                 [&](const db::Statement& row) {
+                                     if (row.columnKind(0) == db::Statement::Kind::Integer)
+                                         groups.push_back(row.columnInt64(0));
+                                 }))
+        return false;
+    const db::TextFinder finder(name.part.toUtf8());
+    Ids ids{idStatement(query), query.params, stamp, {}, 0, query.table, query.filter, {}};
+    const auto take = [&](size_t i) {
+        if (!m_names.hasName[i])
+            return;
+        if (name.scope != PluNameQuery::Scope::Store
+            && (!m_names.hasGroup[i] || std::find(groups.cbegin(), groups.cend(), m_names.groups[i]) == groups.cend()))
+            return;
+        ids.rows.push_back(m_names.rows[i]);
+        ids.numbers.push_back(m_names.numbers[i]);
+    };
+    const QByteArrayView text(m_names.text);
+    const size_t count = m_names.rows.size();
+    if (finder.foldedPart().contains('\0')) {
+        for (size_t i = 0; i < count; ++i) {
+            const QByteArrayView one = text.sliced(m_names.starts[i], m_names.starts[i + 1] - m_names.starts[i] - 1);
+            if (finder.indexInFolded(one, 0) >= 0)
+                take(i);
+        }
+    } else {
+        // The part is sought through all names at once; a name found ends
+        // before the byte that parts it from the next, which no such part
+        // holds, and the search goes on with the next name.
+        qsizetype from = 0;
+        qsizetype at = 0;
+        while ((at = finder.indexInFolded(text, from)) >= 0 && at < text.size()) {
+            const auto next = std::upper_bound(m_names.starts.cbegin(), m_names.starts.cend(), at);
+            take(static_cast<size_t>(next - m_names.starts.cbegin()) - 1);
+            from = *next;
+        }
+    }
+    ids.firstPlu = ids.numbers.empty() ? 0 : ids.numbers.front();
     m_ids = std::move(ids);
     return true;
 }
@@ -241,6 +328,8 @@ qint32 PluPageQuery::page(Kind kind, PluPageModel& grid, int& pageNo, int& pageC
         query.fields = fieldList(m_fields, table);
         query.order = order;
         query.params = condition.params;
+        if (kind == Kind::Plu)
+            query.name = condition.name;
         if (kind == Kind::Plu) {
             query.filter = condition.isEmpty()
                 ? QStringLiteral(" where PLU_DELETE=0 ")
@@ -259,6 +348,8 @@ qint32 PluPageQuery::page(Kind kind, PluPageModel& grid, int& pageNo, int& pageC
         grid.populate();
     m_lastPageStatement.clear();
     m_lastPageParams.clear();
+    m_lastCountStatement.clear();
+    m_lastCountParams.clear();
     if (query.isEmpty()) {
         grid.populate();
         return 0;
@@ -270,7 +361,7 @@ qint32 PluPageQuery::page(Kind kind, PluPageModel& grid, int& pageNo, int& pageC
     // kept.
     const bool byNumber = kind == Kind::Plu && query.table == kPlu && query.order.isEmpty();
     const db::Database::ChangeStamp stamp = byNumber ? m_db.main().changeStamp() : db::Database::ChangeStamp{};
-    if (byNumber && !idsKept(query, stamp))
+    if (byNumber && !idsKept(query, stamp) && !query.name)
         return countedPage(query, stamp, grid, pageNo, pageCount, firstPlu);
 
     if (!readIds(query)) {

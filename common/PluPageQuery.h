@@ -26,9 +26,23 @@ class PluFieldTable;
 // An SQL condition without "where" whose values are bound to its "?"
 // placeholders, in order. The word redo (in any case) stands for the
 // remembered query.
+//
+// A name query (the typed part in the names of the PLUs not marked deleted,
+// in the store, a department or a main group) also carries name: the same
+// list as text and as fields, so that a list in PLU number order is found
+// among names kept in memory instead of a pass over every row.
+struct PluNameQuery {
+    enum class Scope { Store, Department, MainGroup };
+    QString part;
+    Scope scope = Scope::Store;
+    qint64 number = 0; // of the department or main group
+    bool operator==(const PluNameQuery&) const = default;
+};
+
 struct PluCondition {
     QString text;
     QVariantList params;
+    std::optional<PluNameQuery> name = std::nullopt;
 
     static PluCondition redo() { return {QStringLiteral("redo"), {}}; }
     bool isRedo() const;
@@ -76,9 +90,10 @@ public:
     QString rememberedPluStatement() const { return m_plu.statement(); }
     QString rememberedReceivedStatement() const { return m_received.statement(); }
     // The statement the last call ran to read its page with its values, the
-    // one that last counted a list (whole, or the rows after a page), and the
-    // one that reads the ids of the last list kept as ids (for the log and
-    // tests).
+    // one it ran to count its list (whole, or the rows after a page; empty
+    // when it counted none), and the one that reads the ids of the last list
+    // kept as ids, which a name query finds among the kept names instead
+    // (for the log and tests).
     const QString& lastPageStatement() const { return m_lastPageStatement; }
     const QVariantList& lastPageParams() const { return m_lastPageParams; }
     const QString& lastCountStatement() const { return m_lastCountStatement; }
@@ -90,6 +105,8 @@ public:
     static QString orderPart(const PluFieldTable& fields, const QList<PluSortColumn>& sort);
     // The field list of the table: PLU_Compare only for RC_PLU.
     static QString fieldList(const PluFieldTable& fields, const QString& table);
+    // The statement that reads the names a name query is answered from.
+    static QString namesStatement();
     // The text with "\", "%" and "_" escaped by "\", for LIKE ... ESCAPE '\'.
     static QString escapeLike(const QString& text);
 
@@ -101,6 +118,7 @@ private:
         QString filter;
         QString order;
         QVariantList params;
+        std::optional<PluNameQuery> name;
         QString statement() const;
         bool isEmpty() const { return table.isEmpty(); }
     };
@@ -111,6 +129,11 @@ private:
     // Reads the ids of the query's whole result unless they are kept;
     // false (reported) when the statement fails.
     bool readIds(const Query& query);
+    // The ids of a name query's list in PLU number order from the kept
+    // names, read again first when the data changed; false (reported) when
+    // a statement fails.
+    bool findNamedIds(const Query& query, const db::Database::ChangeStamp& stamp);
+    bool readNames(const db::Database::ChangeStamp& stamp);
     static QString idStatement(const Query& query);
     bool idsKept(const Query& query, const db::Database::ChangeStamp& stamp) const;
     // Counts the query's result unless the count is kept; false (reported)
@@ -157,6 +180,22 @@ private:
         std::optional<qint32> firstPlu;
     };
 
+    // The PLUs not marked deleted in PLU number order, with their main
+    // groups and names, read while the database showed the stamp. The names
+    // stand in text one after another, ASCII letters in lower case, each
+    // followed by a zero byte; starts holds where each begins, and the size
+    // of text last.
+    struct Names {
+        db::Database::ChangeStamp stamp;
+        std::vector<qint64> rows;
+        std::vector<qint32> numbers;
+        std::vector<qint64> groups;
+        std::vector<bool> hasGroup; // false where PLU_MG is not an integer
+        std::vector<qint64> starts;
+        std::vector<bool> hasName; // false where PLU_Commodity is Null
+        QByteArray text;
+    };
+
     DbConnections& m_db;
     const PluFieldTable& m_fields;
     int m_pageSize;
@@ -168,6 +207,7 @@ private:
     QVariantList m_lastCountParams;
     Ids m_ids;
     Count m_count;
+    Names m_names;
 };
 
 } // namespace zd

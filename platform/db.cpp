@@ -396,6 +396,34 @@ void keepToOwner(const QString& path)
     }
 }
 
+// contains_text(text, part), see TextFinder. The name queries over every
+// PLU use it: LIKE matches its pattern character by character from every
+// place of every name, several times slower.
+void containsText(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    if (!text) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    // The part folded once is kept with the statement while its value stays.
+    if (const auto* kept = static_cast<const TextFinder*>(sqlite3_get_auxdata(context, 1))) {
+        sqlite3_result_int(context, kept->foundIn(QByteArrayView(text, size)) ? 1 : 0);
+        return;
+    }
+    const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!part) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    auto* finder = new TextFinder(QByteArrayView(part, sqlite3_value_bytes(argv[1])));
+    sqlite3_result_int(context, finder->foundIn(QByteArrayView(text, size)) ? 1 : 0);
+    sqlite3_set_auxdata(context, 1, finder, [](void* p) { delete static_cast<TextFinder*>(p); });
+}
+
 // Opens the file by this name with these flags, waiting up to 15 seconds
 // for another connection's lock; on failure nothing stays open and error
 // says why, naming the file.
@@ -409,6 +437,8 @@ sqlite3* openHandle(const QByteArray& name, int flags, const QString& path, QStr
         return nullptr;
     }
     sqlite3_busy_timeout(handle, 15000);
+    sqlite3_create_function_v2(handle, "contains_text", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, containsText, nullptr, nullptr, nullptr);
     return handle;
 }
 
@@ -745,6 +775,56 @@ void Transaction::rollback()
     m_db.m_lastError = err;
     m_active = false;
     --m_db.m_savepointDepth;
+}
+
+namespace {
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+} // namespace
+
+TextFinder::TextFinder(QByteArrayView part)
+    : m_part(folded(part)), m_searcher(m_part.constData(), m_part.constData() + m_part.size())
+{
+}
+
+QByteArray TextFinder::folded(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (char& c : out)
+        c = foldAscii(c);
+    return out;
+}
+
+bool TextFinder::foundIn(QByteArrayView text) const
+{
+    const qsizetype n = m_part.size();
+    if (n == 0)
+        return true;
+    const char* part = m_part.constData();
+    const char* data = text.data();
+    for (qsizetype at = 0; at + n <= text.size(); ++at) {
+        if (foldAscii(data[at]) != part[0])
+            continue;
+        qsizetype k = 1;
+        while (k < n && foldAscii(data[at + k]) == part[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+qsizetype TextFinder::indexInFolded(QByteArrayView foldedText, qsizetype from) const
+{
+    if (from < 0 || from > foldedText.size())
+        return -1;
+    const char* end = foldedText.data() + foldedText.size();
+    const char* at = m_searcher(foldedText.data() + from, end).first;
+    return at == end && !m_part.isEmpty() ? -1 : at - foldedText.data();
 }
 
 } // namespace zd::db

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -248,5 +249,30 @@ private:
 // Binds one value the way the suite stores it: booleans as 0/1, dates and
 // times as ISO text.
 QVariant storable(const QVariant& value);
+
+// Finds a part in texts as every connection's SQL function
+// contains_text(text, part) does: ASCII letters compared without case and
+// every other byte (UTF-8) as it is, which is what "text LIKE '%part%'"
+// answers for a part without wildcards, SQLite's LIKE folding ASCII letters
+// only. An empty part is found in every text.
+class TextFinder {
+public:
+    explicit TextFinder(QByteArrayView part);
+    TextFinder(const TextFinder&) = delete;
+    TextFinder& operator=(const TextFinder&) = delete;
+
+    bool foundIn(QByteArrayView text) const;
+    // The text with its ASCII letters in lower case, as foundIn compares it.
+    static QByteArray folded(QByteArrayView text);
+    // Where the part is first found in the folded text from a place on; -1
+    // when it is not there.
+    qsizetype indexInFolded(QByteArrayView foldedText, qsizetype from) const;
+    // The part as it is compared.
+    const QByteArray& foldedPart() const { return m_part; }
+
+private:
+    QByteArray m_part;
+    std::boyer_moore_horspool_searcher<const char*> m_searcher;
+};
 
 } // namespace zd::db

@@ -108,21 +108,29 @@ public:
     bench::Goals goals;
 
     // The figure against its goal, with the reference beside it: the count
-    // and page statements the list ran last, through SQLite alone.
+    // and page statements the list ran last, through SQLite alone; for a
+    // page read by the ids of a list that counted nothing, the statement
+    // that reads those ids through SQLite instead of the count (a name query
+    // finds them among the names it keeps).
     void check(const char* what, const std::vector<double>& figures, const char* goalText, double goalMs)
     {
         const zd::PluPageQuery& query = *ws().pageQuery();
+        const bool byIds = query.lastCountStatement().isEmpty()
+                           && query.lastPageStatement().contains(QStringLiteral(" where rowid in ("));
         std::vector<double> reference;
         for (int i = 0; i < m_repeats; ++i) {
             sqlite3* db = m_window.program().connections.main().handle();
             double ms = bench::plainQueryMs(db, query.lastPageStatement(), query.lastPageParams());
             if (!query.lastCountStatement().isEmpty())
                 ms += bench::plainQueryMs(db, query.lastCountStatement(), query.lastCountParams());
+            if (byIds)
+                ms += bench::plainQueryMs(db, query.lastIdStatement(), query.lastIdParams());
             reference.push_back(ms);
         }
         const bench::Figures f = bench::figuresOf(figures);
         goals.check(what, f, "ms", "%.2f", goalText, f.median < goalMs);
-        std::printf("    %-40s %s ms\n", "reference: its last statements, SQLite",
+        std::printf("    %-40s %s ms\n",
+                    byIds ? "reference: its ids and page, SQLite" : "reference: its last statements, SQLite",
                     bench::spread(bench::figuresOf(reference)).c_str());
         std::printf("    %-40s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(figures, reference))).c_str());
     }

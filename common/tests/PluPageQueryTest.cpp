@@ -491,3 +491,91 @@ TEST_F(PluPageQueryTest, ANotedChangeOfOnePluKeepsTheListTrue)
             << c.what;
     }
 }
+
+// A name query in PLU number order is answered from the names kept in
+// memory; its pages must be those the same condition gives through SQL, in
+// every scope, and follow a change made meanwhile by any connection.
+TEST_F(PluPageQueryTest, ANameQueryFromTheKeptNamesListsWhatItsConditionSelects)
+{
+    addPlus(1, 130);
+    addPlus(200, 40, 2);
+    addPlus(300, 20, 3);
+    ASSERT_TRUE(m_db.main().exec("insert into MG (MG_No, DP_No, MG_Name) values (1,1,'A'),(2,1,'B'),(3,2,'C')"));
+    const struct {
+        const char* sql;
+        QVariantList params;
+    } edits[] = {
+        {"update PLU set PLU_Commodity=null where PLU_No=?", {12}},
+        {"update PLU set PLU_Commodity=? where PLU_No=13", {"ITEM 1 Käse"}},
+        {"update PLU set PLU_Commodity=? where PLU_No=14", {"käse ÄPFEL"}},
+        {"update PLU set PLU_Commodity=? where PLU_No=15", {QVariant(4711)}},
+        {"update PLU set PLU_DELETE=1 where PLU_No in (?, 110, 210)", {11}},
+        {"update PLU set PLU_MG=null where PLU_No=?", {16}},
+        {"update PLU set PLU_MG=? where PLU_No=17", {"2x"}},
+        {"update PLU set PLU_MG=? where PLU_No=18", {2.5}},
+    };
+    for (const auto& e : edits)
+        ASSERT_TRUE(m_db.main().exec(QString::fromLatin1(e.sql), e.params)) << e.sql;
+
+    using Scope = PluNameQuery::Scope;
+    const auto condition = [](const QString& part, Scope scope, qint64 number) {
+        PluCondition c{QStringLiteral("contains_text(PLU_Commodity,?)"), {part}, PluNameQuery{part, scope, number}};
+        if (scope == Scope::Department) {
+            c.text += QStringLiteral(" and PLU_MG in ( select MG_no from MG where DP_no=? )");
+            c.params << number;
+        } else if (scope == Scope::MainGroup) {
+            c.text += QStringLiteral(" and PLU_MG=?");
+            c.params << number;
+        }
+        return c;
+    };
+    // Every page of the list, and the list's number of pages.
+    const auto whole = [&](PluCondition c) {
+        QList<qint64> out;
+        int pages = 1;
+        for (int page = 1; page <= pages; ++page) {
+            int shown = page;
+            list(c, shown, pages);
+            out << shownNumbers();
+        }
+        return std::make_pair(out, pages);
+    };
+    struct Case {
+        const char* part;
+        Scope scope;
+        qint64 number;
+    };
+    const Case cases[] = {
+        {"Item 1", Scope::Store, 0},      {"item 1", Scope::Department, 1}, {"ITEM 1", Scope::MainGroup, 2},
+        {"käse", Scope::Store, 0},        {"Äpfel", Scope::Store, 0},      {"äpfel", Scope::Store, 0},
+        {"71", Scope::Store, 0},          {"Item", Scope::Department, 2},  {"Item", Scope::MainGroup, 9},
+        {"1", Scope::Department, 7},      {"m 2", Scope::MainGroup, 1},    {"no such name", Scope::Store, 0},
+        {"Item 3", Scope::Store, 0},
+    };
+    for (const Case& c : cases) {
+        const PluCondition named = condition(QString::fromUtf8(c.part), c.scope, c.number);
+        PluCondition bySql = named;
+        bySql.name.reset();
+        const auto expected = whole(bySql);
+        const auto found = whole(named);
+        EXPECT_EQ(found.first, expected.first) << c.part << " scope " << static_cast<int>(c.scope);
+        EXPECT_EQ(found.second, expected.second) << c.part;
+    }
+    // The comparisons mean something only when the lists are not empty.
+    EXPECT_GT(whole(condition("Item 1", Scope::Store, 0)).first.size(), 30);
+
+    // A name changed through another connection, and one through this one,
+    // show at once.
+    {
+        db::Database other;
+        ASSERT_TRUE(other.open(m_db.main().path()));
+        ASSERT_TRUE(other.exec("update PLU set PLU_Commodity='Item 1 new' where PLU_No=230"));
+    }
+    EXPECT_TRUE(whole(condition("1 new", Scope::Store, 0)).first == QList<qint64>{230});
+    ASSERT_TRUE(m_db.main().exec("update PLU set PLU_Commodity='Item 1 newer' where PLU_No=5"));
+    EXPECT_TRUE((whole(condition("1 new", Scope::Store, 0)).first == QList<qint64>{5, 230}));
+    ASSERT_TRUE(m_db.main().exec("update MG set DP_No=1 where MG_No=3"));
+    // A main group moved to another department takes its PLUs along.
+    EXPECT_EQ(whole(condition("Item 30", Scope::Department, 1)).first,
+              (QList<qint64>{30, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309}));
+}

@@ -334,8 +334,7 @@ void PluWorkspace::Impl::runQuery(Query which)
         const QString typed = txtQueryByPLUName->text().trimmed();
         if (typed.isEmpty())
             return;
-        condition = {QStringLiteral("PLU_Commodity like ? escape '\\'"),
-                     {u'%' + PluPageQuery::escapeLike(typed) + u'%'}};
+        condition = {QStringLiteral("contains_text(PLU_Commodity,?)"), {typed}, PluNameQuery{typed}};
         break;
     }
     }
@@ -347,10 +346,14 @@ void PluWorkspace::Impl::runQuery(Query which)
     case PluNodeKey::Kind::Dept:
         condition.text += QStringLiteral(" and PLU_MG in ( select MG_no from MG where DP_no=? )");
         condition.params << PluNodeKey::number(nodeKey);
+        if (condition.name)
+            *condition.name = {condition.name->part, PluNameQuery::Scope::Department, PluNodeKey::number(nodeKey)};
         break;
     case PluNodeKey::Kind::MainGroup:
         condition.text += QStringLiteral(" and PLU_MG=?");
         condition.params << PluNodeKey::number(nodeKey);
+        if (condition.name)
+            *condition.name = {condition.name->part, PluNameQuery::Scope::MainGroup, PluNodeKey::number(nodeKey)};
         break;
     default:
         break;

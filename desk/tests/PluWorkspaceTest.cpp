@@ -864,9 +864,10 @@ TEST_F(PluWorkspaceTest, ButtonsFollowTheStateAndTheUsersRights)
     }
 }
 
-// The lists and the name queries count their rows and read a page from an
-// index that holds every column their conditions name, in PLU number order,
-// and read the ids of their rows likewise when their places are asked for: no
+// The lists count their rows and read a page from an index that holds every
+// column their conditions name, in PLU number order, the name queries read
+// the names from one likewise, and both read the ids of their rows from one
+// when their places are asked for: no
 // row of the table is passed and nothing is sorted, whatever node is listed.
 // A schema change that loses this fails here, not in the shop.
 TEST_F(PluWorkspaceTest, ListsAndNameQueriesCountAndReadFromAnIndexInOrder)
@@ -912,10 +913,17 @@ TEST_F(PluWorkspaceTest, ListsAndNameQueriesCountAndReadFromAnIndexInOrder)
             QString statement;
             QVariantList params;
             const char* index;
+            bool sortsItsRows = false; // a page read by its ids orders its own rows
         };
+        // A name query finds its rows among the names read from the index
+        // and reads its page by their ids.
         const Read reads[] = {
-            {"count", query->lastCountStatement(), query->lastCountParams(), "SEARCH PLU USING COVERING INDEX"},
-            {"page", query->lastPageStatement(), query->lastPageParams(), "SEARCH PLU USING INDEX"},
+            c.name ? Read{"names", PluPageQuery::namesStatement(), {}, "SEARCH PLU USING COVERING INDEX"}
+                   : Read{"count", query->lastCountStatement(), query->lastCountParams(),
+                          "SEARCH PLU USING COVERING INDEX"},
+            c.name ? Read{"page", query->lastPageStatement(), query->lastPageParams(),
+                          "SEARCH PLU USING INTEGER PRIMARY KEY", true}
+                   : Read{"page", query->lastPageStatement(), query->lastPageParams(), "SEARCH PLU USING INDEX"},
             {"ids", query->lastIdStatement(), query->lastIdParams(), "SEARCH PLU USING COVERING INDEX"},
         };
         for (const Read& r : reads) {
@@ -923,7 +931,9 @@ TEST_F(PluWorkspaceTest, ListsAndNameQueriesCountAndReadFromAnIndexInOrder)
             const QString text = plan(r.statement, r.params);
             EXPECT_TRUE(text.contains(QString::fromLatin1(r.index))) << c.what << ", " << r.what << ": " << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("SCAN PLU"))) << c.what << ", " << r.what << ": " << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << c.what << ", " << r.what << ": " << text.toStdString();
+            if (!r.sortsItsRows)
+                EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE")))
+                    << c.what << ", " << r.what << ": " << text.toStdString();
         }
     }
 }

@@ -314,3 +314,60 @@ TEST(DbBackup, CopyFromReplacesTheTargetWithTheSourcesCommittedRows)
     Database closed;
     EXPECT_FALSE(closed.copyFrom(live));
 }
+
+// contains_text stands in for "LIKE '%part%'" in the name queries, so both
+// must find the same rows, whatever the names and parts hold.
+TEST_F(DbFixture, ContainsTextAnswersAsLikeWithTheTextBetweenWildcards)
+{
+    struct Case {
+        QVariant text;
+        QVariant part;
+    };
+    const Case cases[] = {
+        {"Item 5", "item 5"},
+        {"ITEM 51", "m 5"},
+        {"Item 15", "Item 5"},
+        {"Item 5", "Item 50"},
+        {"Käse Äpfel", "äpfel"},   // LIKE folds ASCII letters only
+        {"Käse Äpfel", "Äpfel"},
+        {"Käse Äpfel", "KÄSE"},
+        {"Käse", "käse"},
+        {"50% off", "0% O"},
+        {"50x off", "0% o"},        // a wildcard in the part is a plain character
+        {"a_b", "a_b"},
+        {"axb", "a_b"},
+        {"back\\slash", "K\\S"},
+        {"Item 5\rFresh", "5\rfr"},
+        {"Item", ""},
+        {"", ""},
+        {"", "a"},
+        {QVariant(), "a"},
+        {"a", QVariant()},
+        {12345, "234"},
+        {12.5, ".5"},
+        {"aaab", "aab"},
+        {"abc", "abcd"},
+    };
+    for (const Case& c : cases) {
+        QVariant pattern;
+        if (!c.part.isNull()) {
+            QString escaped;
+            for (QChar ch : c.part.toString()) {
+                if (ch == u'\\' || ch == u'%' || ch == u'_')
+                    escaped += u'\\';
+                escaped += ch;
+            }
+            pattern = u'%' + escaped + u'%';
+        }
+        const QString what = c.text.toString() + " / " + c.part.toString();
+        auto rs = db.query("SELECT contains_text(?,?) AS found, ? LIKE ? ESCAPE '\\' AS liked",
+                           {c.text, c.part, c.text, pattern});
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        EXPECT_EQ(rs->value("found").isNull(), rs->value("liked").isNull()) << what.toStdString();
+        EXPECT_EQ(rs->value("found").toInt(), rs->value("liked").toInt()) << what.toStdString();
+        if (!c.text.isNull() && !c.part.isNull()) {
+            const TextFinder finder(c.part.toString().toUtf8());
+            EXPECT_EQ(finder.foundIn(c.text.toString().toUtf8()), rs->value("liked").toInt() == 1) << what.toStdString();
+        }
+    }
+}
