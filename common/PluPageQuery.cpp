@@ -212,12 +212,12 @@ bool PluPageQuery::findNamedIds(const Query& query, const db::Database::ChangeSt
         // The part is sought through all names at once; a name found ends
         // before the byte that parts it from the next, which no such part
         // holds, and the search goes on with the next name.
-        qsizetype from = 0;
+        size_t i = 0;
         qsizetype at = 0;
-        while ((at = finder.indexInFolded(text, from)) >= 0 && at < text.size()) {
-            const auto next = std::upper_bound(m_names.starts.cbegin(), m_names.starts.cend(), at);
-            take(static_cast<size_t>(next - m_names.starts.cbegin()) - 1);
-            from = *next;
+        while ((at = finder.indexInFolded(text, m_names.starts[i])) >= 0 && at < text.size()) {
+            while (m_names.starts[i + 1] <= at)
+                ++i;
+            take(i++);
         }
     }
     ids.firstPlu = ids.numbers.empty() ? 0 : ids.numbers.front();
