@@ -63,8 +63,6 @@ protected:
     void SetUp() override
     {
         DesignerWindowTest::SetUp();
-        // A scale that does not answer fails in well under a second.
-        qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
         ASSERT_TRUE(root.installProgram(QStringLiteral("KVZ")));
         const QString probe = paths::join(root.binDir(), QStringLiteral("Echoprobe"));
         QFile::remove(probe);
@@ -99,6 +97,10 @@ protected:
     // Two scales in SCALE; the second reads every frame and never answers.
     void healthyAndSilent(int good, int silent)
     {
+        // The silent scale fails in well under a second. Only here: a busy
+        // machine can keep a healthy scale's answer from the driver longer
+        // than that.
+        qputenv("KVZ_TIMEOUT_SCALE_PERCENT", "2");
         addScale(good);
         addScale(silent);
         startScales({good, silent});
