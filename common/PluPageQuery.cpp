@@ -164,12 +164,13 @@ bool PluPageQuery::readNames(const db::Database::ChangeStamp& stamp)
         const bool named = !row.isNull(3);
         names.hasName.push_back(named);
         if (named)
-            names.text += db::TextFinder::folded(row.columnUtf8(3));
+            names.text += row.columnUtf8(3);
         names.text += '\0';
         names.starts.push_back(names.text.size());
     });
     if (!read)
         return false;
+    names.text = db::TextFinder::folded(names.text);
     m_names = std::move(names);
     return true;
 }

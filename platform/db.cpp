@@ -793,10 +793,8 @@ TextFinder::TextFinder(QByteArrayView part)
 
 QByteArray TextFinder::folded(QByteArrayView text)
 {
-    QByteArray out(text.data(), text.size());
-    for (char& c : out)
-        c = foldAscii(c);
-    return out;
+    // Qt folds ASCII letters only.
+    return text.toByteArray().toLower();
 }
 
 bool TextFinder::foundIn(QByteArrayView text) const
