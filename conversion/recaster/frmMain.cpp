@@ -5,6 +5,7 @@
 #include "common/MessageBoxes.h"
 #include "common/Named.h"
 #include "common/SavedLine.h"
+#include "common/windows/UnsavedWork.h"
 #include "conversion/recaster/RecasterSession.h"
 #include "conversion/recaster/frmDataFile.h"
 
@@ -384,13 +385,8 @@ bool frmMain::optionsEdited() const
 
 bool frmMain::settleEdits(const char* key)
 {
-    const auto answer =
-        MessageBoxes::show(this, windowTitle(), m_editor.message(key).arg(m_editor.current().ItemName),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
-                           QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    return answer == QMessageBox::No || saveAll();
+    return UnsavedWork::settle(this, windowTitle(), m_editor.message(key).arg(m_editor.current().ItemName),
+                               [this] { return saveAll(); });
 }
 
 bool frmMain::saveAll()

@@ -10,6 +10,7 @@
 #include "common/IniValues.h"
 #include "common/LineFontText.h"
 #include "common/MessageBoxes.h"
+#include "common/windows/UnsavedWork.h"
 #include "common/TextEditor.h"
 #include "common/TextNumbers.h"
 #include "platform/clock.h"
@@ -814,16 +815,7 @@ bool PluEditor::ConfirmLeave()
 {
     if (!hasUnsavedChanges())
         return true;
-    switch (MessageBoxes::show(m_panel, title(), lang("msgSavePLUChanges"),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
-                               QMessageBox::Yes)) {
-    case QMessageBox::Yes:
-        return Save();
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
+    return UnsavedWork::settle(m_panel, title(), lang("msgSavePLUChanges"), [this] { return Save(); });
 }
 
 // ---------------------------------------------------------------- commands

@@ -1,6 +1,7 @@
 #include "labels/app/frmDocument.h"
 
 #include "common/MessageBoxes.h"
+#include "common/windows/UnsavedWork.h"
 #include "labels/app/DesignerLook.h"
 #include "labels/app/DesignerTextEditor.h"
 #include "labels/app/RotatedLabel.h"
@@ -633,13 +634,10 @@ bool frmDocument::QuerySave()
         return true;
     const QString question = m_services.GetLangString(objectName(), QStringLiteral("msgWantQuit")) +
                              QStringLiteral(" \"") + windowTitle() + QStringLiteral("\"?");
-    const auto answer = MessageBoxes::show(this, QString::fromLatin1(DesignerServices::kProgram), question,
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                           QMessageBox::Information, QMessageBox::Yes, &m_services.log());
-    if (answer == QMessageBox::Cancel)
-        return false;
     // A save that was cancelled or failed keeps the label: going on would lose the changes.
-    return answer != QMessageBox::Yes || !m_host.save || m_host.save(this);
+    return UnsavedWork::settle(this, QString::fromLatin1(DesignerServices::kProgram), question,
+                               [this] { return !m_host.save || m_host.save(this); }, QMessageBox::Information,
+                               &m_services.log());
 }
 
 void frmDocument::closeEvent(QCloseEvent* event)
