@@ -6,9 +6,10 @@
 // scripted column per line: 100,000 lines should spend well under a second
 // in the script. Then it times hostile calls at the import's step budget
 // (200,000 steps): built-ins handed huge texts, searches built to be slow,
-// huge arrays. Each must end, with its result or at the budget, within a
-// few times what a plain loop takes to spend that budget. Exits 1 when a
-// goal is missed or a call fails.
+// huge arrays, and scripts that raise errors through deep recursions under
+// On Error Resume Next. Each must end, with its result or at the budget,
+// within a few times what a plain loop takes to spend that budget. Exits 1
+// when a goal is missed or a call fails.
 // Usage: bench_script [values] [runs]   (default 100000, 5)
 #include "bench/support/Figures.h"
 #include "conversion/script/ScriptModule.h"
@@ -51,12 +52,34 @@ const char* const kHostile[] = {
     "Dim s\n  s = String(1000000, \"a\")\n  Do\n    Select Case s\n    Case s & \"\"\n    End Select\n  Loop",
 };
 
-// Milliseconds of each of `runs` calls of the body; empty when it does not compile.
-std::vector<double> hostileMilliseconds(const char* body, int runs)
+// Whole scripts whose Test raises errors again and again under On Error
+// Resume Next, each passing up through many calls: the raising and the
+// unwinding must count against the budget as the statements do.
+struct Raising {
+    const char* name;
+    const char* script;
+};
+const Raising kRaising[] = {
+    {"error at the end of a 200-deep recursion",
+     "Function Deep(n)\n  If n = 0 Then Err.Raise 5\n  Deep = Deep(n - 1)\nEnd Function\n"
+     "Function Test()\n  On Error Resume Next\n  Do\n    Test = Deep(200)\n  Loop\nEnd Function"},
+    {"error from a built-in 200 calls deep, in loops",
+     "Sub Deep(n)\n  Dim i\n  For i = 1 To 1\n    If n = 0 Then\n      i = CInt(\"x\")\n    Else\n      Deep n - 1\n"
+     "    End If\n  Next\nEnd Sub\n"
+     "Function Test()\n  On Error Resume Next\n  Do\n    Deep 200\n  Loop\nEnd Function"},
+    {"an error trapped in every frame of a recursion",
+     "Function Deep(n)\n  On Error Resume Next\n  If n > 0 Then Deep = Deep(n - 1)\n  Err.Raise 5\nEnd Function\n"
+     "Function Test()\n  Do\n    Test = Deep(200)\n  Loop\nEnd Function"},
+    {"comparisons of numbers with texts",
+     "Function Test()\n  Dim n\n  n = 1\n  Do\n    If n = \"a\" Then Test = 1\n  Loop\nEnd Function"},
+};
+
+// Milliseconds of each of `runs` calls of Test; empty when it does not
+// compile. *error holds what the last call failed with.
+std::vector<double> scriptMilliseconds(const QString& script, int runs, QString* lastError = nullptr)
 {
     QString error;
-    auto module = zd::script::ScriptModule::compile(
-        QStringLiteral("Function Test()\n  %1\nEnd Function").arg(QString::fromUtf8(body)), &error);
+    auto module = zd::script::ScriptModule::compile(script, &error);
     if (!module)
         return {};
     module->setStepBudget(kImportBudget);
@@ -65,10 +88,18 @@ std::vector<double> hostileMilliseconds(const char* body, int runs)
         QElapsedTimer timer;
         timer.start();
         QVariant result;
-        module->call(QStringLiteral("Test"), {}, &result, &error);
+        if (module->call(QStringLiteral("Test"), {}, &result, &error))
+            error.clear();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
+    if (lastError)
+        *lastError = error;
     return times;
+}
+
+std::vector<double> hostileMilliseconds(const char* body, int runs)
+{
+    return scriptMilliseconds(QStringLiteral("Function Test()\n  %1\nEnd Function").arg(QString::fromUtf8(body)), runs);
 }
 
 struct Job {
@@ -198,6 +229,23 @@ int main(int argc, char** argv)
         const std::string what = "  " + QString::fromUtf8(body).simplified().left(42).toStdString();
         if (times.empty()) {
             goals.failed(what + ": does not compile");
+            continue;
+        }
+        const bench::Figures f = bench::figuresOf(times);
+        goals.check(what.c_str(), f, "ms", "%.1f", "at most 4x the loop", f.median <= kGoalTimesPlainLoop * plain.median);
+    }
+    std::printf("scripts raising errors at the same budget\n");
+    for (const Raising& raising : kRaising) {
+        QString error;
+        const std::vector<double> times = scriptMilliseconds(QString::fromUtf8(raising.script), runs, &error);
+        const std::string what = std::string("  ") + raising.name;
+        if (times.empty()) {
+            goals.failed(what + ": does not compile");
+            continue;
+        }
+        // Ended by anything but its budget, a call would time nothing of what it is here for.
+        if (!error.contains(QStringLiteral("step budget"))) {
+            goals.failed(what + ": ended with \"" + error.toStdString() + "\" instead of at the budget");
             continue;
         }
         const bench::Figures f = bench::figuresOf(times);

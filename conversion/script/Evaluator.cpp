@@ -11,10 +11,6 @@ namespace {
 // call, before "Out of stack space".
 constexpr quintptr kMaxStack = 1024 * 1024;
 constexpr int kMaxCallDepth = 5000;
-// A trapped error costs as much as a few thousand plain steps take time, so
-// it is charged more: a loop of failing statements under On Error Resume
-// Next ends as soon as any other endless loop.
-constexpr qint64 kTrappedErrorSteps = 16;
 quintptr stackHere()
 {
     return quintptr(__builtin_frame_address(0));
@@ -152,6 +148,7 @@ Evaluator::Flow Evaluator::run(const Block& block)
         try {
             flow = exec(*s);
         } catch (ScriptError& e) {
+            m_meter.caught();
             if (!trapped(e, s->line))
                 throw;
             continue;
@@ -218,6 +215,7 @@ bool Evaluator::test(const Expr& condition)
     try {
         return eval(condition).condition();
     } catch (ScriptError& e) {
+        m_meter.caught();
         if (!trapped(e, condition.line))
             throw;
         return true;
@@ -231,7 +229,6 @@ bool Evaluator::trapped(ScriptError& e, int line)
     if (!m_frame->resumeNext)
         return false;
     m_err.record(e);
-    charge(kTrappedErrorSteps);
     return true;
 }
 
@@ -498,6 +495,7 @@ Value Evaluator::index(const Value& array, const std::vector<ExprPtr>& args, con
     try {
         return data->items[data->offset(at)];
     } catch (ScriptError& e) {
+        m_meter.caught();
         e.detail = name;
         throw;
     }
@@ -550,6 +548,7 @@ Value Evaluator::invokeBuiltin(const BuiltinDef& def, const std::vector<ExprPtr>
         chargeFor(r);
         return r;
     } catch (ScriptError& e) {
+        m_meter.caught();
         if (e.detail.isEmpty())
             e.detail = name();
         throw;
@@ -618,6 +617,7 @@ void Evaluator::assign(const Expr& target, Value v, bool isSet)
         try {
             data.items[data.offset(at)] = std::move(v);
         } catch (ScriptError& e) {
+            m_meter.caught();
             e.detail = n.name;
             throw;
         }

@@ -51,6 +51,13 @@ public:
     }
     void charge(qint64 steps);
     void work(qint64 units);
+    // A script error caught once, where it is trapped or passed on. Raising
+    // it and the runtime's walk up the stack to each handler take far longer
+    // than a statement: a script that raises errors through deep calls
+    // under On Error Resume Next spends its budget as fast as a plain loop
+    // spends its time, instead of running a hundred times longer.
+    static constexpr qint64 kCatchSteps = 256;
+    void caught() { charge(kCatchSteps); }
 
     // Takes `bytes` of the script's memory; "Out of memory" (error 7) when
     // that would pass the limit, and then nothing is taken.

@@ -1,5 +1,6 @@
 #include "conversion/script/Operators.h"
 
+#include "conversion/script/Meter.h"
 #include "conversion/script/NumberText.h"
 #include "conversion/script/ScriptError.h"
 
@@ -220,6 +221,8 @@ int compareMixed(const Value& text, const Value& number, bool textLiteral, bool 
                 converted = Value::number(text.toDouble());
             return compareNumbers(converted, number);
         } catch (const ScriptError&) {
+            if (Meter* meter = Meter::current())
+                meter->caught();
         }
     }
     return 1;

@@ -74,7 +74,15 @@ Target ScriptTarget()
              "  End Select\r\nEnd Function\r\n",
              "Function F(n)\r\n  If n > 0 Then F = F(n - 1) + Mid(\"xyz\", 2) Else F = \"\"\r\nEnd Function\r\n"
              "Function Test()\r\n  Dim i\r\n  Do While i < 3\r\n    i = i + 1\r\n  Loop\r\n  Test = F(i) & CStr(Round(2.5)) & "
-             "MsgBox(Space(2000))\r\nEnd Function\r\n"},
+             "MsgBox(Space(2000))\r\nEnd Function\r\n",
+             // Errors raised deep in recursions and trapped far above, again
+             // and again until the budget ends the call.
+             "Function Deep(n)\r\n  If n = 0 Then Err.Raise 5\r\n  Deep = Deep(n - 1)\r\nEnd Function\r\n"
+             "Function Test()\r\n  On Error Resume Next\r\n  Do\r\n    Test = Deep(200) & Err.Number\r\n  Loop\r\nEnd Function\r\n",
+             "Sub Deep(n, a)\r\n  Dim i\r\n  For i = 1 To 2\r\n    If n = 0 Then a(i + 9) = CInt(\"x\") Else Deep n - 1, a\r\n  Next\r\n"
+             "End Sub\r\nFunction Convert(text, default)\r\n  On Error Resume Next\r\n  Dim a(3), k\r\n  Do While k < 1000\r\n"
+             "    k = k + 1\r\n    Deep 150, a\r\n    If Len(text) = \"x\" Then Convert = default\r\n  Loop\r\n"
+             "  Convert = text & Err.Number\r\nEnd Function\r\n"},
             {"\r\n", " ", "(", ")", ",", "\"", "&", "+", "-", "*", "/", "\\", "^", "=", "<>", "<=", " Mod ", " And ",
              " Or ", " Not ", "Dim ", "ReDim Preserve ", "Erase ", "If ", " Then ", "Else", "End If", "For ", " To ",
              " Step ", "Next", "For Each ", " In ", "Do While ", "Loop", "While ", "Wend", "Exit For", "Exit Do",

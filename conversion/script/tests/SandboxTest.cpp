@@ -123,6 +123,67 @@ TEST(SandboxTest, RunawayRecursionEndsWithoutCrashing)
     EXPECT_TRUE(trapped.ok || trapped.error.contains(QStringLiteral("step budget"))) << trapped.error.toStdString();
 }
 
+// An error raised deep in a script and trapped far above it costs the C++
+// runtime a walk up the stack to every handler on the way, far longer than
+// a statement takes: each handler it reaches is charged, so that a script
+// raising errors through deep calls under On Error Resume Next ends at its
+// budget as soon as a plain loop would, not a hundred times later. Each
+// row's Test counts its rounds until the budget ends it; a round passes
+// the error through at least `caught` handlers.
+TEST(SandboxTest, RaisedErrorsAreChargedForEveryHandlerTheyReach)
+{
+    struct Row {
+        const char* name;
+        const char* procedures; // Deep and what it needs
+        const char* round;      // one round of Test's loop
+        int caught;
+    };
+    const std::vector<Row> rows = {
+        {"raised at the bottom of a 200-deep recursion, trapped at the top",
+         "Function Deep(n)\n  If n = 0 Then Err.Raise 5\n  Deep = Deep(n - 1)\nEnd Function", "x = Deep(200)", 200},
+        {"from a built-in inside a loop and a block, 200 calls deep",
+         "Sub Deep(n)\n  Dim i\n  For i = 1 To 1\n    If n = 0 Then\n      i = CInt(\"x\")\n    Else\n"
+         "      Deep n - 1\n    End If\n  Next\nEnd Sub",
+         "Deep 200", 200},
+        {"in a condition 200 calls deep",
+         "Function Deep(n)\n  If n = 0 Then\n    If CInt(\"x\") Then Deep = 1\n  Else\n    Deep = Deep(n - 1)\n"
+         "  End If\nEnd Function",
+         "x = Deep(200)", 200},
+        {"an index out of range 200 calls deep",
+         "Function Deep(n)\n  Dim a(1)\n  If n = 0 Then Deep = a(5) Else Deep = Deep(n - 1)\nEnd Function",
+         "x = Deep(200)", 200},
+        {"trapped in each of 200 frames",
+         "Function Deep(n)\n  On Error Resume Next\n  If n > 0 Then Deep = Deep(n - 1)\n  Err.Raise 5\nEnd Function",
+         "x = Deep(200)", 200},
+        {"a number compared with a text that is none", "Dim n", "n = 1\n    If n = \"a\" Then x = 1", 1},
+    };
+    constexpr qint64 kBudget = 2000000;
+    for (const Row& row : rows) {
+        QString error;
+        auto module = ScriptModule::compile(
+            QStringLiteral("Dim rounds, x\n%1\nFunction Test()\n  On Error Resume Next\n  Do\n    rounds = rounds + 1\n"
+                           "    %2\n  Loop\nEnd Function\nFunction Count()\n  Count = rounds\nEnd Function")
+                .arg(QString::fromUtf8(row.procedures), QString::fromUtf8(row.round)),
+            &error);
+        ASSERT_TRUE(module) << row.name << ": " << error.toStdString();
+        module->setStepBudget(kBudget);
+        QVariant result;
+        EXPECT_FALSE(module->call(QStringLiteral("Test"), {}, &result, &error)) << row.name;
+        EXPECT_TRUE(error.contains(QStringLiteral("step budget"))) << row.name << ": " << error.toStdString();
+        ASSERT_TRUE(module->call(QStringLiteral("Count"), {}, &result, &error)) << error.toStdString();
+        const qint64 rounds = result.toLongLong();
+        EXPECT_GE(rounds, 2) << row.name;
+        EXPECT_LE(rounds, kBudget / (row.caught * Meter::kCatchSteps) + 1) << row.name;
+    }
+
+    // Without the error the same recursion costs its statements alone.
+    const Outcome plain = runScript(QStringLiteral("Function Deep(n)\n  If n = 0 Then Exit Function\n  Deep = Deep(n - 1)\n"
+                                                   "End Function\nFunction Test()\n  Dim i\n  For i = 1 To 1000\n"
+                                                   "    Test = Deep(200)\n  Next\n  Test = i\nEnd Function"),
+                                    QStringLiteral("Test"), {}, kBudget);
+    EXPECT_TRUE(plain.ok) << plain.error.toStdString();
+}
+
 // An array of arrays a few hundred thousand levels deep is freed without
 // taking a stack frame per level; handed back to the host, it fails the call.
 TEST(SandboxTest, DeeplyNestedArraysAreFreedAndRefusedAsResults)
