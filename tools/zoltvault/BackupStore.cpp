@@ -12,7 +12,11 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace zd::vault {
 namespace {
@@ -88,18 +92,34 @@ bool BackupStore::IsTemporaryCopy(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+QString BackupStore::temporaryCopyFor(const QString& target)
+{
+    const QFileInfo info(target);
+    return paths::join(info.path(), QStringLiteral(".%1.%2.tmp")
+                                        .arg(QString::fromLatin1(kDatabaseName),
+                                             QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+bool BackupStore::removeTemporaryCopies(const QString& path, const QString& source)
+{
+    QDir folder(path);
+    bool removed = true;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (IsTemporaryCopy(name) && !folder.remove(name)) {
+            m_reporter.report(source, QStringLiteral("%1 cannot be removed").arg(folder.filePath(name)));
+            removed = false;
+        }
+    }
+    return removed;
+}
+
 void BackupStore::RemoveLeftovers()
 {
     const QFileInfoList entries = QDir(m_store).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !DateOfName(entry.fileName()))
             continue;
-        QDir folder(entry.filePath());
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (IsTemporaryCopy(name) && !folder.remove(name))
-                m_reporter.report(QStringLiteral("BackupDB "),
-                                  QStringLiteral("%1 cannot be removed").arg(folder.filePath(name)));
-        }
+        removeTemporaryCopies(entry.filePath(), QStringLiteral("BackupDB "));
         // Only an empty folder goes: one holding anything else is kept.
         if (!HoldsDatabase(entry.filePath()))
             QDir().rmdir(entry.filePath());
@@ -131,9 +151,7 @@ bool BackupStore::BackupDB(const QDate& today)
     if (!FileHelpers::MakeDir(folder, m_reporter))
         return false;
     const QString target = paths::join(folder, QString::fromLatin1(kDatabaseName));
-    const QString temp = paths::join(folder, QStringLiteral(".%1.%2.tmp")
-                                                 .arg(QString::fromLatin1(kDatabaseName),
-                                                      QUuid::createUuid().toString(QUuid::Id128)));
+    const QString temp = temporaryCopyFor(target);
     const auto fail = [&](const QString& why) {
         for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")})
             QFile::remove(f);
@@ -194,8 +212,10 @@ int BackupStore::DelOutdatedDBBackup(const QDate& today, const QString& keep)
     return deleted;
 }
 
-bool BackupStore::RestoreDB(const QString& folder)
+bool BackupStore::RestoreDB(const QString& folder, bool* madeLive)
 {
+    if (madeLive)
+        *madeLive = false;
     const QString file = paths::resolveCaseInsensitive(folder, QString::fromLatin1(kDatabaseName));
     const QString source = QStringLiteral("RestoreDB (%1)").arg(file);
     db::Database backup;
@@ -208,11 +228,68 @@ bool BackupStore::RestoreDB(const QString& folder)
         m_reporter.report(source, why);
         return false;
     }
+    // A link left where the file was is not followed: the file is missing.
+    if (!QFileInfo(m_live).isSymLink() && !QFileInfo::exists(m_live)) {
+        if (!makeLiveFrom(backup, source))
+            return false;
+        if (madeLive)
+            *madeLive = true;
+        return true;
+    }
     db::Database live;
     if (!live.open(m_live, false) || !live.copyFrom(backup)) {
         m_reporter.report(source, live.lastError());
         return false;
     }
+    return true;
+}
+
+// The whole copy is made under a name of its own and only then given the
+// live name, so a copy cut short never stands where the programs look, and
+// a live file that appeared meanwhile is never replaced.
+bool BackupStore::makeLiveFrom(db::Database& backup, const QString& source)
+{
+    const QString folder = QFileInfo(m_live).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_reporter.report(source, QStringLiteral("The folder %1 cannot be made").arg(folder));
+        return false;
+    }
+    // Only one backup tool runs at a time: a copy found there was cut short.
+    if (!removeTemporaryCopies(folder, source))
+        return false;
+    const QString temp = temporaryCopyFor(m_live);
+    const auto fail = [&](const QString& why) {
+        for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")})
+            QFile::remove(f);
+        m_reporter.report(source, QStringLiteral("%1 was missing and could not be made from the backup: %2")
+                                      .arg(m_live, why));
+        return false;
+    };
+    QString problem;
+    {
+        db::Database made;
+        if (!made.open(temp, true) || !made.copyFrom(backup))
+            problem = made.lastError();
+        // One file, whole once closed, with no log to go astray on the way.
+        else if (!made.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+            problem = made.lastError();
+    }
+    if (!problem.isEmpty())
+        return fail(problem);
+    if (QFileInfo::exists(temp + QStringLiteral("-wal")) || QFileInfo(temp).size() == 0)
+        return fail(QStringLiteral("the copy %1 was not completed").arg(temp));
+    // A log left by the file that went would be read into the new one.
+    for (const QString& log : {m_live + QStringLiteral("-wal"), m_live + QStringLiteral("-shm"),
+                               m_live + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(log) && !QFile::remove(log))
+            return fail(QStringLiteral("the log %1 of the missing file cannot be removed").arg(log));
+    }
+    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(m_live).constData()) != 0) {
+        const int error = errno;
+        return fail(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-shm"));
     return true;
 }
 

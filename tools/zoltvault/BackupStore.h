@@ -8,7 +8,9 @@
 // checks that file and only then renames it over the day's copy. A restore
 // takes only the main database of a backup, checks it, and writes it into
 // the live database through the same backup, all or nothing, so programs
-// that hold the database open see the restored rows and nothing torn.
+// that hold the database open see the restored rows and nothing torn. When
+// the live database is missing, the restore makes it from the backup: a
+// whole copy, its owner's only, put in place under the live name at once.
 #include <QDate>
 #include <QString>
 
@@ -77,11 +79,21 @@ public:
     // SQLite finds sound; why not in *why.
     static bool IsSuiteDatabase(db::Database& database, QString* why);
 
-    // Writes the main database of the backup folder into the live database.
-    // Failures are reported; false then, and the live database is as it was.
-    bool RestoreDB(const QString& folder);
+    // Writes the main database of the backup folder into the live database,
+    // or makes the live database from it when that file is missing (then
+    // *madeLive is set). Failures are reported; false then, and the live
+    // database is as it was (still missing when it was).
+    bool RestoreDB(const QString& folder, bool* madeLive = nullptr);
+    const QString& liveDatabase() const { return m_live; }
 
 private:
+    // A new file beside `target` for a copy in the making, named so that
+    // RemoveLeftovers knows it.
+    static QString temporaryCopyFor(const QString& target);
+    // Removes what copies cut short left in the folder; false when one stays.
+    bool removeTemporaryCopies(const QString& folder, const QString& source);
+    bool makeLiveFrom(db::Database& backup, const QString& source);
+
     QString m_store;
     QString m_live;
     ErrorReporter& m_reporter;

@@ -9,6 +9,7 @@
 #include "tools/zoltvault/BackupStore.h"
 #include "tools/zoltvault/ZoltvaultSession.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -209,9 +210,19 @@ bool frmMain::Restore()
     }
     BackupStore store(m_session.DBBackupDir(), m_session.programFolder(), m_session.mainDatabase(),
                       m_session.reporter());
-    if (!store.RestoreDB(item->data(Qt::UserRole).toString()))
+    const QString folder = item->data(Qt::UserRole).toString();
+    bool madeLive = false;
+    if (!store.RestoreDB(folder, &madeLive))
         return false;
-    inform("msgRestoreComplete");
+    // Which backup went where, and a file made anew, said plainly: a restore
+    // is the step taken when something has already gone wrong.
+    QStringList said{text("msgRestoreComplete"),
+                     text("msgRestoredInto").arg(item->text(), QDir::toNativeSeparators(folder),
+                                                 QDir::toNativeSeparators(store.liveDatabase()))};
+    if (madeLive)
+        said << text("msgRestoreMadeFile").arg(QDir::toNativeSeparators(store.liveDatabase()));
+    MessageBoxes::show(this, QString::fromLatin1(ZoltvaultSession::kProgram), said.join(QStringLiteral("\r\n")),
+                       QMessageBox::Ok, QMessageBox::Information);
     m_bCancel = false;
     return true;
 }

@@ -278,6 +278,86 @@ TEST_F(Backups, TheBackupAndTheRestoredDatabaseAreTheirOwnersOnly)
     ::umask(before);
 }
 
+// The restore is what a shop turns to when the database is gone: the live
+// file is made from the backup, whole and its owner's only, and a log the
+// lost file left behind is not read into it.
+TEST_F(Backups, ARestoreMakesAMissingLiveDatabaseFromTheBackup)
+{
+    struct Case {
+        const char* name;
+        bool keepLog;    // the lost file's log stays beside where it was
+        bool dropFolder; // the whole database folder is gone
+    };
+    const Case cases[] = {
+        {"the file removed", false, false},
+        {"the file removed, its log left", true, false},
+        {"the database folder removed", false, true},
+    };
+    const mode_t before = ::umask(022);
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const QString live = root.mainDb();
+    const QString folder = MakeBackup(QStringLiteral("2026-02-20"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.open(live));
+        Exec(QStringLiteral("DELETE FROM PLU"));
+        Exec(QStringLiteral("INSERT INTO PLU (PLU_No) VALUES (9)"));
+        QByteArray log;
+        if (c.keepLog) {
+            QFile wal(live + QStringLiteral("-wal"));
+            ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+            log = wal.readAll();
+            ASSERT_FALSE(log.isEmpty());
+        }
+        db.close();
+        if (c.dropFolder)
+            ASSERT_TRUE(QDir(QFileInfo(live).path()).removeRecursively());
+        ASSERT_TRUE(!QFileInfo::exists(live) || QFile::remove(live));
+        if (c.keepLog) {
+            QFile wal(live + QStringLiteral("-wal"));
+            ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+            ASSERT_EQ(wal.write(log), log.size());
+        }
+
+        zd::MessageBoxes::clearHistory();
+        bool made = false;
+        ASSERT_TRUE(Store().RestoreDB(folder, &made)) << Shown();
+        EXPECT_TRUE(made);
+        EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
+        EXPECT_EQ(PluNumbers(live), (QList<int>{1, 2}));
+        EXPECT_EQ(QFile::permissions(live) & others, QFile::Permissions());
+        zd::db::Database check;
+        ASSERT_TRUE(check.open(live));
+        EXPECT_EQ(check.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        check.close();
+        // Nothing of the copy in the making stays beside it.
+        for (const QString& name : QDir(QFileInfo(live).path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(BackupStore::IsTemporaryCopy(name)) << name.toStdString();
+    }
+    ::umask(before);
+}
+
+// A backup that cannot be restored leaves a missing live file missing, with
+// nothing half-made in its place.
+TEST_F(Backups, AFailedRestoreMakesNoLiveDatabase)
+{
+    const QString truncated = MakeBackup(QStringLiteral("2026-02-21"));
+    {
+        QFile cut(truncated + QStringLiteral("/ZOLTDESK.mdb"));
+        ASSERT_TRUE(cut.resize(cut.size() / 2));
+    }
+    db.close();
+    ASSERT_TRUE(QFile::remove(root.mainDb()));
+    bool made = true;
+    EXPECT_FALSE(Store().RestoreDB(truncated, &made));
+    EXPECT_FALSE(made);
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_TRUE(zd::MessageBoxes::history().first().source.startsWith(QStringLiteral("RestoreDB")));
+    EXPECT_FALSE(QFileInfo::exists(root.mainDb()));
+    EXPECT_EQ(QDir(QFileInfo(root.mainDb()).path()).entryList({QStringLiteral("*ZOLTDESK.mdb*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(Backups, ARestoreOfAnythingButASuiteDatabaseChangesNothing)
 {
     QTemporaryDir dir;

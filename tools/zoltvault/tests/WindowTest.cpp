@@ -202,11 +202,31 @@ TEST_F(Window, RestoreNeedsAChoiceTwoYesesAndAnAdministrator)
     EXPECT_EQ(Texts(), (QStringList{QStringLiteral("Please close the other programs of the suite first.\r\nGo on?"),
                                     QStringLiteral("The main database will be replaced by the chosen backup. Every "
                                                    "change since that day is lost.\r\nRestore it?"),
-                                    QStringLiteral("The database was restored.")}))
+                                    QStringLiteral("The database was restored.\r\nThe backup of %1 (%2) was written into %3.")
+                                        .arg(w->restoreList()->item(0)->text(), StoreFolder() + QStringLiteral("/2026-02-20"),
+                                             root.mainDb())}))
         << Shown();
     EXPECT_EQ(Plus(), 2);
     EXPECT_FALSE(w->m_bCancel);
     EXPECT_EQ(logins, 3);
+}
+
+TEST_F(Window, ARestoreWithTheLiveFileGoneMakesItAndSaysWhatWentWhere)
+{
+    const QString folder = MakeBackup(QStringLiteral("2026-02-20"));
+    db.close();
+    ASSERT_TRUE(QFile::remove(root.mainDb()));
+    auto w = Show();
+    w->restoreList()->setCurrentRow(0);
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    QTest::mouseClick(Button(w.get(), "cmdRestore"), Qt::LeftButton);
+    EXPECT_EQ(Texts().last(), QStringLiteral("The database was restored.\r\nThe backup of %1 (%2) was written into %3.\r\n"
+                                             "%3 was missing: it was made from the backup.")
+                                  .arg(w->restoreList()->item(0)->text(), folder, root.mainDb()))
+        << Shown();
+    EXPECT_EQ(zd::MessageBoxes::history().last().icon, QMessageBox::Information);
+    EXPECT_EQ(PluNumbers(root.mainDb()), (QList<int>{1, 2}));
+    EXPECT_FALSE(w->m_bCancel);
 }
 
 TEST_F(Window, NoToTheFirstQuestionAsksNoMoreAndLogsNobodyIn)
