@@ -3,6 +3,7 @@
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/Named.h"
+#include "common/windows/UnsavedWork.h"
 #include "controls/Glosspush.h"
 #include "platform/paths.h"
 #include "scaledialogs/clsScaleConfig.h"
@@ -167,23 +168,54 @@ void FrmMain::Edit()
         for (size_t i = 0; i < stored->size(); ++i)
             m_boxes[i]->setText((*stored)[i]);
     }
+    m_shownTexts = boxTexts();
     lockBoxes(false);
     m_boxes[0]->setFocus();
 }
 
-void FrmMain::Save()
+ModeTexts FrmMain::boxTexts() const
 {
     ModeTexts texts;
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i] = m_boxes[i]->text();
+    return texts;
+}
+
+bool FrmMain::hasUnsavedPasswords() const
+{
+    return m_commands.editing() && boxTexts() != m_shownTexts;
+}
+
+bool FrmMain::Save()
+{
     int bad = -1;
-    const PasswordCommands::Outcome outcome = m_commands.Save(texts, &bad);
+    const PasswordCommands::Outcome outcome = m_commands.Save(boxTexts(), &bad);
     if (outcome == PasswordCommands::Outcome::Done) {
         lockBoxes(true);
-    } else if (bad >= 0) {
+        return true;
+    }
+    if (bad >= 0) {
         m_boxes[static_cast<size_t>(bad)]->setFocus();
         m_boxes[static_cast<size_t>(bad)]->selectAll();
     }
+    return false;
+}
+
+bool FrmMain::settlePasswords()
+{
+    return !hasUnsavedPasswords() ||
+           UnsavedWork::settle(this, QString::fromLatin1(ZoltkeeperSession::kProgram),
+                               m_session.text(QString::fromLatin1(PasswordCommands::kForm),
+                                              QStringLiteral("msgPasswordsNotSaved")),
+                               [this] { return Save(); });
+}
+
+void FrmMain::reject()
+{
+    if (!settlePasswords())
+        return;
+    m_session.close();
+    QDialog::reject();
 }
 
 void FrmMain::Send()
@@ -203,6 +235,8 @@ void FrmMain::ScaleConfig()
 
 void FrmMain::Exit()
 {
+    if (!settlePasswords())
+        return;
     m_session.close();
     accept();
 }

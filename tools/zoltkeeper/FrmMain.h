@@ -42,7 +42,9 @@ public:
 
     // The commands behind the buttons.
     void Edit();
-    void Save();
+    // Save: false when nothing was stored (a box refused, no right, a
+    // failure; each said or reported).
+    bool Save();
     void Send();
     void Delete();
     void ScaleConfig();
@@ -50,10 +52,18 @@ public:
 
     QLineEdit* box(int mode) const { return m_boxes[static_cast<size_t>(mode)]; }
     Glosspush* button(const char* name) const;
+    // Whether the boxes hold passwords typed since Edit and not saved.
+    bool hasUnsavedPasswords() const;
+
+    // Escape and the title bar's close end the program as Exit does, after
+    // the question when passwords typed are not saved.
+    void reject() override;
 
 private:
     void build();
     void lockBoxes(bool locked);
+    ModeTexts boxTexts() const;
+    bool settlePasswords();
 
     ZoltkeeperSession& m_session;
     kitlib::KitScalePicker m_picker;
@@ -68,6 +78,8 @@ private:
     Glosspush* cmdDelete = nullptr;
     Glosspush* cmdScaleConfig = nullptr;
     Glosspush* cmdExit = nullptr;
+    // The boxes as Edit filled them.
+    ModeTexts m_shownTexts;
 };
 
 } // namespace zd::keeper

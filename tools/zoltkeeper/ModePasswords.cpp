@@ -1,46 +1,14 @@
 #include "tools/zoltkeeper/ModePasswords.h"
 
 #include "common/ErrorReporter.h"
-#include "common/TextNumbers.h"
 #include "platform/db.h"
-#include "platform/hexdigit.h"
 
-#include <cmath>
-#include <limits>
+#include <QRegularExpression>
 
 namespace zd::keeper {
 namespace {
 
 const QString kDefault = QStringLiteral("Default");
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-// "&H..." or "&O..." (or "&" and octal digits): the digits up to the first
-// that does not belong, as a 16-bit number when they fit 16 bits.
-std::optional<qint32> radixNumber(QStringView text)
-{
-    int base = 8;
-    qsizetype i = 1;
-    if (i < text.size() && (text[i] == u'H' || text[i] == u'h')) {
-        base = 16;
-        ++i;
-    } else if (i < text.size() && (text[i] == u'O' || text[i] == u'o')) {
-        ++i;
-    }
-    quint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = zd::hexDigitValue(text[i].unicode());
-        if (digit < 0 || digit >= base)
-            break;
-        value = value * base + static_cast<quint64>(digit);
-        if (value > 0xFFFFFFFFull)
-            return std::nullopt;
-    }
-    return value <= 0xFFFF ? qint32(qint16(quint16(value))) : qint32(quint32(value));
-}
 
 } // namespace
 
@@ -57,21 +25,22 @@ const std::array<const char*, 8>& ModePasswords::columns()
     return names;
 }
 
-std::optional<qint32> ModePasswords::ModeNumber(const QString& text)
+std::optional<qint32> ModePasswords::ModeNumber(const QString& text, bool* tooLarge)
 {
-    qsizetype start = 0;
-    while (start < text.size() && isBlank(text[start]))
-        ++start;
-    if (start < text.size() && text[start] == u'&')
-        return radixNumber(QStringView(text).mid(start));
-    bool overflow = false;
-    const double value = TextNumbers::leadingNumber(text, &overflow);
-    if (overflow || std::fabs(value) > 4e9)
+    if (tooLarge)
+        *tooLarge = false;
+    static const QRegularExpression shown(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
+    const QString figures = text.trimmed();
+    if (!shown.match(figures).hasMatch() || figures == QLatin1String("-0"))
         return std::nullopt;
-    const qint64 rounded = TextNumbers::roundHalfEven(value);
-    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+    bool fits = false;
+    const qint32 number = figures.toInt(&fits);
+    if (!fits) {
+        if (tooLarge)
+            *tooLarge = true;
         return std::nullopt;
-    return static_cast<qint32>(rounded);
+    }
+    return number;
 }
 
 std::optional<ModeTexts> ModePasswords::Load(db::Database& main, ErrorReporter& reporter)

@@ -26,13 +26,12 @@ public:
     static const std::array<const char*, 8>& modes();      // "X", "S", ...
     static const std::array<const char*, 8>& columns();    // "PWD_XMode", ...
 
-    // A box's text as a number: its leading number (blanks skipped; sign,
-    // decimal point and exponent read; "&H" and "&O" begin hexadecimal and
-    // octal numbers, up to four digits' worth a 16-bit and up to eight a
-    // 32-bit one; reading stops at the first other character; nothing
-    // readable is 0), rounded half to even. Nothing when it does not fit
-    // 32 bits.
-    static std::optional<qint32> ModeNumber(const QString& text);
+    // A box's text as the number it shows: figures, a minus sign before a
+    // negative number, blanks around them. Anything else (letters, a point,
+    // "&H", leading zeros, an empty box) would be stored as a number other
+    // than the one shown, so it gives nothing; so does a number beyond 32
+    // bits, with *tooLarge set.
+    static std::optional<qint32> ModeNumber(const QString& text, bool* tooLarge = nullptr);
 
     // The stored row's values as texts; nothing when there is none or it
     // cannot be read (reported).

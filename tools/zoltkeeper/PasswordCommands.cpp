@@ -60,13 +60,16 @@ PasswordCommands::Outcome PasswordCommands::Save(const ModeTexts& texts, int* ba
         return Outcome::Refused;
     ModeValues values{};
     for (size_t i = 0; i < texts.size(); ++i) {
-        const std::optional<qint32> number = ModePasswords::ModeNumber(texts[i]);
+        bool tooLarge = false;
+        const std::optional<qint32> number = ModePasswords::ModeNumber(texts[i], &tooLarge);
         if (!number) {
             if (badMode)
                 *badMode = static_cast<int>(i);
+            // The scale would get a password nobody typed: nothing is stored.
+            const QString key = tooLarge ? QStringLiteral("msgNumberTooLarge") : QStringLiteral("msgNotAPassword");
             MessageBoxes::show(nullptr, QString::fromLatin1(ZoltkeeperSession::kProgram),
-                               m_session.text(QString::fromLatin1(kForm), QStringLiteral("msgNumberTooLarge"))
-                                   .arg(QString::fromLatin1(ModePasswords::modes()[i])),
+                               m_session.text(QString::fromLatin1(kForm), key)
+                                   .arg(QString::fromLatin1(ModePasswords::modes()[i]), texts[i].trimmed()),
                                QMessageBox::Ok, QMessageBox::Warning);
             return Outcome::Failed;
         }

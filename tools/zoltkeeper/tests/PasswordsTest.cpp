@@ -12,25 +12,32 @@ using zd::keeper::ModeTexts;
 using zd::keeper::PasswordCommands;
 using Outcome = zd::keeper::PasswordCommands::Outcome;
 
-TEST(ModeNumber, ABoxReadsAsItsLeadingNumberRoundedHalfToEven)
+// A box is stored only as the number it shows: anything that would reach
+// the scale as a password nobody typed reads as nothing.
+TEST(ModeNumber, ABoxReadsOnlyAsTheWholeNumberItShows)
 {
     struct Case {
         const char* text;
         std::optional<qint32> number;
+        bool tooLarge;
     };
     const Case cases[] = {
-        {"12ab", 12},        {"abc", 0},          {"", 0},             {"1.5", 2},
-        {"2.5", 2},          {"3.5", 4},          {"-2.5", -2},        {"  42", 42},
-        {"1 2", 12},         {"+7", 7},           {"1e3", 1000},       {"12345678", 12345678},
-        {"&HFF", 255},       {"&hff", 255},       {"&HFFFF", -1},      {"&H8000", -32768},
-        {"&H10000", 65536},  {"&HFFFFFFF", 268435455}, {"&O17", 15},   {"&17", 15},
-        {"&H1G", 1},         {"&H", 0},           {"&O8", 0},          {"-", 0},
-        {"2147483647", 2147483647},     {"-2147483648", std::numeric_limits<qint32>::min()},
-        {"2147483648", std::nullopt},   {"1e10", std::nullopt},   {"-1e10", std::nullopt},
-        {"9e99999", std::nullopt},      {"&HFFFFFFFF", -1},       {"&H1FFFFFFFF", std::nullopt},
+        {"1234", 1234, false},         {"0", 0, false},           {"  42 ", 42, false},
+        {"-7", -7, false},             {"99999999", 99999999, false},
+        {"2147483647", 2147483647, false},
+        {"-2147483648", std::numeric_limits<qint32>::min(), false},
+        {"abc", std::nullopt, false},  {"12ab", std::nullopt, false}, {"", std::nullopt, false},
+        {"   ", std::nullopt, false},  {"1.5", std::nullopt, false},  {"2,5", std::nullopt, false},
+        {"&HFF", std::nullopt, false}, {"0012", std::nullopt, false}, {"-0", std::nullopt, false},
+        {"+7", std::nullopt, false},   {"1 2", std::nullopt, false},  {"1e3", std::nullopt, false},
+        {"-", std::nullopt, false},    {"2147483648", std::nullopt, true},
+        {"-2147483649", std::nullopt, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ModePasswords::ModeNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+    for (const Case& c : cases) {
+        bool tooLarge = !c.tooLarge;
+        EXPECT_EQ(ModePasswords::ModeNumber(QString::fromLatin1(c.text), &tooLarge), c.number) << c.text;
+        EXPECT_EQ(tooLarge, c.tooLarge) << c.text;
+    }
 }
 
 TEST(ScaleLists, EveryLineEndsWithCrLfAndASendNamesRecordOne)
@@ -72,8 +79,8 @@ TEST_F(Commands, SaveComesOnlyAfterEditAndStoresTheNumbersOfTheBoxes)
     EXPECT_EQ(commands->Edit(&stored), Outcome::Done);
     EXPECT_FALSE(stored.has_value());
     EXPECT_TRUE(commands->editing());
-    EXPECT_EQ(commands->Save(Texts({"12ab", "abc", "", "1.5", "2.5", "&HFF", "-7", "99999999"})), Outcome::Done);
-    EXPECT_EQ(Stored(), QStringList{"1:12,0,0,2,2,255,-7,99999999"});
+    EXPECT_EQ(commands->Save(Texts({"12", "0", " 7 ", "1", "2", "255", "-7", "99999999"})), Outcome::Done);
+    EXPECT_EQ(Stored(), QStringList{"1:12,0,7,1,2,255,-7,99999999"});
     EXPECT_FALSE(commands->editing());
     EXPECT_EQ(commands->Save(Texts({"9", "9", "9", "9", "9", "9", "9", "9"})), Outcome::Cancelled);
 
@@ -95,12 +102,38 @@ TEST_F(Commands, ANumberBeyond32BitsIsRefusedBeforeAnythingIsWritten)
     std::optional<ModeTexts> stored;
     ASSERT_EQ(commands->Edit(&stored), Outcome::Done);
     int bad = -1;
-    EXPECT_EQ(commands->Save(Texts({"1", "2", "3", "4", "1e10", "6", "7", "8"}), &bad), Outcome::Failed);
+    EXPECT_EQ(commands->Save(Texts({"1", "2", "3", "4", "2147483648", "6", "7", "8"}), &bad), Outcome::Failed);
     EXPECT_EQ(bad, 4);
     EXPECT_EQ(Stored(), QStringList{"1:1,1,1,1,1,1,1,1"});
     EXPECT_TRUE(commands->editing());
     ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
     EXPECT_TRUE(zd::MessageBoxes::history().first().text.startsWith(QStringLiteral("The password of the U mode")));
+}
+
+// A box whose text is no whole number is refused out loud, naming the mode
+// and what it holds; nothing is stored and editing goes on.
+TEST_F(Commands, ABoxThatHoldsNoWholeNumberIsRefusedAndNothingIsStored)
+{
+    Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, PWD_UMode, "
+                        "PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    auto commands = Make();
+    std::optional<ModeTexts> stored;
+    ASSERT_EQ(commands->Edit(&stored), Outcome::Done);
+    for (const char* typed : {"abc", "12ab", "", "1.5", "&HFF", "0012"}) {
+        zd::MessageBoxes::clearHistory();
+        int bad = -1;
+        EXPECT_EQ(commands->Save(Texts({"1", "2", "3", "4", "5", "6", typed, "8"}), &bad), Outcome::Failed) << typed;
+        EXPECT_EQ(bad, 6) << typed;
+        EXPECT_EQ(Stored(), QStringList{"1:1,1,1,1,1,1,1,1"}) << typed;
+        EXPECT_TRUE(commands->editing());
+        const auto shown = zd::MessageBoxes::history();
+        ASSERT_EQ(shown.size(), 1) << typed;
+        EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("The password of the D mode reads \"%1\": a password is "
+                                                             "a whole number")
+                                                 .arg(QString::fromLatin1(typed))))
+            << shown[0].text.toStdString();
+    }
 }
 
 TEST_F(Commands, AFailingSaveKeepsTheStoredRowAndLogsNoPassword)

@@ -75,22 +75,99 @@ TEST_F(Window, EditOpensTheBoxesSaveStoresAndLocksThem)
     EXPECT_TRUE(w->box(7)->isEnabled());
     EXPECT_TRUE(w->box(0)->hasFocus());
     EXPECT_TRUE(w->button("cmdSave")->isEnabled());
-    const char* typed[] = {"1111", "2222", "12ab", "", "1.5", "2.5", "&H10", "88888888"};
+    const char* typed[] = {"1111", "2222", "abc", "4", "5", "6", "7", "88888888"};
     for (int i = 0; i < 8; ++i) {
         w->box(i)->clear();
         QTest::keyClicks(w->box(i), QString::fromLatin1(typed[i]));
     }
+    // "abc" would reach the scales as 0: refused out loud, the focus on its
+    // box, everything typed kept and nothing stored.
     Click(*w, "cmdSave");
-    EXPECT_EQ(Stored(), QStringList{"1:1111,2222,12,0,2,2,16,88888888"});
+    EXPECT_TRUE(Stored().isEmpty());
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_TRUE(zd::MessageBoxes::history()[0].text.startsWith(QStringLiteral("The password of the Z mode reads \"abc\"")));
+    EXPECT_EQ(QApplication::focusWidget(), w->box(2));
+    EXPECT_EQ(w->box(2)->selectedText(), QStringLiteral("abc"));
+    EXPECT_TRUE(w->box(0)->isEnabled());
+    EXPECT_TRUE(w->button("cmdSave")->isEnabled());
+    QTest::keyClicks(w->box(2), QStringLiteral("3"));
+    Click(*w, "cmdSave");
+    EXPECT_EQ(Stored(), QStringList{"1:1111,2222,3,4,5,6,7,88888888"});
     EXPECT_FALSE(w->box(0)->isEnabled());
     EXPECT_FALSE(w->button("cmdSave")->isEnabled());
 
-    // Edit shows the stored values.
+    // Edit shows the stored values, as they were typed.
     for (int i = 0; i < 8; ++i)
         w->box(i)->clear();
     Click(*w, "cmdEdit");
-    EXPECT_EQ(w->box(2)->text(), QStringLiteral("12"));
-    EXPECT_EQ(w->box(7)->text(), QStringLiteral("88888888"));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(w->box(i)->text(), QString::fromLatin1(i == 2 ? "3" : typed[i]));
+}
+
+// Escape, the title bar's close and Exit end the program; passwords typed
+// and not saved are put to the user first: Cancel keeps the window and every
+// box, No drops them, Yes saves them (a box that cannot be saved keeps the
+// window open).
+TEST_F(Window, PasswordsTypedAndNotSavedAreNotDroppedWithoutAQuestion)
+{
+    Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, PWD_UMode, "
+                        "PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    enum class Way { Escape, Close, Exit };
+    struct Case {
+        const char* what;
+        Way way;
+        const char* typed;
+        QMessageBox::StandardButton answer;
+        bool stays;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Escape, Cancel", Way::Escape, "4242", QMessageBox::Cancel, true, "1:1,1,1,1,1,1,1,1"},
+        {"Escape, No", Way::Escape, "4242", QMessageBox::No, false, "1:1,1,1,1,1,1,1,1"},
+        {"Escape, the default Yes", Way::Escape, "4242", QMessageBox::NoButton, false, "1:4242,1,1,1,1,1,1,1"},
+        {"close, Cancel", Way::Close, "4242", QMessageBox::Cancel, true, "1:1,1,1,1,1,1,1,1"},
+        {"close, Yes with a box refused", Way::Close, "42x", QMessageBox::Yes, true, "1:1,1,1,1,1,1,1,1"},
+        {"Exit, No", Way::Exit, "4242", QMessageBox::No, false, "1:1,1,1,1,1,1,1,1"},
+        {"Exit, Yes", Way::Exit, "77", QMessageBox::Yes, false, "1:77,1,1,1,1,1,1,1"},
+    };
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("UPDATE PASSWORD SET PWD_XMode = 1"));
+        auto w = Show();
+        Click(*w, "cmdEdit");
+        w->box(0)->selectAll();
+        QTest::keyClicks(w->box(0), QString::fromLatin1(c.typed));
+        zd::MessageBoxes::clearHistory();
+        zd::MessageBoxes::setPresetAnswer(c.answer);
+        switch (c.way) {
+        case Way::Escape:
+            QTest::keyClick(w->box(0), Qt::Key_Escape);
+            break;
+        case Way::Close:
+            w->close();
+            break;
+        case Way::Exit:
+            Click(*w, "cmdExit");
+            break;
+        }
+        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+        const auto shown = zd::MessageBoxes::history();
+        ASSERT_GE(shown.size(), 1) << c.what;
+        EXPECT_EQ(shown[0].text, QStringLiteral("The mode passwords typed are not saved yet. Save them?")) << c.what;
+        EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << c.what;
+        EXPECT_EQ(w->isVisible(), c.stays) << c.what;
+        EXPECT_EQ(Stored(), QStringList{QString::fromLatin1(c.stored)}) << c.what;
+        if (c.stays) {
+            EXPECT_EQ(w->box(0)->text(), QString::fromLatin1(c.typed)) << c.what;
+            EXPECT_TRUE(w->box(0)->isEnabled()) << c.what;
+        }
+    }
+    // Nothing typed: Escape ends at once.
+    auto w = Show();
+    Click(*w, "cmdEdit");
+    zd::MessageBoxes::clearHistory();
+    QTest::keyClick(w->box(0), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
 }
 
 TEST_F(Window, TheConfigurationButtonShowsOnlyWithoutTheMainProgramBeside)
