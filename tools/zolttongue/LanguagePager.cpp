@@ -34,6 +34,15 @@ std::optional<LanguagePage> LanguagePager::GetLanguagePage(int page, const QStri
     return out;
 }
 
+std::optional<qint64> LanguagePager::RowsOf(const QString& eName)
+{
+    const auto counted =
+        m_session.QueryLangDB(QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE E_NAME = ?"), {eName});
+    if (!counted)
+        return std::nullopt;
+    return counted->value(0).toLongLong();
+}
+
 std::optional<QStringList> LanguagePager::FilterEntries()
 {
     const auto names =

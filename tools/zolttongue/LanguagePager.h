@@ -34,6 +34,9 @@ public:
     // GetLanguagePage with "redo": the kept filter again.
     std::optional<LanguagePage> Redo(int page) { return GetLanguagePage(page, m_filter); }
     const QString& filter() const { return m_filter; }
+    // How many rows the program eName has; the kept filter stays. nullopt
+    // when the query failed (reported).
+    std::optional<qint64> RowsOf(const QString& eName);
 
     // LoadENameListComboBox: "-1 : ALL", then "<n> : <E_NAME>" for each
     // program in name order, counted from 1; no entry at all when the table

@@ -60,10 +60,14 @@ bool LineEditorRows::Save(const QStringList& edited)
     if (!isLoaded())
         return false;
     const QString text = TextToSave(edited);
-    return m_session
-        .QueryLangDB(QStringLiteral("UPDATE tbl_LANGUAGE SET Other = ? WHERE ID = ?"),
-                     {text.isEmpty() ? QVariant() : QVariant(text), m_id})
-        .has_value();
+    if (!m_session
+             .QueryLangDB(QStringLiteral("UPDATE tbl_LANGUAGE SET Other = ? WHERE ID = ?"),
+                          {text.isEmpty() ? QVariant() : QVariant(text), m_id})
+             .has_value())
+        return false;
+    // The editor is not read again: what it shows is what was saved.
+    m_lines.other = edited;
+    return true;
 }
 
 } // namespace zd::tongue

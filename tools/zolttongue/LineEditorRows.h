@@ -45,6 +45,9 @@ public:
     // is loaded or the update fails (reported). An empty text is stored as
     // NULL, like a text nobody has written.
     bool Save(const QStringList& edited);
+    // Whether the translation lines differ from those loaded: typed work
+    // that loading another row or closing the window would drop.
+    bool Changed(const QStringList& edited) const { return isLoaded() && edited != m_lines.other; }
     // The text Save would store.
     QString TextToSave(const QStringList& edited) const;
 

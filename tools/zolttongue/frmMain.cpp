@@ -3,21 +3,26 @@
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/Named.h"
+#include "common/MessageBoxes.h"
 #include "common/SavedLine.h"
+#include "common/windows/UnsavedWork.h"
 #include "tools/zolttongue/ZolttongueSession.h"
 #include "tools/zolttongue/frmImport.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zd::tongue {
@@ -167,12 +172,27 @@ void frmMain::build()
     connect(cmdToLast, &QPushButton::clicked, this, [this] { SelectRow(RowButton::Last); });
     connect(cmdSave, &QPushButton::clicked, this, &frmMain::Save);
     connect(cmdImportOtherLang, &QPushButton::clicked, this, [this] { showImport(this); });
-    // A row chosen with the mouse or the keys loads its lines.
+    // A row chosen with the mouse or the keys loads its lines. Lines typed
+    // and not saved are asked about once the click or key has been handled:
+    // the list selects a row more than once on its way through one event.
     connect(wndLang, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (!m_filling)
+        if (m_filling)
+            return;
+        if (!hasUnsavedLines()) {
             loadFromSelection();
+        } else if (!m_rowPending) {
+            m_rowPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_rowPending = false;
+                loadFromSelection();
+            });
+        }
     });
-    connect(combEName->lineEdit(), &QLineEdit::returnPressed, this, &frmMain::Reset);
+    // An entry picked from the list applies at once; a typed name applies
+    // with Enter (taken here, so that the box does not pass it on a second
+    // time) or Reset.
+    connect(combEName, &QComboBox::activated, this, &frmMain::Reset);
+    combEName->lineEdit()->installEventFilter(this);
 
     FocusOrder::byLayout(this);
     cmdSave->setEnabled(false);
@@ -282,7 +302,23 @@ void frmMain::TurnPage(int page)
 
 void frmMain::Reset()
 {
-    showPage(m_pager.GetLanguagePage(m_page.page, LanguagePager::FilterName(combEName->currentText())));
+    const QString name = LanguagePager::FilterName(combEName->currentText());
+    if (!name.isEmpty()) {
+        const std::optional<qint64> rows = m_pager.RowsOf(name);
+        if (!rows)
+            return;
+        // A name no text belongs to would empty the list without a word:
+        // the list stays as it is, the typed name stays to be mended.
+        if (*rows == 0) {
+            MessageBoxes::show(this, windowTitle(),
+                               m_session.text(QStringLiteral("Global"), QStringLiteral("msgNoSuchProgram")).arg(name),
+                               QMessageBox::Ok, QMessageBox::Warning);
+            combEName->setFocus();
+            combEName->lineEdit()->selectAll();
+            return;
+        }
+    }
+    showPage(m_pager.GetLanguagePage(m_page.page, name));
 }
 
 void frmMain::SelectRow(RowButton button)
@@ -309,8 +345,73 @@ void frmMain::loadFromSelection()
     const qint64 id = idOfRow(selected.first().row());
     if (id == 0)
         return;
+    if (hasUnsavedLines()) {
+        // The row being edited chosen again keeps what was typed into it.
+        if (id == m_rows.loadedId() || !settleLines()) {
+            selectLoadedRow();
+            return;
+        }
+    }
     m_rows.Load(id);
     fillEditor();
+    // A save on the way refilled the page with the row it saved marked.
+    selectLoadedRow();
+}
+
+void frmMain::selectLoadedRow()
+{
+    m_filling = true;
+    wndLang->clearSelection();
+    for (int r = 0; r < wndLang->rowCount(); ++r) {
+        if (m_rows.isLoaded() && idOfRow(r) == m_rows.loadedId())
+            wndLang->selectRow(r);
+    }
+    m_filling = false;
+}
+
+QStringList frmMain::editedLines() const
+{
+    QStringList edited;
+    for (int r = 0; r < wndItemEditor->rowCount(); ++r) {
+        const QTableWidgetItem* item = wndItemEditor->item(r, 1);
+        edited << (item ? item->text() : QString());
+    }
+    return edited;
+}
+
+bool frmMain::hasUnsavedLines()
+{
+    commitEdit();
+    return m_rows.Changed(editedLines());
+}
+
+bool frmMain::settleLines()
+{
+    return UnsavedWork::settle(
+        this, windowTitle(),
+        m_session.text(QStringLiteral("Global"), QStringLiteral("msgTranslationNotSaved")).arg(m_rows.loadedId()),
+        [this] { return Save(); });
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == combEName->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Reset();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (hasUnsavedLines() && !settleLines()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmMain::fillEditor()
@@ -343,22 +444,19 @@ void frmMain::commitEdit()
     }
 }
 
-void frmMain::Save()
+bool frmMain::Save()
 {
     if (!m_rows.isLoaded())
-        return;
+        return false;
     commitEdit();
-    QStringList edited;
-    for (int r = 0; r < wndItemEditor->rowCount(); ++r) {
-        const QTableWidgetItem* item = wndItemEditor->item(r, 1);
-        edited << (item ? item->text() : QString());
-    }
+    const QStringList edited = editedLines();
     m_saved->forget();
     const qint64 id = m_rows.loadedId();
     if (!m_rows.Save(edited))
-        return;
+        return false;
     m_saved->say(m_session.text(QStringLiteral("Global"), QStringLiteral("msgTranslationSaved")).arg(id));
     showPage(m_pager.Redo(m_page.page));
+    return true;
 }
 
 } // namespace zd::tongue

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,7 +43,9 @@ public:
     void TurnPage(int page);          // the page buttons: "redo" with that page
     void Reset();                     // the filter
     void SelectRow(RowButton button); // the row buttons
-    void Save();
+    // Save: false when nothing was stored (nothing loaded, or the update
+    // failed and was reported).
+    bool Save();
 
     int currentPage() const { return m_page.page; }
     int pageCount() const { return m_page.pageCount; }
@@ -52,6 +55,12 @@ public:
     QComboBox* filterBox() const { return combEName; }
     // The ID of a row of the page list; 0 when there is none.
     qint64 idOfRow(int row) const;
+    // Whether the line editor holds translation lines not saved.
+    bool hasUnsavedLines();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -60,12 +69,19 @@ private:
     void loadFromSelection();
     void fillEditor();
     void commitEdit();
+    QStringList editedLines() const;
+    // Asks before the typed lines would be dropped; true when the caller may
+    // go on (saved or dropped).
+    bool settleLines();
+    void selectLoadedRow();
 
     ZolttongueSession& m_session;
     LanguagePager m_pager;
     LineEditorRows m_rows;
     LanguagePage m_page;
     bool m_filling = false;
+    // A row chosen while lines are unsaved waits for the event to end.
+    bool m_rowPending = false;
 
     QLabel* wndRepricer = nullptr;
     QLabel* lblEName = nullptr;

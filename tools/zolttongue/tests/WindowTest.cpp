@@ -11,6 +11,7 @@
 #include "tools/zolttongue/frmImport.h"
 #include "tools/zolttongue/frmMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -144,6 +145,55 @@ TEST_F(Window, AFilterChosenInTheListHoldsForLaterPagesUntilAllIsChosen)
     EXPECT_EQ(PageBox(w.get(), "txtPageCount"), QStringLiteral("3"));
 }
 
+// A typed program name that no text has would empty the list without a
+// word: it is refused out loud and the list stays; an entry picked from the
+// list, -1 : ALL too, applies at once.
+TEST_F(Window, AProgramWithoutTextsIsRefusedAndAPickedEntryAppliesAtOnce)
+{
+    auto w = Show();
+    QComboBox* filter = w->filterBox();
+    const int test = filter->findText(QStringLiteral("TEST.EXE"), Qt::MatchEndsWith);
+    ASSERT_GT(test, 0);
+    const qint64 top = w->idOfRow(0);
+    for (const bool byButton : {false, true}) {
+        zd::MessageBoxes::clearHistory();
+        filter->setFocus();
+        filter->lineEdit()->selectAll();
+        QTest::keyClicks(filter->lineEdit(), QStringLiteral("abc"));
+        if (byButton)
+            Click(w.get(), "cmdReset");
+        else
+            QTest::keyClick(filter->lineEdit(), Qt::Key_Return);
+        const auto shown = zd::MessageBoxes::history();
+        ASSERT_EQ(shown.size(), 1) << byButton << Shown();
+        EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("No text belongs to a program named \"abc\"")));
+        EXPECT_EQ(w->pageList()->rowCount(), 50);
+        EXPECT_EQ(w->idOfRow(0), top);
+        EXPECT_EQ(PageBox(w.get(), "txtPageCount"), QStringLiteral("3"));
+        EXPECT_EQ(filter->currentText(), QStringLiteral("abc"));
+        EXPECT_EQ(QApplication::focusWidget(), filter);
+        EXPECT_EQ(filter->lineEdit()->selectedText(), QStringLiteral("abc"));
+    }
+    // Picked from the list: applied at once, no Reset needed.
+    const auto pick = [&](int index) {
+        zd::MessageBoxes::clearHistory();
+        filter->showPopup();
+        QAbstractItemView* view = filter->view();
+        view->setCurrentIndex(filter->model()->index(index, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
+    };
+    pick(test);
+    const int testRows = Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE E_NAME = 'TEST.EXE'")).toInt();
+    EXPECT_EQ(PageBox(w.get(), "txtPageCount"), QString::number((testRows + 49) / 50));
+    EXPECT_EQ(w->pageList()->item(0, 1)->text(), QStringLiteral("TEST.EXE"));
+    pick(0);
+    EXPECT_EQ(filter->currentText(), QStringLiteral("-1 : ALL"));
+    EXPECT_EQ(PageBox(w.get(), "txtPageCount"), QStringLiteral("3"));
+    EXPECT_EQ(w->idOfRow(0), top);
+}
+
 TEST_F(Window, AChosenRowFillsTheLineEditorWhoseTranslationsAloneAreEditable)
 {
     auto w = Show();
@@ -178,6 +228,108 @@ TEST_F(Window, AChosenRowFillsTheLineEditorWhoseTranslationsAloneAreEditable)
     EXPECT_EQ(PageBox(w.get(), "txtPageNo"), QStringLiteral("3"));
     EXPECT_TRUE(w->pageList()->item(3, 0)->isSelected());
     EXPECT_EQ(w->pageList()->item(3, 4)->text(), other.replace(QStringLiteral("\r\n"), QStringLiteral(" \u00b6 ")));
+}
+
+// A translation typed and not saved is put to the user before another row
+// replaces it: Cancel stays with the row and every typed line, No drops the
+// lines, Yes saves them first. The row being edited chosen again keeps them.
+TEST_F(Window, ATypedTranslationIsNotDroppedByAnotherRowWithoutAQuestion)
+{
+    auto w = Show();
+    QTableWidget* list = w->pageList();
+    QTableWidget* editor = w->lineEditor();
+    // Types into the first line as a user does, the cell still open.
+    const auto type = [&](const QString& text) {
+        editor->setFocus();
+        editor->setCurrentCell(0, 1);
+        editor->editItem(editor->item(0, 1));
+        QWidget* cell = QApplication::focusWidget();
+        ASSERT_NE(cell, nullptr);
+        QTest::keyClicks(cell, text);
+    };
+    ClickRow(*w, 0);
+    const qint64 first = w->idOfRow(0);
+    const QString stored = Scalar(QStringLiteral("SELECT Other FROM tbl_LANGUAGE WHERE ID = ?"), {first}).toString();
+    type(QStringLiteral(" typed"));
+
+    struct Step {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        std::function<void()> leave;
+    };
+    const Step stays[] = {
+        {"a click on another row", QMessageBox::Cancel, [&] { ClickRow(*w, 3); }},
+        {"a row button", QMessageBox::Cancel, [&] { Click(w.get(), "cmdToLast"); }},
+        {"the arrow key", QMessageBox::Cancel, [&] { QTest::keyClick(list, Qt::Key_Down); }},
+    };
+    for (const Step& step : stays) {
+        zd::MessageBoxes::clearHistory();
+        zd::MessageBoxes::setPresetAnswer(step.answer);
+        step.leave();
+        QCoreApplication::processEvents();
+        const auto shown = zd::MessageBoxes::history();
+        ASSERT_EQ(shown.size(), 1) << step.what << Shown();
+        EXPECT_EQ(shown[0].text, QStringLiteral("The translation of text %1 is not saved yet. Save it?").arg(first));
+        EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(w->editorRows().loadedId(), first) << step.what;
+        EXPECT_EQ(editor->item(0, 1)->text(), stored + QStringLiteral(" typed")) << step.what;
+        EXPECT_TRUE(list->item(0, 0)->isSelected()) << step.what;
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1) << step.what;
+    }
+    // The same row again: nothing to ask, nothing lost.
+    zd::MessageBoxes::clearHistory();
+    ClickRow(*w, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
+    EXPECT_EQ(editor->item(0, 1)->text(), stored + QStringLiteral(" typed"));
+
+    // No: the next row loads and the typed line is gone, the table unchanged.
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    ClickRow(*w, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->editorRows().loadedId(), w->idOfRow(1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Other FROM tbl_LANGUAGE WHERE ID = ?"), {first}).toString(), stored);
+
+    // Yes (the default): saved, then the chosen row loads and stays chosen.
+    const qint64 second = w->idOfRow(1);
+    type(QStringLiteral("deux"));
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    ClickRow(*w, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->editorRows().loadedId(), w->idOfRow(4));
+    EXPECT_TRUE(list->item(4, 0)->isSelected());
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Other FROM tbl_LANGUAGE WHERE ID = ?"), {second})
+                    .toString()
+                    .endsWith(QStringLiteral("deux")));
+    // Lines saved and unchanged since: the close asks nothing.
+    zd::MessageBoxes::clearHistory();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
+}
+
+// Closing the window with a typed translation asks first; Cancel keeps the
+// window and the line, Yes saves it.
+TEST_F(Window, ATypedTranslationIsNotDroppedByTheCloseWithoutAQuestion)
+{
+    auto w = Show();
+    Click(w.get(), "cmdLastPage");
+    ClickRow(*w, 2);
+    const qint64 id = w->idOfRow(2);
+    ASSERT_EQ(w->lineEditor()->rowCount(), 2);
+    w->lineEditor()->item(1, 1)->setText(QStringLiteral("Ligne deux"));
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lineEditor()->item(1, 1)->text(), QStringLiteral("Ligne deux"));
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_EQ(zd::MessageBoxes::history()[0].text,
+              QStringLiteral("The translation of text %1 is not saved yet. Save it?").arg(id));
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Other FROM tbl_LANGUAGE WHERE ID = ?"), {id})
+                    .toString()
+                    .endsWith(QStringLiteral("\r\nLigne deux")));
 }
 
 TEST_F(Window, SaveWritesTheLoadedRowAfterThePageHasChanged)
