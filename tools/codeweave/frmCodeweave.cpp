@@ -1,6 +1,7 @@
 #include "tools/codeweave/frmCodeweave.h"
 
 #include "common/SavedLine.h"
+#include "common/windows/UnsavedWork.h"
 #include "common/FocusOrder.h"
 #include "common/FormTranslator.h"
 #include "common/Named.h"
@@ -10,6 +11,7 @@
 #include "tools/codeweave/CodeweaveSession.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -128,7 +130,7 @@ void frmCodeweave::build()
     m_saved = new SavedLine(this);
     layout->addWidget(m_saved);
 
-    connect(cboCodeweaveFileNo, &QComboBox::currentIndexChanged, this, [this] { LoadFormat(); });
+    connect(cboCodeweaveFileNo, &QComboBox::currentIndexChanged, this, &frmCodeweave::formatChosen);
     for (QRadioButton* option : {optF2, optF1F2, optNoF1F2})
         connect(option, &QRadioButton::toggled, this, [this] { SetCaption(); });
     for (QCheckBox* check : {chk_MidCD, chk_LastCD, chk_LastByte})
@@ -230,16 +232,49 @@ void frmCodeweave::LoadFormat()
     const std::optional<CodeweaveFormat> stored = m_store->load(currentFormat(), &failed);
     if (failed)
         m_session.reporter().report(QStringLiteral("LoadFormat"), m_store->lastError());
+    m_shownNumber = currentFormat();
     if (stored) {
         showFormat(*stored);
+    } else {
+        // A number without a format shows the defaults; the check boxes stay.
+        CodeweaveFormat defaults;
+        defaults.midCD = chk_MidCD->isChecked();
+        defaults.lastCD = chk_LastCD->isChecked();
+        defaults.lastByte = chk_LastByte->isChecked();
+        showFormat(defaults);
+    }
+    m_shown = format();
+}
+
+void frmCodeweave::formatChosen()
+{
+    const int chosenNumber = currentFormat();
+    if (chosenNumber != m_shownNumber && formatEdited()) {
+        // The question and a save on the way concern the format shown,
+        // under its own number.
+        const QSignalBlocker block(cboCodeweaveFileNo);
+        cboCodeweaveFileNo->setCurrentIndex(m_shownNumber - 1);
+        if (!settleEdits())
+            return;
+        cboCodeweaveFileNo->setCurrentIndex(chosenNumber - 1);
+    }
+    LoadFormat();
+}
+
+bool frmCodeweave::settleEdits()
+{
+    return UnsavedWork::settle(this, windowTitle(),
+                               m_session.text(kForm, QStringLiteral("msgFormatNotSaved")).arg(m_shownNumber),
+                               [this] { return saveFormat(m_shownNumber); });
+}
+
+void frmCodeweave::closeEvent(QCloseEvent* event)
+{
+    if (formatEdited() && !settleEdits()) {
+        event->ignore();
         return;
     }
-    // A number without a format shows the defaults; the check boxes stay.
-    CodeweaveFormat defaults;
-    defaults.midCD = chk_MidCD->isChecked();
-    defaults.lastCD = chk_LastCD->isChecked();
-    defaults.lastByte = chk_LastByte->isChecked();
-    showFormat(defaults);
+    QWidget::closeEvent(event);
 }
 
 void frmCodeweave::SetCaption()
@@ -250,9 +285,13 @@ void frmCodeweave::SetCaption()
 
 bool frmCodeweave::Save()
 {
+    return saveFormat(currentFormat());
+}
+
+bool frmCodeweave::saveFormat(int number)
+{
     if (!m_store)
         return false;
-    const int number = currentFormat();
     m_saved->forget();
     switch (m_store->save(number, format(), cboBarCodeType->currentText())) {
     case CodeweaveStore::Saved::Failed:
@@ -264,6 +303,8 @@ bool frmCodeweave::Save()
     case CodeweaveStore::Saved::Saved:
         break;
     }
+    m_shown = format();
+    m_shownNumber = number;
     m_saved->say(m_session.text(kForm, QStringLiteral("msgFormatSaved")).arg(number));
     if (!m_session.rememberFormat(number))
         m_session.reporter().report(QStringLiteral("cmdSave"),

@@ -10,6 +10,7 @@
 #include <memory>
 
 class Glosspush;
+class QCloseEvent;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -47,6 +48,8 @@ public:
     void LoadFormat();
     bool Save();
     void Send();
+    // Whether the window shows a format other than the one last loaded or saved.
+    bool formatEdited() const { return format() != m_shown; }
 
     // The line that confirms a save.
     SavedLine* savedLine() const { return m_saved; }
@@ -71,15 +74,26 @@ public:
     Glosspush* cmdSend = nullptr;
     Glosspush* cmdExit = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void build();
     void showFormat(const CodeweaveFormat& format);
     void SetCaption();
+    // A number chosen in the list: the edits of the format shown are
+    // settled first, and a Cancel keeps that format and its number.
+    void formatChosen();
+    bool saveFormat(int number);
+    bool settleEdits();
 
     CodeweaveSession& m_session;
     std::unique_ptr<CodeweaveStore> m_store;
     std::unique_ptr<kitlib::ScalePicker> m_ownPicker;
     CodeweaveFormat::Layout m_layout;
+    // The format as loaded or last saved, and its number.
+    CodeweaveFormat m_shown;
+    int m_shownNumber = 1;
     SavedLine* m_saved = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,64 @@ TEST_F(CodeweaveTest, AMissingBarcodeRowIsReportedAndTheFormatKept)
     ASSERT_TRUE(w.Save());
     EXPECT_EQ(Row(5).size(), 11);
     EXPECT_NE(Shown().find("no row 37"), std::string::npos) << Shown();
+}
+
+// Edits of the format shown are put to the user before another number or
+// the Exit would drop them: Cancel keeps the format, its number and every
+// edit; No drops them; Yes saves them under their own number first.
+TEST_F(CodeweaveTest, EditsAreNotDroppedByAnotherNumberOrTheExitWithoutAQuestion)
+{
+    frmCodeweave& w = Open();
+    w.show();
+    const QString question = QStringLiteral("The changes to barcode format %1 are not saved yet. Save them?");
+    const auto nextNumber = [&](QMessageBox::StandardButton answer) {
+        zd::MessageBoxes::clearHistory();
+        zd::MessageBoxes::setPresetAnswer(answer);
+        w.cboCodeweaveFileNo->setFocus();
+        QTest::keyClick(w.cboCodeweaveFileNo, Qt::Key_Down);
+        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    };
+    w.cboData1Shift->setCurrentIndex(1);
+    nextNumber(QMessageBox::Cancel);
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_EQ(zd::MessageBoxes::history()[0].text, question.arg(1));
+    EXPECT_EQ(zd::MessageBoxes::history()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(w.currentFormat(), 1);
+    EXPECT_EQ(w.cboData1Shift->currentIndex(), 1);
+    EXPECT_TRUE(Row(1).isEmpty());
+
+    nextNumber(QMessageBox::No);
+    EXPECT_EQ(w.currentFormat(), 2);
+    EXPECT_EQ(w.cboData1Shift->currentIndex(), 0);
+    EXPECT_TRUE(Row(1).isEmpty());
+
+    w.optF1F2->setChecked(true);
+    nextNumber(QMessageBox::Yes);
+    EXPECT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_EQ(w.currentFormat(), 3);
+    ASSERT_EQ(Row(2).size(), 11);
+    EXPECT_EQ(Row(2).at(0).toInt(), 1);
+    EXPECT_TRUE(Row(3).isEmpty());
+
+    // A number chosen without edits asks nothing.
+    nextNumber(QMessageBox::Cancel);
+    EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
+    EXPECT_EQ(w.currentFormat(), 4);
+
+    // Exit (and the title bar's close) with an edit.
+    w.chk_MidCD->setChecked(!w.chk_MidCD->isChecked());
+    const bool mid = w.chk_MidCD->isChecked();
+    zd::MessageBoxes::clearHistory();
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.chk_MidCD->isChecked(), mid);
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_EQ(zd::MessageBoxes::history()[0].text, question.arg(4));
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    EXPECT_TRUE(w.close());
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    EXPECT_TRUE(Row(4).isEmpty());
 }
 
 struct PickedScales : zd::kitlib::ScalePicker {
