@@ -26,6 +26,7 @@ void PriceEditorState::clear()
     m_values = QStringList();
     for (int i = 0; i < m_fields.size(); ++i)
         m_values << QString();
+    m_loadedValues = m_values;
     m_loaded.reset();
 }
 
@@ -34,7 +35,15 @@ void PriceEditorState::load(qint32 pluNo, const QStringList& values)
     clear();
     for (int i = 0; i < m_values.size() && i < values.size(); ++i)
         m_values[i] = values.at(i);
+    m_loadedValues = m_values;
     m_loaded = pluNo;
+}
+
+bool PriceEditorState::edited(std::optional<double> priceBox, std::optional<double> usedByBox) const
+{
+    if (!m_loaded)
+        return false;
+    return priceBox.value_or(0) != price() || usedByBox.value_or(0) != usedByDays() || m_values != m_loadedValues;
 }
 
 int PriceEditorState::position(const QString& column) const

@@ -44,6 +44,10 @@ public:
     QString commodityEditInput() const;
     void applyCommodityEdit(const QString& result);
 
+    // Whether the boxes or the commodity text differ from the PLU as it was
+    // loaded: typed work that another query or closing the window would drop.
+    bool edited(std::optional<double> priceBox, std::optional<double> usedByBox) const;
+
     enum class SaveCheck {
         Nothing,     // the box is empty or 0: nothing to do
         NotQueried,  // the box names another PLU than the one queried
@@ -73,6 +77,7 @@ private:
 
     const PluFieldTable& m_fields;
     QStringList m_values;
+    QStringList m_loadedValues;
     std::optional<qint32> m_loaded;
 };
 

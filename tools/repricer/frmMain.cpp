@@ -13,6 +13,7 @@
 #include "common/PluPageQuery.h"
 #include "common/ScaleTextCodec.h"
 #include "common/TextEditor.h"
+#include "common/windows/UnsavedWork.h"
 #include "common/windows/frmReportPreview.h"
 #include "controls/Glosspush.h"
 #include "exchange/link/KVZTCP.h"
@@ -21,6 +22,7 @@
 #include "tools/repricer/RepricerProgram.h"
 #include "tools/repricer/RepricerStore.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -253,6 +255,16 @@ void frmMain::ShowPriceEditor()
 void frmMain::QueryPLUForEditor()
 {
     const std::optional<double> box = txtQueryByPLUNo->value();
+    if (hasUnsavedEdits()) {
+        // The question and a save on the way concern the PLU in the editor;
+        // a Cancel stays with it, its number back in the box.
+        const double loaded = static_cast<double>(*m_state.loadedPlu());
+        if (!settleEdits()) {
+            txtQueryByPLUNo->setValue(loaded);
+            return;
+        }
+        txtQueryByPLUNo->setValue(box);
+    }
     const qint32 pluNo = PriceEditorState::pluNumberOf(box.value_or(0));
     const std::optional<QStringList> values = pluNo > 0 ? m_store->QueryPLUForEditor(pluNo) : std::nullopt;
     if (!values) {
@@ -266,9 +278,9 @@ void frmMain::QueryPLUForEditor()
     ShowPriceEditor();
 }
 
-bool frmMain::SaveToDatabase(int mark)
+bool frmMain::SaveToDatabase(int mark, std::optional<double> number)
 {
-    switch (m_state.checkSave(txtQueryByPLUNo->value())) {
+    switch (m_state.checkSave(number ? number : txtQueryByPLUNo->value())) {
     case PriceEditorState::SaveCheck::Nothing:
         return false;
     case PriceEditorState::SaveCheck::NotQueried:
@@ -307,10 +319,37 @@ bool frmMain::SaveToDatabase(int mark)
 
 void frmMain::Update()
 {
-    if (!SaveToDatabase(RepricerStore::kChanged))
-        return;
+    updatePlu();
+}
+
+bool frmMain::updatePlu(std::optional<double> number)
+{
+    if (!SaveToDatabase(RepricerStore::kChanged, number))
+        return false;
     RefreshGrid();
     enableCancel();
+    return true;
+}
+
+bool frmMain::hasUnsavedEdits() const
+{
+    return m_state.edited(txtPrice->value(), txtUsedByDate->value());
+}
+
+bool frmMain::settleEdits()
+{
+    const qint32 pluNo = m_state.loadedPlu().value_or(0);
+    return UnsavedWork::settle(this, windowTitle(), globalText(QStringLiteral("msgPluNotSaved")).arg(pluNo),
+                               [this, pluNo] { return updatePlu(static_cast<double>(pluNo)); });
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (hasUnsavedEdits() && !settleEdits()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmMain::CancelUpload()

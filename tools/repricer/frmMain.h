@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Glosspush;
+class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +65,8 @@ public:
     void ClearAll();
     void Upload();
     void EditCommodity();
+    // Whether the editor holds a price, days or text not saved.
+    bool hasUnsavedEdits() const;
 
     NumberBox* txtQueryByPLUNo = nullptr;
     NumberBox* txtPrice = nullptr;
@@ -78,13 +82,21 @@ public:
     Glosspush* cmdExit = nullptr;
     QTableView* wndPLUChPrice = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildWidgets();
     void ClearPriceEditor();
     void ShowPriceEditor();
-    // Saves the editor with the mark; false when nothing was saved (the
+    // Saves the editor with the mark into the PLU whose number stands in
+    // the box (or the number given); false when nothing was saved (the
     // reason shown or reported).
-    bool SaveToDatabase(int mark);
+    bool SaveToDatabase(int mark, std::optional<double> number = std::nullopt);
+    // Update of the PLU in the editor, or of the one given.
+    bool updatePlu(std::optional<double> number = std::nullopt);
+    // Asks before typed values would be dropped; true when the caller may go on.
+    bool settleEdits();
     void RefreshGrid();
     void enableCancel();
     bool ask(const QString& key);

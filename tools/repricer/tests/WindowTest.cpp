@@ -164,6 +164,87 @@ TEST_F(WindowTest, ASaveActsOnlyOnThePluThatWasQueried)
     EXPECT_NE(Shown().find("Query this PLU number first"), std::string::npos) << Shown();
 }
 
+// A price, days or name typed and not saved are put to the user before the
+// close or another query drops them: Cancel keeps the window and every typed
+// value, No drops them, Yes (the default) saves and marks the PLU first.
+TEST_F(WindowTest, TypedValuesAreNotDroppedByTheCloseOrAnotherQueryWithoutAQuestion)
+{
+    AddPlu(1001, 1);
+    AddPlu(1002, 1);
+    const QString question = QStringLiteral("The changes to PLU %1 are not saved yet. Save them?");
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool stays;
+        double stored;
+    };
+    const Case closes[] = {
+        {"Cancel", QMessageBox::Cancel, true, 1.5},
+        {"No", QMessageBox::No, false, 1.5},
+        {"Yes by default", QMessageBox::NoButton, false, 4.25},
+    };
+    for (const Case& c : closes) {
+        auto w = Open();
+        w->show();
+        Query(*w, 1001);
+        Type(w->txtPrice, QStringLiteral("4.25"));
+        zd::MessageBoxes::clearHistory();
+        zd::MessageBoxes::setPresetAnswer(c.answer);
+        QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+        zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+        ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << c.what << Shown();
+        EXPECT_EQ(zd::MessageBoxes::history()[0].text, question.arg(1001)) << c.what;
+        EXPECT_EQ(zd::MessageBoxes::history()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(w->isVisible(), c.stays) << c.what;
+        EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), c.stored) << c.what;
+        EXPECT_EQ(Marked().isEmpty(), c.stored == 1.5) << c.what;
+        if (c.stays)
+            EXPECT_EQ(w->txtPrice->value(), std::optional<double>(4.25)) << c.what;
+    }
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = 1.5, Print_Status = 0")));
+
+    auto w = Open();
+    w->show();
+    // Nothing typed: the close asks nothing.
+    Query(*w, 1001);
+    zd::MessageBoxes::clearHistory();
+    EXPECT_FALSE(w->hasUnsavedEdits());
+
+    // Another query: Cancel stays with the PLU edited, its number back in the box.
+    Type(w->txtUsedByDate, QStringLiteral("9"));
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Cancel);
+    Query(*w, 1002);
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1) << Shown();
+    EXPECT_EQ(w->state().loadedPlu(), std::optional<qint32>(1001));
+    EXPECT_EQ(w->txtQueryByPLUNo->value(), std::optional<double>(1001));
+    EXPECT_EQ(w->txtUsedByDate->value(), std::optional<double>(9));
+    // Yes: the PLU edited is saved and marked, then the other one shows.
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+    Query(*w, 1002);
+    EXPECT_EQ(Column(1001, "PLU_UBDate").toInt(), 9);
+    EXPECT_EQ(Column(1002, "PLU_UBDate").toInt(), 5);
+    EXPECT_EQ(Marked(), QList<int>{1001});
+    EXPECT_EQ(w->state().loadedPlu(), std::optional<qint32>(1002));
+    EXPECT_EQ(w->txtUsedByDate->value(), std::optional<double>(5));
+
+    // A name edited in the text editor counts as typed; a save refused (a
+    // price with more decimals than the scales take) keeps the window.
+    w->editText = [](const QString&) { return QStringLiteral("New name\r\n1"); };
+    w->EditCommodity();
+    EXPECT_TRUE(w->hasUnsavedEdits());
+    Type(w->txtPrice, QStringLiteral("1.234"));
+    zd::MessageBoxes::clearHistory();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 2) << Shown();
+    EXPECT_TRUE(zd::MessageBoxes::history()[1].text.startsWith(QStringLiteral("The price 1.234 has more decimals")));
+    EXPECT_EQ(Column(1002, "PLU_Commodity").toString(), QStringLiteral("Item 1002"));
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    EXPECT_TRUE(w->close());
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    EXPECT_EQ(Column(1002, "PLU_Commodity").toString(), QStringLiteral("Item 1002"));
+}
+
 TEST_F(WindowTest, AnUnknownPluClearsTheEditorAndSavesNothing)
 {
     AddPlu(1001, 1);
