@@ -179,8 +179,15 @@ bool frmMain::Backup()
     ErrorReporter::OneBox failures(text("msgBackDBFailed"), this);
     const bool ok = store.BackupDB(today);
     failures.show();
-    if (ok)
-        inform("msgBackDBComplete");
+    if (ok) {
+        // The user learns where the copy lies; a root whose text has no
+        // place for the folder still names it.
+        const QString folder = QDir::toNativeSeparators(store.folderOf(today));
+        const QString done = text("msgBackDBComplete");
+        MessageBoxes::show(this, QString::fromLatin1(ZoltvaultSession::kProgram),
+                           done.contains(QLatin1String("%1")) ? done.arg(folder) : done + u'\n' + folder,
+                           QMessageBox::Ok, QMessageBox::Information);
+    }
     else if (!failures.failed())
         MessageBoxes::showFailure(this, QString::fromLatin1(ZoltvaultSession::kProgram), text("msgBackDBFailed"),
                                   QStringLiteral("BackupDB "));

@@ -93,7 +93,10 @@ TEST_F(Window, BackupAsksFirstThenBacksUpPrunesAndSaysSo)
     zd::MessageBoxes::clearHistory();
     zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
     QTest::mouseClick(Button(w.get(), "cmdBackup"), Qt::LeftButton);
-    EXPECT_EQ(Texts().last(), QStringLiteral("The database was backed up.")) << Shown();
+    // The message names the folder the copy went into.
+    EXPECT_EQ(Texts().last(), QStringLiteral("The database was backed up into %1.")
+                                  .arg(QDir::toNativeSeparators(StoreFolder() + QStringLiteral("/2026-03-01"))))
+        << Shown();
     EXPECT_EQ(zd::MessageBoxes::history().last().title, QStringLiteral("Zoltvault"));
     EXPECT_EQ(PluNumbers(StoreFolder() + QStringLiteral("/2026-03-01/ZOLTDESK.mdb")), (QList<int>{1, 2}));
     EXPECT_FALSE(QFileInfo::exists(old));
