@@ -226,6 +226,8 @@ TEST_F(WindowTest, AnIntervalOfZeroIsRefusedWithTheFocusOnItsBox)
     EXPECT_TRUE(d->isVisible());
     ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
     EXPECT_EQ(zd::MessageBoxes::history()[0].text, QStringLiteral("The interval must lie between 1 and 1440 minutes."));
+    // Titled with the program, as its other boxes are, not with the dialog.
+    EXPECT_EQ(zd::MessageBoxes::history()[0].title, w.windowTitle());
     EXPECT_EQ(QApplication::focusWidget(), d->txtIntervalTime);
     EXPECT_EQ(d->txtIntervalTime->text(), QStringLiteral("0"));
     EXPECT_EQ(settingsFile(), before);
@@ -247,6 +249,7 @@ TEST_F(WindowTest, ASaveThatFailsKeepsTheDialogOpenAndSaysSo)
     EXPECT_TRUE(d->isVisible());
     ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
     EXPECT_TRUE(zd::MessageBoxes::history()[0].text.startsWith(QStringLiteral("The settings could not be saved:")));
+    EXPECT_EQ(zd::MessageBoxes::history()[0].title, w.windowTitle());
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("frmSetting.cmdOK_Click")));
     // Esc leaves it without saving.
     QTest::keyClick(d.data(), Qt::Key_Escape);

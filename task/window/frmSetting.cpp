@@ -199,7 +199,7 @@ void frmSetting::Save()
 {
     collect();
     if (!SettingsForm::IntervalAccepted(m_values.interval)) {
-        MessageBoxes::show(this, windowTitle(),
+        MessageBoxes::show(this, boxTitle(),
                            m_session.texts().text(kForm, QStringLiteral("msgIntervalRange")).arg(CycleSchedule::kMaxInterval),
                            QMessageBox::Ok, QMessageBox::Warning);
         txtIntervalTime->setFocus();
@@ -211,7 +211,7 @@ void frmSetting::Save()
     if (!SettingsForm::Save(m_session.mainDb(), m_session.folders(), m_values, &row, &error)) {
         // The dialog stays open with what was typed.
         m_session.log().ShowError(QStringLiteral("frmSetting.cmdOK_Click"), error);
-        MessageBoxes::show(this, windowTitle(),
+        MessageBoxes::show(this, boxTitle(),
                            m_session.texts().text(kForm, QStringLiteral("msgSaveFailed")) + QStringLiteral("\n\n") +
                                error,
                            QMessageBox::Ok, QMessageBox::Warning);
@@ -220,6 +220,12 @@ void frmSetting::Save()
     m_session.ApplySettings(row, m_values.retrieveTimes, m_values.retrieveEditable);
     m_saved = true;
     accept();
+}
+
+QString frmSetting::boxTitle() const
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    return owner && !owner->windowTitle().isEmpty() ? owner->windowTitle() : QString::fromLatin1(TaskTexts::kProgram);
 }
 
 void frmSetting::showEvent(QShowEvent* event)

@@ -59,6 +59,9 @@ private:
     void showValues(const SettingsValues& values);
     void collect();
     void fillList();
+    // The title of this dialog's message boxes: the program's, as every
+    // box of the task has it.
+    QString boxTitle() const;
 
     TaskSession& m_session;
     SettingsValues m_values;
