@@ -144,6 +144,11 @@ void frmMain::build()
     wndItemSet->setTabKeyNavigation(false);
     wndItemSet->verticalHeader()->hide();
     wndItemSet->verticalHeader()->setDefaultSectionSize(wndItemSet->fontMetrics().height() + 6);
+    // A name or description wider than its column goes on in further lines
+    // of its row instead of being cut: the fixed-size window has no room to
+    // widen the list.
+    wndItemSet->setWordWrap(true);
+    wndItemSet->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     wndItemSet->horizontalHeader()->setHighlightSections(false);
     wndItemSet->setMinimumSize(600, 260);
     cmdSetItemUsed = named(new QPushButton(fraItemSetting), "cmdSetItemUsed");

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -471,6 +472,35 @@ TEST_F(MainWindow, EveryControlIsReachableInReadingOrderAndNothingIsCut)
     EXPECT_LE(w->frameGeometry().height(), 720);
     const QRect screen = w->screen()->availableGeometry();
     EXPECT_LE((w->frameGeometry().center() - screen.center()).manhattanLength(), 4);
+}
+
+// Every name and description of the list shows whole: a text wider than
+// its column goes on in further lines of a row tall enough for them.
+TEST_F(MainWindow, EveryTextOfTheItemListShowsWhole)
+{
+    auto w = Open();
+    QTest::mouseClick(Get<QPushButton>(w.get(), "cmdDispALLItem"), Qt::LeftButton);
+    QTableView* list = w->itemList();
+    QApplication::processEvents();
+    ASSERT_GT(list->model()->rowCount(), 40);
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    int wrapped = 0;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
+            const QString text = list->model()->index(r, c).data().toString();
+            if (text.isEmpty())
+                continue;
+            const int width = list->columnWidth(c) - margin;
+            const QRect needed =
+                list->fontMetrics().boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+            EXPECT_LE(needed.width(), width) << text.toStdString();
+            EXPECT_LE(needed.height(), list->rowHeight(r)) << text.toStdString();
+            if (needed.height() > list->fontMetrics().lineSpacing())
+                ++wrapped;
+        }
+    }
+    // The shipped descriptions are longer than their column.
+    EXPECT_GT(wrapped, 0);
 }
 
 } // namespace
