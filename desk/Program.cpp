@@ -22,7 +22,10 @@ Program::Program()
 
 bool Program::GetSecurityPermission(const QString& formName, const QString& name)
 {
-    return rights && rights->GetSecurityPermission(formName, name);
+    // The main window lets go of the language connection when it closes; a
+    // command still ending after that has nothing left to enable, and a
+    // query on the closed connection would only report its failure.
+    return rights && connections.language().isOpen() && rights->GetSecurityPermission(formName, name);
 }
 
 void Program::setUser(const QString& name, const QString& source)

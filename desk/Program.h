@@ -57,8 +57,9 @@ struct Program {
     // The barcode formats in use, keyed for the record build.
     records::BarcodeDictionary barcodeDictionary;
 
-    // The rights check of the logged-in user; false until the connections
-    // are open.
+    // The rights check of the logged-in user; false while the language
+    // connection is not open (before the start-up opened it, after the main
+    // window closed it).
     bool GetSecurityPermission(const QString& formName, const QString& name);
 
     // Records a (new) login: the user name, the rights check for that user

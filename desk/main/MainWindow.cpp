@@ -10,17 +10,20 @@
 #include "desk/main/CommandIds.h"
 #include "desk/main/DockingPanes.h"
 #include "desk/main/EditorPages.h"
+#include "desk/main/MainMessages.h"
 #include "common/GridLayout.h"
 #include "desk/main/MainWindowRules.h"
 #include "desk/main/SelectionPanel.h"
 #include "desk/receive/MainWindowReceiving.h"
 #include "desk/send/MainWindowSending.h"
+#include "desk/send/ScaleSending.h"
 #include "desk/main/frmFieldChooser.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/store/PropertyDialog.h"
 #include "desk/store/StoreRepository.h"
 #include "desk/store/StoreTreeView.h"
+#include "exchange/link/LinkContext.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -36,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 
@@ -538,9 +542,40 @@ void MainWindow::SaveWindowState()
 
 void MainWindow::leaveProgram()
 {
-    SaveWindowState();
-    m_stateSaved = true;
+    // The close asks what the user may still want to keep, and saves the
+    // window's state only once it goes on.
     close();
+}
+
+bool MainWindow::exchangeRunning() const
+{
+    // A send counts from its picker to its last question; a read from the
+    // scales (the received-PLU window's too) while the library runs it.
+    MainWindowSending* sending = MainWindowSending::find(*this);
+    return (sending && sending->sending().busy()) || zoltlink::LinkContext::current().busy;
+}
+
+void MainWindow::confirmEndDuringExchange()
+{
+    if (m_closeWhenIdle && m_closeWhenIdle->isActive())
+        return;
+    if (!MainMessages::yesNoQuestion(this, frmMainText(QStringLiteral("msgAskEndDuringExchange"))))
+        return;
+    showStatus(frmMainText(QStringLiteral("msgEndsAfterExchange")));
+    if (!m_closeWhenIdle) {
+        m_closeWhenIdle = new QTimer(this);
+        m_closeWhenIdle->setInterval(200);
+        // The exchange and the command around it keep this window's events
+        // running, and the command may still ask its last question once the
+        // driver is done: the window closes when all of that has returned.
+        connect(m_closeWhenIdle, &QTimer::timeout, this, [this] {
+            if (exchangeRunning() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+                return;
+            m_closeWhenIdle->stop();
+            close();
+        });
+    }
+    m_closeWhenIdle->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -549,10 +584,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Closing under a running exchange would take the databases from the
+    // command that waits for it.
+    if (exchangeRunning()) {
+        confirmEndDuringExchange();
+        event->ignore();
+        return;
+    }
+    if (!m_plu->ConfirmLeaveEditor()) {
+        event->ignore();
+        return;
+    }
+    if (m_closeWhenIdle)
+        m_closeWhenIdle->stop();
     m_leaving = true;
-    if (!m_stateSaved)
-        SaveWindowState();
-    m_stateSaved = true;
+    SaveWindowState();
     // The other windows go first, the last opened first; floating panes
     // belong to this window and go with it.
     const auto windows = QApplication::topLevelWidgets();

@@ -27,6 +27,7 @@ class QAction;
 class QDockWidget;
 class QHeaderView;
 class QMenu;
+class QTimer;
 class QTreeWidgetItem;
 
 namespace zd {
@@ -165,6 +166,12 @@ private:
     // The height of the list with its header and a number of rows.
     int listHeightWanted() const;
     void leaveProgram();
+    // Whether an exchange with the scales runs, or a command that makes one
+    // is still under way.
+    bool exchangeRunning() const;
+    // Asks whether the program may end once the running exchange has
+    // ended; on Yes the window closes then.
+    void confirmEndDuringExchange();
 
     // Commands of the File, View, Setting and Help menus.
     void Logout();
@@ -224,11 +231,11 @@ private:
     LibraryObjects m_objects;
     QColor m_backColor;
     SelectionContext m_context;
-    bool m_stateSaved = false;
     bool m_leaving = false;
     bool m_shown = false;
     bool m_showFieldChooserAtStart = false;
     bool m_frameToFit = false;
+    QTimer* m_closeWhenIdle = nullptr;
 };
 
 } // namespace zd::desk

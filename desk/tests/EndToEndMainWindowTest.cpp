@@ -18,6 +18,7 @@
 #include "desk/store/PropertyDialog.h"
 #include "desk/store/StoreTreeView.h"
 #include "exchange/link/KVZTCP.h"
+#include "exchange/link/LinkContext.h"
 #include "platform/inifile.h"
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace zd::desk::e2e {
 namespace {
@@ -307,6 +309,75 @@ TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAre
     EXPECT_TRUE(Panel().sendByScaleButton()->isEnabled());
     EXPECT_TRUE(Panel().sendByDeptButton()->isEnabled());
     EXPECT_TRUE(Panel().delByScaleButton()->isEnabled());
+}
+
+// The window closed by the window system while a send runs: the user is
+// asked first. No (the default) goes on as if nothing happened; Yes lets
+// the send end as it would and closes the window then, with no rights read
+// from the closed databases.
+TEST_F(EndToEndMainWindowTest, ClosingDuringAnExchangeAsksAndEndsOnlyOnceTheExchangeHasEnded)
+{
+    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
+    AddScale(218, sect);
+    StartScales({218});
+    scalesim::Misbehaviour slow;
+    slow.answerDelay = std::chrono::milliseconds(150);
+    sim.setMisbehaviour(218, slow);
+    AddPlu(5, 1, 0.99);
+    AddPlu(6, 1, 1.99);
+    BuildRecords();
+    const QString question = QStringLiteral(
+        "The program is exchanging data with the scales right now; it ends once this exchange has ended. End the "
+        "program?");
+
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool closes;
+    };
+    for (const Case& c : {Case{"default No", QMessageBox::NoButton, false}, Case{"Yes", QMessageBox::Yes, true}}) {
+        sim.clear(218);
+        sending->sending().selection().RemoveAll();
+        sending->sending().AddPlus({5, 6});
+        MessageBoxes::clearHistory();
+        MessageBoxes::setPresetAnswer(c.answer);
+        bool closeTried = false;
+        bool visibleAfterAnswer = false;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (closeTried || !zoltlink::LinkContext::current().busy || QApplication::activeModalWidget())
+                return;
+            closeTried = true;
+            window->windowHandle()->close();
+            visibleAfterAnswer = window->isVisible();
+        });
+        closer.start();
+        QTest::mouseClick(Panel().sendByScaleButton(), Qt::LeftButton);
+        closer.stop();
+        MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+
+        ASSERT_TRUE(closeTried) << c.what;
+        EXPECT_TRUE(visibleAfterAnswer) << c.what << ": the window stays while the driver runs";
+        EXPECT_EQ(OnScale(218), Records({Record(5), Record(6)})) << c.what << Shown();
+        QTest::qWait(500);
+        EXPECT_EQ(window->isVisible(), !c.closes) << c.what;
+        EXPECT_EQ(window->program().connections.main().isOpen(), !c.closes) << c.what;
+        int asked = 0;
+        for (const MessageBoxes::Shown& box : MessageBoxes::history()) {
+            EXPECT_TRUE(box.source.isEmpty()) << c.what << ": " << box.source.toStdString() << ": "
+                                              << box.text.toStdString();
+            if (box.text == question) {
+                ++asked;
+                EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No) << c.what;
+            }
+        }
+        EXPECT_EQ(asked, 1) << c.what;
+        if (!c.closes) {
+            EXPECT_TRUE(Panel().sendByScaleButton()->isEnabled()) << c.what;
+            EXPECT_TRUE(window->commandAction(cmd::SendPLUByScale)->isEnabled()) << c.what;
+        }
+    }
 }
 
 // What the user sees after a save, a delete and a send: the tree keeps the

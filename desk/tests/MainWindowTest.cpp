@@ -12,6 +12,7 @@
 #include "desk/main/SelectionPanel.h"
 #include "desk/main/SelectionPanelLayout.h"
 #include "desk/main/frmFieldChooser.h"
+#include "desk/plu/PluEditor.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/send/MainWindowSending.h"
@@ -29,6 +30,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +45,8 @@
 #include <QTest>
 #include <QWindow>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace zd;
 using namespace zd::desk;
@@ -457,6 +461,93 @@ TEST_F(MainWindowTest, ExitSavesPlacementAndLayoutsThenCloses)
     EXPECT_FALSE(program().connections.language().isOpen());
     EXPECT_FALSE(program().connections.main().isOpen());
     EXPECT_TRUE(program().connections.users().isOpen()) << "the users connection stays until the program ends";
+}
+
+// A PLU typed into the editor and not saved, then the window closed by the
+// window system (title bar, Alt+F4), by close() or by Exit: the user is
+// asked first. Yes (the default) stores the PLU and closes, No closes
+// without it, Cancel keeps the window, its connections and every value.
+TEST_F(MainWindowTest, ClosingWithAnUnsavedPluAsksFirstAndCancelKeepsEverything)
+{
+    using Close = std::function<void(MainWindow&)>;
+    const Close windowSystem = [](MainWindow& w) { w.windowHandle()->close(); };
+    const Close programmatic = [](MainWindow& w) { w.close(); };
+    const Close exitCommand = [](MainWindow& w) { w.Execute(cmd::Exit); };
+    struct Case {
+        const char* what;
+        Close close;
+        QMessageBox::StandardButton answer;
+        bool closes;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"window system, default", windowSystem, QMessageBox::NoButton, true, true},
+        {"window system, No", windowSystem, QMessageBox::No, true, false},
+        {"window system, Cancel", windowSystem, QMessageBox::Cancel, false, false},
+        {"close(), Cancel", programmatic, QMessageBox::Cancel, false, false},
+        {"Exit, Yes", exitCommand, QMessageBox::Yes, true, true},
+        {"Exit, Cancel", exitCommand, QMessageBox::Cancel, false, false},
+    };
+    int pluNo = 70;
+    for (const Case& c : cases) {
+        ++pluNo;
+        MainWindow& w = openWindow();
+        w.storeTree()->selectNode(w.storeTree()->findByKey("MG1"));
+        w.UpdateCommandStates();
+        w.Execute(cmd::NewPLU);
+        PluEditorPanel* editor = w.pluWorkspace()->editor().panel();
+        for (auto [box, text] : {std::pair<QLineEdit*, QString>{editor->txtPluNo, QString::number(pluNo)},
+                                 {editor->txtPluName, "Quince"},
+                                 {editor->txtPrice, "3.25"}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        }
+        MessageBoxes::clearHistory();
+        MessageBoxes::setPresetAnswer(c.answer);
+        c.close(w);
+        MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+
+        ASSERT_FALSE(MessageBoxes::history().isEmpty()) << c.what;
+        const MessageBoxes::Shown asked = MessageBoxes::history().first();
+        EXPECT_EQ(asked.text, "The PLU in the editor has changes that are not saved. Save them?") << c.what;
+        EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << c.what;
+        EXPECT_EQ(asked.title, "Zoltdesk") << c.what;
+        EXPECT_EQ(w.isVisible(), !c.closes) << c.what;
+        EXPECT_EQ(program().connections.main().isOpen(), !c.closes) << c.what;
+        db::Database check;
+        ASSERT_TRUE(check.open(m_root.mainDb()));
+        EXPECT_EQ(check.scalar("SELECT COUNT(*) FROM PLU WHERE PLU_No = ?", {pluNo}).toInt(), c.stored ? 1 : 0)
+            << c.what;
+        if (!c.closes) {
+            EXPECT_EQ(editor->txtPluNo->text(), QString::number(pluNo)) << c.what;
+            EXPECT_EQ(editor->txtPluName->text(), "Quince") << c.what;
+            EXPECT_EQ(editor->txtPrice->text(), "3.25") << c.what;
+            EXPECT_TRUE(editor->cmdSavePLU->isEnabled()) << c.what;
+            // The work goes on where it stopped: a second close asks again.
+            MessageBoxes::clearHistory();
+            MessageBoxes::setPresetAnswer(QMessageBox::No);
+            w.close();
+            MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+            EXPECT_EQ(MessageBoxes::history().size(), 1) << c.what;
+            EXPECT_FALSE(w.isVisible()) << c.what;
+        }
+        m_window.reset();
+        m_startup.reset();
+    }
+}
+
+// Without typed work nothing is asked on the way out.
+TEST_F(MainWindowTest, ClosingWithNothingTypedAsksNothing)
+{
+    MainWindow& w = openWindow();
+    w.storeTree()->selectNode(w.storeTree()->findByKey("MG1"));
+    w.UpdateCommandStates();
+    w.Execute(cmd::NewPLU);
+    MessageBoxes::clearHistory();
+    w.windowHandle()->close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingWhileMinimisedKeepsThePreviousRectangle)
