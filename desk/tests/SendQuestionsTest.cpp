@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"DeleteSelectedAnsweredYes", Q::ConfirmDelete, "Do you want to delete the selected PLUs?",
                      QMessageBox::Yes, true},
         QuestionCase{"DatabaseDefaultsToNo", Q::DeletePLUFromDB,
-                     "The PLUs were deleted on the scales. Do you want to delete them from the database too?",
+                     "Do you want to delete these PLUs from the database on this computer as well, whether or not "
+                     "they were deleted on the scales?",
                      QMessageBox::NoButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
