@@ -120,6 +120,9 @@ void PluWorkspace::Impl::buildWidgets(QWidget* parent)
     grid->setSortingEnabled(false);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setSectionsMovable(true);
+    // A selected row selects every column: bold headings would say nothing
+    // and, wider than the text the columns were sized for, lose their ends.
+    grid->horizontalHeader()->setHighlightSections(false);
     // Rows as high as their text, so that the list shows many of them.
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 

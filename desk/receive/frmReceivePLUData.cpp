@@ -77,6 +77,8 @@ void frmReceivePLUData::buildWidgets()
     wndRevPLU->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wndRevPLU->horizontalHeader()->setSectionsClickable(true);
     wndRevPLU->horizontalHeader()->setSectionsMovable(true);
+    // As in the PLU list: whole rows are selected, the headings stay plain.
+    wndRevPLU->horizontalHeader()->setHighlightSections(false);
     // The order the user sets by the headers enters the list at the next Reset.
     connect(wndRevPLU->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         m_model->clickHeader(section, QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));

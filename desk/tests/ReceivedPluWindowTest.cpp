@@ -10,6 +10,7 @@
 
 #include "common/PluPageModel.h"
 #include "desk/main/CommandIds.h"
+#include "desk/plu/PluWorkspace.h"
 #include "desk/receive/MainWindowReceiving.h"
 #include "scaledialogs/KitScalePicker.h"
 #include "scaledialogs/ScalePicker.h"
@@ -18,6 +19,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -258,6 +261,30 @@ TEST_F(ReceivedWindow, OpensWholeWithTabInReadingOrderAndEscCloses)
     EXPECT_EQ(zd::test::tabOrderBreak(form).toStdString(), "");
     QTest::keyClick(form, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Selecting a row selects every column; the headings of the PLU list and of
+// the received list read the same as before, none cut or shifted.
+TEST_F(ReceivedWindow, HeadingsReadTheSameWithARowSelected)
+{
+    m_window->resize(1024, 768);
+    m_window->pluWorkspace()->ListNodePLUs(QStringLiteral("Root"));
+    auto* list = qobject_cast<QTableView*>(m_window->pluWorkspace()->pluGrid());
+    ASSERT_NE(list, nullptr);
+    const QTableView* received = form->findChild<QTableView*>(QStringLiteral("wndRevPLU"));
+    ASSERT_NE(received, nullptr);
+    for (QTableView* grid : {list, const_cast<QTableView*>(received)}) {
+        const std::string name = grid->objectName().toStdString();
+        QApplication::processEvents();
+        ASSERT_GT(grid->model()->rowCount(), 0) << name;
+        grid->clearSelection();
+        QApplication::processEvents();
+        const QImage before = grid->horizontalHeader()->grab().toImage();
+        grid->selectRow(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->selectionModel()->isRowSelected(0, QModelIndex())) << name;
+        EXPECT_TRUE(grid->horizontalHeader()->grab().toImage() == before) << name;
+    }
 }
 
 TEST_F(ReceivedWindow, PrintAndExit)
