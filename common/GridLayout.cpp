@@ -108,7 +108,12 @@ bool GridLayout::restore(QHeaderView* header, const QString& layoutText)
                                                          QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || (*decoded).isEmpty())
         return false;
-    return header->restoreState(*decoded);
+    // The text keeps the header's look with its columns; whether selected
+    // columns show in bold is the window's own choice.
+    const bool highlight = header->highlightSections();
+    const bool restored = header->restoreState(*decoded);
+    header->setHighlightSections(highlight);
+    return restored;
 }
 
 } // namespace zd

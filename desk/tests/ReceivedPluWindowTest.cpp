@@ -8,6 +8,7 @@
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/LogText.h"
 
+#include "common/GridLayout.h"
 #include "common/PluPageModel.h"
 #include "desk/main/CommandIds.h"
 #include "desk/plu/PluWorkspace.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -264,9 +266,28 @@ TEST_F(ReceivedWindow, OpensWholeWithTabInReadingOrderAndEscCloses)
 }
 
 // Selecting a row selects every column; the headings of the PLU list and of
-// the received list read the same as before, none cut or shifted.
+// the received list read the same as before, none cut or shifted, also
+// under a column layout saved while selected headings were bold.
 TEST_F(ReceivedWindow, HeadingsReadTheSameWithARowSelected)
 {
+    QTableView bold;
+    QStandardItemModel columns(0, program().fieldTable.size());
+    bold.setModel(&columns);
+    bold.horizontalHeader()->setHighlightSections(true);
+    const QString layout = GridLayout::layoutText(bold.horizontalHeader());
+    ASSERT_FALSE(layout.isEmpty());
+    m_window->close();
+    setIni(QStringLiteral("Setting"), QStringLiteral("PLUList"), layout);
+    m_window.reset();
+    m_startup.reset();
+    openWindow();
+    receiving = MainWindowReceiving::find(*m_window);
+    ASSERT_NE(receiving, nullptr);
+    receiving->picker = &picker;
+    m_window->Execute(cmd::ReceivePLU);
+    form = receiving->receivedWindow();
+    ASSERT_NE(form, nullptr);
+
     m_window->resize(1024, 768);
     m_window->pluWorkspace()->ListNodePLUs(QStringLiteral("Root"));
     auto* list = qobject_cast<QTableView*>(m_window->pluWorkspace()->pluGrid());
