@@ -115,6 +115,10 @@ void MainWindowReceiving::ShowReceivedPlus()
     m_received->show();
     m_received->raise();
     m_received->activateWindow();
+    // Its pickers open over it: one over the main window brings the main
+    // window up in front of it, and there the main window stays.
+    if (m_defaultPicker)
+        m_defaultPicker->setParent(m_received);
 }
 
 namespace {

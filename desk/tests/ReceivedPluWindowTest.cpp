@@ -165,6 +165,35 @@ TEST_F(ReceivedWindow, TheSuitesPickerOpensOverTheReceivedWindow)
     EXPECT_NE(qobject_cast<MainWindow*>(receiving->kitPicker()->parent()), nullptr);
 }
 
+// The pickers that Receive and Export open from a freshly opened window are
+// that window's own: a picker owned by the main window would bring the
+// main window up in front of the received PLUs.
+TEST_F(ReceivedWindow, ThePickersOfReceiveAndExportOpenOverTheReceivedWindow)
+{
+    receiving->picker = nullptr;
+    receiving->saveFileName = [](const QString&) { return QString(); };
+    form->close();
+    // The scales of this root are data, never pinged.
+    receiving->kitPicker()->setProbeProgram(QStringLiteral(DESK_FAKE_PROBE));
+    m_window->Execute(cmd::ReceivePLU);
+    form = receiving->receivedWindow();
+    ASSERT_NE(form, nullptr);
+    for (const char* button : {"cmdReceivePLU", "cmdExportCSV"}) {
+        QWidget* owner = nullptr;
+        bool seen = false;
+        zd::test::whenModal<QDialog>([&](QDialog* d) {
+            seen = d->objectName() == QLatin1String("frmScaleSelect");
+            owner = d->parentWidget();
+            d->reject();
+        });
+        click(button);
+        EXPECT_TRUE(seen) << button;
+        EXPECT_EQ(owner, form) << button;
+        EXPECT_TRUE(form->isVisible()) << button;
+    }
+    EXPECT_TRUE(reads.empty()) << "a cancelled picker reads nothing";
+}
+
 TEST_F(ReceivedWindow, ReceiveReadsThePickedScalesAndAsksWhetherToClear)
 {
     picker.answer = {QStringLiteral("192.168.0.12"), QStringLiteral("192.168.0.13")};
