@@ -189,9 +189,10 @@ void frmMain::build()
         }
     });
     // An entry picked from the list applies at once; a typed name applies
-    // with Enter (taken here, so that the box does not pass it on a second
-    // time) or Reset.
+    // with Enter or Reset. Enter is taken here, whether it reaches the box or
+    // its line first, so that the box does not pass it on a second time.
     connect(combEName, &QComboBox::activated, this, &frmMain::Reset);
+    combEName->installEventFilter(this);
     combEName->lineEdit()->installEventFilter(this);
 
     FocusOrder::byLayout(this);
@@ -395,7 +396,7 @@ bool frmMain::settleLines()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == combEName->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == combEName || watched == combEName->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Reset();

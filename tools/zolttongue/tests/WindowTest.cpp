@@ -163,7 +163,7 @@ TEST_F(Window, AProgramWithoutTextsIsRefusedAndAPickedEntryAppliesAtOnce)
         if (byButton)
             Click(w.get(), "cmdReset");
         else
-            QTest::keyClick(filter->lineEdit(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         const auto shown = zd::MessageBoxes::history();
         ASSERT_EQ(shown.size(), 1) << byButton << Shown();
         EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
