@@ -1,5 +1,6 @@
 #include "conversion/morph/ConvertContext.h"
 
+#include "common/MainSettings.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -78,6 +79,10 @@ void ConvertContext::GetDefualtSettingValues()
     placeLogs();
     if (m_background)
         QDir().mkpath(m_log.folder());
+    // Host files, settings files and the check of every text depend on the
+    // shop's code page: it is chosen before any of them is read, and read
+    // again at each run, so that a change counts from the next one.
+    MainSettings::read(MainIniPath()).applyAnsiCodePage(m_reporter);
     m_settings = ConvertSettings::read(ConvertIniPath(), MainIniPath(),
                                        [this](const QString& source, const QString& description) {
                                            ShowError(source, description);

@@ -2,6 +2,7 @@
 
 #include "common/ErrorTexts.h"
 #include "common/IniValues.h"
+#include "common/MainSettings.h"
 #include "platform/paths.h"
 
 namespace zd::recaster {
@@ -39,6 +40,8 @@ RecasterSession::RecasterSession()
 
 void RecasterSession::open(QStringList* problems)
 {
+    // The settings files are read in the shop's code page from the first.
+    MainSettings::read(m_mainIni).applyAnsiCodePage(m_reporter);
     // An existing file only: a missing database is a problem, not a new file.
     if (!m_language.open(databaseFile(m_root, paths::kLanguageDb), false))
         *problems << m_language.lastError();

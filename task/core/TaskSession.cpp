@@ -1,6 +1,7 @@
 #include "task/core/TaskSession.h"
 
 #include "common/ErrorTexts.h"
+#include "common/MainSettings.h"
 #include "platform/clock.h"
 #include "task/core/Compaction.h"
 #include "task/core/FtpExchange.h"
@@ -63,6 +64,8 @@ TaskSession::~TaskSession()
 
 bool TaskSession::Load()
 {
+    // Settings and host files are read in the shop's code page from the first.
+    MainSettings::read(m_folders.mainIni).applyAnsiCodePage(m_log.reporter());
     // Only this task compacts; a copy from a compaction cut short is of no use.
     Compaction::RemoveLeftovers(m_folders.mainDb);
     // The resume pointer of an import cut short after its commit.

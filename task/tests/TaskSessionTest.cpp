@@ -3,6 +3,7 @@
 // compaction and its retry, the popup, the old logs and the Stop action.
 #include "TaskFixture.h"
 
+#include "platform/codepage.h"
 #include "task/core/Compaction.h"
 
 #include <QDeadlineTimer>
@@ -129,6 +130,28 @@ TEST_F(TaskSessionTest, EachTransferModeRunsItsOwnWork)
         session->Tick();
         EXPECT_EQ(QFileInfo(update).size() == 0, c.host);
     }
+}
+
+// A shop whose code page is windows-1251 names its host files in it: the
+// task reads the names so from its start, before any import has read the
+// setting.
+TEST_F(TaskSessionTest, HostFileNamesAreReadInTheShopsCodePageFromTheStart)
+{
+    struct Restore {
+        ~Restore() { zd::codepage::setAnsiCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    SetIni(folders.mainIni, "Setting", "AnsiCodePage", QStringLiteral("windows-1251"));
+    const QString named = WriteFile(QStringLiteral("CSV/\u0422\u043E\u0432\u0430\u0440\u044B.dat"), "1|Apple\r\n"); // Товары
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage(QStringLiteral("windows-1251")));
+    SetIni(folders.convertIni, "ConvertCunstomData", "UpdateDataFileName", named);
+    // What the process reads before the task's start.
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage(QStringLiteral("windows-1252")));
+
+    MakeSession(1);
+    zd::Clock::setFixed(At(2024, 5, 2, 10, 30));
+    session->Start();
+    session->Tick();
+    EXPECT_TRUE(converter->calls.contains(QStringLiteral("update:") + named)) << converter->calls.join(u'\n').toStdString();
 }
 
 TEST_F(TaskSessionTest, ATickWhileACycleRunsDoesNothingAndTheCycleEndsIdle)

@@ -232,6 +232,54 @@ TEST_F(Imports, AFullImportThroughTheLibraryWritesPlusAndTheirScaleRecords)
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
 }
 
+// A shop whose code page is windows-1251 keeps the name of its host file,
+// and the file itself, in it: the tool reads both so from its start, in a
+// process that has chosen no code page before, and the real library
+// imports the file's names as the host wrote them.
+TEST_F(Imports, TheToolReadsNamesAndFilesInTheShopsCodePageFromItsStart)
+{
+    // The other tests' roots and this process read windows-1252.
+    struct Restore {
+        ~Restore() { zd::codepage::setAnsiCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    Exec(QStringLiteral("INSERT INTO STORE (ST_No, ST_Name, Flag1, Flag2, BarFlag, BarFormat, Bar_Type, LabFormat) "
+                        "VALUES (1, 'Shop', 2, 1, 0, 0, 'EAN', 3)"));
+    ASSERT_TRUE(zd::ini::writeString(root.mainIni(), QStringLiteral("Setting"), QStringLiteral("AnsiCodePage"),
+                                     QStringLiteral("windows-1251")));
+    const QString folder = root.file(QStringLiteral("CSV/\u0422\u043E\u0432\u0430\u0440\u044B")); // Товары
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/plu.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("501;\xCC\xEE\xEB\xEE\xEA\xEE;1,99;14\r\n"); // Молоко
+    }
+    // The host wrote the name in its code page.
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage(QStringLiteral("windows-1251")));
+    QString error;
+    ASSERT_TRUE(DataFileNames::save(ConvertIni(), file, QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(zd::codepage::setAnsiCodePage(QStringLiteral("windows-1252")));
+
+    // The tool starts.
+    editor.reset();
+    session = std::make_unique<zd::recaster::RecasterSession>();
+    LoadEditor();
+    options.values.fixedWidth = false;
+    options.delimiterId = 3; // semicolon
+    options.values.PriceDemical = true;
+    options.values.MaxCommodityLegth = 20;
+    GiveFieldNumbers();
+    zd::MessageBoxes::clearHistory();
+    bool itemSaved = false;
+    const auto outcome = editor->import(ImportKind::FullData, options,
+                                        FieldsOf(editor->current(), QString::number(editor->current().DivisionFlag)),
+                                        {}, zd::recaster::libraryConverter(), &itemSaved);
+    ASSERT_EQ(outcome, LayoutEditor::ImportOutcome::Imported) << Shown().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PLU_Commodity FROM PLU WHERE PLU_No = 501")).toString(),
+              QStringLiteral("\u041C\u043E\u043B\u043E\u043A\u043E"));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+}
+
 // An update file of which one line cannot be taken: the good line is
 // imported, and the one box says how many lines were left out and how many
 // were imported, never that nothing was.
