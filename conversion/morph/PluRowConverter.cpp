@@ -106,7 +106,10 @@ PluRow PluRowConverter::convert(const QStringList* cells, const QString* line)
     auto& items = m_layout.items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const FieldItem& item = items[static_cast<size_t>(i)];
-        QString text = fieldTextOf(item, cells, line);
+        // An empty delete-mark cell is no mark: with the default in its place
+        // it would equal the mark and delete every PLU the file leaves blank.
+        const bool defaultWhenEmpty = m_rules[static_cast<size_t>(i)].kind != Kind::DeleteFlags;
+        QString text = fieldTextOf(item, cells, line, defaultWhenEmpty);
         if (m_script)
             m_script(item.ItemInDBName, item.DefValue, text);
         convertItem(i, text, row.texts);
@@ -115,18 +118,19 @@ PluRow PluRowConverter::convert(const QStringList* cells, const QString* line)
     return row;
 }
 
-QString PluRowConverter::fieldTextOf(const FieldItem& item, const QStringList* cells, const QString* line) const
+QString PluRowConverter::fieldTextOf(const FieldItem& item, const QStringList* cells, const QString* line,
+                                     bool defaultWhenEmpty) const
 {
     QString text;
     if (cells) {
         if (item.DivisionFlag > 0 && item.DivisionFlag <= cells->size())
             text = cells->at(item.DivisionFlag - 1);
         // A delimited text keeps its blanks; a blank one takes the default.
-        return trim(text).isEmpty() ? item.DefValue : text;
+        return defaultWhenEmpty && trim(text).isEmpty() ? item.DefValue : text;
     }
     if (item.FixedPosLen > 0 && item.FixedPosValue > 0)
         text = trim(line->mid(item.FixedPosValue - 1, item.FixedPosLen));
-    return text.isEmpty() ? item.DefValue : text;
+    return defaultWhenEmpty && text.isEmpty() ? item.DefValue : text;
 }
 
 QString PluRowConverter::formatted(int index, const QString& value) const
@@ -150,7 +154,9 @@ void PluRowConverter::convertItem(int index, const QString& fieldText, PluTexts&
     case Kind::Price: priceItem(index, fieldText); break;
     case Kind::DeleteFlags: {
         FieldItem& item = m_layout.items()[static_cast<size_t>(index)];
-        item.Value = trim(fieldText) == item.DefValue ? QStringLiteral("1") : QStringLiteral("0");
+        // Only a written mark deletes, also where the mark itself is empty.
+        const QString mark = trim(fieldText);
+        item.Value = !mark.isEmpty() && mark == item.DefValue ? QStringLiteral("1") : QStringLiteral("0");
         break;
     }
     case Kind::EanData: eanItem(index, fieldText); break;

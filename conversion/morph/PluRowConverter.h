@@ -77,7 +77,10 @@ private:
     };
 
     PluRow convert(const QStringList* cells, const QString* line);
-    QString fieldTextOf(const FieldItem& item, const QStringList* cells, const QString* line) const;
+    // The item's text of the row; an empty one is the item's DefValue when
+    // defaultWhenEmpty.
+    QString fieldTextOf(const FieldItem& item, const QStringList* cells, const QString* line,
+                        bool defaultWhenEmpty) const;
     void convertItem(int index, const QString& fieldText, PluTexts& texts);
     void plainItem(int index, const QString& fieldText, PluTexts& texts);
     void textLines(int index, const QString& fieldText, bool ingredient, PluTexts& texts);

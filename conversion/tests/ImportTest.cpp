@@ -261,6 +261,35 @@ TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
     EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
 }
 
+// With the delivered layout's delete mark in use, only a line that carries
+// the mark deletes its PLU: an empty cell, or a line that ends before it,
+// leaves the PLU in use.
+TEST_F(MorphTest, ADeleteMarkDeletesOnlyTheMarkedLines)
+{
+    AddStore();
+    SetKeys({{"Global", "TXTFileType", "1"},
+             {"Global", "DivisionFlag", "59"},
+             {"Global", "StartLineNo", "0"},
+             {"Global", "RebuildDept", "1"},
+             {"PLUFILE_25H", "MaxCommodityLegth", "20"},
+             {"PLUFILE_25H", "PriceDemical", "TRUE"}});
+    const std::pair<const char*, int> columns[] = {
+        {"PLU_No", 1}, {"PLU_Commodity", 2}, {"PLU_UPrice", 3}, {"PLU_MG", 4}, {"PLU_DELETE", 5}};
+    for (const auto& [name, column] : columns)
+        Exec(QStringLiteral("UPDATE CONVERT_FILE_FORMAT SET DivisionFlag = ?, Used = 1 WHERE ItemInDBName = ?"),
+             {column, QString::fromLatin1(name)});
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT DefValue FROM CONVERT_FILE_FORMAT WHERE ItemInDBName = 'PLU_DELETE'")).toString(),
+              QStringLiteral("D"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(HostFile(QStringLiteral("plu.txt"), QStringLiteral("1;Apple;1.5;12;\r\n"
+                                                                                          "2;Pear;2;12;D\r\n"
+                                                                                          "3;Plum;3;12;  \r\n"
+                                                                                          "4;Fig;4;12\r\n")),
+                                       997, false));
+    EXPECT_EQ(zd::test::RowTexts(db, QStringLiteral("SELECT PLU_No, PLU_DELETE FROM PLU ORDER BY PLU_No")),
+              (std::vector<std::string>{"1|0", "2|1", "3|0", "4|0"}));
+}
+
 // Lines are converted ahead of their writing; what the conversion of a line
 // reports and the refusal of a line still reach the error log in file
 // order, and every row holds its own line's values, over many lines.

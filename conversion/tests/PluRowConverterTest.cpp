@@ -246,6 +246,19 @@ std::vector<RowCase> Cases()
          {}, {}, V({{"PLU_DELETE", "1"}})});
     add({"any other text clears it", {Item("PLU_DELETE", "DELETE_FLAGS", 1, "NUM", true, "D")}, true, {"K"}, {}, {},
          V({{"PLU_DELETE", "0"}})});
+    add({"an empty mark cell deletes nothing", {Item("PLU_DELETE", "DELETE_FLAGS", 1, "NUM", true, "D")}, true, {"  "},
+         {}, {}, V({{"PLU_DELETE", "0"}})});
+    add({"a line that ends before the mark deletes nothing",
+         {Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_DELETE", "DELETE_FLAGS", 3, "NUM", true, "D")}, true, {"5"}, {},
+         {}, V({{"PLU_DELETE", "0"}})});
+    add({"a mark not in the file deletes nothing", {Item("PLU_DELETE", "DELETE_FLAGS", 0, "NUM", true, "D")}, true,
+         {"D"}, {}, {}, V({{"PLU_DELETE", "0"}})});
+    add({"an empty mark is never written", {Item("PLU_DELETE", "DELETE_FLAGS", 1, "NUM", true, "")}, true, {""}, {}, {},
+         V({{"PLU_DELETE", "0"}})});
+    add({"a blank fixed-width mark deletes nothing", {Fixed(Item("PLU_DELETE", "DELETE_FLAGS", 0, "NUM", true, "D"), 4, 1)},
+         false, {}, QStringLiteral("123 x"), {}, V({{"PLU_DELETE", "0"}})});
+    add({"a fixed-width mark deletes", {Fixed(Item("PLU_DELETE", "DELETE_FLAGS", 0, "NUM", true, "D"), 4, 1)}, false, {},
+         QStringLiteral("123Dx"), {}, V({{"PLU_DELETE", "1"}})});
 
     // Barcode data, flags and item codes.
     const std::vector<FieldItem> ean = {
