@@ -187,6 +187,7 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
     m_sets.clear();
     for (const Column& c : m_columns) {
         insertColumns << SqlHelpers::quoteName(c.name);
+    m_hasPrice = std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.price; });
         if (!c.key)
             m_sets << SqlHelpers::quoteName(c.name);
     }
@@ -299,6 +300,12 @@ std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool upd
     if (m_specialMessage)
         out << row.texts.spmFonts << row.texts.spmText;
     out << QVariant(static_cast<qint64>(row.pluNo));
+        // A new row takes its price from the line or from nowhere at all.
+        if (!m_hasPrice) {
+            *why = QStringLiteral("PLU_UPrice: the layout gives no price (its item is not used), and a PLU new to "
+                                  "the table needs its price");
+            return std::nullopt;
+        }
     return out;
 }
 

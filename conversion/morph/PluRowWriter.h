@@ -4,6 +4,9 @@
 // (KVZBinData) is emptied, so that the rebuild at the end of the import
 // builds it anew.
 //
+// A new PLU is refused when the layout writes no price: it would stand in
+// the table, and go to the scales, with none.
+//
 // The columns are the layout's items that are used and marked as PLU
 // columns (the four text columns excepted: they come from the row's text
 // buffers). Each name is checked against the table once per import, and the
@@ -107,6 +110,7 @@ private:
     db::Statement m_select;
     db::Statement m_insert;
     db::Statement m_update; // of every column
+    bool m_hasPrice = false;    // the layout writes PLU_UPrice
     QStringList m_sets;     // the columns an update writes, in the order it binds them
     std::map<std::vector<bool>, db::Statement> m_updates;
 };

@@ -261,6 +261,37 @@ TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
     EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
 }
 
+// A layout that writes no price makes no new PLU: it would stand in the
+// table, and reach the scales, without one. A PLU the table holds is updated
+// and keeps its price.
+TEST_F(Import, ALayoutWithoutAPriceMakesNoPluWithoutOne)
+{
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(ShopFile(), 997, false));
+    SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_CommFonts", "UNFIXED", 0, "TXT", true, "1"),
+               Item("PLU_Commodity", "FIXED", 2), Unused(Item("PLU_UPrice", "PRICE", 3, "NUM", true, "0")),
+               Item("PLU_MG", "FIXED", 4, "NUM", true, "0"),
+               Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
+               Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
+    zd::MessageBoxes::clearHistory();
+    const QString file = HostFile(QStringLiteral("names.txt"), QStringLiteral("No;Name;Price;Group\r\n"
+                                                                              "101;Red apples;;12\r\n"
+                                                                              "5;Fish;;12\r\n"));
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false));
+    EXPECT_EQ(PluText(101, "PLU_Commodity"), QStringLiteral("Red apples"));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 101")).toDouble(), 2.49);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 5")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_UPrice IS NULL")), 0);
+    const auto summary = ZoltPLUConvert::LastImport();
+    EXPECT_EQ(summary.refused, 1);
+    ASSERT_EQ(summary.refusals.size(), 1);
+    EXPECT_TRUE(summary.refusals.front().startsWith(u"line 3 of")) << summary.refusals.front().toStdString();
+    EXPECT_TRUE(summary.refusals.front().contains(QStringLiteral("PLU_UPrice"))) << summary.refusals.front().toStdString();
+    ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
+    EXPECT_TRUE(zd::MessageBoxes::history().front().text.contains(QStringLiteral("1 line(s) were imported.")))
+        << zd::MessageBoxes::history().front().text.toStdString();
+}
+
 // With the delivered layout's delete mark in use, only a line that carries
 // the mark deletes its PLU: an empty cell, or a line that ends before it,
 // leaves the PLU in use.

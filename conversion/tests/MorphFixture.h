@@ -136,12 +136,14 @@ protected:
     }
 
     // The shop's store and host files of "number|name" lines (delimiter 124),
-    // departments rebuilt and the update file's line pointer used: how the
-    // background imports of growing host files are set up.
+    // every PLU at the layout's default price of 1, departments rebuilt and
+    // the update file's line pointer used: how the background imports of
+    // growing host files are set up.
     void UseNumberNameLines()
     {
         AddStore();
         SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
+                   Item("PLU_UPrice", "PRICE", 0, "NUM", true, "1"),
                    Item("PLU_MG", "FIXED", 0, "NUM", true, "0"), Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"),
                    Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
         SetKeys({{"Global", "TXTFileType", "1"},

@@ -39,10 +39,10 @@ protected:
 
 TEST_F(Writer, ThePluNumberMustBeFromOneTo999999)
 {
-    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2)});
-    EXPECT_EQ(Write(1234567, {"1234567", "Big"}), PluRowWriter::Outcome::NotWritten);
-    EXPECT_EQ(Write(0, {"", "None"}), PluRowWriter::Outcome::NotWritten);
-    EXPECT_EQ(Write(123456, {"123456", "Last"}), PluRowWriter::Outcome::Inserted);
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2), Item("PLU_UPrice", "PRICE", 3, "NUM")});
+    EXPECT_EQ(Write(1234567, {"1234567", "Big", "1"}), PluRowWriter::Outcome::NotWritten);
+    EXPECT_EQ(Write(0, {"", "None", "1"}), PluRowWriter::Outcome::NotWritten);
+    EXPECT_EQ(Write(123456, {"123456", "Last", "1"}), PluRowWriter::Outcome::Inserted);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 1);
 }
 
@@ -68,34 +68,51 @@ TEST_F(Writer, AnInsertMarksTheRowAndAnUpdateKeepsAStoredPrice)
 
 TEST_F(Writer, UnusedTextLinesKeepTheStoredTexts)
 {
-    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Unused(Item("PLU_Ingredient", "UNFIXED", 2))});
-    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Ingredient) VALUES (8, 'stored')"));
-    EXPECT_EQ(Write(8, {"8"}), PluRowWriter::Outcome::Updated);
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Unused(Item("PLU_Ingredient", "UNFIXED", 2)),
+             Item("PLU_UPrice", "PRICE", 3, "NUM")});
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_UPrice, PLU_Ingredient) VALUES (8, 1, 'stored')"));
+    EXPECT_EQ(Write(8, {"8", "", "2"}), PluRowWriter::Outcome::Updated);
     EXPECT_EQ(PluText(8, "PLU_Ingredient"), QStringLiteral("stored"));
-    EXPECT_EQ(Write(9, {"9"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(Write(9, {"9", "", "1"}), PluRowWriter::Outcome::Inserted);
     EXPECT_EQ(PluText(9, "PLU_Ingredient"), QString());
 }
 
 TEST_F(Writer, QuotesAndSqlInValuesAreStoredAsTheyAre)
 {
-    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2)});
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2), Item("PLU_UPrice", "PRICE", 3, "NUM")});
     const char* text = "O'Brien's'); DELETE FROM PLU; --";
-    EXPECT_EQ(Write(3, {"3", text}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(Write(3, {"3", text, "1"}), PluRowWriter::Outcome::Inserted);
     EXPECT_EQ(PluText(3, "PLU_Commodity"), QString::fromUtf8(text));
 }
 
 TEST_F(Writer, AValueThatDoesNotFitLeavesTheRowOut)
 {
     Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Tare", "UNFIXED", 2, "NUM"),
-             Item("PLU_UPDate", "FIXED", 3, "DATE")});
+             Item("PLU_UPDate", "FIXED", 3, "DATE"), Item("PLU_UPrice", "PRICE", 4, "NUM")});
     QString why;
-    EXPECT_EQ(Write(4, {"4", "heavy", "2024-05-01"}, &why), PluRowWriter::Outcome::Refused);
+    EXPECT_EQ(Write(4, {"4", "heavy", "2024-05-01", "1"}, &why), PluRowWriter::Outcome::Refused);
     EXPECT_TRUE(why.contains(QStringLiteral("PLU_Tare"))) << why.toStdString();
-    EXPECT_EQ(Write(4, {"4", "1.5", "tomorrow"}, &why), PluRowWriter::Outcome::Refused);
+    EXPECT_EQ(Write(4, {"4", "1.5", "tomorrow", "1"}, &why), PluRowWriter::Outcome::Refused);
     EXPECT_TRUE(why.contains(QStringLiteral("PLU_UPDate"))) << why.toStdString();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 0);
-    EXPECT_EQ(Write(4, {"4", "1.5", "2024-05-01"}), PluRowWriter::Outcome::Inserted);
+    EXPECT_EQ(Write(4, {"4", "1.5", "2024-05-01", "1"}), PluRowWriter::Outcome::Inserted);
     EXPECT_EQ(PluText(4, "PLU_UPDate"), QStringLiteral("2024-05-01"));
+}
+
+// A layout that writes no price updates the PLUs the table holds, whose
+// prices stay, and makes no new one, which would have none.
+TEST_F(Writer, WithoutAPriceColumnNoNewPluIsMade)
+{
+    Prepare({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_Commodity", "FIXED", 2),
+             Unused(Item("PLU_UPrice", "PRICE", 3, "NUM"))});
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_UPrice, PLU_Commodity) VALUES (6, 2.5, 'Old')"));
+    EXPECT_EQ(Write(6, {"6", "New", "7"}), PluRowWriter::Outcome::Updated);
+    EXPECT_EQ(PluText(6, "PLU_Commodity"), QStringLiteral("New"));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 6")).toDouble(), 2.5);
+    QString why;
+    EXPECT_EQ(Write(7, {"7", "Fish", "7"}, &why), PluRowWriter::Outcome::Refused);
+    EXPECT_TRUE(why.contains(QStringLiteral("PLU_UPrice"))) << why.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = 7")), 0);
 }
 
 TEST_F(Writer, ALayoutColumnThatPluDoesNotHaveStopsTheImport)
@@ -112,8 +129,9 @@ TEST_F(Writer, ALayoutColumnThatPluDoesNotHaveStopsTheImport)
 
 TEST_F(Writer, AnInsertCarriesItsNumberWhenTheLayoutDoesNotWriteIt)
 {
-    Prepare({Item("PLU_NO", "FIXED", 1, "NUM", false), Item("PLU_Commodity", "FIXED", 2)});
-    EXPECT_EQ(Write(77, {"77", "Figs"}), PluRowWriter::Outcome::Inserted);
+    Prepare({Item("PLU_NO", "FIXED", 1, "NUM", false), Item("PLU_Commodity", "FIXED", 2),
+             Item("PLU_UPrice", "PRICE", 3, "NUM")});
+    EXPECT_EQ(Write(77, {"77", "Figs", "1"}), PluRowWriter::Outcome::Inserted);
     EXPECT_EQ(PluText(77, "PLU_Commodity"), QStringLiteral("Figs"));
 }
 

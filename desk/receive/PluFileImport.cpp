@@ -135,9 +135,11 @@ PluFileImport::Outcome PluFileImport::ImportPLUDataFromCSV(const QString& fileNa
     if (!load(kit, outcome))
         return outcome;
     records::PluCsvImport import(m_program.connections.main(), kit.descriptor(), &kit.check());
-    const bool parsed = import.parse(records::BoundedLines::read(fileName), &outcome.error);
+    const bool written = import.parse(records::BoundedLines::read(fileName), &outcome.error)
+        && import.write(importType, step, &outcome.error);
+    // The writing refuses lines too (a new PLU without a price).
     outcome.refused = import.refused();
-    if (!parsed || !import.write(importType, step, &outcome.error))
+    if (!written)
         return outcome;
     outcome.stored = import.recordCount();
     outcome.ok = true;

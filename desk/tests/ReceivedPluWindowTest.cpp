@@ -432,5 +432,31 @@ TEST_F(ReceivedWindow, TheCsvImportListsTheLinesItRefuses)
     EXPECT_TRUE(log.contains(QStringLiteral("Line 4 has"))) << log.toStdString();
 }
 
+// The file of the user who left the price column out: no PLU is stored
+// without a price, whichever the import type, and the box names the line
+// instead of saying the PLUs were imported.
+TEST_F(ReceivedWindow, ACsvWithoutPricesStoresNoPluWithoutOne)
+{
+    const QString csv = m_root.file(QStringLiteral("names.csv"));
+    QFile out(csv);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("PLU_No,PLU_MG,PLU_Commodity\r\n5,1,'Fish'\r\n");
+    out.close();
+    receiving->openFileName = [&](const QString&) { return csv; };
+    const QString before = mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString();
+    for (int type : {0, 2}) {
+        SCOPED_TRACE(type);
+        program().settings.setImportType = static_cast<qint16>(type);
+        MessageBoxes::clearHistory();
+        m_window->Execute(cmd::ImportPLUCsv);
+        EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), before);
+        EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_UPrice IS NULL")).toInt(), 0);
+        ASSERT_EQ(MessageBoxes::history().size(), 1);
+        const QString box = lastMessage();
+        EXPECT_FALSE(box.contains(QStringLiteral("The PLUs were imported."))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("Line 2 (PLU 5), column PLU_UPrice"))) << box.toStdString();
+    }
+}
+
 } // namespace
 } // namespace zd::desk::mwtest

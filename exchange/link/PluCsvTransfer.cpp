@@ -198,10 +198,14 @@ bool PluCsvTransfer::ImportPLUDataFromCSV(LinkContext& context, const QString& f
     const records::PluFieldCheck check(desc, codec);
     records::PluCsvImport import(context.mainDb(), desc, &check);
     QString error;
-    const bool parsed = import.parse(records::BoundedLines::read(fileName), &error);
-    for (const QString& line : import.refused())
-        context.Do_Log(QStringLiteral("ImportPLUDataFromCSV: %1: not imported: %2").arg(fileName, line));
-    if (!parsed) {
+    // The writing refuses lines too (a new PLU without a price): the log
+    // names them all once the file is done with.
+    const auto logRefused = [&] {
+        for (const QString& line : import.refused())
+            context.Do_Log(QStringLiteral("ImportPLUDataFromCSV: %1: not imported: %2").arg(fileName, line));
+    };
+    if (!import.parse(records::BoundedLines::read(fileName), &error)) {
+        logRefused();
         session.report(error);
         return false;
     }
@@ -209,7 +213,9 @@ bool PluCsvTransfer::ImportPLUDataFromCSV(LinkContext& context, const QString& f
     frmStatusprocess& window = session.window();
     const ProgressTexts texts = session.texts("msgImportPLUFromCSV", "msgImportPLUFromCSVSuccess", fileName);
     window.start(texts, 1, import.recordCount());
-    if (!import.write(importType, [&window](int n, int) { window.step(n); }, &error)) {
+    const bool written = import.write(importType, [&window](int n, int) { window.step(n); }, &error);
+    logRefused();
+    if (!written) {
         session.report(error);
         return false;
     }

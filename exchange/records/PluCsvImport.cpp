@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace zd::records {
 
@@ -96,6 +97,7 @@ bool PluCsvImport::parse(const QString& text, QString* error, const QList<Bounde
 {
     m_columns.clear();
     m_records.clear();
+    m_refusals.clear();
     m_refused.clear();
     QString unreadable;
     QList<int> lines;
@@ -124,7 +126,7 @@ bool PluCsvImport::parse(const QString& text, QString* error, const QList<Bounde
         return fail(error, QStringLiteral("The first column of the header is \"%1\"; the PLU number (PLU_No) must come "
                                           "first.")
                                .arg(m_columns.front().name));
-    // Refusals in line order: the over-long lines among the others.
+    findPriceColumn();
     std::vector<std::pair<int, QString>> refusals;
     for (const BoundedLines::TooLong& t : tooLong)
         refusals.emplace_back(t.line, QStringLiteral("Line %1 has %2 bytes; no PLU line is longer than %3.")
@@ -168,11 +170,66 @@ bool PluCsvImport::parse(const QString& text, QString* error, const QList<Bounde
         }
         m_records.push_back(std::move(record));
     }
-    std::stable_sort(refusals.begin(), refusals.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& r : refusals)
-        m_refused << r.second;
+    addRefusals(std::move(refusals));
     return true;
+}
+
+void PluCsvImport::findPriceColumn()
+{
+    m_priceColumn = kNoPriceNeeded;
+    m_priceName.clear();
+    for (const KVZDesc& row : m_desc) {
+        if (row.FieldName.trimmed().compare(u"PLU_UPRICE", Qt::CaseInsensitive) != 0 || row.DBColumn.isEmpty())
+            continue;
+        m_priceName = m_db.checkedColumn(kPlu, row.DBColumn);
+        if (m_priceName.isEmpty())
+            return; // a table without the column stores no price to lose
+        m_priceColumn = kNoPriceColumn;
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            if (m_columns[c].name.compare(m_priceName, Qt::CaseInsensitive) == 0) {
+                m_priceColumn = static_cast<int>(c);
+                break;
+            }
+        }
+        return;
+    }
+}
+
+bool PluCsvImport::priceBlank(const Record& record) const
+{
+    return m_priceColumn < 0 || m_priceColumn >= record.values.size()
+        || record.values[m_priceColumn].trimmed().isEmpty();
+}
+
+QString PluCsvImport::priceMissing(const Record& record) const
+{
+    if (m_priceColumn == kNoPriceNeeded || !priceBlank(record))
+        return QString();
+    const QString where = m_priceColumn == kNoPriceColumn        ? QStringLiteral("the file has no such column")
+        : m_priceColumn >= record.values.size()                  ? QStringLiteral("the line ends before it")
+                                                                 : QStringLiteral("the value is empty");
+    return QStringLiteral("Line %1 (PLU %2), column %3: %4, and a PLU new to the table needs its price.")
+        .arg(record.line)
+        .arg(record.pluNo)
+        .arg(m_priceName, where);
+}
+
+void PluCsvImport::addRefusals(std::vector<std::pair<int, QString>> more)
+{
+    if (more.empty())
+        return;
+    std::unordered_set<int> lines;
+    for (const auto& r : more)
+        lines.insert(r.first);
+    std::erase_if(m_records, [&](const Record& record) { return lines.contains(record.line); });
+    m_refusals.insert(m_refusals.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    // In line order: the over-long lines and those refused while writing
+    // among the others.
+    std::stable_sort(m_refusals.begin(), m_refusals.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_refused.clear();
+    for (const auto& r : m_refusals)
+        m_refused << r.second;
 }
 
 bool PluCsvImport::write(int importType, const std::function<void(int, int)>& step, QString* error)
@@ -180,6 +237,16 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
     if (importType < 0 || importType > 2)
         return fail(error, QStringLiteral("The import type %1 is none of 0, 1 and 2; nothing was imported.")
                                .arg(importType));
+    // Type 0 makes every PLU anew, so a line without its price is known
+    // before anything is written.
+    if (importType == 0) {
+        std::vector<std::pair<int, QString>> unpriced;
+        for (const Record& record : m_records) {
+            if (const QString why = priceMissing(record); !why.isEmpty())
+                unpriced.emplace_back(record.line, why);
+        }
+        addRefusals(std::move(unpriced));
+    }
     if (importType == 0 && !m_refused.isEmpty())
         return fail(error, QStringLiteral("Nothing was changed: the import type 0 replaces every PLU by the file's, and "
                                           "%1 of its lines cannot be taken:\n%2")
@@ -196,6 +263,9 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
         return fail(error, m_db.lastError());
     db::Statement exists = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = ?"));
     const int count = static_cast<int>(m_records.size());
+    // New PLUs of types 1 and 2 without a price, known only once each PLU
+    // is looked up; an update without one keeps the stored price.
+    std::vector<std::pair<int, QString>> unpriced;
     for (int n = 0; n < count; ++n) {
         const Record& record = m_records[static_cast<size_t>(n)];
         bool present = false;
@@ -204,6 +274,14 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
                 return fail(error, m_db.lastError());
             present = exists.column(0).toInt() > 0;
             exists.reset();
+        }
+        if (!present) {
+            if (QString why = priceMissing(record); !why.isEmpty()) {
+                unpriced.emplace_back(record.line, std::move(why));
+                if (step)
+                    step(n + 1, count);
+                continue;
+            }
         }
         QStringList names;
         QVariantList values;
@@ -214,6 +292,9 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
             // A column the descriptor keeps out of the record is only ever
             // set by an update, never cleared.
             if (present && column.row->Placement < 0 && record.values[i] == u"0")
+                continue;
+            // A price is never replaced by nothing.
+            if (present && i == m_priceColumn && priceBlank(record))
                 continue;
             names << column.name;
             values << record.stored[i];
@@ -242,6 +323,10 @@ bool PluCsvImport::write(int importType, const std::function<void(int, int)>& st
         if (step)
             step(n + 1, count);
     }
+    addRefusals(std::move(unpriced));
+    if (m_records.empty())
+        return fail(error, QStringLiteral("The file holds no PLU that can be taken; nothing was changed:\n%1")
+                               .arg(PluFieldCheck::shortList(m_refused)));
     QString why;
     if (!MainGroupRows::ReBuildMG(m_db, &why))
         return fail(error, QStringLiteral("The main groups of the PLUs could not be made: %1").arg(why));

@@ -47,15 +47,18 @@ public:
     bool parse(const QString& text, QString* error, const QList<BoundedLines::TooLong>& tooLong = {});
     // The file read with a bound on its lines, in the code page.
     bool parse(const BoundedLines::Result& file, QString* error);
-    // The lines to be written.
+    // The lines to be written (after write: those that were taken).
     int recordCount() const { return static_cast<int>(m_records.size()); }
     // "Line N (PLU n), column C: why" for each refused line, in file order.
     const QStringList& refused() const { return m_refused; }
 
-    // Writes the PLUs; step(n, count) follows each one. False with the
-    // reason (the transaction rolled back, nothing changed) when the type is
-    // not 0, 1 or 2, the file holds no PLU that can be taken, type 0 meets a
-    // refused line, or the database refuses a row.
+    // Writes the PLUs; step(n, count) follows each one. A line that would
+    // make a new PLU without a price (the file has no price column, the line
+    // ends before it or leaves it empty) is refused here and joins
+    // refused(); an update without a price keeps the stored one. False with the reason (the
+    // transaction rolled back, nothing changed) when the type is not 0, 1 or
+    // 2, the file holds no PLU that can be taken, type 0 meets a refused
+    // line, or the database refuses a row.
     bool write(int importType, const std::function<void(int, int)>& step, QString* error);
 
     // The value a file's text stands for in a column of this descriptor row:
@@ -77,11 +80,28 @@ private:
         QVariantList stored; // the values as they are written
     };
 
+    // Where the file gives the unit price: the header's column, none, or
+    // no price to give (the descriptor or the table has none).
+    static constexpr int kNoPriceColumn = -1;
+    static constexpr int kNoPriceNeeded = -2;
+    void findPriceColumn();
+    // The record gives no price: no price column, a line that ends before
+    // it, or an empty value.
+    bool priceBlank(const Record& record) const;
+    // Why the record would make a PLU without a price; empty when it would not.
+    QString priceMissing(const Record& record) const;
+    // Refuses these (line, why): their records are not written, and refused()
+    // lists them in line order with the others.
+    void addRefusals(std::vector<std::pair<int, QString>> more);
+
     db::Database& m_db;
     const KVZDescTable& m_desc;
     const PluFieldCheck* m_check = nullptr;
     std::vector<Column> m_columns;
     std::vector<Record> m_records;
+    int m_priceColumn = kNoPriceNeeded;
+    QString m_priceName;
+    std::vector<std::pair<int, QString>> m_refusals;
     QStringList m_refused;
 };
 

@@ -95,6 +95,38 @@ TEST_F(CsvTest, NothingToExportAndACancelledChoiceWriteNoFile)
     EXPECT_TRUE(QDir(root.path()).entryList({QStringLiteral("PLU*.CSV")}, QDir::Files).isEmpty());
 }
 
+// A file without a price column adds no PLU, which would go to the scales
+// at 0.00, and an updated PLU keeps its stored price in its row and record.
+TEST_F(CsvTest, AFileWithoutPricesAddsNoPluAndKeepsTheStoredPrice)
+{
+    Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_Commodity, PLU_CommFonts, PLU_LBFormat1, "
+                        "PLU_BarFormat, PLU_EANData) VALUES (7, 150, 3.5, 'Old name', '1', 1, 1, '21000000000001')"));
+    const QString file = root.file(QStringLiteral("names.csv"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("PLU_No,PLU_MG,PLU_Commodity\r\n7,150,'New name'\r\n5,150,'Fish'\r\n");
+    out.close();
+
+    // Type 0 would make both anew without a price: nothing changes.
+    EXPECT_FALSE(link.ImportPLUDataFromCSV(file, 0));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("7"));
+    ASSERT_EQ(Reported().size(), 1);
+    EXPECT_TRUE(Reported().front().contains(QStringLiteral("Line 3 (PLU 5), column PLU_UPrice"))) << Reported().front().toStdString();
+
+    zd::MessageBoxes::clearHistory();
+    EXPECT_TRUE(link.ImportPLUDataFromCSV(file, 2));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PLU_Commodity FROM PLU WHERE PLU_No = 7")).toString(),
+              QStringLiteral("New name"));
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT PLU_UPrice FROM PLU WHERE PLU_No = 7")).toDouble(), 3.5);
+    // The rebuilt record carries the price, two decimals after the status bytes.
+    const QString record = db.scalar(QStringLiteral("SELECT KVZBinData FROM PLU WHERE PLU_No = 7")).toString();
+    EXPECT_EQ(record.mid(22, 8), QStringLiteral("00000350")) << record.toStdString();
+    // The refused line is named, in the message and the daily log.
+    ASSERT_EQ(Reported().size(), 1);
+    EXPECT_TRUE(Reported().front().contains(QStringLiteral("Line 3 (PLU 5), column PLU_UPrice"))) << Reported().front().toStdString();
+}
+
 TEST_F(CsvTest, AFileThatCannotBeUsedChangesNothing)
 {
     Exec(QStringLiteral("INSERT INTO PLU (PLU_No, PLU_Commodity) VALUES (7, 'kept')"));

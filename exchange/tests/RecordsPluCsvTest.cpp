@@ -182,7 +182,7 @@ const BadFile kBadFiles[] = {
     {"more values than names", "PLU_No,PLU_MG\r\n1,10\r\n2,10,5\r\n", 0, "Line 3"},
     {"no PLU number", "PLU_No,PLU_MG\r\nabc,10\r\n", 0, "abc"},
     {"PLU number not first", "PLU_MG,PLU_No\r\n10,1\r\n", 0, "first"},
-    {"a row the table refuses", "PLU_No,PLU_MG\r\n5,10\r\n5,10\r\n", 0, "Line 3"},
+    {"a row the table refuses", "PLU_No,PLU_MG,PLU_UPrice\r\n5,10,1\r\n5,10,1\r\n", 0, "Line 3"},
     {"a time that is none", "PLU_No,PLU_SBTime\r\n5,soon\r\n", 2, "soon"},
     {"unknown import type", "PLU_No\r\n5\r\n", 3, "import type"},
     {"a quote left open", "PLU_No,PLU_Commodity,PLU_MG\r\n3,'Nduja,10\r\n4,'Pears',10\r\n", 0, "line 2"},
@@ -306,9 +306,82 @@ TEST_F(PluImport, ALineLongerThanAnyPluLineIsRefusedWhileItIsRead)
 
 TEST_F(PluImport, EmptyTimesAreTheMomentOfTheImport)
 {
-    ASSERT_TRUE(import(QStringLiteral("PLU_No,PLU_SBTime,PLU_PAKTime\r\n7,0,9:05\r\n"), 0));
+    ASSERT_TRUE(import(QStringLiteral("PLU_No,PLU_UPrice,PLU_SBTime,PLU_PAKTime\r\n7,1,0,9:05\r\n"), 0));
     EXPECT_EQ(r.value(QStringLiteral("SELECT PLU_SBTime || ' ' || PLU_PAKTime FROM PLU WHERE PLU_No = 7")).toString(),
               QStringLiteral("10:20:30 09:05:00"));
+}
+
+// A file that gives no price for a PLU: a PLU new to the table is refused
+// and named (it would go to the scales at 0.00), a PLU the table holds keeps
+// its stored price. PLU 2 is in the table at 9.
+struct Unpriced {
+    const char* what;
+    const char* text;
+    const char* why;
+};
+
+const Unpriced kUnpriced[] = {
+    {"no price column", "PLU_No,PLU_MG,PLU_Commodity\r\n2,10,'Two new'\r\n5,10,'Fish'\r\n",
+     "Line 3 (PLU 5), column PLU_UPrice: the file has no such column"},
+    {"a line that ends before the price", "PLU_No,PLU_MG,PLU_Commodity,PLU_UPrice\r\n2,10,'Two new'\r\n5,10,'Fish'\r\n",
+     "Line 3 (PLU 5), column PLU_UPrice: the line ends before it"},
+    {"an empty price", "PLU_No,PLU_MG,PLU_Commodity,PLU_UPrice\r\n2,10,'Two new',\r\n5,10,'Fish', \r\n",
+     "Line 3 (PLU 5), column PLU_UPrice: the value is empty"},
+};
+
+class PluImportUnpriced : public PluImport, public ::testing::WithParamInterface<Unpriced> {};
+
+TEST_P(PluImportUnpriced, NoPluIsStoredWithoutAPrice)
+{
+    const Unpriced& c = GetParam();
+    const QString text = QString::fromLatin1(c.text);
+    const auto before = plus();
+    QString error;
+    QStringList refused;
+
+    // Type 0 makes both PLUs anew: the file changes nothing.
+    EXPECT_FALSE(import(text, 0, &error, &refused));
+    EXPECT_EQ(plus(), before);
+    EXPECT_TRUE(error.contains(QStringLiteral("Nothing was changed"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(c.why))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Line 2 (PLU 2)"))) << error.toStdString();
+
+    // Type 1 adds only PLU 5, which has no price: nothing is added.
+    ASSERT_TRUE(import(text, 1, &error, &refused)) << error.toStdString();
+    EXPECT_EQ(plus(), before);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.front().startsWith(QLatin1String(c.why))) << refused.front().toStdString();
+
+    // Type 2 updates PLU 2 and keeps its price; PLU 5 is refused.
+    ASSERT_TRUE(import(text, 2, &error, &refused)) << error.toStdString();
+    EXPECT_EQ(plus(), (std::vector<std::string>{"2|10|9|Two new|4"}));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.front().startsWith(QLatin1String(c.why))) << refused.front().toStdString();
+    EXPECT_EQ(r.value(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_UPrice IS NULL")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PluImportUnpriced, ::testing::ValuesIn(kUnpriced),
+                         [](const ::testing::TestParamInfo<Unpriced>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// A file whose every line would make a PLU without a price holds nothing to
+// take, whichever the type.
+TEST_F(PluImport, AFileOfNewPlusWithoutPricesTakesNothing)
+{
+    const auto before = plus();
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        QString error;
+        QStringList refused;
+        EXPECT_FALSE(import(QStringLiteral("PLU_No,PLU_MG,PLU_Commodity\r\n5,10,'Fish'\r\n"), type, &error, &refused));
+        EXPECT_EQ(plus(), before);
+        EXPECT_TRUE(error.contains(QStringLiteral("Line 2 (PLU 5), column PLU_UPrice"))) << error.toStdString();
+        EXPECT_EQ(refused.size(), 1);
+    }
 }
 
 TEST(MainGroupRows, OneRuleForTheDepartmentOfANewGroup)

@@ -87,6 +87,7 @@ TEST_F(Background, AFullDataFileStartsFromItsFirstLine)
 TEST_F(Background, AFixedWidthUpdateFileResumes)
 {
     SetLayout({Fixed(Item("PLU_No", "FIXED", 0, "NUM"), 1, 5), Fixed(Item("PLU_Commodity", "FIXED"), 6, 10),
+               Item("PLU_UPrice", "PRICE", 0, "NUM", true, "1"),
                Item("PLU_LBFormat1", "UNFIXED", 0, "NUM", true, "-1"), Item("PLU_BarFormat", "UNFIXED", 0, "NUM", true, "-1")});
     SetKey("Global", "TXTFileType", QStringLiteral("0"));
     QString text;

@@ -227,6 +227,7 @@ End Function
 TEST_F(Scripts, ItemsOfOneNameShareOneModule)
 {
     SetLayout({Item("PLU_No", "FIXED", 1, "NUM"), Item("PLU_MG", "FIXED", 0, "NUM", true, "7"),
+               Item("PLU_UPrice", "PRICE", 0, "NUM", true, "1"),
                Item("PLU_IngreFonts", "UNFIXED", 0, "TXT", true, "1"), Item("PLU_Ingredient", "UNFIXED", 2),
                Item("PLU_IngreFonts", "UNFIXED", 0, "TXT", true, "1"), Item("plu_ingredient", "UNFIXED", 3)});
     SetKey("PLUFILE_25H", "MaxIngredLegth", QStringLiteral("40"));
