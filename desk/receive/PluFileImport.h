@@ -3,8 +3,8 @@
 //  - ImportPLUFromDAT: a file of scale records, one record a line as hex
 //    text (lines ending in CR LF or LF); each record is decoded by the PLU
 //    descriptor and added as a PLU that keeps the record as its scale
-//    record. Records numbered 999997 and above are the scale's own and are
-//    left out.
+//    record. Records numbered 999997 to 999999 are the scale's own and are
+//    left out; a record whose key is no PLU number is refused.
 //  - ImportPLUDataFromCSV: the PLU CSV file (records/PluCsv) by the import
 //    type, after which every PLU's scale record is rebuilt.
 // The whole file is read and decoded before anything is written; the

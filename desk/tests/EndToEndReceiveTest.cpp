@@ -138,6 +138,10 @@ TEST_F(EndToEndReceiveTest, RecordsThatCannotBeDecodedWholeAreNamedAndNotStored)
     Exec(QStringLiteral("UPDATE PLU SET PLU_UPrice = 9, KVZBinData = '' WHERE PLU_No = 1"));
     // The key is no BCD number.
     const QString notBcd = QStringLiteral("0A0B0C0D") + one.mid(8);
+    // The key is BCD, but no PLU number; the scale's own records beside it
+    // are passed over without a word.
+    const QString sevenFigures = QStringLiteral("01000000") + one.mid(8);
+    const QString scalesOwn = QStringLiteral("00999998") + one.mid(8);
     // The six header bytes only.
     const QString headerOnly = QStringLiteral("000000080006");
     // A record of the right length whose data bytes are all FF.
@@ -145,7 +149,7 @@ TEST_F(EndToEndReceiveTest, RecordsThatCannotBeDecodedWholeAreNamedAndNotStored)
     // PLU 5 whose price bytes (after the five status bytes) are FF.
     QString noPrice = five;
     noPrice.replace(22, 8, QStringLiteral("FFFFFFFF"));
-    ASSERT_TRUE(sim.preloadHex(233, 0x25, Records({one, notBcd})));
+    ASSERT_TRUE(sim.preloadHex(233, 0x25, Records({one, notBcd, sevenFigures, scalesOwn})));
     ASSERT_TRUE(sim.preloadHex(234, 0x25, Records({headerOnly})));
     ASSERT_TRUE(sim.preloadHex(235, 0x25, Records({allFF, noPrice})));
 
@@ -163,14 +167,18 @@ TEST_F(EndToEndReceiveTest, RecordsThatCannotBeDecodedWholeAreNamedAndNotStored)
         << Shown();
     // One message names each refused record by scale and position.
     const QString shown = QString::fromStdString(Shown());
-    EXPECT_TRUE(shown.contains(QStringLiteral("4 received record(s)"))) << shown.toStdString();
-    for (const char* line : {"scale 127.0.0.233:2233, record 2", "scale 127.0.0.234:2234, record 1",
+    EXPECT_TRUE(shown.contains(QStringLiteral("5 received record(s)"))) << shown.toStdString();
+    // The scale gives its records in the order of their keys.
+    for (const char* line : {"scale 127.0.0.233:2233, record 3 (key 01000000)", "scale 127.0.0.233:2233, record 4",
+                             "scale 127.0.0.234:2234, record 1",
                              "scale 127.0.0.235:2235, record 1 (PLU 5)", "scale 127.0.0.235:2235, record 2"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(line))) << line << "\n" << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("no BCD number")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("\"1000000\" is outside 1-999999"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("scale 127.0.0.233:2233, record 2"))) << shown.toStdString();
     // A key that is no PLU number is shown as it came, and a field by its
     // name rather than by the routine that read it.
-    EXPECT_TRUE(shown.contains(QStringLiteral("record 2 (key 0A0B0C0D)"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("record 4 (key 0A0B0C0D)"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("field PLU_UPRICE: "))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("CVSBinData"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("the price is missing"))) << shown.toStdString();

@@ -279,6 +279,8 @@ TEST_F(ReceivedPlus, AScaleRecordFileWithALineThatCannotBeTakenChangesNothing)
     noPrice.replace(22, 8, "FFFFFFFF");
     QByteArray zeroKey = two;
     zeroKey.replace(0, 8, "00000000");
+    QByteArray sevenFigures = two;
+    sevenFigures.replace(0, 8, "01000000");
     exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = 2"));
 
     struct Line {
@@ -293,6 +295,7 @@ TEST_F(ReceivedPlus, AScaleRecordFileWithALineThatCannotBeTakenChangesNothing)
         {"header only", "000000080006", "ends"},
         {"key no BCD", "0A0B0C0D" + two.mid(8), "no BCD number"},
         {"PLU 0", zeroKey, "outside 1-999999"},
+        {"a key of seven figures", sevenFigures, "outside 1-999999"},
         {"price bytes FF", noPrice, "the price is missing"},
         {"longer than any record", QByteArray(70000, 'A'), "no PLU record is longer"},
     };

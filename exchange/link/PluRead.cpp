@@ -88,8 +88,9 @@ private:
     void refuse(const QString& scale, qsizetype position, const QString& record, const QStringList& problems)
     {
         // A key that is no PLU number is shown as it came.
-        const QString number = records::RecordDecoder::RecordKey(record) > 0 || record.startsWith(u"00000000")
-            ? QStringLiteral("PLU %1").arg(records::RecordDecoder::RecordKey(record))
+        const qint64 key = records::RecordDecoder::RecordKey(record);
+        const QString number = (key > 0 && key <= records::PluFieldCheck::kLastPlu) || record.startsWith(u"00000000")
+            ? QStringLiteral("PLU %1").arg(key)
             : QStringLiteral("key %1").arg(record.left(8));
         // A record of junk has a problem in nearly every field: the first
         // few say enough, the log has them all.

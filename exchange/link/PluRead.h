@@ -18,7 +18,9 @@ class PluRead {
 public:
     // With clear, a scale read well loses all its earlier received rows in
     // the transaction that stores its new ones; a scale not read keeps its
-    // rows either way. Records numbered 999997 and above are not stored.
+    // rows either way. Records numbered 999997 to 999999 are the scale's
+    // own and not stored; a record whose key is no PLU number is refused
+    // and named with the others.
     static void DownloadKVZPLUFile(LinkContext& context, const QString& scaleList, bool clear);
 
     // PLU_Compare of every received row: 1 when PLU has no row of its number

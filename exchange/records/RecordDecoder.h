@@ -41,12 +41,20 @@ public:
         bool ok() const { return readable && problems.isEmpty(); }
     };
 
-    // PLU records from this number on are the scale's own and never stored.
+    // PLU records of these numbers are the scale's own and never stored.
     static constexpr qint64 kFirstReservedPlu = 999997;
+    static constexpr qint64 kLastReservedPlu = 999999;
     // The record's number: the figures at the start of its first eight
     // characters, read as a decimal number (0 when there are none).
     static qint64 RecordKey(const QString& record);
-    static bool IsStorablePlu(const QString& record) { return RecordKey(record) < kFirstReservedPlu; }
+    // False for the scale's own records only: a key past them is no PLU
+    // number, and the record goes on to be refused, and named, as the
+    // check finds it.
+    static bool IsStorablePlu(const QString& record)
+    {
+        const qint64 key = RecordKey(record);
+        return key < kFirstReservedPlu || key > kLastReservedPlu;
+    }
 
     // A fixed record: the rows of placement 0 in order, each FieldLen bytes.
     // An "ASCII_TXT" row (exactly so written) decodes the first line of its
