@@ -102,6 +102,7 @@ PluRow PluRowConverter::convert(const QStringList* cells, const QString* line)
     PluRow row;
     m_ingreLines = 0;
     m_spmLines = 0;
+    m_unreadPrices.clear();
     m_layout.clearValues();
     auto& items = m_layout.items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -115,6 +116,7 @@ PluRow PluRowConverter::convert(const QStringList* cells, const QString* line)
         convertItem(i, text, row.texts);
     }
     completeRow(row);
+    row.unreadPrices = std::move(m_unreadPrices);
     return row;
 }
 
@@ -340,8 +342,12 @@ void PluRowConverter::priceItem(int index, const QString& fieldText)
     QString numberText = fieldText;
     numberText.replace(u',', u'.');
     const std::optional<double> number = HostValues::number(numberText);
-    if (!number)
-        return; // no price: the value stays as it was
+    if (!number) {
+        // No price: the value stays as it was.
+        if (!trim(fieldText).isEmpty())
+            m_unreadPrices.emplace_back(index, fieldText);
+        return;
+    }
     const QString price =
         HostValues::numberText(*number / std::pow(10.0, static_cast<double>(m_options.settings.PriceDemicalNum)));
     if (m_options.delimited) {

@@ -35,6 +35,9 @@ struct PluTexts {
 struct PluRow {
     qint32 pluNo = 0;   // 0 when the line's PLU number is empty or not a number
     PluTexts texts;
+    // The price texts as typed from which no price could be read, by item
+    // index: a refusal names them as they stand.
+    std::vector<std::pair<int, QString>> unreadPrices;
 };
 
 struct RowOptions {
@@ -106,6 +109,7 @@ private:
     std::unordered_map<std::string_view, int> m_named;
     int m_ingreLines = 0;
     int m_spmLines = 0;
+    std::vector<std::pair<int, QString>> m_unreadPrices; // of the row being converted
 };
 
 } // namespace zd::morph

@@ -111,6 +111,15 @@ bool holds(const db::Statement::Value& stored, const QVariant& value)
 
 PluRowWriter::PluRowWriter(db::Database& db) : m_db(db) {}
 
+std::optional<QString> PluRowWriter::unreadPrice(const PluRow& row, int item)
+{
+    for (const auto& [index, typed] : row.unreadPrices) {
+        if (index == item)
+            return QStringLiteral("\"%1\" is not a number").arg(typed);
+    }
+    return std::nullopt;
+}
+
 QString PluRowWriter::recordProblem(const QString& column, const QVariant& value) const
 {
     return m_check ? m_check->whyNot(column, value) : QString();
@@ -178,6 +187,7 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
         key.key = true;
         m_columns.insert(m_columns.begin(), key);
     }
+    m_hasPrice = std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.price; });
     const FieldItem* ingredient = layout.item(QStringLiteral("PLU_INGREDIENT"));
     const FieldItem* specialMessage = layout.item(QStringLiteral("PLU_SPMESSAGE"));
     m_ingredient = ingredient && ingredient->used;
@@ -187,7 +197,6 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
     m_sets.clear();
     for (const Column& c : m_columns) {
         insertColumns << SqlHelpers::quoteName(c.name);
-    m_hasPrice = std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.price; });
         if (!c.key)
             m_sets << SqlHelpers::quoteName(c.name);
     }
@@ -239,6 +248,8 @@ PluRowWriter::ReadyRow PluRowWriter::ready(const FieldLayout& layout, PluRow row
         const std::optional<QVariant> value = columnValue(c.kind, item.DataTypeInFile, item.Value, &reason);
         if (value)
             reason = recordProblem(c.name, *value);
+        else if (item.Value.isEmpty())
+            reason = unreadPrice(row, c.item).value_or(reason);
         if (!value || !reason.isEmpty())
             v.refusal = QStringLiteral("%1 (%2): %3").arg(c.name, item.ItemName, reason);
         else
@@ -289,6 +300,12 @@ std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool upd
         return std::nullopt;
     }
     if (!update) {
+        // A new row takes its price from the line or from nowhere at all.
+        if (!m_hasPrice) {
+            *why = QStringLiteral("PLU_UPrice: the layout gives no price (its item is not used), and a PLU new to "
+                                  "the table needs its price");
+            return std::nullopt;
+        }
         out << QString() << 1;
         out << (m_ingredient ? row.texts.ingreFonts : QString()) << (m_ingredient ? row.texts.ingreText : QString());
         out << (m_specialMessage ? row.texts.spmFonts : QString())
@@ -300,12 +317,6 @@ std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool upd
     if (m_specialMessage)
         out << row.texts.spmFonts << row.texts.spmText;
     out << QVariant(static_cast<qint64>(row.pluNo));
-        // A new row takes its price from the line or from nowhere at all.
-        if (!m_hasPrice) {
-            *why = QStringLiteral("PLU_UPrice: the layout gives no price (its item is not used), and a PLU new to "
-                                  "the table needs its price");
-            return std::nullopt;
-        }
     return out;
 }
 

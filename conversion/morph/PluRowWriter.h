@@ -101,16 +101,19 @@ private:
 
     // Why a value cannot become its scale record field; empty when it can.
     QString recordProblem(const QString& column, const QVariant& value) const;
+    // Why the item's price is refused, quoting the text as the line gave it,
+    // when no price could be read from it.
+    static std::optional<QString> unreadPrice(const PluRow& row, int item);
 
     db::Database& m_db;
     const records::PluFieldCheck* m_check = nullptr;
     std::vector<Column> m_columns;
     bool m_ingredient = false;
     bool m_specialMessage = false;
+    bool m_hasPrice = false;    // the layout writes PLU_UPrice
     db::Statement m_select;
     db::Statement m_insert;
     db::Statement m_update; // of every column
-    bool m_hasPrice = false;    // the layout writes PLU_UPrice
     QStringList m_sets;     // the columns an update writes, in the order it binds them
     std::map<std::vector<bool>, db::Statement> m_updates;
 };

@@ -261,6 +261,26 @@ TEST_F(Import, LinesThatDoNotFitAreLeftOutAndNamed)
     EXPECT_EQ(zd::MessageBoxes::history().size(), 1);
 }
 
+// A price no number can be read from is named as the file gives it.
+TEST_F(Import, APriceThatIsNoNumberIsNamedAsTyped)
+{
+    SetKey("PLUFILE_25H", "PriceDemical", QStringLiteral("TRUE"));
+    const QString file = HostFile(QStringLiteral("prices.txt"), QStringLiteral("header\r\n"
+                                                                               "1;Good;1.5;3\r\n"
+                                                                               "2;Nan;nan;3\r\n"
+                                                                               "3;Inf;inf;3\r\n"
+                                                                               "4;Huge;1e999;3\r\n"));
+    ZoltPLUConvert convert;
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false));
+    const auto summary = ZoltPLUConvert::LastImport();
+    ASSERT_EQ(summary.refusals.size(), 3) << summary.refusals.join(u'\n').toStdString();
+    const char* typed[] = {"\"nan\" is not a number", "\"inf\" is not a number", "\"1e999\" is not a number"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(summary.refusals[i].contains(QLatin1String(typed[i]))) << summary.refusals[i].toStdString();
+    EXPECT_FALSE(summary.refusals.join(u'\n').contains(QStringLiteral("\"\" is not")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 1);
+}
+
 // A layout that writes no price makes no new PLU: it would stand in the
 // table, and reach the scales, without one. A PLU the table holds is updated
 // and keeps its price.

@@ -642,6 +642,13 @@ bool FieldCodec::encodeTextBlock(HexWriter& out, QStringView value, QStringView 
         out.truncate(start);
         return fail(why, reason);
     };
+    // The reasons are read after a file's own line number: a text of one
+    // line is "the text", the lines of a longer one are its text lines.
+    const bool severalLines = text.contains(u'\r');
+    const auto lineName = [&](int i) {
+        return severalLines ? QStringLiteral("Text line %1 of %2").arg(i + 1).arg(text.count(u'\r') + 1)
+                            : QStringLiteral("The text");
+    };
     qsizetype lineStart = 0;
     qsizetype fontStart = 0;
     for (int i = 0;; ++i) {
@@ -673,13 +680,16 @@ bool FieldCodec::encodeTextBlock(HexWriter& out, QStringView value, QStringView 
         // The font byte is encoded after the line and moved to its place.
         QString why2;
         if (!encode(out, font, 1, FieldKind::Hex, {}, &why2))
-            return failed(QStringLiteral("Line %1 has the font code \"%2\": %3").arg(i + 1).arg(font, why2));
+            return failed(QStringLiteral("%1 has the font code \"%2\": %3").arg(lineName(i), font, why2));
         char* head = out.at(headAt);
         head[0] = out.at(out.size() - 2)[0];
         head[1] = out.at(out.size() - 1)[0];
         out.truncate(out.size() - 2);
         if (bytes > 255)
-            return failed(QStringLiteral("Line %1 has %2 bytes; a line holds at most 255.").arg(i + 1).arg(bytes));
+            return failed(QStringLiteral("%1 takes %2 bytes; the field holds at most 255%3.")
+                              .arg(lineName(i))
+                              .arg(bytes)
+                              .arg(severalLines ? QStringLiteral(" a line") : QString()));
         head[2] = kHexDigits[bytes >> 4];
         head[3] = kHexDigits[bytes & 0xF];
         std::memcpy(out.grow(2), lineEnd < 0 ? "0C" : "0D", 2);

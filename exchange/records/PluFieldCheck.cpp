@@ -50,6 +50,18 @@ QString wholeInRange(const QVariant& value, qint64 low, qint64 high, const QStri
     return QString();
 }
 
+// A codec's sentence as the part of a reason that follows a column's name:
+// no capital to begin with and no full stop, which the caller's own sentence
+// brings.
+QString asPart(QString sentence)
+{
+    if (sentence.endsWith(u'.') && !sentence.endsWith(u"..."))
+        sentence.chop(1);
+    if (sentence.size() > 1 && sentence[0].isUpper() && sentence[1].isLower())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
+}
+
 bool isNumberStored(const KVZDesc& row)
 {
     return row.DBType.trimmed().compare(u"NUM", Qt::CaseInsensitive) == 0;
@@ -264,7 +276,7 @@ QString PluFieldCheck::whyNotAt(size_t index, const QVariant& value) const
         // The codec quotes the value whole; a reason quotes it short.
         if (text.size() > 40)
             why.replace(text, shown(text).mid(1).chopped(1));
-        return why;
+        return asPart(why);
     }
     return QString();
 }

@@ -384,6 +384,25 @@ TEST_F(PluImport, AFileOfNewPlusWithoutPricesTakesNothing)
     }
 }
 
+// A refusal reads as one sentence about one line of the file: the length of
+// a text is the field's, and no reason ends twice.
+TEST_F(PluImport, RefusalsReadPlainly)
+{
+    QStringList refused;
+    QString error;
+    ASSERT_TRUE(import(QStringLiteral("PLU_No,PLU_MG,PLU_UPrice,PLU_Commodity\r\n1,10,1,'One'\r\n4,10,1,'")
+                           + QString(1000, u'x') + QStringLiteral("'\r\n"),
+                       2, &error, &refused))
+        << error.toStdString();
+    ASSERT_EQ(refused.size(), 1);
+    const QString& line = refused.front();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Line 3 (PLU 4), column PLU_Commodity: the text takes 1000 bytes; "
+                                               "the field holds at most 255")))
+        << line.toStdString();
+    EXPECT_EQ(line.count(QStringLiteral("Line")), 1) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(QStringLiteral(".."))) << line.toStdString();
+}
+
 TEST(MainGroupRows, OneRuleForTheDepartmentOfANewGroup)
 {
     EXPECT_EQ(MainGroupRows::DepartmentFor(42), 42);
