@@ -397,6 +397,8 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
 
     if (progress)
         progress->setText(texts.creatingData);
+    // The refusals from here on name PLUs stored without their records.
+    const qsizetype firstUnbuilt = summary.refusals.size();
     // The rebuild runs on its own connection: ours is idle after the commit.
     if (hooks.createPLUData) {
         hooks.createPLUData();
@@ -424,14 +426,28 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     }
     if (summary.notImported() > 0) {
         // Said whole, the import having run to its end: the caller adds
-        // nothing of its own.
-        const int imported = summary.inserted + summary.updated + summary.unchanged - summary.recordsRefused;
+        // nothing of its own. A PLU stored without its record stands in the
+        // table: it is told apart from a line that was not imported.
+        const int lines = summary.linesNotImported();
+        const int stored = summary.inserted + summary.updated + summary.unchanged;
+        QStringList said;
+        if (lines > 0)
+            said << QStringLiteral("%1 line(s) of %2 were not imported (the first: %3)")
+                        .arg(lines)
+                        .arg(args.source, summary.refusals.value(0));
+        if (summary.recordsRefused > 0)
+            said << QStringLiteral("%1 PLU(s) of %2 were stored but have no scale record, so they are not sent "
+                                   "(the first: %3)")
+                        .arg(summary.recordsRefused)
+                        .arg(args.source, summary.refusals.value(firstUnbuilt));
+        const QString done = summary.recordsRefused > 0
+            ? QStringLiteral("%1 line(s) were stored, %2 of them with their scale records.")
+                  .arg(stored)
+                  .arg(stored - summary.recordsRefused)
+            : QStringLiteral("%1 line(s) were imported.").arg(stored);
         c.ShowError(QStringLiteral("ImportHostLines"),
-                    QStringLiteral("%1 line(s) of %2 were not imported (the first: %3); the error log %4 names each. "
-                                   "%5 line(s) were imported.")
-                        .arg(summary.notImported())
-                        .arg(args.source, summary.refusals.value(0), summary.refusalLog)
-                        .arg(imported));
+                    QStringLiteral("%1; the error log %2 names each. %3")
+                        .arg(said.join(QStringLiteral("; ")), summary.refusalLog, done));
     }
     if (progress)
         progress->setText(texts.complete);

@@ -47,7 +47,10 @@ struct ImportSummary {
     // naming the line as an editor counts it; the error log holds them too.
     QStringList refusals;
     QString refusalLog;         // the error log that lists them
-    int notImported() const { return notWritten + refused + recordsRefused; }
+    // Lines left out; with the PLUs stored without their records, what the
+    // run did not bring to the scales.
+    int linesNotImported() const { return notWritten + refused; }
+    int notImported() const { return linesNotImported() + recordsRefused; }
     qint32 total = 0;           // as the progress window counts
     qint32 pointer = 0;         // the resume pointer after the run
     bool incompleteLeft = false; // a last line without CR LF waits for the next run

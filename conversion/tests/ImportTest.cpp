@@ -522,6 +522,15 @@ TEST_F(Import, APluWhoseRecordCannotBeBuiltIsCountedAndNotStampedAgain)
     EXPECT_TRUE(summary.refusals.front().startsWith(u"line 2 of"));
     EXPECT_EQ(PluText(1008, "KVZBinData"), QString());
     EXPECT_FALSE(PluText(1008, "PLU_UPDate").isEmpty());
+    // The box says what stands in the table and what is not sent, not that
+    // a line was left out.
+    ASSERT_FALSE(zd::MessageBoxes::history().isEmpty());
+    const QString box = zd::MessageBoxes::history().back().text;
+    EXPECT_TRUE(box.contains(QStringLiteral("1 PLU(s) of %1 were stored but have no scale record, so they are not sent")
+                                 .arg(root.file(QStringLiteral("CSV/orphan.txt")))))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("1 line(s) were stored, 0 of them with their scale records."))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("not imported"))) << box.toStdString();
     // What the first run stamped, set apart from any time a run could stamp.
     Exec(QStringLiteral("UPDATE PLU SET PLU_UPDate = '2000-01-01', PLU_UPTime = '01:02:03' WHERE PLU_No = 1008"));
 

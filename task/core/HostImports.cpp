@@ -227,11 +227,15 @@ qint16 HostImports::Import(HostFile which)
     // A run that left lines out says so, and where they are listed.
     const HostConverter::Refused refused =
         which == HostFile::TraceData ? HostConverter::Refused{} : m_converter.LastRefused();
+    QString done = m_texts.global(key(keys.done));
     if (refused.lines > 0)
-        m_log.Report(m_texts.global(key(keys.done)) + QLatin1Char(' ')
-                     + m_texts.global(QStringLiteral("msgLinesNotImported")).arg(refused.lines).arg(refused.log));
-    else
-        m_log.Report(m_texts.global(key(keys.done)));
+        done += QLatin1Char(' ')
+            + m_texts.global(QStringLiteral("msgLinesNotImported")).arg(refused.lines).arg(refused.log);
+    // Those stand in the table, unlike the lines left out.
+    if (refused.unbuilt > 0)
+        done += QLatin1Char(' ')
+            + m_texts.global(QStringLiteral("msgPlusWithoutRecord")).arg(refused.unbuilt).arg(refused.log);
+    m_log.Report(done);
     if (which == HostFile::FullData) {
         // The whole update file goes in again, on top of the new full data.
         resetPointer();

@@ -32,11 +32,12 @@ public:
     virtual bool ConvertTracefile(const QString& file) = 0;
     // Removes the trace rows past their age; their number.
     virtual qint32 DelLegacyTrace() = 0;
-    // Of the last PLU import: its lines not imported, and the log that
-    // lists them.
+    // Of the last PLU import: its lines not imported, its PLUs stored
+    // without a scale record, and the log that lists both.
     struct Refused {
         int lines = 0;
         QString log;
+        int unbuilt = 0;
     };
     virtual Refused LastRefused() const { return {}; }
     // The update file's pointer starts again at 0: one that the last import

@@ -8,7 +8,7 @@ namespace zd::zoltbot {
 HostConverter::Refused LibraryConverter::LastRefused() const
 {
     const morph::ImportSummary last = morph::ZoltPLUConvert::LastImport();
-    return {last.notImported(), last.refusalLog};
+    return {last.linesNotImported(), last.refusalLog, last.recordsRefused};
 }
 
 // No progress window, and the host file stays where it is; the library's

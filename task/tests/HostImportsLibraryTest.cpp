@@ -114,6 +114,21 @@ TEST_F(HostImportsLibrary, TheStatusSaysWhatWasNotImportedAndWhereTheListIs)
     EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
 }
 
+// PLUs stored whose records cannot be built (their main group has no row
+// and none is made) stand in the table: the status says so, and does not
+// count them as lines left out.
+TEST_F(HostImportsLibrary, TheStatusTellsPlusWithoutRecordsFromLinesLeftOut)
+{
+    SetKey("Global", "RebuildDept", QStringLiteral("0"));
+    ASSERT_EQ(imports->ImportUpdateData(), 1);
+    EXPECT_EQ(Plus(), 2);
+    const QString status = log->currentMessage();
+    EXPECT_TRUE(status.contains(QStringLiteral("2 PLU(s) were stored without a scale record, so they are not sent")))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("ConvertDLLBGD_Error"))) << status.toStdString();
+    EXPECT_FALSE(status.contains(QStringLiteral("not imported"))) << status.toStdString();
+}
+
 // A host import that changes a PLU's record makes the task send it to the
 // scales of its section, although they were recorded to hold every line
 // before; a line imported unchanged sends nothing.
