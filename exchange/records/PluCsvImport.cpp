@@ -1,6 +1,7 @@
 #include "exchange/records/PluCsvImport.h"
 
 #include "common/SqlHelpers.h"
+#include "common/TextNumbers.h"
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
@@ -47,8 +48,20 @@ PluCsvImport::PluCsvImport(db::Database& db, const KVZDescTable& desc, const Plu
 std::optional<QVariant> PluCsvImport::importValue(const KVZDesc& row, const QString& text, QString* why)
 {
     const QString type = row.DBType.trimmed().toUpper();
-    if (type == u"NUM")
+    if (type == u"NUM") {
+        // Read as Val would, "nan" or a word would be stored as 0 and reach
+        // the scales as a price of 0.00, and "12abc" as 12: a value that is
+        // no number is refused as it was typed. An empty one is 0, as the
+        // export writes a missing number.
+        QString number = text.trimmed();
+        number.replace(u',', u'.');
+        if (!number.isEmpty() && !TextNumbers::number(number)) {
+            if (why)
+                *why = QStringLiteral("\"%1\" is not a number").arg(text.left(40));
+            return std::nullopt;
+        }
         return FieldCodec::CVSDBParam(text, row.DBType);
+    }
     if (type != u"DATE")
         return QVariant(text);
     const QString t = text.trimmed();

@@ -62,10 +62,10 @@ public:
     bool write(int importType, const std::function<void(int, int)>& step, QString* error);
 
     // The value a file's text stands for in a column of this descriptor row:
-    // NUM a number ("," read as the decimal point), DATE a date or time (an
-    // empty or 0 value is the present time or today for the time and date
-    // fields), texts as they are. nullopt with the reason for a date or
-    // time that is none.
+    // NUM a number ("," read as the decimal point, empty as 0), DATE a date
+    // or time (an empty or 0 value is the present time or today for the time
+    // and date fields), texts as they are. nullopt with the reason for a
+    // number, date or time that is none.
     static std::optional<QVariant> importValue(const KVZDesc& row, const QString& text, QString* why);
 
 private:
