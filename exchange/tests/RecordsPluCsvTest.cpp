@@ -96,6 +96,16 @@ TEST(PluCsvForm, AQuoteLeftOpenIsAnErrorNotTheRecordsAfterIt)
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+// A case's "what" as the name of its test.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
 class PluImport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -201,12 +211,7 @@ TEST_P(PluImportRefused, AndNothingChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PluImportRefused, ::testing::ValuesIn(kBadFiles),
-                         [](const ::testing::TestParamInfo<BadFile>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseName<BadFile>);
 
 // Lines whose values no scale record can carry, each after one good line:
 // type 0 changes nothing and names the line, types 1 and 2 store the good
@@ -265,12 +270,7 @@ TEST_P(PluImportHostile, TypeZeroChangesNothingOthersStoreTheGoodLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PluImportHostile, ::testing::ValuesIn(hostileLines()),
-                         [](const ::testing::TestParamInfo<HostileLine>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseName<HostileLine>);
 
 TEST_F(PluImport, ALineLongerThanAnyPluLineIsRefusedWhileItIsRead)
 {
@@ -365,12 +365,7 @@ TEST_P(PluImportUnpriced, NoPluIsStoredWithoutAPrice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PluImportUnpriced, ::testing::ValuesIn(kUnpriced),
-                         [](const ::testing::TestParamInfo<Unpriced>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseName<Unpriced>);
 
 // A file whose every line would make a PLU without a price holds nothing to
 // take, whichever the type.
