@@ -152,6 +152,18 @@ void DockingPanes::setClosed(int paneId, bool closed)
     }
 }
 
+void DockingPanes::raiseFloatingPanes()
+{
+    for (QDockWidget* dock : std::as_const(m_panes)) {
+        if (!dock->isFloating() || !dock->isVisible())
+            continue;
+        // Mapped anew, the pane is placed over the window it belongs to.
+        dock->hide();
+        dock->show();
+        dock->raise();
+    }
+}
+
 QString DockingPanes::layoutText() const
 {
     return QString::fromLatin1(m_window->saveState().toBase64());

@@ -52,6 +52,12 @@ public:
     void applyDefaultSizes(int centreWanted);
     bool layoutRestored() const { return m_restored; }
 
+    // Shows the floating panes again once the window is on the screen. A
+    // restored layout shows them before the window: the window manager then
+    // takes them for windows of their own and stacks them below the window
+    // when it comes up, out of sight while View has them ticked.
+    void raiseFloatingPanes();
+
     QString layoutText() const;
     // False when the text does not read back; the layout then stays.
     bool restoreLayout(const QString& text);

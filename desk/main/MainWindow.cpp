@@ -665,6 +665,7 @@ void MainWindow::showEvent(QShowEvent* event)
                 return;
             m_panes->applyDefaultSizes(listHeightWanted());
             QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+            m_panes->raiseFloatingPanes();
             if (m_showFieldChooserAtStart)
                 runStep("ShowFieldChooser", [&] { ShowFieldChooser(); });
             m_showFieldChooserAtStart = false;

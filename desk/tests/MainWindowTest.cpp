@@ -312,6 +312,41 @@ TEST_F(MainWindowTest, ClosingSavesThePaneLayoutWhichTheNextStartRestores)
     EXPECT_TRUE(again.fieldChooser() == nullptr || !again.fieldChooser()->isVisible());
 }
 
+// A floating pane restored at the start is put on the screen after the
+// main window: a window manager stacks a pane that comes first as a window
+// of its own, below the window once that comes up, where nobody sees it.
+TEST_F(MainWindowTest, AFloatingPaneComesBackOverTheWindowItBelongsTo)
+{
+    MainWindow& w = openWindow();
+    w.pane(cmd::PaneQuery)->setFloating(true);
+    w.showMaximized();
+    QApplication::processEvents();
+
+    struct ShowOrder : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show && widget && widget->isWindow())
+                shown << watched->objectName();
+            return false;
+        }
+    } order;
+    qApp->installEventFilter(&order);
+    MainWindow& again = reopenWindow();
+    QApplication::processEvents();
+    qApp->removeEventFilter(&order);
+
+    QDockWidget* query = again.pane(cmd::PaneQuery);
+    ASSERT_TRUE(query->isFloating());
+    EXPECT_TRUE(query->isVisible());
+    EXPECT_TRUE(again.isMaximized());
+    EXPECT_FALSE(again.dockingPanes()->isClosed(cmd::PaneQuery));
+    const qsizetype window = order.shown.indexOf(again.objectName());
+    ASSERT_GE(window, 0) << order.shown.join(u' ').toStdString();
+    EXPECT_GT(order.shown.lastIndexOf(query->objectName()), window) << order.shown.join(u' ').toStdString();
+}
+
 // At 1600 by 1000 the list shows fifteen rows or more beside a narrow tree;
 // a layout the user saved wins over that at the next start.
 TEST_F(MainWindowTest, TheListTakesMostOfTheHeightUnlessASavedLayoutSaysOtherwise)
