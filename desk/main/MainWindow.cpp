@@ -23,6 +23,7 @@
 #include "desk/store/PropertyDialog.h"
 #include "desk/store/StoreRepository.h"
 #include "desk/store/StoreTreeView.h"
+#include "exchange/link/FrmResult.h"
 #include "exchange/link/LinkContext.h"
 
 #include <QAbstractItemView>
@@ -562,6 +563,13 @@ void MainWindow::confirmEndDuringExchange()
     if (!MainMessages::yesNoQuestion(this, frmMainText(QStringLiteral("msgAskEndDuringExchange"))))
         return;
     showStatus(frmMainText(QStringLiteral("msgEndsAfterExchange")));
+    // The result window shows how far the exchange is, and its Stop ends it
+    // sooner; the click on this window's title bar put it behind.
+    if (QPointer<zoltlink::FrmResult> result = zoltlink::LinkContext::current().resultWindow;
+        result && result->isVisible()) {
+        result->raise();
+        result->activateWindow();
+    }
     if (!m_closeWhenIdle) {
         m_closeWhenIdle = new QTimer(this);
         m_closeWhenIdle->setInterval(200);
