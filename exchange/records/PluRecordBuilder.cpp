@@ -612,9 +612,17 @@ struct PluRecordBuilder::Batch {
 
 // Batches handed from one stage of a run to the next. A bounded queue, so
 // that a fast stage does not pile up the whole table in memory while the
-// writer catches up; unbounded where one stage runs after the other.
+// writer catches up; unbounded where one stage runs after the other. How
+// the stage before ended is handed on under the same lock as its batches:
+// a stage stopped part-way reads it while the one before may still write it.
 class PluRecordBuilder::BatchQueue {
 public:
+    struct Outcome {
+        bool failed = false;
+        QString error;
+        qint32 lastPlu = 0; // the last PLU the stage before took up
+    };
+
     explicit BatchQueue(std::size_t bound) : m_bound(bound) {}
 
     // False when the run was stopped while waiting for room.
@@ -628,13 +636,11 @@ public:
         m_ready.notify_all();
         return true;
     }
-    void finish(bool ok, const QString& error, qint32 lastPlu)
+    void finish(Outcome outcome)
     {
         std::lock_guard guard(m_lock);
         m_done = true;
-        m_failed = !ok;
-        m_error = error;
-        m_lastPlu = lastPlu;
+        m_outcome = std::move(outcome);
         m_ready.notify_all();
     }
     // Wakes whoever waits, once stop is set.
@@ -660,24 +666,25 @@ public:
         }
         return m_done ? Got::End : Got::Nothing;
     }
-    bool failed() const { return m_failed; }
-    const QString& error() const { return m_error; }
-    qint32 lastPlu() const { return m_lastPlu; }
+    // A copy: the stage before may finish while it is read.
+    Outcome outcome() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_outcome;
+    }
 
 private:
     const std::size_t m_bound;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::condition_variable m_ready;
     std::condition_variable m_room;
     std::deque<Batch> m_batches;
     bool m_done = false;
-    bool m_failed = false;
-    QString m_error;
-    qint32 m_lastPlu = 0;
+    Outcome m_outcome;
 };
 
-void PluRecordBuilder::buildCompanion(Batch& batch, std::size_t item, const RowValues& row, HexWriter& writer,
-                                      std::vector<QString>& values)
+void PluRecordBuilder::buildCompanion(Batch& batch, std::size_t item, const RowValues& row, qsizetype columns,
+                                      HexWriter& writer, std::vector<QString>& values)
 {
     Batch::Item& it = batch.items[item];
     QString why;
@@ -690,7 +697,7 @@ void PluRecordBuilder::buildCompanion(Batch& batch, std::size_t item, const RowV
         return;
     it.values = static_cast<int>(batch.spans.size());
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    for (qsizetype v = 0; v < m_companionColumns.size(); ++v) {
+    for (qsizetype v = 0; v < columns; ++v) {
         const QString none;
         const QString& text = static_cast<std::size_t>(v) < values.size() ? values[static_cast<std::size_t>(v)] : none;
         const qsizetype from = writer.size();
@@ -703,7 +710,8 @@ void PluRecordBuilder::buildCompanion(Batch& batch, std::size_t item, const RowV
 }
 
 bool PluRecordBuilder::buildRows(db::Statement& select, const std::atomic<bool>& stop,
-                                 const std::function<bool(Batch&&)>& hand, qint32* lastPlu, bool keepRows)
+                                 const std::function<bool(Batch&&)>& hand, qint32* lastPlu, qsizetype companionColumns,
+                                 bool keepRows)
 {
     // The selection of a run ends with the rowid of each row.
     const bool withRowid = select.columnCount() > static_cast<int>(m_plan->columns.size());
@@ -711,7 +719,7 @@ bool PluRecordBuilder::buildRows(db::Statement& select, const std::atomic<bool>&
     constexpr int kBatchRows = 256;
     // The companion's values are built here unless a stage of their own
     // builds them from the rows kept.
-    const bool companionHere = !m_companionColumns.isEmpty() && !keepRows;
+    const bool companionHere = companionColumns > 0 && !keepRows;
     Batch batch;
     auto writer = std::make_unique<HexWriter>(batch.bytes);
     std::vector<QString> values;
@@ -733,7 +741,7 @@ bool PluRecordBuilder::buildRows(db::Statement& select, const std::atomic<bool>&
         const qint64 rowid = withRowid ? row->integer(static_cast<int>(m_plan->columns.size())) : 0;
         batch.items.push_back({no, rowid, at, writer->size() - at, refusal});
         if (companionHere)
-            buildCompanion(batch, batch.items.size() - 1, *row, *writer, values);
+            buildCompanion(batch, batch.items.size() - 1, *row, companionColumns, *writer, values);
         if (static_cast<int>(batch.items.size()) == kBatchRows) {
             writer.reset();
             if (!hand(std::move(batch)))
@@ -782,7 +790,13 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     db::Database reader;
     const bool overlapped = range != u"SINGLE" && !m_db.inTransaction() && QFileInfo(m_db.path()).isFile()
         && reader.open(m_db.path());
-    const bool companionStage = overlapped && !m_companionColumns.isEmpty();
+    // The stages get how many values the companion stores, as a number of
+    // their own; the column list stays with the writing here, which only
+    // reads it: a write access would detach the list it shares with the
+    // companion and swap it under any other reader.
+    const QStringList& companionColumns = std::as_const(m_companionColumns);
+    const qsizetype companionValues = companionColumns.size();
+    const bool companionStage = overlapped && companionValues > 0;
     // Enough batches ahead for each stage to keep going while the next is busy.
     constexpr std::size_t kBatchesAhead = 16;
     const std::size_t bound = overlapped ? kBatchesAhead : std::numeric_limits<std::size_t>::max();
@@ -797,9 +811,9 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         bool ok = rows.isValid() && rows.bind(params);
         if (ok) {
             ok = buildRows(rows, stop, [&built, &stop](Batch&& b) { return built.push(std::move(b), stop); }, &last,
-                           companionStage);
+                           companionValues, companionStage);
         }
-        built.finish(ok, ok ? QString() : db.lastError(), last);
+        built.finish({!ok, ok ? QString() : db.lastError(), last});
     };
     const auto buildCompanions = [&] {
         std::vector<QString> values;
@@ -813,13 +827,13 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
             {
                 HexWriter writer(batch.bytes);
                 for (std::size_t i = 0; i < batch.items.size(); ++i)
-                    buildCompanion(batch, i, batch.rows[i], writer, values);
+                    buildCompanion(batch, i, batch.rows[i], companionValues, writer, values);
             }
             batch.rows.clear();
             if (!complete.push(std::move(batch), stop))
                 break;
         }
-        complete.finish(!built.failed(), built.error(), built.lastPlu());
+        complete.finish(built.outcome());
     };
     std::thread builder;
     std::thread companion;
@@ -863,8 +877,8 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     const QString changed = QStringLiteral(" AND (KVZBinData IS NOT ?1)");
     QString setWith = set;
     QString changedWith = changed.chopped(1);
-    for (qsizetype c = 0; c < m_companionColumns.size(); ++c) {
-        const QString column = SqlHelpers::quoteName(m_companionColumns[c]);
+    for (qsizetype c = 0; c < companionValues; ++c) {
+        const QString column = SqlHelpers::quoteName(companionColumns.at(c));
         const qsizetype parameter = c + kFirstCompanionParameter;
         setWith += QStringLiteral(", %1=?%2").arg(column).arg(parameter);
         changedWith += QStringLiteral(" OR %1 IS NOT ?%2").arg(column).arg(parameter);
@@ -873,7 +887,7 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     // [refused][with the companion's columns][by rowid]
     db::Statement writes[2][2][2];
     for (int refused = 0; refused < 2; ++refused) {
-        for (int with = 0; with < (m_companionColumns.isEmpty() ? 1 : 2); ++with) {
+        for (int with = 0; with < (companionValues == 0 ? 1 : 2); ++with) {
             const QString& head = with ? setWith : set;
             const QString tail = refused ? (with ? changedWith : changed) : QString();
             writes[refused][with][0] = m_db.prepare(head + byNumber + tail);
@@ -900,8 +914,9 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
             continue;
         }
         if (got == BatchQueue::Got::End) {
-            if (toWrite.failed()) {
-                m_reporter.report(rangeSource(toWrite.lastPlu()), toWrite.error());
+            const BatchQueue::Outcome ended = toWrite.outcome();
+            if (ended.failed) {
+                m_reporter.report(rangeSource(ended.lastPlu), ended.error);
                 return Summary{};
             }
             break;
@@ -954,7 +969,7 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
                     && write.bindInt64(4, b.pluNo);
                 if (byRowid && bound)
                     bound = write.bindInt64(kRowidParameter, b.rowid);
-                for (qsizetype c = 0; bound && b.values >= 0 && c < m_companionColumns.size(); ++c) {
+                for (qsizetype c = 0; bound && b.values >= 0 && c < companionValues; ++c) {
                     const auto& [from, size] = batch.spans[static_cast<size_t>(b.values + c)];
                     bound = write.bindUtf8(static_cast<int>(c + kFirstCompanionParameter),
                                            QByteArrayView(batch.bytes).sliced(from, size), db::Statement::Copy::No);

@@ -134,12 +134,13 @@ private:
     class BatchQueue;
     // Builds the records of the selected rows and hands them on in batches
     // until the rows end, stop is set or hand refuses a batch; false when the
-    // selection failed. keepRows keeps each batch's rows for the companion's
-    // own stage; otherwise the companion builds here.
+    // selection failed. companionColumns: how many values the companion
+    // stores in this run (0: none). keepRows keeps each batch's rows for the
+    // companion's own stage; otherwise the companion builds here.
     bool buildRows(db::Statement& select, const std::atomic<bool>& stop, const std::function<bool(Batch&&)>& hand,
-                   qint32* lastPlu, bool keepRows);
-    // The companion's values of the batch's item (built from row), appended.
-    void buildCompanion(Batch& batch, std::size_t item, const RowValues& row, HexWriter& writer,
+                   qint32* lastPlu, qsizetype companionColumns, bool keepRows);
+    // The companion's `columns` values of the batch's item (built from row), appended.
+    void buildCompanion(Batch& batch, std::size_t item, const RowValues& row, qsizetype columns, HexWriter& writer,
                         std::vector<QString>& values);
 
     db::Database& m_db;

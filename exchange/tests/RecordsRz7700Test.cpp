@@ -486,6 +486,50 @@ TEST_F(Rz7700Run, LinesOfAWholeRunAreThoseOfEachPluBuiltAlone)
     EXPECT_EQ(stored(), whole);
 }
 
+// A run whose write fails part-way stops its build and its companion's
+// stage wherever they are (many batches ahead, or waiting for room), stores
+// nothing of the run and names the PLU whose write failed; the next run,
+// with the write possible again, stores every PLU.
+TEST_F(Rz7700Build, AWriteThatFailsPartWayStopsEveryStageAndStoresNothing)
+{
+    constexpr int kPlus = 12000;
+    {
+        zd::db::Transaction tx(r.db);
+        for (int n = 1; n <= kPlus; ++n)
+            addPlu(n, {{"KVZBinData", "00A1"}, {"RZ7700FTPData", "before"}});
+        ASSERT_TRUE(tx.commit());
+    }
+    ASSERT_TRUE(r.db.exec(QStringLiteral("CREATE TEMP TABLE fail_at (plu INTEGER)")));
+    ASSERT_TRUE(r.db.exec(QStringLiteral("INSERT INTO fail_at VALUES (0)")));
+    ASSERT_TRUE(r.db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF KVZBinData ON main.PLU "
+                                         "WHEN NEW.PLU_No = (SELECT plu FROM fail_at) "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    const auto unchanged = [&] {
+        return r.value(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE KVZBinData='00A1' AND RZ7700FTPData='before'"))
+            .toInt();
+    };
+    // The first PLU, one in the first batch, one far into the run, the last.
+    for (const int failing : {1, 300, 7000, kPlus}) {
+        SCOPED_TRACE(failing);
+        ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE fail_at SET plu=?"), {failing}));
+        PluRecordBuilder builder(r.db, r.text, r.reporter, r.root.path());
+        Rz7700PluMaster rz7700(r.db, r.reporter, r.root.path());
+        rz7700.attachTo(builder);
+        const PluRecordBuilder::Summary summary = builder.CreatePLUData(QStringLiteral("ALL"));
+        EXPECT_FALSE(summary.completed);
+        EXPECT_EQ(r.reporter.lastSource(), QStringLiteral("CreatePLUData(%1)").arg(failing));
+        EXPECT_TRUE(r.reporter.lastDescription().contains(QStringLiteral("disk full")))
+            << r.reporter.lastDescription().toStdString();
+        EXPECT_EQ(unchanged(), kPlus);
+    }
+    ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE fail_at SET plu=0")));
+    build();
+    EXPECT_EQ(unchanged(), 0);
+    EXPECT_EQ(r.value(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE KVZBinData='' OR RZ7700FTPData IN ('', 'before')"))
+                  .toInt(),
+              0);
+}
+
 TEST_F(Rz7700Build, AMissingDescriptorIsReportedOnceAndBuildsNothing)
 {
     ASSERT_TRUE(QFile::remove(r.root.file(QStringLiteral("desc/RZ7700SPM.dsc"))));
