@@ -147,6 +147,7 @@ TEST_F(WindowTest, WithoutAScheduleTheSettingsDialogComesFirst)
     zd::test::whenModal<frmSetting>([&](frmSetting* d) {
         seen = true;
         EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Zoltbot - Settings"));
         EXPECT_EQ(d->txtEndTime->time(), QTime(23, 0, 0));
         EXPECT_EQ(d->txtIntervalTime->value(), 5);
         d->txtIntervalTime->setValue(2);

@@ -50,6 +50,9 @@ frmSetting::frmSetting(TaskSession& session, QWidget* parent) : QDialog(parent),
     FormLook look;
     look.backColor = palette().color(QPalette::Window);
     FormTranslator::SetFormLangString(this, session.texts().texts(), look);
+    // At the first start the dialog comes before the main window: its title
+    // names the program it belongs to.
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(TaskTexts::kProgram), windowTitle()));
 
     QString problem;
     m_values = SettingsForm::Load(session.mainDb(), session.folders(), session.settings().transferMode, Clock::now(),
