@@ -86,6 +86,13 @@ protected:
         ASSERT_TRUE(db.exec(sql, params)) << db.lastError().toStdString() << " in " << sql.toStdString();
     }
 
+    // A stored 'Default' row whose eight passwords are 1.
+    void StoreOnes()
+    {
+        Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, "
+                            "PWD_UMode, PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    }
+
     // The stored 'Default' rows as "code:X,S,Z,P,U,R,D,M".
     QStringList Stored()
     {

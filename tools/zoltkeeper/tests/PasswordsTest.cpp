@@ -94,52 +94,46 @@ TEST_F(Commands, SaveComesOnlyAfterEditAndStoresTheNumbersOfTheBoxes)
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty()) << Shown();
 }
 
-TEST_F(Commands, ANumberBeyond32BitsIsRefusedBeforeAnythingIsWritten)
+// A box whose text is no whole number, or one beyond 32 bits, is refused
+// out loud, naming the mode and what it holds, before anything is written;
+// editing goes on.
+TEST_F(Commands, ABoxThatCannotBeStoredAsShownIsRefusedBeforeAnythingIsWritten)
 {
-    Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, PWD_UMode, "
-                        "PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    StoreOnes();
     auto commands = Make();
     std::optional<ModeTexts> stored;
     ASSERT_EQ(commands->Edit(&stored), Outcome::Done);
-    int bad = -1;
-    EXPECT_EQ(commands->Save(Texts({"1", "2", "3", "4", "2147483648", "6", "7", "8"}), &bad), Outcome::Failed);
-    EXPECT_EQ(bad, 4);
-    EXPECT_EQ(Stored(), QStringList{"1:1,1,1,1,1,1,1,1"});
-    EXPECT_TRUE(commands->editing());
-    ASSERT_EQ(zd::MessageBoxes::history().size(), 1);
-    EXPECT_TRUE(zd::MessageBoxes::history().first().text.startsWith(QStringLiteral("The password of the U mode")));
-}
-
-// A box whose text is no whole number is refused out loud, naming the mode
-// and what it holds; nothing is stored and editing goes on.
-TEST_F(Commands, ABoxThatHoldsNoWholeNumberIsRefusedAndNothingIsStored)
-{
-    Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, PWD_UMode, "
-                        "PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
-    auto commands = Make();
-    std::optional<ModeTexts> stored;
-    ASSERT_EQ(commands->Edit(&stored), Outcome::Done);
-    for (const char* typed : {"abc", "12ab", "", "1.5", "&HFF", "0012"}) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "The password of the D mode reads \"abc\": a password is a whole number"},
+        {"12ab", "The password of the D mode reads \"12ab\": a password is a whole number"},
+        {"", "The password of the D mode reads \"\": a password is a whole number"},
+        {"1.5", "The password of the D mode reads \"1.5\": a password is a whole number"},
+        {"&HFF", "The password of the D mode reads \"&HFF\": a password is a whole number"},
+        {"0012", "The password of the D mode reads \"0012\": a password is a whole number"},
+        {"2147483648", "The password of the D mode, 2147483648, is too large"},
+    };
+    for (const Case& c : cases) {
         zd::MessageBoxes::clearHistory();
         int bad = -1;
-        EXPECT_EQ(commands->Save(Texts({"1", "2", "3", "4", "5", "6", typed, "8"}), &bad), Outcome::Failed) << typed;
-        EXPECT_EQ(bad, 6) << typed;
-        EXPECT_EQ(Stored(), QStringList{"1:1,1,1,1,1,1,1,1"}) << typed;
+        EXPECT_EQ(commands->Save(Texts({"1", "2", "3", "4", "5", "6", c.typed, "8"}), &bad), Outcome::Failed)
+            << c.typed;
+        EXPECT_EQ(bad, 6) << c.typed;
+        EXPECT_EQ(Stored(), QStringList{"1:1,1,1,1,1,1,1,1"}) << c.typed;
         EXPECT_TRUE(commands->editing());
         const auto shown = zd::MessageBoxes::history();
-        ASSERT_EQ(shown.size(), 1) << typed;
+        ASSERT_EQ(shown.size(), 1) << c.typed;
         EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
-        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("The password of the D mode reads \"%1\": a password is "
-                                                             "a whole number")
-                                                 .arg(QString::fromLatin1(typed))))
-            << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8(c.message))) << shown[0].text.toStdString();
     }
 }
 
 TEST_F(Commands, AFailingSaveKeepsTheStoredRowAndLogsNoPassword)
 {
-    Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, PWD_UMode, "
-                        "PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    StoreOnes();
     Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PASSWORD BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto commands = Make();
     std::optional<ModeTexts> stored;

@@ -110,8 +110,7 @@ TEST_F(Window, EditOpensTheBoxesSaveStoresAndLocksThem)
 // window open).
 TEST_F(Window, PasswordsTypedAndNotSavedAreNotDroppedWithoutAQuestion)
 {
-    Exec(QStringLiteral("INSERT INTO PASSWORD (SC_IP, PWD_Code, PWD_XMode, PWD_SMode, PWD_ZMode, PWD_PMode, PWD_UMode, "
-                        "PWD_RMode, PWD_DMode, PWD_MMode) VALUES ('Default', 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    StoreOnes();
     enum class Way { Escape, Close, Exit };
     struct Case {
         const char* what;
