@@ -57,9 +57,24 @@ std::size_t readSource(char* out, std::size_t size, std::size_t count, void* dat
     return n;
 }
 
+struct Sink {
+    std::FILE* file = nullptr;
+    std::int64_t written = 0;
+    std::int64_t maxBytes = -1;
+    bool tooLarge = false;
+};
+
 std::size_t writeSink(char* in, std::size_t size, std::size_t count, void* data)
 {
-    return std::fwrite(in, 1, size * count, static_cast<std::FILE*>(data));
+    auto* sink = static_cast<Sink*>(data);
+    const std::size_t n = size * count;
+    if (sink->maxBytes >= 0 && sink->written + static_cast<std::int64_t>(n) > sink->maxBytes) {
+        // Anything short of n ends the transfer.
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->written += static_cast<std::int64_t>(n);
+    return std::fwrite(in, 1, n, sink->file);
 }
 
 // What an operation without a transfer gets back (the size and date lines
@@ -214,7 +229,7 @@ bool Session::PutFile(const std::string& localPath, const std::string& remotePat
     return true;
 }
 
-bool Session::Get(const std::string& remotePath, const std::string& localPath)
+bool Session::Get(const std::string& remotePath, const std::string& localPath, std::int64_t maxBytes)
 {
     if (!begin(remotePath))
         return false;
@@ -224,9 +239,16 @@ bool Session::Get(const std::string& remotePath, const std::string& localPath)
         m_error = "cannot write " + partPath;
         return false;
     }
+    Sink sink{out.get(), 0, maxBytes, false};
     curl_easy_setopt(m_handle->curl, CURLOPT_WRITEFUNCTION, &writeSink);
-    curl_easy_setopt(m_handle->curl, CURLOPT_WRITEDATA, out.get());
+    curl_easy_setopt(m_handle->curl, CURLOPT_WRITEDATA, &sink);
+    // Without it curl asks SIZE first and ends the transfer once that many
+    // bytes came: a server that gives less than the file holds would have
+    // the rest silently left behind.
+    curl_easy_setopt(m_handle->curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     const bool fetched = perform(remotePath);
+    if (sink.tooLarge)
+        m_error = remotePath + ": the file holds more than " + std::to_string(maxBytes) + " bytes";
     const bool written = std::fflush(out.get()) == 0 && !std::ferror(out.get()) && ::fsync(fileno(out.get())) == 0;
     out.reset();
     if (fetched && !written)

@@ -54,10 +54,13 @@ public:
     // Puts the bytes, or the local file as it is, under the remote path.
     bool PutBytes(const std::string& bytes, const std::string& remotePath);
     bool PutFile(const std::string& localPath, const std::string& remotePath);
-    // Fetches the remote file into the local path. The bytes go to a file of
-    // their own beside it first, which replaces the local file only once the
-    // transfer is complete, so a failed fetch leaves the old file as it was.
-    bool Get(const std::string& remotePath, const std::string& localPath);
+    // Fetches the remote file into the local path, up to the end of the
+    // server's data whatever size the server announced (a server may give
+    // less than the file holds). The bytes go to a file of their own beside
+    // it first, which replaces the local file only once the transfer is
+    // complete, so a failed fetch leaves the old file as it was. With
+    // maxBytes at 0 or above, a file that holds more fails the fetch.
+    bool Get(const std::string& remotePath, const std::string& localPath, std::int64_t maxBytes = -1);
     // The size of the remote file as the server reports it; nullopt when
     // the server does not know the file or the session failed.
     std::optional<std::int64_t> Size(const std::string& remotePath);

@@ -25,6 +25,12 @@ std::string local8(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// The fetched file replaces the local one in one step.
+bool replaceFile(const QString& fetched, const QString& localPath)
+{
+    return std::rename(local8(fetched).c_str(), local8(localPath).c_str()) == 0;
+}
+
 } // namespace
 
 FtpSettings FtpSettings::Read(const QString& ftpIni, const TaskLog* log)
@@ -140,51 +146,86 @@ bool FtpExchange::DownloadFileFromFTPServer(const QString& remoteName, const QSt
         return false;
     }
     m_waiting = true;
-    if (accept && *size > kMaxTraceFileBytes) {
+    const auto refuse = [&](const QString& why) {
+        QFile::remove(fetched);
         m_refused = true;
-        m_lastError = QStringLiteral("%1 holds %2 bytes, more than %3").arg(remoteName).arg(*size).arg(kMaxTraceFileBytes);
+        m_lastError = why;
         return false;
-    }
-    if (!run([&](ftp::Session& s) { return s.Get(remote, local8(fetched)); }))
+    };
+    if (accept && *size > kMaxTraceFileBytes)
+        return refuse(
+            QStringLiteral("%1 holds %2 bytes, more than %3").arg(remoteName).arg(*size).arg(kMaxTraceFileBytes));
+    // The transfer reads to the end of the server's data, whatever size it
+    // announced, so no more than the limit may come.
+    const std::int64_t limit = accept ? kMaxTraceFileBytes : -1;
+    if (!run([&](ftp::Session& s) { return s.Get(remote, local8(fetched), limit); }))
         return false;
-    // A host still writing the file, or a server that announced less than
-    // the file holds, gives another size now than what came: the file is
-    // not taken and stays on the server until it holds still.
+    // Fewer bytes than announced: the transfer ended early. More: a server
+    // that announces less than the file holds, or a file that grew, which
+    // the size asked again tells.
     const qint64 came = QFileInfo(fetched).size();
+    if (came < *size)
+        return refuse(QStringLiteral("%1 came with %2 bytes of the %3 the server announced; it stays on the server")
+                          .arg(remoteName)
+                          .arg(came)
+                          .arg(*size));
     std::optional<std::int64_t> sizeNow;
     if (!run([&](ftp::Session& s) { return (sizeNow = s.Size(remote)).has_value(); })) {
         QFile::remove(fetched);
         return false;
     }
-    if (*sizeNow != came) {
-        QFile::remove(fetched);
-        m_refused = true;
-        m_lastError = QStringLiteral("%1 changed during the transfer (%2 bytes came, the server now gives %3); it "
-                                     "stays on the server")
+    // The host still writing the file: what came may lack its end.
+    if (*sizeNow != *size)
+        return refuse(QStringLiteral("%1 changed during the transfer (the server gave %2 bytes before it and %3 "
+                                     "after it); it stays on the server")
                           .arg(remoteName)
-                          .arg(came)
-                          .arg(*sizeNow);
-        return false;
-    }
+                          .arg(*size)
+                          .arg(*sizeNow));
     if (accept) {
         const QString problem = accept(fetched);
-        if (!problem.isEmpty()) {
+        if (!problem.isEmpty())
+            return refuse(QStringLiteral("%1: %2").arg(remoteName, problem));
+    }
+    if (!deleteAfter) {
+        if (!replaceFile(fetched, localPath)) {
             QFile::remove(fetched);
-            m_refused = true;
-            m_lastError = QStringLiteral("%1: %2").arg(remoteName, problem);
+            m_lastError = QStringLiteral("%1 cannot be replaced").arg(localPath);
             return false;
         }
+        m_fetched = true;
+        return true;
     }
-    // The fetched file replaces the local one in one step.
-    if (std::rename(local8(fetched).c_str(), local8(localPath).c_str()) != 0) {
+    // The host may append a record while the check above reads the file:
+    // the size is asked once more right before the delete, and a file that
+    // changed stays there and comes whole at a later cycle. Only what is
+    // taken replaces the local file, so no record of it is imported twice.
+    std::optional<std::int64_t> sizeLast;
+    bool changed = false;
+    bool replaced = false;
+    const bool deleted = run([&](ftp::Session& s) {
+        sizeLast = s.Size(remote);
+        if (!sizeLast)
+            return false;
+        changed = *sizeLast != *size;
+        if (changed)
+            return true;
+        replaced = replaceFile(fetched, localPath);
+        return replaced && s.Delete(remote);
+    });
+    if (changed)
+        return refuse(QStringLiteral("%1 changed after it was fetched (the server gave %2 bytes, now %3); it stays "
+                                     "on the server and comes whole at a later cycle")
+                          .arg(remoteName)
+                          .arg(*size)
+                          .arg(*sizeLast));
+    if (!replaced) {
         QFile::remove(fetched);
-        m_lastError = QStringLiteral("%1 cannot be replaced").arg(localPath);
+        if (sizeLast)
+            m_lastError = QStringLiteral("%1 cannot be replaced").arg(localPath);
         return false;
     }
     m_fetched = true;
-    if (!deleteAfter)
-        return true;
-    return run([&](ftp::Session& s) { return s.Delete(remote); });
+    return deleted;
 }
 
 bool FtpExchange::DownloadTraceDataFileFromFTPServer()
@@ -264,21 +305,15 @@ QString TraceFileCheck::Problem(const QString& path, qint64 maxBytes, QChar sepa
     if (!anyRecord)
         return QStringLiteral("no line of the file is a trace record");
 
-    // The host writes whole lines: a last line without its line break, or
-    // one that is no record, is where the file was cut.
+    // The host writes whole lines: a last line without its line break is
+    // where the file was cut.
     const QStringList lines = text.split(QLatin1Char('\n'));
     qsizetype last = lines.size() - 1;
     while (last >= 0 && lines[last].trimmed().isEmpty())
         --last;
-    const bool ended = last < lines.size() - 1;
-    QString lastText = lines[last];
-    if (lastText.endsWith(QLatin1Char('\r')))
-        lastText.chop(1);
-    const morph::TraceFile lastLine = morph::TraceImport::parse(lastText, separator);
-    QString reason;
-    if (!ended || lastLine.rows.size() != 1 || !morph::TraceImport::record(lastLine.rows.front(), &reason))
-        return QStringLiteral("its last line is not a complete record (the file was cut or is still being written)");
-    return QString();
+    if (last < lines.size() - 1)
+        return QString();
+    return QStringLiteral("its last line is not a complete record (the file was cut or is still being written)");
 }
 
 } // namespace zd::zoltbot

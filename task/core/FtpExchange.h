@@ -7,9 +7,11 @@
 //
 // Every operation on the server is bounded in time as a whole, besides the
 // stall rule: a server that drips a few bytes a second holds the cycle no
-// longer than that. A fetched file counts as whole only when the server
-// gives, after the transfer, the size that came: a host still writing the
-// file (or a server that cut it) leaves it on the server for a later cycle.
+// longer than that. A fetch reads to the end of the server's data whatever
+// size the server announced, and counts as whole only when the server gives
+// the same size before the transfer, after it and right before the delete,
+// and no fewer bytes came than it gave: a host still writing the file (or a
+// server that cut it) leaves it on the server for a later cycle.
 //
 // The password lives in that file alone, which is kept readable by its
 // owner only; it goes to the server and nowhere else (no log, no message).
@@ -59,11 +61,11 @@ public:
     bool UploadFileToFTPServer(const QString& remoteName, const QString& localPath);
     // The remote file into the local path; with deleteAfter it is then
     // deleted on the server. A file of size 0 or unknown size is not
-    // fetched. What came counts only when the server gives that size again
-    // after the transfer; else the file was still changing, and it is
-    // refused. `accept`, when given, sees the fetched bytes before they
-    // replace the local file: a refusal (its reason in the text) keeps
-    // both the local file and the server's.
+    // fetched. What came counts only when the server's size held still (see
+    // above); else the file was changing, and it is refused. `accept`, when
+    // given, sees the fetched bytes before they replace the local file: a
+    // refusal (its reason in the text) keeps both the local file and the
+    // server's.
     using Check = std::function<QString(const QString& fetchedPath)>;
     bool DownloadFileFromFTPServer(const QString& remoteName, const QString& localPath, bool deleteAfter,
                                    const Check& accept = {});
@@ -103,10 +105,11 @@ private:
 // What a fetched trace data file must be before it replaces the local one:
 // not larger than the limit, text without NUL bytes, at least one line that
 // reads as a trace record (number, date, code) with the separator of the
-// conversion settings, and a last line (the last that is not blank) that is
-// a complete record: one that reads as a record and ends with its line
-// break, which a file cut short or still being written lacks. Empty when it
-// is; else the reason.
+// conversion settings, and a last line (the last that is not blank) that
+// ends with its line break, which a file cut short or still being written
+// lacks. A complete line that is no record (a trailer, a bad date) is the
+// import's to report and leave out, as any other. Empty when it is; else
+// the reason.
 class TraceFileCheck {
 public:
     static QString Problem(const QString& path, qint64 maxBytes, QChar separator);

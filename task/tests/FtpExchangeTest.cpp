@@ -171,7 +171,7 @@ TEST_F(FtpExchangeTest, ATraceFileThatIsEmptyOrNoTraceFileStaysOnTheServer)
         {"no trace record", QByteArray("hello world\r\nno separator here\r\n"), true},
         {"too large", QByteArray(FtpExchange::kMaxTraceFileBytes + 1, '1'), true},
         {"cut in its last record", QByteArray("1,2024-05-01,345\r\n2,2024-05-01,34"), true},
-        {"last line no record", QByteArray("1,2024-05-01,345\r\n2,2024-05-01\r\n"), true},
+        {"cut after its last record's CR", QByteArray("1,2024-05-01,345\r\n2,2024-05-01,346\r"), true},
     };
     for (const Case& c : cases) {
         log->ClearStatus();
@@ -184,6 +184,37 @@ TEST_F(FtpExchangeTest, ATraceFileThatIsEmptyOrNoTraceFileStaysOnTheServer)
         EXPECT_EQ(local.readAll(), QByteArray("1,2024-04-30,111\r\n")) << c.name;
         EXPECT_EQ(!log->statusLines().isEmpty(), c.reported) << c.name;
         EXPECT_FALSE(QFileInfo::exists(traceFile + QStringLiteral(".download"))) << c.name;
+    }
+}
+
+// A file that ends with its line break is whole, whatever its last line
+// holds: a line the import refuses is the import's to report and leave out,
+// as any other; the file's good records must not wait on the server for
+// ever.
+TEST_F(FtpExchangeTest, AFinishedTraceFileWhoseLastLineIsNoRecordComesDown)
+{
+    const QByteArray good = "1,2024-05-01,345\r\n2,2024-05-01,346\r\n";
+    const struct {
+        const char* name;
+        QByteArray last;
+    } cases[] = {
+        {"a day 32", "3,2024-05-32,347\r\n"},
+        {"a trailer with the separator", "END,2,OK\r\n"},
+        {"a trailer without it", "EOF\r\n"},
+        {"two fields", "3,2024-05-01\r\n"},
+        {"blank lines after it", "3,2024-05-32,347\r\n  \r\n\r\n"},
+        {"a line end alone", "3,2024-05-32,347\n"},
+    };
+    for (const auto& c : cases) {
+        log->ClearStatus();
+        ServerFile(QStringLiteral("in/trace.txt"), good + c.last);
+        auto ftp = Exchange();
+        EXPECT_TRUE(ftp->DownloadTraceDataFileFromFTPServer()) << c.name << ": " << ftp->lastError().toStdString();
+        EXPECT_TRUE(server.files(QStringLiteral("in")).isEmpty()) << c.name;
+        QFile local(traceFile);
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+        EXPECT_EQ(local.readAll(), good + c.last) << c.name;
+        EXPECT_TRUE(log->statusLines().isEmpty()) << c.name << ": " << Status().toStdString();
     }
 }
 
@@ -308,6 +339,63 @@ TEST_F(HostileServerTest, AFileCutAtTheSizeTheServerAnnouncedStaysOnTheServer)
     EXPECT_EQ(hostile.read(QStringLiteral("in/trace.txt")), records);
     EXPECT_EQ(LocalTrace(), kOldTrace);
     EXPECT_TRUE(Status().contains(QStringLiteral("last line is not a complete record"))) << Status().toStdString();
+}
+
+// A server that announces, in its size and in its answer to the transfer,
+// less than the file holds, at a record boundary: what it announced would
+// read as a whole file, so only reading to the end of the data keeps the
+// records behind it from being deleted unread.
+TEST_F(HostileServerTest, AServerThatAnnouncesLessThanTheFileHoldsGivesItWhole)
+{
+    const QByteArray records = Records(1, 200);
+    FtpServer::Options options;
+    options.understateSize = Records(1, 101).size();
+    StartHostile(options, records);
+
+    auto ftp = BoundExchange(10);
+    EXPECT_TRUE(ftp->DownloadTraceDataFileFromFTPServer()) << ftp->lastError().toStdString();
+    EXPECT_EQ(LocalTrace().count('\n'), 200);
+    EXPECT_TRUE(LocalTrace() == records);
+    EXPECT_TRUE(hostile.files(QStringLiteral("in")).isEmpty());
+    // The server did announce less.
+    const QString said = QStringLiteral("213 %1").arg(options.understateSize);
+    EXPECT_TRUE(hostile.log().contains(said)) << hostile.log().toStdString();
+}
+
+// The host appends a record between the checks of the size and the delete:
+// while the file is fetched, or while what came is looked at. The file
+// stays on the server and the local one as it was; the next cycle takes the
+// whole file once, so every record arrives, and none twice.
+TEST_F(HostileServerTest, ARecordWrittenBeforeTheDeleteStaysOnTheServer)
+{
+    const struct {
+        const char* name;
+        int afterSize;
+        const char* why;
+    } cases[] = {
+        {"during the transfer", 1, "changed during the transfer"},
+        {"after the transfer's check", 2, "changed after it was fetched"},
+    };
+    for (const auto& c : cases) {
+        log->ClearStatus();
+        FtpServer::Options options;
+        options.appendAfterSize = c.afterSize;
+        options.appendBytes = Records(3, 3);
+        StartHostile(options, Records(1, 2));
+
+        auto ftp = BoundExchange(10);
+        EXPECT_FALSE(ftp->DownloadTraceDataFileFromFTPServer()) << c.name;
+        EXPECT_EQ(hostile.read(QStringLiteral("in/trace.txt")), Records(1, 3)) << c.name;
+        EXPECT_EQ(LocalTrace(), kOldTrace) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(traceFile + QStringLiteral(".download"))) << c.name;
+        EXPECT_TRUE(Status().contains(QStringLiteral("was not taken"))) << c.name << ": " << Status().toStdString();
+        EXPECT_TRUE(Status().contains(QString::fromLatin1(c.why))) << c.name << ": " << Status().toStdString();
+
+        // The file holds still now: it comes whole, once, and goes.
+        EXPECT_TRUE(ftp->DownloadTraceDataFileFromFTPServer()) << c.name << ": " << ftp->lastError().toStdString();
+        EXPECT_EQ(LocalTrace(), Records(1, 3)) << c.name;
+        EXPECT_TRUE(hostile.files(QStringLiteral("in")).isEmpty()) << c.name;
+    }
 }
 
 TEST_F(FtpExchangeTest, ATraceFileNameWithoutAFolderNeverReachesTheServer)

@@ -5,11 +5,14 @@
 
 #include "TaskFixture.h"
 #include "conversion/morph/ResumePointer.h"
+#include "task/core/FtpExchange.h"
 #include "task/core/LibraryObjects.h"
 #include "task/core/ScaleSync.h"
 #include "task/core/TaskLog.h"
 #include "task/core/TaskTexts.h"
+#include "tests/support/FtpServer.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -185,6 +188,51 @@ TEST_F(HostImportsLibrary, ARemadeUpdateFileDropsAPointerKeptForTheOldOne)
     EXPECT_EQ(PluText(4, "PLU_Commodity"), QStringLiteral("Fig"));
     EXPECT_EQ(PluText(5, "PLU_Commodity"), QStringLiteral("Kiwi"));
     EXPECT_EQ(Key("Global", "FileLineFlag"), QStringLiteral("4"));
+}
+
+} // namespace
+
+namespace {
+
+// A finished trace file on the FTP server whose last line, ended by its
+// line break, is a record the import refuses: the file comes down and is
+// deleted there, its good records go in, and the refused line is named in
+// the library's log as every line it leaves out is.
+TEST_F(HostImportsLibrary, ATraceFileWhoseLastLineIsRefusedComesDownAndItsRecordsGoIn)
+{
+    zd::test::FtpServer server;
+    zd::test::FtpServer::Options options;
+    options.address = QStringLiteral("127.0.0.4");
+    options.csvFolder = false;
+    QString error;
+    ASSERT_TRUE(server.start(options, &error)) << error.toStdString();
+    {
+        QFile remote(QDir(server.home()).filePath(QStringLiteral("trace.txt")));
+        ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
+        remote.write("21,2024-05-01,LOT-A\r\n22,2024-05-02,LOT-B\r\n23,2024-05-32,LOT-C\r\n");
+    }
+    const TaskFolders folders = TaskFolders::under(root.path(), root.binDir());
+    for (const auto& [key, value] : {std::pair{"FtpAddr", options.address}, std::pair{"FtpUserName", options.user},
+                                     std::pair{"FtpPassword", options.password}})
+        ASSERT_TRUE(zd::ini::writeString(folders.ftpIni, QStringLiteral("FTPSetting"), QString::fromLatin1(key), value));
+    const QString trace = root.file(QStringLiteral("CSV/trace.txt"));
+    SetKey("ConvertCunstomData", "TraceDataFileName", trace);
+    SetKey("Global", "DivisionFlag", QStringLiteral("44"));
+
+    zd::ftp::Options timeouts;
+    timeouts.timeoutSeconds = 3;
+    FtpExchange ftp(folders, FtpSettings::Read(folders.ftpIni, log.get()), *log, *texts, timeouts);
+    ASSERT_TRUE(ftp.DownloadTraceDataFileFromFTPServer()) << ftp.lastError().toStdString();
+    EXPECT_TRUE(server.files(QString()).isEmpty());
+
+    times.created[trace] = At(2024, 5, 2, 10, 0);
+    times.modified[trace] = At(2024, 5, 2, 10, 0);
+    ASSERT_EQ(imports->ImportTraceData(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY WHERE TRACEABILITY_NO IN (21, 22)")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY WHERE TRACEABILITY_NO = 23")), 0);
+    const QString libraryLog =
+        LogText(root.binDir() + QStringLiteral("/log"), QStringLiteral("ConvertDLLBGD_2024-05-02.log"));
+    EXPECT_TRUE(libraryLog.contains(QStringLiteral("line 3 of %1 is left out").arg(trace))) << libraryLog.toStdString();
 }
 
 } // namespace

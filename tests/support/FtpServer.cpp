@@ -69,6 +69,11 @@ bool FtpServer::start(const Options& options, QString* error)
         arguments << QStringLiteral("--announce-size") << QString::number(options.announceSize);
     if (!options.appendAfterSend.isEmpty())
         arguments << QStringLiteral("--append-after-send-hex") << QString::fromLatin1(options.appendAfterSend.toHex());
+    if (options.understateSize >= 0)
+        arguments << QStringLiteral("--understate-size") << QString::number(options.understateSize);
+    if (options.appendAfterSize > 0)
+        arguments << QStringLiteral("--append-after-size") << QString::number(options.appendAfterSize)
+                  << QStringLiteral("--append-hex") << QString::fromLatin1(options.appendBytes.toHex());
 
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(python());

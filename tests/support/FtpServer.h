@@ -42,6 +42,14 @@ public:
         int dripBytesPerSecond = 0;
         qint64 announceSize = -1;
         QByteArray appendAfterSend{};
+        // One whose SIZE and answer to RETR give this many bytes while RETR
+        // sends the whole file.
+        qint64 understateSize = -1;
+        // One whose host appends appendBytes to a file right after the
+        // server answered the appendAfterSize-th SIZE of it (1: the first):
+        // a record written between the client's checks.
+        int appendAfterSize = 0;
+        QByteArray appendBytes{};
     };
 
     FtpServer();
