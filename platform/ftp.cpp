@@ -3,11 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zd::ftp {
@@ -126,9 +129,11 @@ bool Session::ValidRemotePath(const std::string& path)
 
 // Sets the handle up for one operation on the path. The handle keeps its
 // connection between operations; only its options are set anew.
-bool Session::begin(const std::string& remotePath)
+bool Session::begin(const std::string& remotePath, std::int64_t payloadBytes)
 {
     m_error.clear();
+    m_timedOut = false;
+    m_boundMs = 0;
     if (!ValidHost(m_host)) {
         m_error = "\"" + m_host + "\" is not a host name";
         return false;
@@ -179,8 +184,13 @@ bool Session::begin(const std::string& remotePath)
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_options.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.stallSeconds));
-    if (m_options.totalSeconds > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.totalSeconds) * 1000L);
+    if (m_options.totalSeconds > 0) {
+        std::int64_t seconds = m_options.totalSeconds;
+        if (m_options.minBytesPerSecond > 0 && payloadBytes > 0)
+            seconds += (payloadBytes + m_options.minBytesPerSecond - 1) / m_options.minBytesPerSecond;
+        m_boundMs = static_cast<long>(std::min<std::int64_t>(seconds, LONG_MAX / 1000) * 1000);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, m_boundMs);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &discard);
     return true;
@@ -188,16 +198,22 @@ bool Session::begin(const std::string& remotePath)
 
 bool Session::perform(const std::string& what)
 {
+    const auto started = std::chrono::steady_clock::now();
     const CURLcode code = curl_easy_perform(m_handle->curl);
     if (code == CURLE_OK)
         return true;
+    // The connection's own time-outs give the same code well before the
+    // whole bound has passed.
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    m_timedOut = code == CURLE_OPERATION_TIMEDOUT && m_boundMs > 0 && took >= m_boundMs;
     m_error = what + ": " + (m_handle->errorBuffer[0] ? m_handle->errorBuffer : curl_easy_strerror(code));
     return false;
 }
 
 bool Session::PutBytes(const std::string& bytes, const std::string& remotePath)
 {
-    if (!begin(remotePath))
+    if (!begin(remotePath, static_cast<std::int64_t>(bytes.size())))
         return false;
     Source source{&bytes, nullptr, 0};
     curl_easy_setopt(m_handle->curl, CURLOPT_UPLOAD, 1L);
@@ -210,11 +226,12 @@ bool Session::PutBytes(const std::string& bytes, const std::string& remotePath)
 bool Session::PutFile(const std::string& localPath, const std::string& remotePath)
 {
     FilePtr in(std::fopen(localPath.c_str(), "rb"), &std::fclose);
-    if (!in) {
+    struct stat status {};
+    if (!in || ::fstat(fileno(in.get()), &status) != 0) {
         m_error = "cannot read " + localPath;
         return false;
     }
-    if (!begin(remotePath))
+    if (!begin(remotePath, static_cast<std::int64_t>(status.st_size)))
         return false;
     Source source{nullptr, in.get(), 0};
     curl_easy_setopt(m_handle->curl, CURLOPT_UPLOAD, 1L);

@@ -31,6 +31,11 @@ struct Options {
     // that sends a few bytes a second (never stalling) cannot keep the caller
     // for as long as it likes; 0 leaves only the bounds above.
     int totalSeconds = 0;
+    // With totalSeconds, a put is given one second more for every this many
+    // bytes it sends: a large file on a slow but healthy link still goes,
+    // while a server that takes it slower than this is cut. 0: every put
+    // has totalSeconds alone.
+    int minBytesPerSecond = 0;
     // PORT (the server connects back) instead of passive mode.
     bool activeMode = false;
     // ASCII transfers instead of binary ones.
@@ -68,10 +73,14 @@ public:
 
     // Why the last operation failed.
     const std::string& Error() const { return m_error; }
+    // Whether the last operation failed because it ran out of its whole
+    // bound (totalSeconds, and for a put the seconds its size adds).
+    bool TimedOut() const { return m_timedOut; }
 
 private:
     struct Handle;
-    bool begin(const std::string& remotePath);
+    // payloadBytes: what a put sends, for its bound.
+    bool begin(const std::string& remotePath, std::int64_t payloadBytes = 0);
     bool perform(const std::string& what);
 
     std::string m_host;
@@ -79,6 +88,8 @@ private:
     Options m_options;
     Handle* m_handle = nullptr;
     std::string m_error;
+    long m_boundMs = 0;
+    bool m_timedOut = false;
 };
 
 } // namespace zd::ftp

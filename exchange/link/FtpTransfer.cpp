@@ -16,8 +16,7 @@ struct ScaleJob {
     std::size_t target = 0;
     std::string host;
     std::vector<ScaleFtpClient::Put> files;
-    std::size_t put = 0;
-    std::string error;
+    ScaleFtpClient::Sent sent;
 };
 
 // Runs the puts on a thread of their own; the caller's event loop keeps
@@ -26,7 +25,7 @@ void runOffThread(std::vector<ScaleJob>& jobs, const FtpLogin& login, const Scal
 {
     RunOffThread([&jobs, &login, &options] {
         for (ScaleJob& job : jobs)
-            job.put = ScaleFtpClient::PutFiles(job.host, login, job.files, options, &job.error);
+            job.sent = ScaleFtpClient::PutFiles(job.host, login, job.files, options);
     });
 }
 
@@ -145,14 +144,15 @@ void FtpTransfer::SendFTPScaleFile(Exchange& exchange, const QStringList& kinds,
     }
     for (const ScaleJob& job : jobs) {
         ScaleTarget& target = targets[job.target];
-        const bool whole = job.put == job.files.size();
-        target.ExitCode = whole ? 0 : -1;
+        const bool whole = job.sent.put == job.files.size();
+        target.ExitCode = whole ? 0 : job.sent.cut ? kCutExitCode : -1;
         if (!whole)
-            context.Do_Log(QStringLiteral("%1: scale %2 did not take its files (%3 of %4 put): %5")
+            context.Do_Log(QStringLiteral("%1: scale %2 did not take its files (%3 of %4 put)%5: %6")
                                .arg(exchange.source(), target.SC_IP)
-                               .arg(job.put)
+                               .arg(job.sent.put)
                                .arg(job.files.size())
-                               .arg(QString::fromStdString(job.error)));
+                               .arg(job.sent.cut ? QStringLiteral(", cut at the bound of its put") : QString())
+                               .arg(QString::fromStdString(job.sent.error)));
     }
     QString error;
     if (!WriteFTPResult(folder, fileNo, exchange.ftpTargets(), &error))

@@ -14,10 +14,12 @@
 // NNN the last three figures of the scale's port, stamp YYYYMMDDHHMMSS of the
 // transfer's start, one stamp for all files of a transfer.
 //
-// A scale's outcome is 0 when every file of the transfer arrived, else -1.
-// Its files go in order over one connection; after a failed put nothing more
-// goes to that scale, so no marker announces a file that did not arrive.
-// The puts run on a thread of their own while the caller's event loop runs.
+// A scale's outcome is 0 when every file of the transfer arrived, -17 when a
+// put ran past its bound (a scale too slow to take the file: the others wait
+// no longer for it), else -1. Its files go in order over one connection;
+// after a failed put nothing more goes to that scale, so no marker announces
+// a file that did not arrive. The puts run on a thread of their own while
+// the caller's event loop runs.
 #include "exchange/link/Exchange.h"
 
 #include <QString>
@@ -27,6 +29,10 @@ namespace zd::zoltlink {
 
 class FtpTransfer {
 public:
+    // The outcome of a scale whose put was cut at its bound; the result
+    // window's text for it says so.
+    static constexpr qint16 kCutExitCode = -17;
+
     // "005" for port 2005, "21" for port 21: the last three figures.
     static QString ScaleSuffix(qint32 port);
     static QString LocalFileName(const QString& kind, const QString& address);

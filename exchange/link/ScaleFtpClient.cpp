@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -43,15 +45,15 @@ bool readAsText(const std::string& path, std::string* text)
 
 } // namespace
 
-std::size_t ScaleFtpClient::PutFiles(const std::string& host, const FtpLogin& login, const std::vector<Put>& files,
-                                     const Options& options, std::string* error)
+ScaleFtpClient::Sent ScaleFtpClient::PutFiles(const std::string& host, const FtpLogin& login,
+                                              const std::vector<Put>& files, const Options& options)
 {
+    Sent sent;
     // Only a plain dotted address names a host: no text from a list may
     // turn the URL into another one.
     if (!IsDottedIPv4(QString::fromStdString(host))) {
-        if (error)
-            *error = "\"" + host + "\" is not an IPv4 address";
-        return 0;
+        sent.error = "\"" + host + "\" is not an IPv4 address";
+        return sent;
     }
     // Active mode: the scale connects back to the address of the control
     // connection. ASCII transfers, one STOR with the whole remote path.
@@ -59,29 +61,37 @@ std::size_t ScaleFtpClient::PutFiles(const std::string& host, const FtpLogin& lo
     sessionOptions.timeoutSeconds = options.connectTimeoutSeconds;
     sessionOptions.activeMode = true;
     sessionOptions.asciiTransfers = true;
+    // Without a bound of the whole put, a scale that reads a few KB a second
+    // (never stalling) would hold every scale after it for half an hour.
+    sessionOptions.totalSeconds = static_cast<int>(std::min<qint64>(3LL * options.connectTimeoutSeconds, INT_MAX));
+    sessionOptions.minBytesPerSecond = options.minBytesPerSecond;
     ftp::Session session(host, {login.userName, login.password}, sessionOptions);
-    std::size_t put = 0;
     for (const Put& file : files) {
         std::string text;
         if (!readAsText(file.localPath, &text)) {
-            if (error)
-                *error = "cannot read " + file.localPath;
-            return put;
+            sent.error = "cannot read " + file.localPath;
+            return sent;
         }
         if (!session.PutBytes(text, file.remotePath)) {
-            if (error)
-                *error = session.Error();
-            return put;
+            sent.cut = session.TimedOut();
+            sent.error = session.Error();
+            if (sent.cut)
+                sent.error += " (" + std::to_string(text.size()) + " bytes, at no fewer than " +
+                              std::to_string(options.minBytesPerSecond) + " bytes a second)";
+            return sent;
         }
-        ++put;
+        ++sent.put;
     }
-    return put;
+    return sent;
 }
 
 qint16 ScaleFtpClient::FtpPutScaleFile(const std::string& host, const FtpLogin& login, const std::string& remotePath,
                                        const std::string& localPath, const Options& options, std::string* error)
 {
-    return PutFiles(host, login, {{localPath, remotePath}}, options, error) == 1 ? 0 : -1;
+    const Sent sent = PutFiles(host, login, {{localPath, remotePath}}, options);
+    if (error)
+        *error = sent.error;
+    return sent.put == 1 ? 0 : -1;
 }
 
 QString ScaleFtpClient::LoginFile(const QString& rootFolder)
@@ -111,6 +121,9 @@ ScaleFtpClient::Options ScaleFtpClient::ReadOptions(const QString& mainIni)
     const qint32 seconds = LeadingWhole(
         ini::readString(mainIni, QStringLiteral("KVZTCP"), QStringLiteral("FTPConnectTimeOut"), QString(), 255));
     options.connectTimeoutSeconds = seconds > 0 ? seconds : kDefaultConnectTimeOutSeconds;
+    const qint32 rate = LeadingWhole(
+        ini::readString(mainIni, QStringLiteral("KVZTCP"), QStringLiteral("FTPMinBytesPerSecond"), QString(), 255));
+    options.minBytesPerSecond = rate > 0 ? rate : kDefaultMinBytesPerSecond;
     return options;
 }
 

@@ -28,12 +28,25 @@ struct FtpLogin {
 
 class ScaleFtpClient {
 public:
+    static constexpr int kDefaultConnectTimeOutSeconds = 10;
+    static constexpr int kDefaultMinBytesPerSecond = 32 * 1024;
+
     struct Options {
         // Bound of the connection set-up, of the scale's connection back in
         // active mode and of each wait for an answer of the server.
-        int connectTimeoutSeconds = 10;
+        int connectTimeoutSeconds = kDefaultConnectTimeOutSeconds;
+        // Each put as a whole is bounded too: three connect time-outs (the
+        // set-up, the login and the connection back) and one second for
+        // every this many bytes of the file. A scale that takes a file more
+        // slowly is cut, and the scales after it are served.
+        int minBytesPerSecond = kDefaultMinBytesPerSecond;
     };
-    static constexpr int kDefaultConnectTimeOutSeconds = 10;
+
+    struct Sent {
+        std::size_t put = 0;  // files put, in order
+        std::string error;    // why the next one failed
+        bool cut = false;     // it ran past its bound
+    };
 
     // One file to put: the local path and the remote path ("CSV/...").
     struct Put {
@@ -43,10 +56,9 @@ public:
 
     // Puts the files in order over one connection to the host. Stops at the
     // first put that fails, so that nothing is put after a failed file (a
-    // marker must never announce a file that did not arrive). Returns the
-    // number of files put; *error says why the next one failed.
-    static std::size_t PutFiles(const std::string& host, const FtpLogin& login, const std::vector<Put>& files,
-                                const Options& options, std::string* error);
+    // marker must never announce a file that did not arrive).
+    static Sent PutFiles(const std::string& host, const FtpLogin& login, const std::vector<Put>& files,
+                         const Options& options);
 
     // One put: 0 when the file was put, -1 when it was not.
     static qint16 FtpPutScaleFile(const std::string& host, const FtpLogin& login, const std::string& remotePath,
@@ -57,7 +69,8 @@ public:
     static FtpLogin ReadLogin(const QString& rootFolder, const DailyLog* log);
     static QString LoginFile(const QString& rootFolder);
 
-    // [KVZTCP] FTPConnectTimeOut of the main settings file, in seconds.
+    // [KVZTCP] FTPConnectTimeOut (seconds) and FTPMinBytesPerSecond of the
+    // main settings file.
     static Options ReadOptions(const QString& mainIni);
 };
 

@@ -305,6 +305,57 @@ TEST_F(FtpLinkTest, AServerThatNeverAnswersCostsTheTimeOutOnly)
     EXPECT_LT(took, 10000);
 }
 
+// A scale whose FTP server takes its files a few KB a second never stalls:
+// its put is cut at the bound its file's size gives, its row says why, and
+// the scales after it are served. The file is larger than what the sockets
+// between them can hold, so the client must wait for the server to read
+// it; a scale that reads faster than the floor, slowed as it is, finishes.
+TEST_F(FtpLinkTest, AScaleTooSlowToTakeItsFileIsCutAndTheOthersAreServed)
+{
+    FtpServer::Options crawling;
+    crawling.dripBytesPerSecond = 48 * 1024;
+    Serve(5, crawling);
+    FtpServer::Options slowed;
+    slowed.dripBytesPerSecond = 12 * 1024 * 1024;
+    Serve(6, slowed);
+    Serve(7);
+    for (int n : {5, 6, 7})
+        AddFtpScale(n);
+    // About 6 MB of PLU lines.
+    const auto line = [](int plu) { return Master(plu, QString(2000, QLatin1Char('x'))); };
+    Exec(QStringLiteral("BEGIN"));
+    for (int plu = 1; plu <= 3000; ++plu)
+        AddLines(plu, 1, line(plu));
+    Exec(QStringLiteral("COMMIT"));
+    SetIni(QStringLiteral("KVZTCP"), QStringLiteral("FTPConnectTimeOut"), QStringLiteral("1"));
+    // A put may take 3 s, and one more for every MB: about 9 s here, a
+    // tenth of what the crawling scale needs.
+    SetIni(QStringLiteral("KVZTCP"), QStringLiteral("FTPMinBytesPerSecond"), QStringLiteral("1000000"));
+    link.SyncFTPPLU(List({Line(5), Line(6), Line(7)}));
+
+    EXPECT_EQ(FtpOutcome(5), FtpTransfer::kCutExitCode);
+    EXPECT_EQ(FtpOutcome(6), 0);
+    EXPECT_EQ(FtpOutcome(7), 0);
+    EXPECT_EQ(LibraryFile(QStringLiteral("resultrz7700")),
+              QByteArray("127.0.0.5:25::-17\r\n127.0.0.6:25::0\r\n127.0.0.7:25::0\r\n"));
+    // No marker announces the file that did not arrive, and nothing is
+    // recorded as taken: the next sync sends it again.
+    EXPECT_FALSE(ServerFiles(5).contains(QStringLiteral("PLU0D.") + kStamp + QStringLiteral(".OK")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCALE_PLUDATA WHERE SC_IP = ?"), {Ip(5)}).toInt(), 0);
+    for (int n : {6, 7}) {
+        EXPECT_EQ(OnServer(n, QStringLiteral("PLU0D00%1.").arg(n) + kStamp + QStringLiteral(".CSV")).count('\n'), 3001)
+            << n;
+        EXPECT_EQ(Recorded(n, 3000), line(3000)) << n;
+    }
+
+    ASSERT_NE(Window(), nullptr);
+    Window()->refresh();
+    const auto& rows = Window()->ftpRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][6], QStringLiteral("Cut: too slow to take the file in time"));
+    EXPECT_EQ(rows[1][6], QStringLiteral("Done"));
+}
+
 TEST_F(FtpLinkTest, EveryPluToEveryScale)
 {
     Serve(5);
