@@ -265,8 +265,20 @@ QVariant KVZTCP::WRFPLUByDept(const QString& l, bool hide)
     return QVariant();
 }
 
+namespace {
+// A sync that runs no driver (its scales all of the FTP model, or none
+// found) must not leave the run before it as its outcome; a sync refused
+// while another exchange runs leaves that one's.
+void clearDriverOutcome()
+{
+    if (!ctx().busy)
+        ctx().LastDriverResult = false;
+}
+} // namespace
+
 QVariant KVZTCP::SyncKVZPLU(const QString& l, bool hide)
 {
+    clearDriverOutcome();
     PluSync::SyncKVZScalePLU(ctx(), l, hide);
     if (!ctx().targets().isEmpty())
         PluSync::SaveSentKVZPLU(ctx());
@@ -275,6 +287,7 @@ QVariant KVZTCP::SyncKVZPLU(const QString& l, bool hide)
 
 QVariant KVZTCP::SyncTraceData(const QString& l, bool hide)
 {
+    clearDriverOutcome();
     TraceSync::SyncTraceData(ctx(), l, hide);
     return QVariant();
 }

@@ -356,6 +356,29 @@ TEST_F(FtpLinkTest, AScaleTooSlowToTakeItsFileIsCutAndTheOthersAreServed)
     EXPECT_EQ(rows[1][6], QStringLiteral("Done"));
 }
 
+// The outcome of the last driver run belongs to the sync that asked for it:
+// a sync whose scales are all of the FTP model runs no driver and must not
+// give the run before it as its own.
+TEST_F(FtpLinkTest, ASyncThatRunsNoDriverLeavesNoDriverOutcome)
+{
+    StartScales({7});
+    AddScale(7);
+    AddFtpScale(5);
+    AddLines(1, 1, Master(1));
+    Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE, MD5DATA) "
+                        "VALUES (12, '345', '2024-01-30', 'ABC')"));
+    const struct {
+        const char* name;
+        QVariant (zd::zoltlink::KVZTCP::*sync)(const QString&, bool);
+    } syncs[] = {{"PLUs", &zd::zoltlink::KVZTCP::SyncKVZPLU}, {"traceability", &zd::zoltlink::KVZTCP::SyncTraceData}};
+    for (const auto& c : syncs) {
+        (link.*c.sync)(Line(7), true);
+        ASSERT_TRUE(link.GetShellEndStatus()) << c.name;
+        (link.*c.sync)(Line(5), true);
+        EXPECT_FALSE(link.GetShellEndStatus()) << c.name;
+    }
+}
+
 TEST_F(FtpLinkTest, EveryPluToEveryScale)
 {
     Serve(5);

@@ -149,14 +149,14 @@ TEST_F(ScaleListTest, ListsWithoutDriverScalesRunNoDriver)
     struct Call {
         const char* name;
         std::function<void(const QString&)> call;
-        bool recordDelete;
+        bool saysNoRun;
     };
     const std::vector<Call> calls = {
         {"WRFPLU", [&](const QString& l) { link.WRFPLU(l); }, false},
         {"WRFDEPT", [&](const QString& l) { link.WRFDEPT(l); }, false},
         {"DELFPLU", [&](const QString& l) { link.DELFPLU(l); }, false},
         {"DELRPLU", [&](const QString& l) { link.DELRPLU(l); }, true},
-        {"SyncKVZPLU", [&](const QString& l) { link.SyncKVZPLU(l, true); }, false},
+        {"SyncKVZPLU", [&](const QString& l) { link.SyncKVZPLU(l, true); }, true},
     };
     for (const Call& c : calls) {
         for (const QString& list : {QString(), QStringLiteral("192.168.0.99,0,1"), QStringLiteral("192.168.0.40,0,1")}) {
@@ -167,8 +167,9 @@ TEST_F(ScaleListTest, ListsWithoutDriverScalesRunNoDriver)
             c.call(list);
             EXPECT_EQ(LinkContext::current().DriverCommandLine, QStringLiteral("unchanged"));
             EXPECT_TRUE(Reported().isEmpty()) << Reported().join('\n').toStdString();
-            // Only the record-delete family says that no driver ran.
-            EXPECT_EQ(link.GetShellEndStatus(), !c.recordDelete);
+            // The record-delete family and the synchronisation, whose callers
+            // read the outcome, say that no driver ran.
+            EXPECT_EQ(link.GetShellEndStatus(), !c.saysNoRun);
             EXPECT_EQ(LinkContext::current().ExchangeState, zd::zoltlink::PhaseFinished);
             EXPECT_TRUE(LinkContext::current().ExchangeFinished);
         }

@@ -431,6 +431,10 @@ void ScaleSync::RetrieveTraceabilityRecordData()
 
 bool ScaleSync::ClearSuccessfulScale()
 {
+    // The triggers on SCALE_TRDATA count its changes in the scales' state
+    // table: with that table gone (dropped by hand or by a tool) every
+    // delete would fail on them, as the sync's own statements would.
+    zoltlink::HeldLines::Prepare(m_db, zoltlink::HeldLines::Kind::TraceRecords);
     if (m_db.exec(QStringLiteral("DELETE FROM SCALE_TRDATA")))
         return true;
     m_log.ShowError(QStringLiteral("GetDBData(DELETE FROM SCALE_TRDATA)"), m_db.lastError());

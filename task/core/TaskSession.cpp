@@ -316,13 +316,17 @@ void TaskSession::intervalBlock(const QDateTime& now)
         doYield();
     }
     if (mode.traceWork()) {
+        if (m_traceClearPending && m_sync->ClearSuccessfulScale())
+            m_traceClearPending = false;
         // Out-of-date trace rows go once a calendar day.
         if (!HostImports::IsSameDayAsNow(m_imports->GetTraceDelLegacyTime(), now)) {
             const qint32 removed = m_parts.converter->DelLegacyTrace();
             doYield();
             if (removed > 0) {
-                m_sync->ClearSuccessfulScale();
-                m_log.Report(m_cycleTexts->global(QStringLiteral("msgLegacyTraceRemoved")));
+                const bool cleared = m_sync->ClearSuccessfulScale();
+                m_traceClearPending = !cleared;
+                m_log.Report(m_cycleTexts->global(cleared ? QStringLiteral("msgLegacyTraceRemoved")
+                                                          : QStringLiteral("msgLegacyTraceClearFailed")));
             }
             m_imports->SetTraceDelLegacyTime(HostImports::StampText(now));
         }
@@ -332,7 +336,8 @@ void TaskSession::intervalBlock(const QDateTime& now)
         doYield();
         if (imported > 0) {
             // Every scale takes all traceability data again.
-            m_sync->ClearSuccessfulScale();
+            if (!m_sync->ClearSuccessfulScale())
+                m_traceClearPending = true;
             doYield();
             const qint32 exported = m_parts.exchange->ExportTraceDataToCSV();
             m_log.Report(m_cycleTexts->global(exported > 0 ? QStringLiteral("msgTraceExported")

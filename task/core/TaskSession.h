@@ -150,6 +150,9 @@ private:
     QDateTime m_startedAt;
     bool m_compactPending = false;
     QDateTime m_compactRetryAt;
+    // A clear of SCALE_TRDATA failed: until one works, the scales keep
+    // records the table no longer holds, so it is tried at every interval.
+    bool m_traceClearPending = false;
 
     // The thread that made the session receives the end of each cycle; the
     // cycles run on the worker thread.

@@ -59,32 +59,48 @@ protected:
             .toStdString();
     }
 
+    // A scale the driver serves, in a section whose group holds a PLU, and
+    // a traceability record: both for the scale to take.
+    void DriverScaleWithChanges()
+    {
+        StartScales({250});
+        AddSection(1);
+        AddDept(1);
+        AddMG(1, 1);
+        LinkDept(1, 1);
+        AddScale(250, 1, 2);
+        AddPlu(1, 1, PluRecord(1));
+        Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE, "
+                            "MD5DATA) VALUES (12, '345', '2024-05-05', 'ABC')"));
+    }
+
+    static TaskSession::Parts LibraryParts()
+    {
+        TaskSession::Parts parts = TaskSession::LibraryParts();
+        parts.ftpOptions.timeoutSeconds = 3;
+        return parts;
+    }
+
+    // One timer tick on the session's own thread, as the window runs it.
+    static void Tick(TaskSession& session)
+    {
+        ASSERT_TRUE(session.TickInBackground());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.busy(); }, 60000));
+    }
+
     TaskFolders folders;
     zd::test::FtpServer server;
 };
 
 TEST_F(TaskEndToEnd, OneTickAtARetrieveTimeMovesReceiptsAndSendsChanges)
 {
-    StartScales({250});
-    AddSection(1);
-    AddDept(1);
-    AddMG(1, 1);
-    LinkDept(1, 1);
-    AddScale(250, 1, 2);
-    AddPlu(1, 1, PluRecord(1));
-    Exec(QStringLiteral("INSERT INTO TRACEABILITY (TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE, MD5DATA) "
-                        "VALUES (12, '345', '2024-05-05', 'ABC')"));
+    DriverScaleWithChanges();
     ASSERT_TRUE(sim.preloadHex(250, 0x51, {Receipt(1, 1234), Receipt(2, 55)}));
 
-    TaskSession::Parts parts = TaskSession::LibraryParts();
-    parts.ftpOptions.timeoutSeconds = 3;
-    TaskSession session(folders, std::move(parts));
+    TaskSession session(folders, LibraryParts());
     ASSERT_TRUE(session.Load());
     session.Start();
-    const auto tick = [&] {
-        ASSERT_TRUE(session.TickInBackground());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.busy(); }, 60000));
-    };
+    const auto tick = [&] { Tick(session); };
     tick();
 
     const QString csv = Ip(250) + QStringLiteral(".RealTimeBufDetailReport.20240506102030.csv");
@@ -103,7 +119,7 @@ TEST_F(TaskEndToEnd, OneTickAtARetrieveTimeMovesReceiptsAndSendsChanges)
     EXPECT_TRUE(status.contains(QStringLiteral("The transaction files were moved to the FTP server!")))
         << status.toStdString();
     EXPECT_TRUE(status.contains(Ip(250).leftJustified(16) + QStringLiteral(": Done")));
-    EXPECT_TRUE(status.contains(QStringLiteral("The traceability data is sent!")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Sending the traceability data has ended.")));
     EXPECT_FALSE(session.busy());
     EXPECT_TRUE(zd::MessageBoxes::history().isEmpty());
 
@@ -112,6 +128,32 @@ TEST_F(TaskEndToEnd, OneTickAtARetrieveTimeMovesReceiptsAndSendsChanges)
     const int lines = session.log().statusLines().size();
     tick();
     EXPECT_EQ(session.log().statusLines().size(), lines);
+}
+
+// A cycle whose only scale due is an FTP-model scale starts no driver run:
+// it says so, and does not show the run of the cycle before as its own.
+TEST_F(TaskEndToEnd, ACycleThatRunsNoDriverDoesNotReportTheRunBefore)
+{
+    DriverScaleWithChanges();
+
+    TaskSession session(folders, LibraryParts());
+    ASSERT_TRUE(session.Load());
+    session.Start();
+    const auto tick = [&] { Tick(session); };
+    tick();
+    const QString done = Ip(250).leftJustified(16) + QStringLiteral(": Done");
+    ASSERT_TRUE(session.log().statusLines().join(u'\n').contains(done));
+
+    // An FTP-model scale joins the section: it lacks the PLU and the record,
+    // the driver's scale lacks nothing.
+    AddScale(251, 1, 6);
+    zd::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(10, 21, 30)));
+    const int before = static_cast<int>(session.log().statusLines().size());
+    tick();
+    const QString status = session.log().statusLines().mid(before).join(u'\n');
+    EXPECT_FALSE(status.contains(QStringLiteral(": Done"))) << status.toStdString();
+    EXPECT_EQ(status.count(QStringLiteral("The scale driver did not end normally!")), 2) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("Sending the PLU data!"))) << status.toStdString();
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(ScaleSyncTest, ChangedPlusGoToTheScalesThatNeedThemWithALinePerScale)
     const QString line = Ip(121).leftJustified(16) + QStringLiteral(": Done");
     EXPECT_TRUE(Status().contains(QStringLiteral("PLUs sent to the scales:"))) << Status().toStdString();
     EXPECT_TRUE(Status().contains(line)) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith(QStringLiteral("The PLU data is sent!")));
+    EXPECT_TRUE(Status().endsWith(QStringLiteral("Sending the PLU data has ended.")));
     const QString day = tasktest::ReadUtf16(log->daily().filePath(zd::Clock::today()));
     EXPECT_TRUE(day.contains(line));
     EXPECT_TRUE(day.contains(QStringLiteral("g_dllKVZ.SyncKVZPLU ") + Line(121)));

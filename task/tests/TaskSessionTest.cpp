@@ -3,6 +3,7 @@
 // compaction and its retry, the popup, the old logs and the Stop action.
 #include "TaskFixture.h"
 
+#include "exchange/link/HeldLines.h"
 #include "platform/codepage.h"
 #include "task/core/Compaction.h"
 
@@ -312,6 +313,56 @@ TEST_F(TaskSessionTest, OutOfDateTraceRowsGoOnceADayAndAllScalesGetTheTraceDataA
     zd::Clock::setFixed(At(2024, 5, 3, 0, 1));
     session->Tick();
     EXPECT_EQ(converter->calls.count(QStringLiteral("DelLegacyTrace")), 2);
+}
+
+// The scales' state tables dropped by hand: the daily clear makes them
+// again first, as the sync does, and SCALE_TRDATA is emptied. A clear that
+// fails says so, instead of that the data was removed, and is tried again
+// at the next interval until it works.
+TEST_F(TaskSessionTest, TheDailyTraceClearWorksWithoutTheStateTablesAndSaysWhenItFails)
+{
+    MakeSession(2);
+    converter->legacyRemoved = 2;
+    times->created[trace] = At(2024, 5, 1, 8, 0);
+    times->modified[trace] = At(2024, 5, 1, 8, 0);
+    SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileCreateTime", QStringLiteral("2024-05-01 08:00:00"));
+    SetIni(folders.convertIni, "ConvertCunstomData", "TraceDataFileModifyTime", QStringLiteral("2024-05-01 08:00:00"));
+    const auto held = [this] {
+        return Count(QStringLiteral("SELECT COUNT(*) FROM SCALE_TRDATA WHERE TRACEABILITY_No = 1"));
+    };
+    // The triggers that count the changes of SCALE_TRDATA stay behind.
+    ASSERT_TRUE(zd::zoltlink::HeldLines::Prepare(db, zd::zoltlink::HeldLines::Kind::TraceRecords));
+    ASSERT_TRUE(zd::zoltlink::HeldLines::Prepare(db, zd::zoltlink::HeldLines::Kind::PluLines));
+    Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP, TRACEABILITY_No, MD5DATA) VALUES ('127.0.0.9', 1, 'D1')"));
+    Exec(QStringLiteral("DROP TABLE SCALE_TRACESTATE"));
+    Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE"));
+
+    session->Start();
+    session->Tick();
+    QString status = session->log().statusLines().join(u'\n');
+    EXPECT_TRUE(status.contains(QStringLiteral("Out-of-date traceability data was removed;"))) << status.toStdString();
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'SCALE_TRACESTATE'")), 1);
+
+    // The next day a tool keeps the rows: the clear fails and says so.
+    Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP, TRACEABILITY_No, MD5DATA) VALUES ('127.0.0.9', 1, 'D1')"));
+    Exec(QStringLiteral("CREATE TRIGGER KEEP_TRDATA BEFORE DELETE ON SCALE_TRDATA "
+                        "BEGIN SELECT RAISE(ABORT, 'kept by a tool'); END"));
+    zd::Clock::setFixed(At(2024, 5, 3, 10, 30));
+    session->Tick();
+    status = session->log().statusLines().join(u'\n');
+    EXPECT_FALSE(status.contains(QStringLiteral("Out-of-date traceability data was removed;"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("could not be cleared"))) << status.toStdString();
+    EXPECT_TRUE(ErrorLog(QDate(2024, 5, 3)).contains(QStringLiteral("kept by a tool")))
+        << ErrorLog(QDate(2024, 5, 3)).toStdString();
+    EXPECT_EQ(held(), 1);
+
+    // The way clear, the next interval clears, with nothing more removed.
+    Exec(QStringLiteral("DROP TRIGGER KEEP_TRDATA"));
+    converter->legacyRemoved = 0;
+    zd::Clock::setFixed(At(2024, 5, 3, 10, 31));
+    session->Tick();
+    EXPECT_EQ(held(), 0);
 }
 
 TEST_F(TaskSessionTest, OldLogsGoOnceADay)

@@ -284,11 +284,11 @@ TEST_F(WindowTest, TheCycleRunsOffTheWindowThreadAndItsLinesComeAsTheyCome)
     release.set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().busy(); }, 10000));
     EXPECT_TRUE(Status().contains(QStringLiteral("The update data is imported!")));
-    EXPECT_TRUE(Status().endsWith(QStringLiteral("The traceability data is sent!")));
+    EXPECT_TRUE(Status().endsWith(QStringLiteral("Sending the traceability data has ended.")));
     EXPECT_EQ(converter->calls.count(QStringLiteral("update:") + root.file(QStringLiteral("CSV/PLUUPD.dat"))), 1);
     // The popup of the block's last message is shown on the window's thread.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.popup()->isVisible(); }));
-    EXPECT_EQ(w.popup()->message(), QStringLiteral("The traceability data is sent!"));
+    EXPECT_EQ(w.popup()->message(), QStringLiteral("Sending the traceability data has ended."));
     EXPECT_FALSE(w.ended());
 }
 
