@@ -18,6 +18,7 @@
 #include "desk/send/MainWindowSending.h"
 #include "desk/send/ScaleSending.h"
 #include "desk/main/frmFieldChooser.h"
+#include "desk/plu/PluEditor.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
 #include "desk/store/PropertyDialog.h"
@@ -599,6 +600,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The question is about what the editor shows: a closed editor pane
+    // opens with it, and stays open when the user keeps the work.
+    if (m_plu->editor().hasUnsavedChanges())
+        m_panes->setClosed(cmd::PanePLUEdit, false);
     if (!m_plu->ConfirmLeaveEditor()) {
         event->ignore();
         return;

@@ -538,6 +538,9 @@ TEST_F(MainWindowTest, ClosingWithAnUnsavedPluAsksFirstAndCancelKeepsEverything)
             box->selectAll();
             QTest::keyClicks(box, text);
         }
+        // The editor pane may be closed meanwhile: the question opens it.
+        w.Execute(cmd::ShowPanePLUEdit);
+        ASSERT_TRUE(w.dockingPanes()->isClosed(cmd::PanePLUEdit)) << c.what;
         MessageBoxes::clearHistory();
         MessageBoxes::setPresetAnswer(c.answer);
         c.close(w);
@@ -559,6 +562,8 @@ TEST_F(MainWindowTest, ClosingWithAnUnsavedPluAsksFirstAndCancelKeepsEverything)
             EXPECT_EQ(editor->txtPluName->text(), "Quince") << c.what;
             EXPECT_EQ(editor->txtPrice->text(), "3.25") << c.what;
             EXPECT_TRUE(editor->cmdSavePLU->isEnabled()) << c.what;
+            EXPECT_FALSE(w.dockingPanes()->isClosed(cmd::PanePLUEdit)) << c.what;
+            EXPECT_TRUE(editor->isVisible()) << c.what;
             // The work goes on where it stopped: a second close asks again.
             MessageBoxes::clearHistory();
             MessageBoxes::setPresetAnswer(QMessageBox::No);
