@@ -363,7 +363,7 @@ std::vector<FormatFault> FormatData::ImportFormatData(LabelDocument& doc, const 
         }
         // A record of another field list: what does not match is named.
         if (slot < doc.FieldCount())
-            faults.push_back(Fault(number, "msgFormatFaultFewerFields",
+            faults.push_back(Fault(number, "msgFormatFaultFieldsMissing",
                                    {QString::number(slot), QString::number(doc.FieldCount())}));
         else if (p < expected)
             faults.push_back(Fault(number, "msgFormatFaultExtra", {QString::number(expected - p)}));
@@ -383,23 +383,22 @@ FormatData::Records FormatData::SplitFormatRecords(const QString& data)
         const int record = static_cast<int>(out.records.size()) + 1;
         const FieldValue formatNo = ReadDecimal(data.mid(p, 8));
         const QString number = formatNo.clean && left >= 8 ? QString::number(formatNo.value) : QString();
-        if (left < 12) {
-            out.stop = Fault(QString(), "msgFormatFaultTooFew", {QString::number(left)});
+        if (left < kLeastRecord) {
+            out.stop = Fault(QString(), "msgFormatFaultTrailing", {data.mid(p)});
             out.stop->record = record;
             break;
         }
         const FieldValue bytes = ReadHex(data.mid(p + 8, 4));
         const qint64 length = 2 * bytes.value;
+        // A length of 0 would never move on; one below the header cannot
+        // hold the record's own sizes.
         if (!bytes.clean || length < kHeaderLength) {
             out.stop = Fault(number, "msgFormatFaultShortLength", {data.mid(p + 8, 4)});
             out.stop->record = record;
             break;
         }
-        if (length > left) {
-            out.stop = Fault(number, "msgFormatFaultPastEnd", {QString::number(length), QString::number(left)});
-            out.stop->record = record;
-            break;
-        }
+        // A record cut short is still a record: its reader takes the format
+        // number and refuses the fields. Nothing can follow it.
         out.records << data.mid(p, length);
         p += length;
     }

@@ -85,15 +85,22 @@ public:
     // to set); an empty list means a clean record.
     static std::vector<FormatFault> ImportFormatData(LabelDocument& doc, const QString& record);
 
+    // The fewest characters the walk takes for a record; fewer at the end
+    // of the data are left out.
+    static constexpr int kLeastRecord = 15;
+
     struct Records {
+        // Each as long as its length field says, the last one shorter when
+        // it reaches past the end of the data: that one gives a document of
+        // its format number alone.
         QStringList records;
         // Why the walk stopped early; none when it reached the end.
         std::optional<FormatFault> stop;
     };
     // Splits data into records by their length fields. The walk stops, with
-    // the reason, at a length field that cannot be read, is shorter than the
-    // header or reaches past the end of the data, and at trailing characters
-    // too few for a header; it always ends.
+    // the reason, at a length field that cannot be read or is shorter than
+    // the header, and at trailing characters too few for a record; it ends
+    // after a record that reaches past the end of the data; it always ends.
     static Records SplitFormatRecords(const QString& data);
     // The records of a format file: its lines joined; a file whose content
     // is blank or "E2" (the scale had none) holds no record. A file that

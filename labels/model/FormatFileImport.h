@@ -22,7 +22,8 @@ public:
     // modified. A file that cannot be read is reported through the context's
     // reporter; the faults of its records go into *faults, each naming its
     // record, and the records before a fault that ends the walk still give
-    // their documents.
+    // their documents. A last record cut short gives a document with its
+    // format number and none of its fields.
     static std::vector<std::unique_ptr<LabelDocument>> ImportFormatFile(const LabelContext& context,
                                                                         const QString& formatFile,
                                                                         const QString& textFile,

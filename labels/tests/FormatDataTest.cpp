@@ -259,7 +259,7 @@ TEST_F(FormatRecords, ARecordOfAnotherFieldListIsReadAsFarAsItGoesAndReported)
     auto back = tables.newDocument();
     const std::vector<FormatFault> faults = FormatData::ImportFormatData(*back, shorter);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].key, "msgFormatFaultFewerFields");
+    EXPECT_EQ(faults[0].key, "msgFormatFaultFieldsMissing");
     EXPECT_EQ(faults[0].args, (QStringList{"2", QString::number(back->FieldCount())}));
     EXPECT_TRUE(back->Field(kFrame).bUsed);
 }
@@ -359,8 +359,8 @@ TEST_F(FormatRecords, ExportWritesTheRecordAndOneLineEnd)
 struct SplitCase {
     const char* what;
     QString data;
-    int records;
-    bool problem;
+    QStringList records;
+    const char* problem; // the key of the fault that ended the walk, or nullptr
 };
 
 TEST(FormatFileSplit, WalksByTheLengthFieldsAndAlwaysEnds)
@@ -368,22 +368,27 @@ TEST(FormatFileSplit, WalksByTheLengthFieldsAndAlwaysEnds)
     const QString one = QStringLiteral("00000001000E01B8019000020000"); // 14 bytes
     const QString two = QStringLiteral("00000002000C01B801900002");     // header only
     const SplitCase cases[] = {
-        {"nothing", QString(), 0, false},
-        {"two records", one + two, 2, false},
-        {"a length field of 0", one + QStringLiteral("0000000300000000000000000"), 1, true},
-        {"a length field below the header", QStringLiteral("000000010005") + QString(12, u'0'), 0, true},
-        {"a length past the end", one + two.left(20), 1, true},
-        {"a length field that is no number", QStringLiteral("00000001ZZZZ01B801900002"), 0, true},
-        {"characters too few for a header", one + QStringLiteral("00000"), 1, true},
+        {"nothing", QString(), {}, nullptr},
+        {"two records", one + two, {one, two}, nullptr},
+        {"a length field of 0", one + QStringLiteral("0000000300000000000000000"), {one}, "msgFormatFaultShortLength"},
+        {"a length field below the header", QStringLiteral("000000010005") + QString(12, u'0'), {},
+         "msgFormatFaultShortLength"},
+        {"a record cut short ends the walk as the last record", one + two.left(20), {one, two.left(20)}, nullptr},
+        {"fifteen characters are a record", one + two.left(15), {one, two.left(15)}, nullptr},
+        {"fourteen are too few", one + two.left(14), {one}, "msgFormatFaultTrailing"},
+        {"a length field that is no number", QStringLiteral("00000001ZZZZ01B801900002"), {},
+         "msgFormatFaultShortLength"},
+        {"characters too few for a header", one + QStringLiteral("00000"), {one}, "msgFormatFaultTrailing"},
     };
     for (const SplitCase& c : cases) {
         const FormatData::Records r = FormatData::SplitFormatRecords(c.data);
-        EXPECT_EQ(r.records.size(), c.records) << c.what;
-        EXPECT_EQ(r.stop.has_value(), c.problem) << c.what;
-        if (r.stop)
-            EXPECT_EQ(r.stop->record, c.records + 1) << c.what;
+        EXPECT_EQ(r.records, c.records) << c.what;
+        ASSERT_EQ(r.stop.has_value(), c.problem != nullptr) << c.what;
+        if (r.stop) {
+            EXPECT_EQ(r.stop->key, QString::fromLatin1(c.problem)) << c.what;
+            EXPECT_EQ(r.stop->record, c.records.size() + 1) << c.what;
+        }
     }
-    EXPECT_EQ(FormatData::SplitFormatRecords(one + two).records, (QStringList{one, two}));
 }
 
 TEST(FormatFileSplit, AFileOfLinesOrE2)
@@ -401,11 +406,10 @@ TEST(FormatFileSplit, AFileOfLinesOrE2)
     EXPECT_EQ(reporter.reportCount(), 0);
     const auto r = FormatData::ReadFormatFile(write("split", "00000001000C01B8\r\n01900002\r\n"), &reporter);
     EXPECT_EQ(r.records, QStringList{"00000001000C01B801900002"});
-    const auto broken = FormatData::ReadFormatFile(write("broken", "00000001009901B801900002\r\n"), &reporter);
-    ASSERT_TRUE(broken.stop.has_value());
-    EXPECT_EQ(broken.stop->key, "msgFormatFaultPastEnd");
-    EXPECT_EQ(broken.stop->formatNo, "1");
-    EXPECT_EQ(broken.stop->args, (QStringList{"306", "24"}));
+    // A record that claims more than the file holds is what there is of it.
+    const auto cut = FormatData::ReadFormatFile(write("cut", "00000001009901B801900002\r\n"), &reporter);
+    EXPECT_EQ(cut.records, QStringList{"00000001009901B801900002"});
+    EXPECT_FALSE(cut.stop.has_value());
     // Only a file that cannot be read is reported by the reader itself.
     EXPECT_EQ(reporter.reportCount(), 0);
     FormatData::ReadFormatFile(dir.filePath(QStringLiteral("missing.dat")), &reporter);

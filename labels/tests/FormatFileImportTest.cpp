@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace zd;
@@ -79,17 +82,56 @@ TEST_F(FormatFileImportTest, FailedStepsAndEmptyFilesGiveWhatTheyCan)
 
     write(path("e2.dat"), "E2\r\n");
     EXPECT_TRUE(FormatFileImport::ImportFormatFile(tables.context, path("e2.dat"), QString(), QString(), 0).empty());
-    // A record cut short still leaves the records before it, and is named.
-    write(path("cut.dat"), (record(5) + record(6).left(30)).toLatin1());
-    std::vector<FormatFault> faults;
-    docs = FormatFileImport::ImportFormatFile(tables.context, path("cut.dat"), QString(), QString(), 0, &faults);
-    ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(docs[0]->FormatNo(), 5);
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].record, 2);
-    EXPECT_EQ(faults[0].formatNo, "6");
-    EXPECT_EQ(faults[0].key, "msgFormatFaultPastEnd");
     EXPECT_EQ(tables.reporter.reportCount(), 0);
+}
+
+// What a file gives, record by record: the format number of each document
+// and whether its text field was read, and the faults named.
+struct CutCase {
+    const char* what;
+    std::function<QString(const QString& five, const QString& six)> data;
+    std::vector<std::pair<int, bool>> documents; // format number, field placed
+    QStringList faults;                          // "record:key"
+};
+
+TEST_F(FormatFileImportTest, ARecordCutShortGivesADocumentOfItsFormatNumberAlone)
+{
+    const CutCase cases[] = {
+        {"a whole record", [](const QString& a, const QString&) { return a; }, {{5, true}}, {}},
+        {"one character short", [](const QString& a, const QString&) { return a.chopped(1); }, {{5, false}},
+         {"1:msgFormatFaultLength"}},
+        {"the second record one character short",
+         [](const QString& a, const QString& b) { return a + b.chopped(1); }, {{5, true}, {6, false}},
+         {"2:msgFormatFaultLength"}},
+        {"the second record's first fifteen characters",
+         [](const QString& a, const QString& b) { return a + b.left(15); }, {{5, true}, {6, false}},
+         {"2:msgFormatFaultLength"}},
+        {"fourteen characters after a record are too few for one",
+         [](const QString& a, const QString& b) { return a + b.left(14); }, {{5, true}},
+         {"2:msgFormatFaultTrailing"}},
+        {"one character too many", [](const QString& a, const QString&) { return a + u'0'; }, {{5, true}},
+         {"2:msgFormatFaultTrailing"}},
+        {"a length field of 0 ends the walk",
+         [](const QString& a, const QString& b) { return a + b.left(8) + QStringLiteral("0000") + b.mid(12); },
+         {{5, true}}, {"2:msgFormatFaultShortLength"}},
+    };
+    for (const CutCase& c : cases) {
+        const QString file = path("cases.dat");
+        write(file, c.data(record(5), record(6)).toLatin1() + "\r\n");
+        std::vector<FormatFault> faults;
+        const auto docs = FormatFileImport::ImportFormatFile(tables.context, file, QString(), QString(), 2, &faults);
+        std::vector<std::pair<int, bool>> got;
+        for (const auto& doc : docs) {
+            got.emplace_back(doc->FormatNo(), doc->Field(kText1).bUsed);
+            EXPECT_TRUE(doc->IsModified()) << c.what;
+        }
+        EXPECT_EQ(got, c.documents) << c.what;
+        QStringList named;
+        for (const FormatFault& f : faults)
+            named << QString::number(f.record) + u':' + f.key;
+        EXPECT_EQ(named, c.faults) << c.what;
+        EXPECT_EQ(tables.reporter.reportCount(), 0) << c.what;
+    }
 }
 
 TEST_F(FormatFileImportTest, TheFaultsOfAFileAreOneTextNamingEachRecord)
@@ -101,13 +143,13 @@ TEST_F(FormatFileImportTest, TheFaultsOfAFileAreOneTextNamingEachRecord)
     std::vector<FormatFault> faults;
     const auto docs =
         FormatFileImport::ImportFormatFile(tables.context, path("bad.dat"), QString(), QString(), 0, &faults);
-    EXPECT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs.size(), 3u);
     const QHash<QString, QString> texts{
         {"msgFormatFileFaults", "The file %1 was not read whole:"},
         {"msgFormatFaultAt", "Record %1:"},
         {"msgFormatFaultAtFormat", "Record %1 (format %2):"},
         {"msgFormatFaultFieldValue", "in %1, characters %2 to %3 (\"%4\") are no number."},
-        {"msgFormatFaultPastEnd", "it claims %1 characters, only %2 follow."},
+        {"msgFormatFaultLength", "its length \"%1\" gives %2 characters, it has %3."},
     };
     const QString text = FormatFileImport::FaultsText(path("bad.dat"), faults, [&](const QString& key) {
         return texts.value(key, QStringLiteral("<") + key + u'>');
@@ -115,8 +157,9 @@ TEST_F(FormatFileImportTest, TheFaultsOfAFileAreOneTextNamingEachRecord)
     const QString name = tables.context.fields->at(0).name;
     // The record's own "%2" stays as it is.
     EXPECT_EQ(text, QStringLiteral("The file ") + path("bad.dat") + QStringLiteral(" was not read whole:\nRecord 2 (format 8): in ") +
-                        name + QStringLiteral(", characters 1 to 4 (\"0G%2\") are no number.\nRecord 3 (format 9): it claims ") +
-                        QString::number(record(9).size()) + QStringLiteral(" characters, only 30 follow."))
+                        name + QStringLiteral(", characters 1 to 4 (\"0G%2\") are no number.\nRecord 3 (format 9): its length \"") +
+                        record(9).mid(8, 4) + QStringLiteral("\" gives ") + QString::number(record(9).size()) +
+                        QStringLiteral(" characters, it has 30."))
         << text.toStdString();
 }
 

@@ -362,19 +362,39 @@ TEST_F(MainWindowTest, ImportAllMakesADocumentPerFormatAndFillsTheLastWithTexts)
     EXPECT_EQ(docs[1]->fieldControl(slot("Text 1"))->caption(), QStringLiteral("Fresh"));
     EXPECT_TRUE(docs[0]->document().IsModified());
 
-    // A format file that breaks off in a record says so; the formats before it stay.
+    // A format file that breaks off in a record says so; the formats before
+    // it stay, and the broken one gives its format number without fields.
+    const QString broken = QStringLiteral("0000000500FF") + QString(20, u'0');
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((records.left(records.indexOf(u'\r')) + broken).toLatin1());
+    f.close();
+    dialogs->answers = {formats};
+    MessageBoxes::clearHistory();
+    main().ExecuteCommand(kFileImportFormat);
+    ASSERT_EQ(main().documents().size(), 4);
+    const LabelDocument& cut = main().documents().back()->document();
+    EXPECT_EQ(cut.FormatNo(), 5);
+    for (int i = 0; i < cut.FieldCount(); ++i)
+        EXPECT_FALSE(cut.Field(i).bUsed) << i;
+    // One box, in the language table's words, naming the record and its fault.
+    ASSERT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(MessageBoxes::history().back().text,
+              QStringLiteral("The label format file %1 was not read whole:\n"
+                             "Record 2 (label format 5): its length field \"00FF\" gives 510 characters, the record "
+                             "has 32; only the format number was read.")
+                  .arg(formats));
+    // What is too short for a record is named by its characters.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write((records.left(records.indexOf(u'\r')) + QStringLiteral("0000000500FF")).toLatin1());
     f.close();
     dialogs->answers = {formats};
     MessageBoxes::clearHistory();
     main().ExecuteCommand(kFileImportFormat);
-    EXPECT_EQ(main().documents().size(), 3);
-    // One box, in the language table's words, naming the record and its fault.
+    EXPECT_EQ(main().documents().size(), 5);
     ASSERT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_EQ(MessageBoxes::history().back().text,
               QStringLiteral("The label format file %1 was not read whole:\n"
-                             "Record 2 (label format 5): it claims 510 characters, only 12 follow; it was left out.")
+                             "Record 2: the data ends with \"0000000500FF\", too short for a record; it was left out.")
                   .arg(formats));
 }
 
