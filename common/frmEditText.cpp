@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -82,6 +85,18 @@ frmEditText::frmEditText(Setup setup, QWidget* parent)
     m_cancel->resize(px(kButtonWidth), px(kButtonHeight));
     m_ok->raise();
     m_cancel->raise();
+
+    m_rowsArea = new QScrollArea(this);
+    m_rowsArea->setObjectName(QStringLiteral("rowsArea"));
+    m_rowsArea->setFrameShape(QFrame::NoFrame);
+    m_rowsArea->setFocusPolicy(Qt::NoFocus);
+    m_rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsPane = new QWidget;
+    m_rowsPane->setObjectName(QStringLiteral("rowsPane"));
+    m_rowsArea->setWidget(m_rowsPane);
+    // The window's own colour shows behind the rows.
+    m_rowsArea->viewport()->setAutoFillBackground(false);
+    m_rowsPane->setAutoFillBackground(false);
 
     WindowPlacement(m_setup.programTitle).restore(this, QStringLiteral("EditText"), WindowPlacement::kEditText);
 
@@ -220,13 +235,13 @@ void frmEditText::addRowWidgets()
 {
     const int r = static_cast<int>(m_widgets.size());
     RowWidgets w;
-    w.label = new QLabel(this);
+    w.label = new QLabel(m_rowsPane);
     w.label->setObjectName(QStringLiteral("lblLineNumber_%1").arg(r));
     w.label->setAlignment(Qt::AlignCenter);
     w.label->setText(QString::number(r + 1));
-    w.text = new QLineEdit(this);
+    w.text = new QLineEdit(m_rowsPane);
     w.text->setObjectName(QStringLiteral("txtContents_%1").arg(r));
-    w.font = new QComboBox(this);
+    w.font = new QComboBox(m_rowsPane);
     w.font->setObjectName(QStringLiteral("cboFont_%1").arg(r));
     w.font->setEditable(false);
     for (const FontEntry& f : m_setup.fonts)
@@ -308,18 +323,35 @@ void frmEditText::layoutRows()
     m_caption->setGeometry(0, 0, w, px(kBandHeight));
     m_line1->setGeometry(0, px(kLineTop), w, 1);
     m_line2->setGeometry(0, px(kLineTop) + 1, w, 1);
+    const int areaTop = m_lineTitle->y() + m_lineTitle->height();
+    m_rowsArea->setGeometry(0, areaTop, w, std::max(0, height() - areaTop));
     if (w < px(mm(90)))
         return;
     m_cancel->move(w - m_cancel->width() - px(mm(10)), px(kButtonTop));
     m_ok->move(m_cancel->x() - m_ok->width() - px(mm(5)), px(kButtonTop));
+
+    // Where the rows lie in the pane, and whether they need the scroll bar.
+    const int firstLabel = m_lineTitle->y() + px(mm(7)) - areaTop;
+    int paneHeight = 0;
+    for (size_t r = 0; r < m_widgets.size(); ++r) {
+        if (!m_widgets[r].text->isHidden()) {
+            const int textTop = firstLabel + static_cast<int>(r) * px(mm(6)) - px(mm(1));
+            paneHeight = textTop + std::max(px(kTextHeight), px(kFontListHeight)) + px(mm(1));
+        }
+    }
+    const bool scrolls = paneHeight > m_rowsArea->height();
+    const int usable = scrolls ? w - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_rowsArea) : w;
+
     // The titles and the font lists never cut their texts: the designed
     // widths grow to the translated titles and the longest font name.
     m_lineTitle->resize(std::max(px(kLineTitleWidth), m_lineTitle->sizeHint().width() + px(60)), m_lineTitle->height());
     m_fontTitle->resize(fontColumnWidth(), m_fontTitle->height());
-    m_fontTitle->move(w - m_fontTitle->width() - px(mm(5)), m_fontTitle->y());
+    m_fontTitle->move(usable - m_fontTitle->width() - px(mm(5)), m_fontTitle->y());
     m_contentsTitle->setGeometry(m_lineTitle->x() + m_lineTitle->width() + px(100), m_contentsTitle->y(),
-                                 w - m_lineTitle->width() - m_fontTitle->width() - px(500), m_contentsTitle->height());
-    int labelTop = m_lineTitle->y() + px(mm(7));
+                                 usable - m_lineTitle->width() - m_fontTitle->width() - px(500),
+                                 m_contentsTitle->height());
+    m_rowsPane->resize(usable, paneHeight);
+    int labelTop = firstLabel;
     for (size_t r = 0; r < m_widgets.size(); ++r) {
         RowWidgets& row = m_widgets[r];
         if (r > 0)
@@ -329,6 +361,24 @@ void frmEditText::layoutRows()
         row.text->setGeometry(m_contentsTitle->x(), textTop, m_contentsTitle->width(), px(kTextHeight));
         row.font->setGeometry(m_fontTitle->x(), textTop, m_fontTitle->width(), px(kFontListHeight));
     }
+    showFocusedRow();
+}
+
+void frmEditText::showFocusedRow()
+{
+    if (QWidget* focused = focusWidget())
+        showRow(rowOf(focused));
+}
+
+void frmEditText::showRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_widgets.size()))
+        return;
+    // The whole row with its number: a text box alone would be scrolled to
+    // its caret.
+    const RowWidgets& w = m_widgets[static_cast<size_t>(row)];
+    const QRect shown = w.label->geometry() | w.text->geometry() | w.font->geometry();
+    m_rowsArea->ensureVisible(shown.center().x(), shown.center().y(), 0, shown.height() / 2 + px(mm(1)));
 }
 
 int frmEditText::fontColumnWidth() const
@@ -357,6 +407,9 @@ void frmEditText::resizeEvent(QResizeEvent* event)
 
 bool frmEditText::eventFilter(QObject* watched, QEvent* event)
 {
+    // Tab and Enter reach rows below the window's edge: the row comes into view.
+    if (event->type() == QEvent::FocusIn)
+        showRow(rowOf(watched));
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

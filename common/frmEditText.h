@@ -17,6 +17,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 namespace zd {
 
@@ -88,6 +89,8 @@ private:
     void addRowWidgets();
     void removeLastRowWidgets();
     void layoutRows();
+    void showFocusedRow();
+    void showRow(int row);
     int rowOf(QObject* widget) const;
     int px(double twips) const;
     int fontColumnWidth() const;
@@ -100,6 +103,10 @@ private:
     int m_busy = 0;
     bool m_placementSaved = false;
 
+    // The rows scroll below the titles, so that a window shorter than its
+    // rows shows the row that has the focus.
+    QScrollArea* m_rowsArea = nullptr;
+    QWidget* m_rowsPane = nullptr;
     QLabel* m_caption = nullptr;
     QWidget* m_ok = nullptr;
     QWidget* m_cancel = nullptr;

@@ -291,6 +291,66 @@ TEST_F(DialogsTest, ANewRowTakesTheFontAboveAndAnUnknownFontTheFirst)
     EXPECT_EQ(edited->fonts, (QStringList{fonts.at(0).name, fonts.at(2).name}));
 }
 
+// Where a control's rectangle leaves one of the widgets around it (the
+// scroll area's view among them): its name; empty when it shows whole.
+QString CutBy(QWidget* w)
+{
+    QRect r = w->rect();
+    for (QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
+        r.translate(c->pos());
+        if (!c->parentWidget()->rect().contains(r))
+            return w->objectName() + QStringLiteral(" cut by ") + c->parentWidget()->objectName();
+    }
+    return QString();
+}
+
+// The text editor opens at its stored size, shorter than twenty lines: Tab
+// through every line and font shows each where the user sees it.
+TEST_F(DialogsTest, EveryLineOfTheTextEditorIsReachedAndShown)
+{
+    main();
+    FieldRecord r;
+    r.iLineCount = kMaxTextLines;
+    for (int i = 0; i < kMaxTextLines; ++i) {
+        r.strText[static_cast<size_t>(i)] = QStringLiteral("Line %1").arg(i + 1);
+        r.strFont[static_cast<size_t>(i)] = services->fonts().rows().front().name;
+    }
+    int reached = 0;
+    zd::test::whenModal<frmEditText>([&](frmEditText* e) {
+        // The main window's own activation may come late: the editor takes
+        // it back, as the window manager gives it to the modal window.
+        for (int i = 0; i < 100 && QApplication::activeWindow() != e; ++i) {
+            e->activateWindow();
+            QTest::qWait(10);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), e);
+        // It fits a screen of 1024 x 768 with a panel.
+        EXPECT_LE(e->frameGeometry().width(), 1024);
+        EXPECT_LE(e->frameGeometry().height(), 768 - 40);
+        EXPECT_TRUE(e->screen()->availableGeometry().contains(e->frameGeometry()));
+        // The case that matters: the last line starts below the window's edge.
+        EXPECT_GT(e->contentsBox(kMaxTextLines - 1)->mapTo(e, QPoint(0, 0)).y(), e->height());
+        e->contentsBox(0)->setFocus();
+        bool inStep = true;
+        for (int row = 0; row < kMaxTextLines && inStep; ++row) {
+            for (QWidget* control : {static_cast<QWidget*>(e->contentsBox(row)), static_cast<QWidget*>(e->fontList(row))}) {
+                inStep = QApplication::focusWidget() == control;
+                EXPECT_TRUE(inStep) << row;
+                if (!inStep)
+                    break;
+                EXPECT_EQ(CutBy(control), QString()) << row;
+                EXPECT_EQ(CutBy(e->lineNumber(row)), QString()) << row;
+                ++reached;
+                QTest::keyClick(control, Qt::Key_Tab);
+            }
+        }
+        EXPECT_TRUE(zd::test::layoutFaults(e).isEmpty()) << zd::test::layoutFaults(e).join(u'\n').toStdString();
+        QTest::mouseClick(e->cancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(DesignerTextEditor::EditLines(*services, r, &main()));
+    EXPECT_EQ(reached, 2 * kMaxTextLines);
+}
+
 // OK and Cancel are the suite's push buttons, captioned from the language
 // table; Enter on the focused OK accepts, Esc cancels.
 TEST_F(DialogsTest, TheTextEditorsButtonsAreTheSuitesPushButtons)
