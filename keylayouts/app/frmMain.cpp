@@ -291,9 +291,14 @@ void frmMain::openProperties()
 QMessageBox::StandardButton frmMain::message(const QString& key, QMessageBox::StandardButtons buttons,
                                              QMessageBox::Icon icon, const QString& extra)
 {
-    QString text = m_session.GetLangString(kGlobal, key) + extra;
+    return ask(m_session.GetLangString(kGlobal, key) + extra, buttons, icon, QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton frmMain::ask(QString text, QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                         QMessageBox::StandardButton safe)
+{
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return MessageBoxes::show(this, QString::fromLatin1(PadmapSession::kProgram), text, buttons, icon);
+    return MessageBoxes::show(this, QString::fromLatin1(PadmapSession::kProgram), text, buttons, icon, safe);
 }
 
 void frmMain::AutoAssign()
@@ -310,8 +315,20 @@ void frmMain::AutoAssign()
     m_iAutoCreatePages = dialog.Show();
     if (m_iAutoCreatePages == 0)
         return;
-    switch (AutoAssign::Run(m_session, ip, m_iAutoCreatePages, m_layout, m_table)) {
+    const AutoAssign::Plan plan = AutoAssign::Prepare(m_session, ip, m_iAutoCreatePages, m_layout);
+    // Keys set by hand are lost to the run: the user says so first, and
+    // Enter keeps them.
+    if (plan.outcome == AutoAssign::Outcome::Ready && plan.replaced > 0) {
+        const QString question = m_session.GetLangString(kGlobal, QStringLiteral("gm_confirmautoassign"))
+                                     .arg(plan.replaced)
+                                     .arg(plan.assigned);
+        if (ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No) !=
+            QMessageBox::Yes)
+            return;
+    }
+    switch (AutoAssign::Write(m_session, ip, plan, m_table)) {
     case AutoAssign::Outcome::NoLayout:
+    case AutoAssign::Outcome::Ready:
         break;
     case AutoAssign::Outcome::NoPlus:
         message(QStringLiteral("msgNoPLUForKeys"), QMessageBox::Ok, QMessageBox::Information);
@@ -483,11 +500,10 @@ void frmMain::CopyPadmap()
     case KeyCopy::Refusal::None:
         break;
     }
-    QString question = KeyCopy::ConfirmText(m_session.GetLangString(kGlobal, QStringLiteral("msgDupSrcToDst")),
-                                            source, targets);
-    question.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (MessageBoxes::show(this, QString::fromLatin1(PadmapSession::kProgram), question,
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) != QMessageBox::Yes)
+    const QString question = KeyCopy::ConfirmText(
+        m_session.GetLangString(kGlobal, QStringLiteral("msgDupSrcToDst")), source, targets);
+    // The targets' own keys go: Enter keeps them.
+    if (ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (KeyCopy::Copy(m_session, source, targets))
         message(QStringLiteral("msgDuplicateFinished"), QMessageBox::Ok, QMessageBox::Information);
@@ -498,8 +514,10 @@ void frmMain::DelAllPDM()
     const QString ip = selectedScale();
     if (ip.isEmpty())
         return;
-    if (message(QStringLiteral("gm_confirmdelallpdm"), QMessageBox::Ok | QMessageBox::Cancel,
-                QMessageBox::Question) != QMessageBox::Ok)
+    // Enter keeps the keys: deleting them all is the answer spelt out.
+    if (ask(m_session.GetLangString(kGlobal, QStringLiteral("gm_confirmdelallpdm")),
+                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
+                QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     KeyWriters::DeleteAll(m_session, ip);
     showSelected();

@@ -86,6 +86,9 @@ private:
     QFont captionFont(const QFont& unknownStyle) const;
     QMessageBox::StandardButton message(const QString& key, QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon, const QString& extra = QString());
+    // A box of the text; safe, when given, is the button Enter chooses.
+    QMessageBox::StandardButton ask(QString text, QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButton safe);
     QStringList defaultPickScales(bool multiSelect, const QStringList& startUnticked);
 
     PadmapSession& m_session;

@@ -192,8 +192,11 @@ void frmPLUSelect::build()
         collect();
         if (!numberAccepted())
             return;
-        if (!m_editor->lookUpPlu())
+        if (!m_editor->lookUpPlu()) {
+            if (m_editor->pluBoxAssigns())
+                tellNoSuchPlu();
             return;
+        }
         present();
         confirm();
     });
@@ -323,17 +326,37 @@ bool frmPLUSelect::numberAccepted()
     return false;
 }
 
-void frmPLUSelect::lookUpNumber(QLineEdit* box)
+void frmPLUSelect::tellNoSuchPlu()
+{
+    MessageBoxes::show(this, QString::fromLatin1(PadmapSession::kProgram),
+                       m_session.GetLangString(kForm, QStringLiteral("msgNoSuchPlu"))
+                           .arg(txtPDMSwitchNo->text().trimmed()),
+                       QMessageBox::Ok, QMessageBox::Information);
+    // The name is what the user is asked for.
+    txtPDMName->setFocus();
+    txtPDMName->selectAll();
+}
+
+bool frmPLUSelect::lookUpNumber(QLineEdit* box)
 {
     collect();
     if (box != numberBox() || !numberAccepted())
-        return;
+        return false;
     box->setModified(false);
-    if (box == txtFuncKeyNo)
+    if (box == txtFuncKeyNo) {
         m_editor->lookUpFunction();
-    else
-        m_editor->lookUpPlu();
+        present();
+        return true;
+    }
+    const bool found = m_editor->lookUpPlu();
     present();
+    // A key of a PLU the database does not hold would go to the scale
+    // without a name, and nobody would have said why.
+    if (!found && m_editor->pluBoxAssigns()) {
+        tellNoSuchPlu();
+        return false;
+    }
+    return true;
 }
 
 bool frmPLUSelect::settleNumber()
@@ -342,10 +365,9 @@ bool frmPLUSelect::settleNumber()
     if (!numberAccepted())
         return false;
     // A number typed and not yet looked up (the pointer went straight to a
-    // button) gets its name before the page is stored.
-    if (numberBox()->isModified())
-        lookUpNumber(numberBox());
-    return true;
+    // button) gets its name before the page is stored; one that names no
+    // PLU stops there, told, with the name box ready for the name.
+    return !numberBox()->isModified() || lookUpNumber(numberBox());
 }
 
 void frmPLUSelect::confirm()

@@ -58,7 +58,10 @@ private:
     // holds no number; true when it holds one.
     bool numberAccepted();
     // Enter in a number box, or leaving it changed: the name of that number.
-    void lookUpNumber(QLineEdit* box);
+    // False when the box was refused or names a PLU that does not exist
+    // (either told).
+    bool lookUpNumber(QLineEdit* box);
+    void tellNoSuchPlu();
     // Before the page is stored: its number accepted and looked up.
     bool settleNumber();
     void confirm();

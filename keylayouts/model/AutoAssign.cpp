@@ -71,16 +71,42 @@ KeyTable AutoAssign::BuildKeys(const std::vector<Plu>& plus, int pages, int keyC
     return table;
 }
 
+AutoAssign::Plan AutoAssign::Prepare(PadmapSession& session, const QString& ip, int pages, const KeyLayout& layout)
+{
+    Plan plan;
+    if (!layout.isUsable() || pages < 1 || pages > KeyLayout::kPages)
+        return plan;
+    const auto plus = MatchingPlus(session, ip, pages * layout.keyCount);
+    if (!plus || plus->empty()) {
+        plan.outcome = Outcome::NoPlus;
+        return plan;
+    }
+    plan.outcome = Outcome::Ready;
+    plan.keys = BuildKeys(*plus, pages, layout.keyCount);
+    const KeyTable stored = KeyTable::loadPDMContent(session, ip);
+    plan.assigned = stored.size();
+    for (const KeyEntry& was : stored.entries()) {
+        const KeyEntry* becomes = plan.keys.find(was.PKEY_No);
+        const bool kept = becomes && !was.isFunction() && becomes->PKEY_KeySwitch == was.PKEY_KeySwitch &&
+                          becomes->PKEY_Name == was.PKEY_Name;
+        if (!kept)
+            ++plan.replaced;
+    }
+    return plan;
+}
+
+AutoAssign::Outcome AutoAssign::Write(PadmapSession& session, const QString& ip, const Plan& plan, KeyTable& table)
+{
+    if (plan.outcome != Outcome::Ready)
+        return plan.outcome;
+    table = plan.keys;
+    return KeyWriters::SavePDMTable(session, ip, table) ? Outcome::Written : Outcome::Failed;
+}
+
 AutoAssign::Outcome AutoAssign::Run(PadmapSession& session, const QString& ip, int pages, const KeyLayout& layout,
                                     KeyTable& table)
 {
-    if (!layout.isUsable() || pages < 1 || pages > KeyLayout::kPages)
-        return Outcome::NoLayout;
-    const auto plus = MatchingPlus(session, ip, pages * layout.keyCount);
-    if (!plus || plus->empty())
-        return Outcome::NoPlus;
-    table = BuildKeys(*plus, pages, layout.keyCount);
-    return KeyWriters::SavePDMTable(session, ip, table) ? Outcome::Written : Outcome::Failed;
+    return Write(session, ip, Prepare(session, ip, pages, layout), table);
 }
 
 } // namespace zd::padmap

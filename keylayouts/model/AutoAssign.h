@@ -39,11 +39,26 @@ public:
     enum class Outcome {
         NoLayout,   // the scale has no usable key layout: nothing runs
         NoPlus,     // no PLU matches (or the query failed): nothing changes
+        Ready,      // keys are built and not yet written
         Written,    // the scale's assignments are replaced
         Failed,     // the write failed (reported); the stored rows stay
     };
-    // Runs the assignment for the scale and leaves the new keys in table;
-    // the table stays as it was unless PLUs were found.
+
+    // The keys an assignment would write, and what it would take away from
+    // the scale: its stored assignments (PLU and function keys) and those
+    // of them that would not stay as they are (moved, changed or emptied).
+    struct Plan {
+        Outcome outcome = Outcome::NoLayout;
+        KeyTable keys;
+        int assigned = 0;
+        int replaced = 0;
+    };
+    static Plan Prepare(PadmapSession& session, const QString& scaleIp, int pages, const KeyLayout& layout);
+    // Writes a Ready plan and leaves its keys in table.
+    static Outcome Write(PadmapSession& session, const QString& scaleIp, const Plan& plan, KeyTable& table);
+
+    // Prepare and Write in one, without a question; the table stays as it
+    // was unless PLUs were found.
     static Outcome Run(PadmapSession& session, const QString& scaleIp, int pages, const KeyLayout& layout,
                        KeyTable& table);
 };

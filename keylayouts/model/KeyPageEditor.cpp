@@ -77,8 +77,10 @@ int KeyPageEditor::pluNameLimit() const
 
 QString KeyPageEditor::captionLine(const QString& keyTitle, const QString& pageTitle) const
 {
-    return keyTitle + QStringLiteral(": ") + QString::number(m_key) + QStringLiteral(" ;") + QChar(0x00A1) +
-           QChar(0x00A1) + pageTitle + QLatin1Char(':') + QString::number(m_page);
+    // The separator was a double-byte blank, which any other code page
+    // shows as two strange letters.
+    return keyTitle + QStringLiteral(": ") + QString::number(m_key) + QStringLiteral(" ; ") + pageTitle +
+           QLatin1Char(':') + QString::number(m_page);
 }
 
 void KeyPageEditor::StorePageKey()
@@ -142,6 +144,11 @@ bool KeyPageEditor::lookUpPlu()
     if (!commodity.isNull())
         m_boxes.pluName = commodity.toString();
     return true;
+}
+
+bool KeyPageEditor::pluBoxAssigns() const
+{
+    return boxNumber(m_boxes.pluNo, kMin32, kMax32).value_or(0) >= 1;
 }
 
 bool KeyPageEditor::lookUpFunction()

@@ -58,7 +58,7 @@ public:
     int pluNameLimit() const;
     static constexpr int kFunctionNameLimit = 8;
 
-    // "<key title>: <key> ;¡¡<page title>:<page>"
+    // "<key title>: <key> ; <page title>:<page>"
     QString captionLine(const QString& keyTitle, const QString& pageTitle) const;
 
     void selectKind(Kind kind) { m_kind = kind; }
@@ -76,6 +76,9 @@ public:
     // Enter in the PLU number: the commodity of that PLU into the name.
     // False (nothing changed) when there is no such PLU.
     bool lookUpPlu();
+    // Whether the PLU number box names a PLU key: a number of 1 or more
+    // (0 and below leave the page without one).
+    bool pluBoxAssigns() const;
     // Enter in the function code: the function's name as the list names it.
     bool lookUpFunction();
     // A click in a list: the row's number and name into that list's boxes

@@ -4,6 +4,9 @@
 #include "keylayouts/model/AutoAssign.h"
 #include "keylayouts/tests/PadmapFixture.h"
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using namespace padmaptest;
@@ -157,6 +160,44 @@ TEST_F(AutoAssignTest, AFailedWriteKeepsTheStoredKeys)
     EXPECT_EQ(AutoAssign::Run(s, kIp, 1, Layout(), table), Outcome::Failed);
     EXPECT_EQ(Keys(kIp), QStringList({"5|0|5|77|0|0|KEPT|0|KEPT"}));
     EXPECT_EQ(Shown().size(), 1) << Str(Shown());
+}
+
+// How many stored keys a run would take away: every key it moves, changes
+// or empties, function keys among them; a key it writes again as it was
+// is no loss.
+struct ReplaceCase {
+    const char* what;
+    std::vector<std::tuple<int, int, const char*, int>> stored; // key, switch, name, status
+    int assigned;
+    int replaced;
+};
+
+TEST_F(AutoAssignTest, ThePlanCountsTheStoredKeysItWouldReplace)
+{
+    const ReplaceCase cases[] = {
+        {"a scale without keys", {}, 0, 0},
+        {"keys a former run wrote", {{1, 1001, "Commodity 1001", 0}, {2, 1002, "Commodity 1002", 0}}, 2, 0},
+        {"a key moved by hand", {{1, 1002, "Commodity 1002", 0}, {2, 1001, "Commodity 1001", 0}}, 2, 2},
+        {"a name typed by hand", {{1, 1001, "Apples", 0}}, 1, 1},
+        {"a function key", {{3, 20, "VOID", 1}}, 1, 1},
+        {"a key the run leaves empty", {{40, 1001, "Commodity 1001", 0}}, 1, 1},
+        {"a key on the second page", {{257, 1001, "Commodity 1001", 0}, {1, 1001, "Commodity 1001", 0}}, 2, 1},
+    };
+    Link(1, 1);
+    AddPlus(1001, 3, 11);
+    for (const ReplaceCase& c : cases) {
+        Exec(QStringLiteral("delete from PADMAP"));
+        for (const auto& [key, keySwitch, name, status] : c.stored)
+            AddKey(kIp, key, keySwitch, QString::fromLatin1(name), status);
+        auto& s = Open();
+        const AutoAssign::Plan plan = AutoAssign::Prepare(s, kIp, 1, Layout());
+        EXPECT_EQ(plan.outcome, Outcome::Ready) << c.what;
+        EXPECT_EQ(plan.keys.size(), 3) << c.what;
+        EXPECT_EQ(plan.assigned, c.assigned) << c.what;
+        EXPECT_EQ(plan.replaced, c.replaced) << c.what;
+        // Preparing writes nothing.
+        EXPECT_EQ(KeyNumbers().size(), static_cast<qsizetype>(c.stored.size())) << c.what;
+    }
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(KeyPageEditorTest, PagingStoresThePageAndShowsTheNext)
     // Nothing is written until Confirm.
     EXPECT_EQ(Keys(kIp), QStringList({"5|0|5|1234|0|0|APPLE|0|APPLE"}));
     EXPECT_EQ(e.captionLine(QStringLiteral("Key No"), QStringLiteral("Page")),
-              QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:1"));
+              QStringLiteral("Key No: 5 ; Page:1"));
 }
 
 TEST_F(KeyPageEditorTest, LookUpsFillTheNames)

@@ -7,10 +7,38 @@
 #include "keylayouts/tests/PadmapFixture.h"
 #include "tests/support/ModalDriver.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 namespace padmaptest {
+
+// The boxes of one test shown as real message boxes on the offscreen
+// platform, so that the test sees which button Enter chooses.
+class RealBoxes {
+public:
+    RealBoxes() { zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::Interactive); }
+    ~RealBoxes() { zd::MessageBoxes::setMode(zd::MessageBoxes::Mode::LogOnly); }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+    // Presses Enter in the next box once it shows, after noting its text and
+    // its default button.
+    void enterInNextBox()
+    {
+        text.clear();
+        defaultButton = QMessageBox::NoButton;
+        zd::test::whenModal<QMessageBox>([this](QMessageBox* box) {
+            text = box->text();
+            defaultButton = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    }
+
+    QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
 
 class WindowTest : public PadmapTest {
 public:

@@ -221,12 +221,62 @@ TEST_F(MainWindow, TheAutomaticAssignmentFillsTheChosenPages)
         d->findChild<QRadioButton*>(QStringLiteral("OptTwoPages"))->setChecked(true);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdConfirm")), Qt::LeftButton);
     });
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::Yes);
     QTest::mouseClick(Button("cmdAutoAssign"), Qt::LeftButton);
     EXPECT_EQ(window->m_iAutoCreatePages, 2);
     // 12 PLUs over two pages of 8 keys; the function key is gone.
     EXPECT_EQ(Rows(QStringLiteral("select count(*), max(PKEY_No) from PADMAP")), QStringList({"12|260"}));
     EXPECT_EQ(Captions()[0], QStringLiteral("1|PEAR|Commodity "));
-    EXPECT_TRUE(Shown().isEmpty()) << Str(Shown());
+    // Asked first: key 5 gets another PLU and the function key goes.
+    ASSERT_EQ(Shown().size(), 1) << Str(Shown());
+    EXPECT_EQ(Shown()[0], QStringLiteral("Padmap: The automatic assignment replaces the preset keys this scale has "
+                                         "now.\nAssigned keys that change or become empty: 2 of 2.\nReplace them?"));
+    // Run again, it would write the same keys: no question.
+    whenModal<frmAutoPDMConfig>([](frmAutoPDMConfig* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("OptTwoPages"))->setChecked(true);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdConfirm")), Qt::LeftButton);
+    });
+    zd::MessageBoxes::setPresetAnswer(QMessageBox::No);
+    QTest::mouseClick(Button("cmdAutoAssign"), Qt::LeftButton);
+    EXPECT_EQ(Shown().size(), 1) << Str(Shown());
+    EXPECT_EQ(Rows(QStringLiteral("select count(*), max(PKEY_No) from PADMAP")), QStringList({"12|260"}));
+}
+
+// Each command that takes stored keys away asks first, and Enter in its
+// question (the real box) keeps every key.
+struct Question {
+    const char* command;
+    const char* asks;
+    QMessageBox::StandardButton safe;
+};
+
+TEST_F(MainWindow, EnterInTheQuestionOfADestructiveCommandKeepsTheKeys)
+{
+    AddScale(QStringLiteral("10.0.0.50"), QStringLiteral("3"), 1);
+    AddKey(QStringLiteral("10.0.0.50"), 2, 77, QStringLiteral("PEAR"));
+    const Question questions[] = {
+        {"cmdAutoAssign", "Assigned keys that change or become empty: 2 of 2.", QMessageBox::No},
+        {"cmdDelAllPDM", "Delete every preset key assignment of this scale?", QMessageBox::Cancel},
+        {"cmdCopyPadmap", "Their own preset keys are replaced.", QMessageBox::No},
+    };
+    OpenWindow();
+    Select(kIp);
+    window->pickScales = [](bool, const QStringList&) { return QStringList{QStringLiteral("10.0.0.50")}; };
+    RealBoxes boxes;
+    for (const Question& q : questions) {
+        if (QByteArray(q.command) == "cmdAutoAssign") {
+            whenModal<frmAutoPDMConfig>([](frmAutoPDMConfig* d) {
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdConfirm")), Qt::LeftButton);
+            });
+        }
+        boxes.enterInNextBox();
+        QTest::mouseClick(Button(q.command), Qt::LeftButton);
+        EXPECT_TRUE(boxes.text.contains(QString::fromLatin1(q.asks))) << q.command << ": " << boxes.text.toStdString();
+        EXPECT_EQ(boxes.defaultButton, q.safe) << q.command;
+        EXPECT_EQ(Keys(kIp).size(), 2) << q.command;
+        EXPECT_EQ(Keys(QStringLiteral("10.0.0.50")).size(), 1) << q.command;
+        EXPECT_EQ(Captions()[4], QStringLiteral("5|APPLE|VOID")) << q.command;
+    }
 }
 
 TEST_F(MainWindow, TheAutomaticAssignmentsCloseBoxCancels)

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <functional>
+
 namespace {
 
 using namespace padmaptest;
@@ -85,7 +87,7 @@ TEST_F(KeyDialog, ItOpensOnPageOneWithItsTexts)
 {
     Run([](frmPLUSelect* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Key Assignment"));
-        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:1"));
+        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ; Page:1"));
         EXPECT_EQ(Get<Glosspush>(d, "cmdConfirm")->caption(), QStringLiteral("Confirm"));
         EXPECT_EQ(Get<Glosspush>(d, "cmdPrePage")->caption(), QStringLiteral("Previous Page"));
         EXPECT_EQ(Get<QRadioButton>(d, "optPLUKeyNo")->text(), QStringLiteral("&PLU key"));
@@ -114,7 +116,7 @@ TEST_F(KeyDialog, NextPageShowsTheFunctionKeyOfPageTwo)
         EXPECT_EQ(Get<QLineEdit>(d, "txtFuncKeyName")->text(), QStringLiteral("VOID"));
         EXPECT_TRUE(Get<QLineEdit>(d, "txtFuncKeyNo")->isVisible());
         EXPECT_FALSE(Get<QLineEdit>(d, "txtPDMSwitchNo")->isVisible());
-        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:2"));
+        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ; Page:2"));
         Click(d, "cmdNextPage");
         EXPECT_FALSE(Get<Glosspush>(d, "cmdNextPage")->isEnabled());
         EXPECT_TRUE(Get<Glosspush>(d, "cmdPrePage")->isEnabled());
@@ -189,6 +191,8 @@ TEST_F(KeyDialog, EnterInTheNameOfAnUnknownPluKeepsTheDialogOpen)
         QTest::keyClick(name, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(name->text(), QStringLiteral("typed"));
+        ASSERT_EQ(Shown().size(), 1);
+        EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Padmap: No PLU has the number 4444,"))) << Str(Shown());
         // Enter where no box has its own confirms.
         QTest::keyClick(Get<QRadioButton>(d, "optPLUKeyNo"), Qt::Key_Return);
         EXPECT_FALSE(d->isVisible());
@@ -244,7 +248,7 @@ TEST_F(KeyDialog, ANumberBoxRefusesWhatIsNoNumberOutLoud)
         EXPECT_EQ(Shown().size(), 2) << Str(Shown());
         EXPECT_EQ(d->focusWidget(), number);
         Click(d, "cmdNextPage");
-        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ;\u00A1\u00A1Page:1"));
+        EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ; Page:1"));
         Click(d, "cmdConfirm");
         QCoreApplication::processEvents();
         EXPECT_TRUE(d->isVisible());
@@ -316,6 +320,58 @@ TEST_F(KeyDialog, EnterOnANonNumberSaysSoOnceWhileTheWindowIsWaitingForItsActiva
         EXPECT_EQ(Shown().size(), 2) << Str(Shown());
         EXPECT_EQ(d->focusWidget(), number);
     });
+}
+
+// Each way of leaving a number that no PLU carries says so once and puts
+// the focus into the name box; a Confirm or a page turn stops there.
+struct Leaving {
+    const char* how;
+    std::function<void(frmPLUSelect*, QLineEdit* number)> leave;
+};
+
+TEST_F(KeyDialog, ANumberOfNoPluIsToldWhenTheBoxIsLeft)
+{
+    const Leaving ways[] = {
+        {"Tab", [](frmPLUSelect*, QLineEdit* number) { QTest::keyClick(number, Qt::Key_Tab); }},
+        {"Enter", [](frmPLUSelect*, QLineEdit* number) { QTest::keyClick(number, Qt::Key_Return); }},
+        {"Confirm", [](frmPLUSelect* d, QLineEdit*) { Click(d, "cmdConfirm"); }},
+        {"Next Page", [](frmPLUSelect* d, QLineEdit*) { Click(d, "cmdNextPage"); }},
+    };
+    for (const Leaving& way : ways) {
+        Exec(QStringLiteral("delete from PADMAP where PKEY_No = 5"));
+        zd::MessageBoxes::clearHistory();
+        const bool written = Run([&way](frmPLUSelect* d) {
+            Activate(d);
+            QLineEdit* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+            QLineEdit* name = Get<QLineEdit>(d, "txtPDMName");
+            TypeInto(number, QStringLiteral("4444"));
+            way.leave(d, number);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Shown(), QStringList{QStringLiteral("Padmap: No PLU has the number 4444, so the key gets no "
+                                                          "name from it. Type the name the key shows, or pick a "
+                                                          "PLU with Browse.")})
+                << way.how;
+            EXPECT_TRUE(d->isVisible()) << way.how;
+            EXPECT_EQ(Get<QLabel>(d, "shutDispInfo")->text(), QStringLiteral("Key No: 5 ; Page:1")) << way.how;
+            EXPECT_EQ(d->focusWidget(), name) << way.how;
+            // Told once: the number is kept, and a name typed now goes with it.
+            TypeInto(name, QStringLiteral("Special"));
+            Click(d, "cmdConfirm");
+            EXPECT_EQ(Shown().size(), 1) << way.how;
+        });
+        EXPECT_TRUE(written) << way.how;
+        EXPECT_EQ(Keys(kIp).first(), QStringLiteral("5|1|5|4444|0|0|Special|0|Special")) << way.how;
+    }
+    // 0 leaves the page without a key: nothing to say.
+    zd::MessageBoxes::clearHistory();
+    Run([](frmPLUSelect* d) {
+        Activate(d);
+        QLineEdit* number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        TypeInto(number, QStringLiteral("0"));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    });
+    EXPECT_TRUE(Shown().isEmpty()) << Str(Shown());
 }
 
 TEST_F(KeyDialog, LeavingTheNumberBoxLooksTheNameUpAsEnterDoes)
