@@ -192,11 +192,12 @@ void frmReportStep2::fitListsToCaptions()
     for (const auto& f : m_choice.available())
         widest = std::max(widest, metrics.horizontalAdvance(f.caption));
     for (const auto& c : m_choice.columns())
-        widest = std::max(widest, metrics.horizontalAdvance(c.caption));
+        widest = std::max({widest, metrics.horizontalAdvance(c.caption), metrics.horizontalAdvance(c.heading)});
     const int frame = 2 * m_available->frameWidth() + m_available->verticalScrollBar()->sizeHint().width() +
                       metrics.horizontalAdvance(QLatin1Char('M'));
     const int width = std::clamp(widest + frame, twips(2600), twips(3900));
-    for (QListWidget* l : {m_available, m_selected})
+    // The headings start as the captions: their list grows with the others.
+    for (QListWidget* l : {m_available, m_selected, m_headings})
         l->setMinimumWidth(width);
 }
 

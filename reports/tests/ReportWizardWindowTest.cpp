@@ -429,11 +429,12 @@ TEST_F(ReportWizardWindowTest, PreviewShowsTheReportAndPrintGoesThroughThePrintD
 TEST_F(ReportWizardWindowTest, EveryWizardWindowIsWholeInReadingOrderCentredAndTranslated)
 {
     frmMain& w = open();
-    select(report(0, 0));
+    // The pre-packed report: the longest captions and headings.
+    select(report(0, 1));
     ReportDraft& draft = m_editing->draft();
     draft.IsNewReport = false;
     draft.KeepStep1Values = false;
-    WizardNode node{report(0, 0)->text(0), NodeKind::Report, group(0)->text(0)};
+    WizardNode node{report(0, 1)->text(0), NodeKind::Report, group(0)->text(0)};
     ReportProgram& p = *m_program;
     std::vector<std::unique_ptr<WizardWindow>> windows;
     windows.push_back(std::make_unique<frmReportStep1>(p, draft, node, &w));
@@ -458,8 +459,9 @@ TEST_F(ReportWizardWindowTest, EveryWizardWindowIsWholeInReadingOrderCentredAndT
         EXPECT_FALSE(win->windowTitle().isEmpty());
         for (Glosspush* b : win->findChildren<Glosspush*>())
             EXPECT_NE(b->caption(), b->objectName());
-        // The field captions of the column step read whole, without scrolling sideways.
-        for (const char* name : {"lstAvailable", "lstSelected"}) {
+        // The field captions and the headings of the column step read whole,
+        // without scrolling sideways.
+        for (const char* name : {"lstAvailable", "lstSelected", "lstColumnName"}) {
             if (auto* list = win->findChild<QListWidget*>(QString::fromLatin1(name)))
                 EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << name;
         }
