@@ -1,13 +1,53 @@
 #include "reports/PluTotalLayout.h"
 
+#include "common/BandedReport.h"
 #include "common/TextNumbers.h"
 #include "reports/ReportDraft.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace zd::report {
 
 using K = BandSection::Kind;
+
+namespace {
+
+constexpr int kHeadingHeight = 300;
+constexpr int kPageHeaderHeight = 405;
+
+// The text in lines no wider than room: broken at blanks, and a word wider
+// than room at its characters.
+QStringList BrokenLines(const QString& text, const QFontMetricsF& metrics, double room)
+{
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= room; };
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        for (const QChar c : word) {
+            if (!line.isEmpty() && !fits(line + c)) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
 
 BandLayout PluTotalLayout::rptPLUTotal()
 {
@@ -16,7 +56,7 @@ BandLayout PluTotalLayout::rptPLUTotal()
     l.section(K::ReportHeader).name = QStringLiteral("SecReportHeader");
     l.section(K::ReportHeader).height = 750;
     l.section(K::PageHeader).name = QStringLiteral("SecPageHeader");
-    l.section(K::PageHeader).height = 405;
+    l.section(K::PageHeader).height = kPageHeaderHeight;
     l.section(K::Detail).name = QStringLiteral("SecDetail");
     l.section(K::Detail).height = 300;
     l.section(K::PageFooter).name = QStringLiteral("SecPageFooter");
@@ -35,7 +75,7 @@ BandLayout PluTotalLayout::rptPLUTotal()
     for (int k = 1; k <= kColumns; ++k) {
         BandControl heading;
         heading.name = QStringLiteral("Label%1").arg(k);
-        heading.height = 300;
+        heading.height = kHeadingHeight;
         heading.font.pointSize = 9.75;
         heading.alignment = Qt::AlignRight;
         l.section(K::PageHeader).add(heading);
@@ -98,6 +138,40 @@ void PluTotalLayout::LayOutColumns(BandLayout& layout, const ReportDraft& draft,
         headings.control(n)->caption = first;
         headings.control(n)->visible = false;
     }
+}
+
+void PluTotalLayout::WrapHeadings(BandLayout& layout, int rightEdge)
+{
+    const int padding = layout.textPadding;
+    BandSection& headings = layout.section(K::PageHeader);
+    headings.height = kPageHeaderHeight;
+    const std::vector<int> limits = BandedReport::textLimits(headings, rightEdge);
+    std::vector<QStringList> broken(headings.controls.size());
+    qsizetype most = 1;
+    double lineSpacing = 0;
+    for (size_t i = 0; i < headings.controls.size(); ++i) {
+        BandControl& c = headings.controls[i];
+        c.height = kHeadingHeight;
+        if (!c.visible || c.kind != BandControl::Kind::Label)
+            continue;
+        const QFontMetricsF metrics(BandedReport::fontOf(c.font));
+        const double room = std::min(c.left + c.width, limits[i]) - c.left - 2.0 * padding;
+        broken[i] = BrokenLines(c.caption, metrics, room);
+        most = std::max(most, broken[i].size());
+        lineSpacing = std::max(lineSpacing, metrics.lineSpacing());
+    }
+    if (most == 1)
+        return;
+    // The lines of every heading end on one baseline, above the values.
+    const int height = std::max(kHeadingHeight, static_cast<int>(std::ceil(static_cast<double>(most) * lineSpacing)));
+    for (size_t i = 0; i < headings.controls.size(); ++i) {
+        BandControl& c = headings.controls[i];
+        if (broken[i].isEmpty())
+            continue;
+        c.caption = QString(most - broken[i].size(), u'\n') + broken[i].join(u'\n');
+        c.height = height;
+    }
+    headings.height = height + (kPageHeaderHeight - kHeadingHeight);
 }
 
 } // namespace zd::report

@@ -28,6 +28,13 @@ public:
     // selected field a heading and a value of its width, right-aligned;
     // the columns left over are bound to the first field and hidden.
     static void LayOutColumns(BandLayout& layout, const ReportDraft& draft, const QString& pageLabel);
+
+    // A heading wider than its column (less the layout's padding at either
+    // side; the last one reaches at most to rightEdge, the page's) is broken
+    // into lines, at blanks where it can be; the headings then end on one
+    // line and the page header grows to hold the most lines, so that every
+    // heading shows whole. Headings that fit stay one line high.
+    static void WrapHeadings(BandLayout& layout, int rightEdge);
 };
 
 } // namespace zd::report

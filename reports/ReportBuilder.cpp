@@ -6,6 +6,8 @@
 #include "reports/ReportProgram.h"
 #include "reports/ReportStore.h"
 
+#include <algorithm>
+
 namespace zd::report {
 
 ReportBuilder::ReportBuilder(ReportProgram& program, ReportDraft& draft, ReportOutput& output)
@@ -65,6 +67,7 @@ ReportBuilder::Outcome ReportBuilder::ShowReport(const QString& name, bool print
     }
 
     PluTotalLayout::LayOutColumns(m_layout, m_draft, text("frmMain", "msgReportPage"));
+    PluTotalLayout::WrapHeadings(m_layout, std::max(m_layout.reportWidth, pageSetup().printableWidth()));
     BandSqlSource rows(m_program.mainDb, m_query.sql, m_query.params);
     BandedReport report(m_layout, rows);
     // The columns reach beyond the layout's 9000 twips (each steps 105 per

@@ -120,9 +120,10 @@ void frmMain::Load()
     runStep("BuildToolBar", [this] { BuildToolBar(); });
     runStep("BuildTreReport", [this] { BuildTreReport(); });
     // Without a width of the user's, the tree takes the room its names need,
-    // up to two fifths of the window.
+    // up to half the window: the built-in reports' names are whole in the
+    // first window, and the description keeps the other half.
     if (placement.readNumber(QString::fromLatin1(kTreeWidthKey), -1) < 0) {
-        const int needed = std::min(m_tree->widthForNames(), width() * 2 / 5);
+        const int needed = std::min(m_tree->widthForNames(), width() / 2);
         m_treeWidth = std::max(m_treeWidth, toTwips(needed, logicalDpiX()));
     }
     UpdateCommandStates();

@@ -12,11 +12,13 @@
 #include "tests/support/RecordingPaintDevice.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -43,9 +45,11 @@ public:
             EXPECT_TRUE(report.paintPage(painter, p)) << report.lastError().toStdString();
             painter.end();
             pages.push_back(device.textList());
+            drawn.push_back(device.texts);
             // The detail rows lie below the page header and above the footer.
             const BandPageSetup& setup = report.pageSetup();
-            const double top = setup.topMargin + (p == 1 ? 750 : 0) + 405;
+            const double top = setup.topMargin + (p == 1 ? 750 : 0) +
+                               report.layout().section(BandSection::Kind::PageHeader).height;
             const double bottom = setup.paperHeight - setup.bottomMargin - 240;
             std::map<double, std::map<double, QString>> lines;
             for (const auto& t : device.texts) {
@@ -76,6 +80,7 @@ public:
     }
 
     std::vector<QStringList> pages;
+    std::vector<std::vector<zd::test::DrawnText>> drawn;
     QStringList rows;        // each detail row's texts left to right, joined by |
     QStringList messages;
     QStringList failures;
@@ -345,6 +350,66 @@ TEST_F(ReportBuilderTest, SevenColumnsOfFourteenPercentStepBy1470TwipsAndAreEach
     EXPECT_EQ(section(K::ReportHeader).control(1)->font.pointSize, 24);
     EXPECT_EQ(section(K::PageHeader).control(1)->font.pointSize, 9.75);
     EXPECT_EQ(section(K::Detail).control(1)->font.pointSize, 8.25);
+}
+
+// Headings of the language table that are wider than a column of the
+// wizard's 14 per cent: each shows whole, in lines that end on one line
+// above the values; a heading that fits stays one line.
+TEST_F(ReportBuilderTest, HeadingsWiderThanTheirColumnAreBrokenIntoLinesThatShowWhole)
+{
+    const QStringList headings = {QStringLiteral("Scale No"), QStringLiteral("Total Planned Sales"),
+                                  QStringLiteral("Pre-packed Total Planned Sales"), QStringLiteral("PLU"),
+                                  QStringLiteral("Sales"), QStringLiteral("Discount Total Planned Sales"),
+                                  QStringLiteral("ANameWithoutBlanksWiderThanAnyColumn")};
+    addReport(QStringLiteral("Planned"), PluTotals,
+              QStringLiteral("SC_No,TTPlanPrice,PTTPlanPrice,PLU_No,DTActPrice,DisTTPlanPrice,DTPCS"),
+              headings.join(u','), QStringLiteral("14,14,14,14,14,14,14"));
+    ASSERT_EQ(show(QStringLiteral("Planned")), ReportBuilder::Outcome::Shown);
+    const BandSection& header = section(K::PageHeader);
+    EXPECT_GT(header.height, 405);
+    ASSERT_EQ(m_output.drawn.size(), 1u);
+    const double headerTop = ReportBuilder::pageSetup().topMargin + 750.0;
+    double lastBaseline = 0;
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        const BandControl& c = *header.control(k);
+        const QString caption = c.caption;
+        EXPECT_EQ(caption.simplified().remove(u' '), QString(headings[k - 1]).remove(u' '));
+        QStringList shown;
+        // Each line drawn whole inside its own column.
+        const BandPageSetup page = ReportBuilder::pageSetup();
+        const double left = page.leftMargin + c.left;
+        const double right = k < 7 ? left + 1470 : std::min(left + c.width, page.paperWidth - page.rightMargin + 0.0);
+        for (const QString& line : caption.split(u'\n', Qt::SkipEmptyParts)) {
+            const zd::test::DrawnText* text = nullptr;
+            for (const auto& t : m_output.drawn[0]) {
+                if (t.text == line && t.at.y() > headerTop && t.at.y() < headerTop + header.height &&
+                    t.at.x() >= left && t.at.x() < right)
+                    text = &t;
+            }
+            ASSERT_NE(text, nullptr) << line.toStdString();
+            EXPECT_FALSE(text->clipped) << line.toStdString();
+            EXPECT_LE(text->at.x() + QFontMetricsF(text->font).horizontalAdvance(line), right) << line.toStdString();
+            shown << line;
+            lastBaseline = std::max(lastBaseline, text->at.y());
+        }
+        EXPECT_EQ(shown.join(u' ').remove(u' '), QString(headings[k - 1]).remove(u' '));
+    }
+    // Every heading's last line on one baseline: "PLU" beside "Sales" of the second column.
+    const auto plu = std::find_if(m_output.drawn[0].begin(), m_output.drawn[0].end(),
+                                   [](const auto& t) { return t.text == QStringLiteral("PLU"); });
+    ASSERT_NE(plu, m_output.drawn[0].end());
+    EXPECT_DOUBLE_EQ(plu->at.y(), lastBaseline);
+    // The values start below the headings: no heading line is taken for a row.
+    ASSERT_FALSE(m_output.rows.isEmpty());
+    EXPECT_FALSE(m_output.rows.join(u'/').contains(QStringLiteral("Sales"))) << m_output.rows.join(u'/').toStdString();
+
+    // Short headings keep the designed height.
+    addReport(QStringLiteral("Short"), PluTotals, QStringLiteral("SC_No,PLU_No"), QStringLiteral("Scale,PLU"));
+    ASSERT_EQ(show(QStringLiteral("Short")), ReportBuilder::Outcome::Shown);
+    EXPECT_EQ(section(K::PageHeader).height, 405);
+    EXPECT_EQ(section(K::PageHeader).control(1)->height, 300);
+    EXPECT_EQ(section(K::PageHeader).control(1)->caption, QStringLiteral("Scale"));
 }
 
 TEST_F(ReportBuilderTest, APreviewedReportShowsTitleHeadingsAndThePrintDateAndPageInItsFooter)
