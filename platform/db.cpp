@@ -777,6 +777,19 @@ void Transaction::rollback()
     --m_db.m_savepointDepth;
 }
 
+ReadTransaction::ReadTransaction(Database& db) : m_db(db)
+{
+    // A deferred BEGIN: the first read takes the file's state and keeps it.
+    if (!db.inTransaction())
+        m_began = db.exec(QStringLiteral("BEGIN"));
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (m_began && m_db.inTransaction())
+        m_db.exec(QStringLiteral("COMMIT"));
+}
+
 namespace {
 
 char foldAscii(char c)

@@ -246,6 +246,22 @@ private:
     bool m_outer = false;
 };
 
+// Reads that see one state of the file: what other connections commit
+// meanwhile is seen only after it ends. It takes no lock that keeps a writer
+// waiting, and is meant for reads alone. Within a transaction of the
+// connection it adds nothing: that one holds its state already.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_began = false;
+};
+
 // Binds one value the way the suite stores it: booleans as 0/1, dates and
 // times as ISO text.
 QVariant storable(const QVariant& value);

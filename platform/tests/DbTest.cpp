@@ -212,6 +212,35 @@ TEST_F(DbFixture, ChangeStampMovesOnEveryCommitOfAnyConnection)
     EXPECT_NE(db.changeStamp(), own);
 }
 
+// Reads inside a read transaction see one state of the file, whatever
+// another connection commits meanwhile, and keep no writer waiting; inside a
+// transaction of the connection it leaves that one to its owner.
+TEST_F(DbFixture, AReadTransactionSeesOneStateAndKeepsNoWriterWaiting)
+{
+    ASSERT_TRUE(db.exec("INSERT INTO T (ID) VALUES (1)"));
+    Database other;
+    ASSERT_TRUE(other.open(db.path()));
+    const auto rows = [&] { return db.scalar("SELECT count(*) FROM T").toInt(); };
+    {
+        ReadTransaction state(db);
+        EXPECT_EQ(rows(), 1);
+        ASSERT_TRUE(other.exec("INSERT INTO T (ID) VALUES (2)"));
+        EXPECT_EQ(rows(), 1);
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(rows(), 2);
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(db.exec("INSERT INTO T (ID) VALUES (3)"));
+        {
+            ReadTransaction state(db);
+            EXPECT_EQ(rows(), 3);
+        }
+        EXPECT_TRUE(db.inTransaction());
+    }
+    EXPECT_EQ(rows(), 2) << "the transaction's owner rolled it back";
+}
+
 // A database chosen by the user is read, never changed: not its bytes, not
 // its journal mode, not its rights.
 TEST(DbReadOnly, AReadOnlyConnectionReadsAndLeavesTheFileAlone)
