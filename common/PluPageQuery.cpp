@@ -142,42 +142,12 @@ bool PluPageQuery::readIds(const Query& query)
 
 QString PluPageQuery::namesStatement()
 {
-    return QStringLiteral("select rowid,PLU_No,PLU_MG,PLU_Commodity from PLU where PLU_DELETE=0 order by PLU_No");
-}
-
-bool PluPageQuery::readNames(const db::Database::ChangeStamp& stamp)
-{
-    if (stamp.isValid() && m_names.stamp == stamp)
-        return true;
-    m_names = Names{};
-    Names names;
-    names.stamp = stamp;
-    names.starts.push_back(0);
-    const bool read = m_db.QueryZoltDBRows(namesStatement(), {}, [&](const db::Statement& row) {
-        names.rows.push_back(row.columnInt64(0));
-        names.numbers.push_back(static_cast<qint32>(row.columnInt64(1)));
-        // An integer column keeps a whole number as an integer, so a value
-        // of another kind equals no main group's number.
-        const bool grouped = row.columnKind(2) == db::Statement::Kind::Integer;
-        names.groups.push_back(grouped ? row.columnInt64(2) : 0);
-        names.hasGroup.push_back(grouped);
-        const bool named = !row.isNull(3);
-        names.hasName.push_back(named);
-        if (named)
-            names.text += row.columnUtf8(3);
-        names.text += '\0';
-        names.starts.push_back(names.text.size());
-    });
-    if (!read)
-        return false;
-    names.text = db::TextFinder::folded(names.text);
-    m_names = std::move(names);
-    return true;
+    return KeptPluNames::namesStatement();
 }
 
 bool PluPageQuery::findNamedIds(const Query& query, const db::Database::ChangeStamp& stamp)
 {
-    if (!readNames(stamp))
+    if (!m_names.update(m_db, stamp))
         return false;
     const PluNameQuery& name = *query.name;
     std::vector<qint64> groups;
@@ -192,35 +162,15 @@ bool PluPageQuery::findNamedIds(const Query& query, const db::Database::ChangeSt
         return false;
     const db::TextFinder finder(name.part.toUtf8());
     Ids ids{idStatement(query), query.params, stamp, {}, 0, query.table, query.filter, {}};
-    const auto take = [&](size_t i) {
-        if (!m_names.hasName[i])
+    m_names.find(finder, [&](size_t i) {
+        if (!m_names.hasName(i))
             return;
         if (name.scope != PluNameQuery::Scope::Store
-            && (!m_names.hasGroup[i] || std::find(groups.cbegin(), groups.cend(), m_names.groups[i]) == groups.cend()))
+            && (!m_names.hasGroup(i) || std::find(groups.cbegin(), groups.cend(), m_names.group(i)) == groups.cend()))
             return;
-        ids.rows.push_back(m_names.rows[i]);
-        ids.numbers.push_back(m_names.numbers[i]);
-    };
-    const QByteArrayView text(m_names.text);
-    const size_t count = m_names.rows.size();
-    if (finder.foldedPart().contains('\0')) {
-        for (size_t i = 0; i < count; ++i) {
-            const QByteArrayView one = text.sliced(m_names.starts[i], m_names.starts[i + 1] - m_names.starts[i] - 1);
-            if (finder.indexInFolded(one, 0) >= 0)
-                take(i);
-        }
-    } else {
-        // The part is sought through all names at once; a name found ends
-        // before the byte that parts it from the next, which no such part
-        // holds, and the search goes on with the next name.
-        size_t i = 0;
-        qsizetype at = 0;
-        while ((at = finder.indexInFolded(text, m_names.starts[i])) >= 0 && at < text.size()) {
-            while (m_names.starts[i + 1] <= at)
-                ++i;
-            take(i++);
-        }
-    }
+        ids.rows.push_back(m_names.row(i));
+        ids.numbers.push_back(m_names.number(i));
+    });
     ids.firstPlu = ids.numbers.empty() ? 0 : ids.numbers.front();
     m_ids = std::move(ids);
     return true;

@@ -8,6 +8,7 @@
 // list in another order, and a main list whose places are asked for, has the
 // ids of its whole result read in order and kept likewise, and a page's rows
 // are fetched by their ids. PLUs marked deleted never appear in the main list.
+#include "common/KeptPluNames.h"
 #include "common/PluPageModel.h"
 #include "platform/db.h"
 
@@ -101,6 +102,9 @@ public:
     const QString& lastIdStatement() const { return m_ids.statement; }
     const QVariantList& lastIdParams() const { return m_ids.params; }
 
+    // The names a name query is answered from (for tests).
+    const KeptPluNames& keptNames() const { return m_names; }
+
     // " order by " and the sort columns ("PLU_UPrice,PLU_No DESC"), or empty.
     static QString orderPart(const PluFieldTable& fields, const QList<PluSortColumn>& sort);
     // The field list of the table: PLU_Compare only for RC_PLU.
@@ -133,7 +137,6 @@ private:
     // names, read again first when the data changed; false (reported) when
     // a statement fails.
     bool findNamedIds(const Query& query, const db::Database::ChangeStamp& stamp);
-    bool readNames(const db::Database::ChangeStamp& stamp);
     static QString idStatement(const Query& query);
     bool idsKept(const Query& query, const db::Database::ChangeStamp& stamp) const;
     // Counts the query's result unless the count is kept; false (reported)
@@ -180,22 +183,6 @@ private:
         std::optional<qint32> firstPlu;
     };
 
-    // The PLUs not marked deleted in PLU number order, with their main
-    // groups and names, read while the database showed the stamp. The names
-    // stand in text one after another, ASCII letters in lower case, each
-    // followed by a zero byte; starts holds where each begins, and the size
-    // of text last.
-    struct Names {
-        db::Database::ChangeStamp stamp;
-        std::vector<qint64> rows;
-        std::vector<qint32> numbers;
-        std::vector<qint64> groups;
-        std::vector<bool> hasGroup; // false where PLU_MG is not an integer
-        std::vector<qint64> starts;
-        std::vector<bool> hasName; // false where PLU_Commodity is Null
-        QByteArray text;
-    };
-
     DbConnections& m_db;
     const PluFieldTable& m_fields;
     int m_pageSize;
@@ -207,7 +194,7 @@ private:
     QVariantList m_lastCountParams;
     Ids m_ids;
     Count m_count;
-    Names m_names;
+    KeptPluNames m_names;
 };
 
 } // namespace zd

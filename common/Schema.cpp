@@ -92,6 +92,14 @@ public:
         m_t.indexes.push_back(QString::fromLatin1(names).split(u','));
         return *this;
     }
+    // A trigger named so, "CREATE TRIGGER IF NOT EXISTS <name> " followed by
+    // the rest.
+    Def& trigger(const char* name, const QString& rest)
+    {
+        const QString n = QString::fromLatin1(name);
+        m_t.triggers.push_back({n, QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + n + u' ' + rest});
+        return *this;
+    }
     Table done() { return m_t; }
 
 private:
@@ -245,6 +253,39 @@ std::vector<Table> buildTables()
             // the connection's cache with every page of it.
             .index("Print_Status,PLU_No");
         all.push_back(plu.done());
+    }
+    {
+        // Every change of a PLU's number, main group, name or deleted mark,
+        // whichever program makes it: a program that keeps the names of the
+        // PLUs in memory reads again only the PLUs named here since it last
+        // looked. The newest 10,000 changes stay; one that missed more reads
+        // every name again.
+        const QString keep = QStringLiteral("DELETE FROM PLU_NAMELOG WHERE CHANGE_No <= "
+                                            "(SELECT max(CHANGE_No) FROM PLU_NAMELOG) - 10000; END");
+        all.push_back(
+            Def("PLU_NAMELOG", M)
+                .autoKey("CHANGE_No")
+                .integer("PLU_No")
+                .trigger("PLU_NAMELOG_INSERTED",
+                         QStringLiteral("AFTER INSERT ON PLU BEGIN "
+                                        "INSERT INTO PLU_NAMELOG (PLU_No) VALUES (NEW.PLU_No); ")
+                             + keep)
+                // An update that writes the same values again (an import
+                // rewriting whole rows) changes no name.
+                .trigger("PLU_NAMELOG_UPDATED",
+                         QStringLiteral("AFTER UPDATE OF PLU_No, PLU_MG, PLU_Commodity, PLU_DELETE ON PLU "
+                                        "WHEN NEW.PLU_No IS NOT OLD.PLU_No OR NEW.PLU_MG IS NOT OLD.PLU_MG "
+                                        "OR NEW.PLU_Commodity IS NOT OLD.PLU_Commodity "
+                                        "OR NEW.PLU_DELETE IS NOT OLD.PLU_DELETE BEGIN "
+                                        "INSERT INTO PLU_NAMELOG (PLU_No) VALUES (OLD.PLU_No); "
+                                        "INSERT INTO PLU_NAMELOG (PLU_No) SELECT NEW.PLU_No "
+                                        "WHERE NEW.PLU_No IS NOT OLD.PLU_No; ")
+                             + keep)
+                .trigger("PLU_NAMELOG_DELETED",
+                         QStringLiteral("AFTER DELETE ON PLU BEGIN "
+                                        "INSERT INTO PLU_NAMELOG (PLU_No) VALUES (OLD.PLU_No); ")
+                             + keep)
+                .done());
     }
     all.push_back(Def("DISCOUNT", M)
                       .key("PLU_No")
@@ -837,6 +878,8 @@ QStringList createStatements(const Table& table)
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(quoted(name), quoted(table.name), cols.join(u", "));
     }
+    for (const Table::Trigger& t : table.triggers)
+        out << t.statement;
     return out;
 }
 

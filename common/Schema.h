@@ -36,6 +36,13 @@ struct Table {
     std::vector<Column> columns;
     std::vector<QStringList> uniqueKeys; // multi-column unique constraints
     std::vector<QStringList> indexes;    // plain indexes for frequent look-ups
+    // Triggers that fill the table from others: the name each has in the
+    // schema and the statement that makes it (IF NOT EXISTS).
+    struct Trigger {
+        QString name;
+        QString statement;
+    };
+    std::vector<Trigger> triggers;
 
     const Column* column(const QString& name) const; // without regard to case
     QStringList columnNames() const;
@@ -57,7 +64,8 @@ QStringList columnNames(const QString& table);
 // The file name under the root's "Database" folder.
 QString fileName(DbFile file);
 
-// The CREATE TABLE and CREATE INDEX statements of one table (IF NOT EXISTS).
+// The CREATE TABLE, CREATE INDEX and CREATE TRIGGER statements of one table
+// (IF NOT EXISTS).
 QStringList createStatements(const Table& table);
 QString sqlType(ColumnKind kind);
 

@@ -938,6 +938,44 @@ TEST_F(PluWorkspaceTest, ListsAndNameQueriesCountAndReadFromAnIndexInOrder)
     }
 }
 
+// The first name query after a save in the window, a delete, or another
+// program's commit finds the changed names, having read again only the PLUs
+// that changed.
+TEST_F(PluWorkspaceTest, ANameQueryAfterASaveOrAnotherProgramsCommitFindsTheChangedNames)
+{
+    for (int n = 1; n <= 30; ++n)
+        addPlu(n, n % 2 ? 1 : 5, {{"PLU_Commodity", QStringLiteral("Item %1").arg(n)}});
+    ws().ListNodePLUs("Root");
+    auto* nameBox = find<QLineEdit>(ws().queryFrame(), "txtQueryByPLUName");
+    const auto query = [&](const char* part) {
+        typeInto(nameBox, QString::fromLatin1(part));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        QList<qint64> listed;
+        for (int r = 0; r < ws().gridModel().recordCount(); ++r)
+            listed << ws().gridModel().pluNoAt(r);
+        return listed;
+    };
+    EXPECT_TRUE(query("Pear").isEmpty());
+    const KeptPluNames& names = ws().pageQuery()->keptNames();
+    const int reads = names.wholeReads();
+
+    ASSERT_TRUE(ws().OpenPLU(7));
+    typeInto(panel()->txtPluName, "Pear");
+    ASSERT_TRUE(ws().SavePLU());
+    EXPECT_EQ(query("Pear"), QList<qint64>{7});
+    EXPECT_EQ(names.lastMerged(), 1u);
+
+    db::Database other;
+    ASSERT_TRUE(other.open(mainDb().path()));
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE PLU SET PLU_Commodity='Pear 2' WHERE PLU_No=12")));
+    EXPECT_EQ(query("Pear"), (QList<qint64>{7, 12}));
+
+    ws().DeletePLUs({7});
+    EXPECT_EQ(query("Pear"), QList<qint64>{12});
+    EXPECT_EQ(query("Item 1"), (QList<qint64>{1, 10, 11, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(names.wholeReads(), reads);
+}
+
 // A list keeps the ids of its rows while only its page changes, and reads
 // them again once the data changed, through this connection or another.
 TEST_F(PluWorkspaceTest, AListIsReadAgainOnlyWhenItsDataChanged)
