@@ -284,6 +284,87 @@ public:
         }
     }
 
+    // The first name query after the data changed: a save in this window
+    // (a price changed, or a name), or another program's commit of the
+    // everyday few changes (ten prices and a name, as a host import writes
+    // them). Beside each, one plain LIKE pass over the names through SQLite,
+    // measured after it in the same run: what the query would cost without
+    // the names kept in memory. The list must count what its condition
+    // selects, or the figure means nothing.
+    void afterChanges(int firstPlu)
+    {
+        std::printf("\nThe first name query after a change, ms (min / median / max of %d)\n", m_repeats);
+        const QString part = QStringLiteral("Item 5");
+        zd::db::Database& main = m_window.program().connections.main();
+        const QString likePass = QStringLiteral("select rowid,PLU_No from PLU where PLU_DELETE=0 and PLU_Commodity "
+                                                "like ? escape '\\' order by PLU_No");
+        const QVariantList likeParams{QStringLiteral("%") + zd::PluPageQuery::escapeLike(part) + u'%'};
+        const auto likeMs = [&] { return bench::plainQueryMs(main.handle(), likePass, likeParams); };
+        const auto listTrue = [&](const char* what) {
+            const int rows = main.scalar(QStringLiteral("select count(*) from PLU where PLU_DELETE=0 and PLU_MG=1 "
+                                                        "and PLU_Commodity like ? escape '\\'"),
+                                         likeParams)
+                                 .toInt();
+            if (ws_pageCount() != (rows + 49) / 50)
+                goals.failed(what);
+        };
+        press(QStringLiteral("MG1"));
+
+        std::vector<double> saved;
+        std::vector<double> savedReference;
+        for (int i = 0; i < m_repeats; ++i) {
+            typeName(QStringLiteral("Item 7"));
+            const int number = firstPlu + 10 * i;
+            ws().OpenPLU(number);
+            editor().txtPrice->setText(QStringLiteral("%1.75").arg(3 + i % 5));
+            if (i % 2 == 1)
+                editor().txtPluName->setText(QStringLiteral("Item 5 renamed %1").arg(number));
+            QTest_click(editor().cmdSavePLU);
+            saved.push_back(msOf([&] { typeName(part); }));
+            listTrue("a name query after a save lists other PLUs than its condition selects");
+            savedReference.push_back(likeMs());
+        }
+        const bench::Figures f = bench::figuresOf(saved);
+        goals.check("after a save in this window", f, "ms", "%.2f", "under 25 ms", f.median < 25);
+        std::printf("    %-40s %s ms\n", "reference: one LIKE pass, SQLite",
+                    bench::spread(bench::figuresOf(savedReference)).c_str());
+
+        zd::db::Database other;
+        if (!other.open(main.path())) {
+            goals.failed("cannot open the database as another program");
+            return;
+        }
+        zd::db::Statement price = other.prepare(QStringLiteral("update PLU set PLU_UPrice=? where PLU_No=?"));
+        zd::db::Statement name = other.prepare(QStringLiteral("update PLU set PLU_Commodity=? where PLU_No=?"));
+        std::vector<double> committed;
+        std::vector<double> committedReference;
+        for (int i = 0; i < m_repeats; ++i) {
+            typeName(QStringLiteral("Item 7"));
+            const int number = firstPlu + 1 + 10 * i;
+            {
+                zd::db::Transaction tx(other);
+                bool ok = true;
+                for (int k = 0; k < 10 && ok; ++k)
+                    ok = price.exec({4.5 + i, number + 1000 + 17 * k});
+                ok = ok && name.exec({QStringLiteral("Item 5 from the host %1").arg(number), number});
+                if (!ok || !tx.commit()) {
+                    goals.failed("another program's changes were not written");
+                    return;
+                }
+            }
+            committed.push_back(msOf([&] { typeName(part); }));
+            listTrue("a name query after another program's commit lists other PLUs than its condition selects");
+            committedReference.push_back(likeMs());
+        }
+        const bench::Figures c = bench::figuresOf(committed);
+        const bench::Figures r = bench::figuresOf(committedReference);
+        goals.check("after another program's commit", c, "ms", "%.2f", "at most 1.5 x one LIKE pass",
+                    c.median <= 1.5 * r.median);
+        std::printf("    %-40s %s ms\n", "reference: one LIKE pass, SQLite", bench::spread(r).c_str());
+        std::printf("    %-40s %s\n", "ratio",
+                    bench::spread(bench::figuresOf(bench::ratiosOf(committed, committedReference))).c_str());
+    }
+
     // Saves through the editor's buttons: each figure is one Save click, its
     // record build and the tree and list update included.
     bool saves(int count, int firstNumber, int discounted)
@@ -383,6 +464,7 @@ int main(int argc, char** argv)
     Bench bench(window, repeats);
     bench.lists();
     bench.names();
+    bench.afterChanges(5);
     if (!bench.saves(saves, plus + plus / 10 + kDeleted + 1, 5))
         bench.goals.failed("not every new PLU was saved with its record");
     window.close();
