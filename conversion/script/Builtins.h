@@ -2,6 +2,8 @@
 // The built-in functions and constants scripts may use. Nothing here
 // reaches outside the interpreter: object creation, Execute/Eval and the
 // like raise "Permission denied", and MsgBox/InputBox write a log line.
+// Each family (TextBuiltins, TypeBuiltins, NumberBuiltins, DateBuiltins,
+// ArrayBuiltins, SandboxBuiltins) lists its own; Builtins finds them by name.
 #include "conversion/script/Value.h"
 
 #include <span>
