@@ -9,6 +9,7 @@
 #include "exchange/records/RowValues.h"
 #include "exchange/records/StoredValue.h"
 #include "platform/clock.h"
+#include "platform/boundedqueue.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 
@@ -18,11 +19,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 namespace zd::records {
@@ -52,6 +51,13 @@ QString rangeSource(qint32 pluNo)
 {
     return QStringLiteral("CreatePLUData(%1)").arg(pluNo);
 }
+
+// How a stage of a run ended, handed on to the next with its last batch.
+struct StageOutcome {
+    bool failed = false;
+    QString error;
+    qint32 lastPlu = 0; // the last PLU the stage took up
+};
 
 bool allHexDigits(QByteArrayView text)
 {
@@ -610,79 +616,6 @@ struct PluRecordBuilder::Batch {
     std::deque<RowValues> rows;
 };
 
-// Batches handed from one stage of a run to the next. A bounded queue, so
-// that a fast stage does not pile up the whole table in memory while the
-// writer catches up; unbounded where one stage runs after the other. How
-// the stage before ended is handed on under the same lock as its batches:
-// a stage stopped part-way reads it while the one before may still write it.
-class PluRecordBuilder::BatchQueue {
-public:
-    struct Outcome {
-        bool failed = false;
-        QString error;
-        qint32 lastPlu = 0; // the last PLU the stage before took up
-    };
-
-    explicit BatchQueue(std::size_t bound) : m_bound(bound) {}
-
-    // False when the run was stopped while waiting for room.
-    bool push(Batch&& batch, const std::atomic<bool>& stop)
-    {
-        std::unique_lock guard(m_lock);
-        m_room.wait(guard, [&] { return m_batches.size() < m_bound || stop.load(); });
-        if (stop.load())
-            return false;
-        m_batches.push_back(std::move(batch));
-        m_ready.notify_all();
-        return true;
-    }
-    void finish(Outcome outcome)
-    {
-        std::lock_guard guard(m_lock);
-        m_done = true;
-        m_outcome = std::move(outcome);
-        m_ready.notify_all();
-    }
-    // Wakes whoever waits, once stop is set.
-    void wake()
-    {
-        std::lock_guard guard(m_lock);
-        m_room.notify_all();
-        m_ready.notify_all();
-    }
-    enum class Got { Batch, Nothing, End };
-    // A batch; Nothing when none came within the wait; End when the stage
-    // before has ended and every batch was taken.
-    Got pop(Batch* out, std::chrono::milliseconds wait)
-    {
-        std::unique_lock guard(m_lock);
-        if (m_batches.empty() && !m_done)
-            m_ready.wait_for(guard, wait, [&] { return !m_batches.empty() || m_done; });
-        if (!m_batches.empty()) {
-            *out = std::move(m_batches.front());
-            m_batches.pop_front();
-            m_room.notify_all();
-            return Got::Batch;
-        }
-        return m_done ? Got::End : Got::Nothing;
-    }
-    // A copy: the stage before may finish while it is read.
-    Outcome outcome() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_outcome;
-    }
-
-private:
-    const std::size_t m_bound;
-    mutable std::mutex m_lock;
-    std::condition_variable m_ready;
-    std::condition_variable m_room;
-    std::deque<Batch> m_batches;
-    bool m_done = false;
-    Outcome m_outcome;
-};
-
 void PluRecordBuilder::buildCompanion(Batch& batch, std::size_t item, const RowValues& row, qsizetype columns,
                                       HexWriter& writer, std::vector<QString>& values)
 {
@@ -797,9 +730,12 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     const QStringList& companionColumns = std::as_const(m_companionColumns);
     const qsizetype companionValues = companionColumns.size();
     const bool companionStage = overlapped && companionValues > 0;
-    // Enough batches ahead for each stage to keep going while the next is busy.
+    // Enough batches ahead for each stage to keep going while the next is
+    // busy, and no more: a fast stage would otherwise pile up the whole table
+    // in memory while the writing catches up.
+    using BatchQueue = BoundedQueue<Batch, StageOutcome>;
     constexpr std::size_t kBatchesAhead = 16;
-    const std::size_t bound = overlapped ? kBatchesAhead : std::numeric_limits<std::size_t>::max();
+    const std::size_t bound = overlapped ? kBatchesAhead : BatchQueue::kUnbounded;
     BatchQueue built(bound);
     BatchQueue complete(bound);
     BatchQueue& toWrite = companionStage ? complete : built;
@@ -810,7 +746,7 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         qint32 last = 0;
         bool ok = rows.isValid() && rows.bind(params);
         if (ok) {
-            ok = buildRows(rows, stop, [&built, &stop](Batch&& b) { return built.push(std::move(b), stop); }, &last,
+            ok = buildRows(rows, stop, [&built](Batch&& b) { return built.push(std::move(b)); }, &last,
                            companionValues, companionStage);
         }
         built.finish({!ok, ok ? QString() : db.lastError(), last});
@@ -819,21 +755,18 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
         std::vector<QString> values;
         for (;;) {
             Batch batch;
-            const BatchQueue::Got got = built.pop(&batch, std::chrono::milliseconds(50));
-            if (got == BatchQueue::Got::End)
+            if (built.pop(&batch) != BatchQueue::Got::Item)
                 break;
-            if (got == BatchQueue::Got::Nothing)
-                continue;
             {
                 HexWriter writer(batch.bytes);
                 for (std::size_t i = 0; i < batch.items.size(); ++i)
                     buildCompanion(batch, i, batch.rows[i], companionValues, writer, values);
             }
             batch.rows.clear();
-            if (!complete.push(std::move(batch), stop))
+            if (!complete.push(std::move(batch)))
                 break;
         }
-        complete.finish(built.outcome());
+        complete.finish(built.ending());
     };
     std::thread builder;
     std::thread companion;
@@ -849,8 +782,8 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
     // The stages end before this function does, however it ends.
     const auto joinStages = qScopeGuard([&] {
         stop = true;
-        built.wake();
-        complete.wake();
+        built.close();
+        complete.close();
         if (builder.joinable())
             builder.join();
         if (companion.joinable())
@@ -914,7 +847,7 @@ PluRecordBuilder::Summary PluRecordBuilder::CreatePLUData(const QString& sCreate
             continue;
         }
         if (got == BatchQueue::Got::End) {
-            const BatchQueue::Outcome ended = toWrite.outcome();
+            const StageOutcome ended = toWrite.ending();
             if (ended.failed) {
                 m_reporter.report(rangeSource(ended.lastPlu), ended.error);
                 return Summary{};

@@ -129,9 +129,8 @@ private:
     std::optional<QString> eanData(qint16 mainGroup, QStringView itemCode, QString* why) const;
     void setStatusFrom(const RowValues& row);
     bool recordOf(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why);
-    // What one stage of a run hands to the next, and how (in the source file).
+    // What one stage of a run hands to the next (in the source file).
     struct Batch;
-    class BatchQueue;
     // Builds the records of the selected rows and hands them on in batches
     // until the rows end, stop is set or hand refuses a batch; false when the
     // selection failed. companionColumns: how many values the companion
