@@ -9,14 +9,13 @@
 // reason; the codec never cuts a number to make it fit, so a caller never
 // builds a record whose fields have shifted. Numbers are read and written
 // with "." as the decimal point whatever the locale.
+#include "exchange/records/HexWriter.h"
 #include "exchange/records/RecordError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace zd {
@@ -31,59 +30,6 @@ struct CodecSettings {
     // The background build writes decoded prices and weights with at most
     // three decimals ("0.###"); -1 keeps every decimal.
     int decodedDecimalsAtMost = -1;
-};
-
-// The hex digits of records being built, written through a cursor into a
-// byte buffer that is sized ahead, so that a field costs no call into the
-// container. It writes after the buffer's end; while it lives the buffer's
-// size is its room, and the buffer gets exactly what was written when it
-// goes. Positions count from the buffer's start.
-class HexWriter {
-public:
-    explicit HexWriter(QByteArray& bytes)
-        : m_bytes(bytes), m_data(bytes.data()), m_size(bytes.size()), m_room(bytes.size())
-    {
-    }
-    ~HexWriter() { m_bytes.resize(m_size); }
-    HexWriter(const HexWriter&) = delete;
-    HexWriter& operator=(const HexWriter&) = delete;
-
-    qsizetype size() const { return m_size; }
-    // Room for n more bytes at the end: their place, to be written.
-    char* grow(qsizetype n)
-    {
-        if (m_size + n > m_room)
-            makeRoom(n);
-        char* p = m_data + m_size;
-        m_size += n;
-        return p;
-    }
-    void truncate(qsizetype size) { m_size = size < m_size ? size : m_size; }
-    char* at(qsizetype position) { return m_data + position; }
-    QByteArrayView view(qsizetype from) const { return QByteArrayView(m_data + from, m_size - from); }
-    void fill(qsizetype n, char c)
-    {
-        if (n > 0)
-            std::memset(grow(n), c, static_cast<size_t>(n));
-    }
-    void append(QByteArrayView bytes)
-    {
-        if (!bytes.isEmpty())
-            std::memcpy(grow(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
-    }
-
-private:
-    void makeRoom(qsizetype n)
-    {
-        m_room = std::max(m_size + n, 2 * m_room + 256);
-        m_bytes.resize(m_room);
-        m_data = m_bytes.data();
-    }
-
-    QByteArray& m_bytes;
-    char* m_data;
-    qsizetype m_size;
-    qsizetype m_room;
 };
 
 enum class FieldKind {
@@ -162,10 +108,6 @@ public:
     static QStringView realText(double value, char16_t (&buffer)[64], QString& storage);
 
 private:
-    bool encodeText(HexWriter& out, QStringView text, QString* why) const;
-    bool encodeTextBlock(HexWriter& out, QStringView text, QStringView fonts, QString* why) const;
-    QString decodeScaled(const QString& field, bool hex, int places, QString* why) const;
-
     const ScaleTextCodec& m_text;
     CodecSettings m_settings;
 };

@@ -17,4 +17,13 @@ struct RecordError {
     void reportTo(ErrorReporter& reporter) const;
 };
 
+// A codec's refusal of a value: the reason in *why, when the caller asks for
+// it, and false to return.
+inline bool refuse(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
 } // namespace zd::records
