@@ -7,7 +7,7 @@
 #include "conversion/morph/HostSource.h"
 #include "conversion/morph/HostText.h"
 #include "common/MainSettings.h"
-#include "exchange/records/PluFieldCheck.h"
+#include "exchange/records/PluRecordLayout.h"
 #include "conversion/morph/PluRowWriter.h"
 #include "conversion/morph/ResumePointer.h"
 #include "conversion/morph/TimedYield.h"
@@ -198,19 +198,19 @@ ImportSummary PluImport::ConvertTXTfile(ConvertContext& c, const ImportArgs& arg
     }
     // Values are checked as the scale record needs them, by the root's PLU
     // descriptor and the scales' settings.
-    records::PluFieldCheckKit check;
+    records::PluRecordLayout pluRecord;
     {
         const MainSettings main = MainSettings::read(c.MainIniPath());
         records::CodecSettings codec;
         codec.PriceDecimalPlace = main.priceDecimalPlace;
         codec.WeightDecimalPlace = main.weightDecimalPlace;
         if (const auto failure =
-                check.load(c.RootFolder(), main.setLanguageCodepage, main.langeCodepageToConvert, codec)) {
+                pluRecord.load(c.RootFolder(), main.setLanguageCodepage, main.langeCodepageToConvert, codec)) {
             c.ShowError(failure->source, failure->description);
             return summary;
         }
     }
-    writer.setCheck(&check.check());
+    writer.setCheck(&pluRecord.check());
 
     // The import is one transaction: a failed run leaves the table as it was.
     db::Transaction tx(db);

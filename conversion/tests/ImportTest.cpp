@@ -7,7 +7,7 @@
 #include "conversion/morph/ConvertProgress.h"
 #include "conversion/morph/TraceRun.h"
 #include "conversion/tests/MorphFixture.h"
-#include "exchange/records/PluFieldCheck.h"
+#include "exchange/records/PluRecordLayout.h"
 #include "tests/support/RowTexts.h"
 #include "tests/support/TempRoot.h"
 
@@ -493,11 +493,11 @@ TEST(HostScriptResults, AreCheckedAsTheFilesValues)
     // The writer's check is the one the file values pass: NUL, CR LF and a
     // character outside the code page in a commodity are refused by it.
     zd::test::TempRoot root;
-    zd::records::PluFieldCheckKit kit;
-    ASSERT_FALSE(kit.load(root.path(), 0, 0, zd::records::CodecSettings{2, 3}).has_value());
+    zd::records::PluRecordLayout pluRecord;
+    ASSERT_FALSE(pluRecord.load(root.path(), 0, 0, zd::records::CodecSettings{2, 3}).has_value());
     for (const QString& text : {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QStringLiteral("A\r\nB"),
                                 QStringLiteral("\u4E2D")})
-        EXPECT_FALSE(kit.check().whyNot(QStringLiteral("PLU_Commodity"), text).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(pluRecord.check().whyNot(QStringLiteral("PLU_Commodity"), text).isEmpty()) << text.toStdString();
 }
 
 // A PLU that takes its formats from a main group without a row gets no

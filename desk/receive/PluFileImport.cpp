@@ -7,7 +7,7 @@
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsvImport.h"
 #include "exchange/records/PluDescriptors.h"
-#include "exchange/records/PluFieldCheck.h"
+#include "exchange/records/PluRecordLayout.h"
 #include "exchange/records/RecordDecoder.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
@@ -21,12 +21,12 @@ namespace zd::desk {
 
 PluFileImport::PluFileImport(Program& program) : m_program(program) {}
 
-bool PluFileImport::load(records::PluFieldCheckKit& check, Outcome& outcome) const
+bool PluFileImport::load(records::PluRecordLayout& layout, Outcome& outcome) const
 {
     records::CodecSettings settings;
     settings.PriceDecimalPlace = m_program.settings.priceDecimalPlace;
     settings.WeightDecimalPlace = m_program.settings.weightDecimalPlace;
-    if (const auto failure = check.load(m_program.rootFolder, m_program.settings.setLanguageCodepage,
+    if (const auto failure = layout.load(m_program.rootFolder, m_program.settings.setLanguageCodepage,
                                         m_program.settings.langeCodepageToConvert, settings)) {
         outcome.error = failure->source + QStringLiteral(": ") + failure->description;
         return false;
@@ -47,8 +47,8 @@ QStringList PluFileImport::RecordLines(const QString& text)
 PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, int importType, const Step& step)
 {
     Outcome outcome;
-    records::PluFieldCheckKit kit;
-    if (!load(kit, outcome))
+    records::PluRecordLayout layout;
+    if (!load(layout, outcome))
         return outcome;
     const records::BoundedLines::Result file = records::BoundedLines::read(fileName);
     if (!file.ok) {
@@ -57,8 +57,8 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
     }
 
     db::Database& db = m_program.connections.main();
-    records::PluDescriptors& d = kit.descriptors();
-    const records::RecordDecoder decoder(kit.codec());
+    records::PluDescriptors& d = layout.descriptors();
+    const records::RecordDecoder decoder(layout.codec());
     records::DecodedRows rows(db, QStringLiteral("PLU"));
 
     // Every record decoded and checked before anything is written.
@@ -81,7 +81,7 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
         // carry, would enter PLU with values made up by the decoder.
         QStringList problems = decoded.problems;
         if (decoded.readable)
-            problems << kit.check().decodedProblems();
+            problems << layout.check().decodedProblems();
         if (!problems.isEmpty()) {
             outcome.refused << QStringLiteral("Line %1: %2").arg(i + 1).arg(problems.mid(0, 3).join(QStringLiteral("; ")));
             continue;
@@ -131,10 +131,10 @@ PluFileImport::Outcome PluFileImport::ImportPLUFromDAT(const QString& fileName, 
 PluFileImport::Outcome PluFileImport::ImportPLUDataFromCSV(const QString& fileName, int importType, const Step& step)
 {
     Outcome outcome;
-    records::PluFieldCheckKit kit;
-    if (!load(kit, outcome))
+    records::PluRecordLayout layout;
+    if (!load(layout, outcome))
         return outcome;
-    records::PluCsvImport import(m_program.connections.main(), kit.descriptor(), &kit.check());
+    records::PluCsvImport import(m_program.connections.main(), layout.descriptor(), &layout.check());
     const bool written = import.parse(records::BoundedLines::read(fileName), &outcome.error)
         && import.write(importType, step, &outcome.error);
     // The writing refuses lines too (a new PLU without a price).

@@ -19,7 +19,7 @@
 #include <functional>
 
 namespace zd::records {
-class PluFieldCheckKit;
+class PluRecordLayout;
 }
 
 namespace zd::desk {
@@ -48,7 +48,7 @@ public:
 
 private:
     // The check by the root's descriptors and the settings.
-    bool load(records::PluFieldCheckKit& check, Outcome& outcome) const;
+    bool load(records::PluRecordLayout& layout, Outcome& outcome) const;
 
     Program& m_program;
 };

@@ -8,7 +8,7 @@
 #include "exchange/records/MainGroupRows.h"
 #include "exchange/records/PluCsv.h"
 #include "exchange/records/PluCsvImport.h"
-#include "exchange/records/PluFieldCheck.h"
+#include "exchange/records/PluRecordLayout.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 
@@ -69,18 +69,18 @@ ReceivedPluApply::~ReceivedPluApply() = default;
 
 bool ReceivedPluApply::loadCheck(Outcome& outcome)
 {
-    if (m_check)
+    if (m_layout)
         return true;
-    auto check = std::make_unique<records::PluFieldCheckKit>();
+    auto layout = std::make_unique<records::PluRecordLayout>();
     records::CodecSettings settings;
     settings.PriceDecimalPlace = m_program.settings.priceDecimalPlace;
     settings.WeightDecimalPlace = m_program.settings.weightDecimalPlace;
-    if (const auto error = check->load(m_program.rootFolder, m_program.settings.setLanguageCodepage,
+    if (const auto error = layout->load(m_program.rootFolder, m_program.settings.setLanguageCodepage,
                                        m_program.settings.langeCodepageToConvert, settings)) {
         outcome.error = error->source + QStringLiteral(": ") + error->description;
         return false;
     }
-    m_check = std::move(check);
+    m_layout = std::move(layout);
     return true;
 }
 
@@ -105,7 +105,7 @@ ReceivedPluApply::Outcome ReceivedPluApply::ImportRecScalePLUToPLUtbl(const Step
     db::Database& db = m_program.connections.main();
     if (!loadCheck(outcome))
         return outcome;
-    const records::PluFieldCheck& check = m_check->check();
+    const records::PluFieldCheck& check = m_layout->check();
     const auto marked = db.query(QStringLiteral("SELECT SC_IP, PLU_No, PLU_UPrice, PLU_UBDate FROM RC_PLU "
                                                 "WHERE PLU_Compare = 1 ORDER BY SC_IP, PLU_MG, PLU_No"));
     if (!marked) {
@@ -189,8 +189,8 @@ ReceivedPluApply::Outcome ReceivedPluApply::UpdateReceivedPLUToPLU(int importTyp
     db::Database& db = m_program.connections.main();
     if (!loadCheck(outcome))
         return outcome;
-    const records::PluFieldCheck& check = m_check->check();
-    const records::KVZDescTable& desc = m_check->descriptor();
+    const records::PluFieldCheck& check = m_layout->check();
+    const records::KVZDescTable& desc = m_layout->descriptor();
     // The descriptor's columns that both tables have, with their rows.
     QStringList columns;
     std::vector<const records::KVZDesc*> rows;

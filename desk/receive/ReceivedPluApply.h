@@ -24,7 +24,7 @@ class Transaction;
 }
 
 namespace zd::records {
-class PluFieldCheckKit;
+class PluRecordLayout;
 }
 
 namespace zd::desk {
@@ -65,7 +65,7 @@ private:
     // outcome when it cannot be read.
     bool loadCheck(Outcome& outcome);
 
-    std::unique_ptr<records::PluFieldCheckKit> m_check;
+    std::unique_ptr<records::PluRecordLayout> m_layout;
 
     Program& m_program;
 };

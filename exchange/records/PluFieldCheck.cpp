@@ -2,7 +2,6 @@
 
 #include "common/ScaleTextCodec.h"
 #include "common/TextNumbers.h"
-#include "exchange/records/PluDescriptors.h"
 #include "platform/codepage.h"
 
 #include <cmath>
@@ -322,30 +321,5 @@ QStringList PluFieldCheck::problems(const QStringList& columns, const QVariantLi
     }
     return out;
 }
-
-struct PluFieldCheckKit::Parts {
-    PluDescriptors descriptors;
-    ScaleTextCodec text;
-    std::unique_ptr<FieldCodec> codec;
-};
-
-PluFieldCheckKit::PluFieldCheckKit() : m_parts(std::make_unique<Parts>()) {}
-PluFieldCheckKit::~PluFieldCheckKit() = default;
-
-std::optional<RecordError> PluFieldCheckKit::load(const QString& rootDir, int setLanguageCodepage,
-                                                  int langeCodepageToConvert, const CodecSettings& settings)
-{
-    m_check.reset();
-    if (auto error = m_parts->descriptors.read(rootDir))
-        return error;
-    m_parts->text.SetCodePageTables(setLanguageCodepage, langeCodepageToConvert);
-    m_parts->codec = std::make_unique<FieldCodec>(m_parts->text, settings);
-    m_check = std::make_unique<PluFieldCheck>(m_parts->descriptors.desc, *m_parts->codec);
-    return std::nullopt;
-}
-
-const KVZDescTable& PluFieldCheckKit::descriptor() const { return m_parts->descriptors.desc; }
-PluDescriptors& PluFieldCheckKit::descriptors() { return m_parts->descriptors; }
-const FieldCodec& PluFieldCheckKit::codec() const { return *m_parts->codec; }
 
 } // namespace zd::records

@@ -19,12 +19,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
-#include <optional>
+#include <vector>
 
 namespace zd::records {
-
-struct PluDescriptors;
 
 class PluFieldCheck {
 public:
@@ -90,33 +87,6 @@ private:
     // an import asks for every value of every line.
     QHash<QString, int> m_spelt;
     std::vector<RowInfo> m_info; // by row
-};
-
-// The check with the descriptors and codecs it reads, for a caller that has
-// none of them at hand: the PLU descriptors of a root and the scales' text
-// and number settings.
-class PluFieldCheckKit {
-public:
-    PluFieldCheckKit();
-    ~PluFieldCheckKit();
-    PluFieldCheckKit(const PluFieldCheckKit&) = delete;
-    PluFieldCheckKit& operator=(const PluFieldCheckKit&) = delete;
-
-    // Reads "desc/PLU_STATUS.dsc" and "desc/PLU.dsc" of the root; the error
-    // of the first that fails, and no check then.
-    std::optional<RecordError> load(const QString& rootDir, int setLanguageCodepage, int langeCodepageToConvert,
-                                    const CodecSettings& settings);
-    bool loaded() const { return m_check != nullptr; }
-    const PluFieldCheck& check() const { return *m_check; }
-    const KVZDescTable& descriptor() const;
-    // The descriptors a decoder fills and the check reads.
-    PluDescriptors& descriptors();
-    const FieldCodec& codec() const;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> m_parts;
-    std::unique_ptr<PluFieldCheck> m_check;
 };
 
 } // namespace zd::records
