@@ -38,21 +38,27 @@ ErrorTexts ErrorTexts::read(db::Database& languageDb, const QString& language)
 {
     ErrorTexts out;
     const QString column = MainSettings::normalizeLanguage(language);
-    const QString prefix = QString::fromLatin1(kWindow) + QLatin1Char('.');
-    const auto rows = languageDb.query(QStringLiteral("select Caption, ") + SqlHelpers::quoteName(column) +
-                                           QStringLiteral(", English from tbl_LANGUAGE where E_NAME = ? and "
-                                                          "substr(Caption, 1, ?) = ? order by ID"),
-                                       {QString::fromLatin1(kComponent), prefix.size(), prefix});
-    if (!rows)
-        return out;
-    for (const QVariantList& row : rows->rows()) {
-        const QString key = row.value(0).toString().mid(prefix.size());
-        QString text = row.value(1).toString();
-        if (text.isEmpty())
-            text = row.value(2).toString();
-        // The first row of a key wins, as everywhere in the language table.
-        if (!key.isEmpty() && !text.isEmpty() && !out.m_rows.contains(key))
-            out.m_rows.insert(key, text);
+    const struct {
+        QString prefix;
+        QHash<QString, QString>* rows;
+    } windows[] = {{QString::fromLatin1(kWindow) + QLatin1Char('.'), &out.m_rows},
+                   {QString::fromLatin1(kButtonWindow) + QLatin1Char('.'), &out.m_buttons}};
+    for (const auto& window : windows) {
+        const auto rows = languageDb.query(QStringLiteral("select Caption, ") + SqlHelpers::quoteName(column) +
+                                               QStringLiteral(", English from tbl_LANGUAGE where E_NAME = ? and "
+                                                              "substr(Caption, 1, ?) = ? order by ID"),
+                                           {QString::fromLatin1(kComponent), window.prefix.size(), window.prefix});
+        if (!rows)
+            return ErrorTexts();
+        for (const QVariantList& row : rows->rows()) {
+            const QString key = row.value(0).toString().mid(window.prefix.size());
+            QString text = row.value(1).toString();
+            if (text.isEmpty())
+                text = row.value(2).toString();
+            // The first row of a key wins, as everywhere in the language table.
+            if (!key.isEmpty() && !text.isEmpty() && !window.rows->contains(key))
+                window.rows->insert(key, text);
+        }
     }
     return out;
 }

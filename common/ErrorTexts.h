@@ -8,9 +8,14 @@
 // file system". The database's fixed reasons ("file is not a database") are
 // put in the table's words too.
 //
+// The buttons of every message box (OK, Yes, No, Cancel) take their words
+// from the shared rows "MessageBox.<button>" of the same component, so that
+// a box reads in the user's language as a whole.
+//
 // A program reads the rows once, when its language database opens, and
-// installs them for every reporter of the process (the libraries it loads
-// included); until then a box shows the reason as it stands.
+// installs them for every reporter and box of the process (the libraries it
+// loads included); until then a box shows the reason as it stands and the
+// toolkit's own button words.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -24,9 +29,10 @@ class ErrorTexts {
 public:
     static constexpr const char* kComponent = "ZOLTDESK.EXE";
     static constexpr const char* kWindow = "ErrorReporter";
+    static constexpr const char* kButtonWindow = "MessageBox";
 
-    // The rows of the window in the language's column (English where that
-    // column is empty); an empty set when the database cannot be read.
+    // The rows of the two windows in the language's column (English where
+    // that column is empty); an empty set when the database cannot be read.
     static ErrorTexts read(db::Database& languageDb, const QString& language);
     // The set the reporters of this process use.
     static void install(const ErrorTexts& texts);
@@ -46,10 +52,13 @@ public:
     };
     static Source parse(const QString& source);
 
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool isEmpty() const { return m_rows.isEmpty() && m_buttons.isEmpty(); }
     // A row of the window by its key; empty when missing.
     QString text(const QString& key) const { return m_rows.value(key); }
     void setText(const QString& key, const QString& text) { m_rows.insert(key, text); }
+    // The words of a message box's button by its key ("cmdOK", "cmdYes",
+    // "cmdNo", "cmdCancel"); empty when missing.
+    QString buttonText(const QString& key) const { return m_buttons.value(key); }
 
     // What failed, in plain words, for the source; empty when no row names
     // its routine.
@@ -68,6 +77,7 @@ public:
 
 private:
     QHash<QString, QString> m_rows;
+    QHash<QString, QString> m_buttons;
 };
 
 } // namespace zd

@@ -1,8 +1,10 @@
 #include "common/MessageBoxes.h"
 
 #include "common/DailyLog.h"
+#include "common/ErrorTexts.h"
 #include "common/WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <mutex>
@@ -22,6 +24,29 @@ QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons)
             return static_cast<QMessageBox::StandardButton>(bit);
     }
     return QMessageBox::NoButton;
+}
+
+// The language rows of the buttons the suite's boxes carry.
+struct ButtonKey {
+    QMessageBox::StandardButton button;
+    const char* key;
+};
+constexpr ButtonKey kButtonKeys[] = {{QMessageBox::Ok, "cmdOK"},
+                                     {QMessageBox::Yes, "cmdYes"},
+                                     {QMessageBox::No, "cmdNo"},
+                                     {QMessageBox::Cancel, "cmdCancel"}};
+
+// The box's buttons in the words of the installed language rows; a button
+// without a row keeps the toolkit's words.
+void translateButtons(QMessageBox& box)
+{
+    const ErrorTexts words = ErrorTexts::installed();
+    for (const ButtonKey& b : kButtonKeys) {
+        QAbstractButton* button = box.button(b.button);
+        const QString text = words.buttonText(QString::fromLatin1(b.key));
+        if (button && !text.isEmpty())
+            button->setText(text);
+    }
 }
 
 void remember(const MessageBoxes::Shown& shown)
@@ -80,6 +105,7 @@ QMessageBox::StandardButton showOrRecord(QWidget* parent, const QString& title, 
         QMessageBox box(icon, title, text, buttons, parent ? parent : WindowPlacement::openerWindow());
         if (defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(defaultButton);
+        translateButtons(box);
         answer = static_cast<QMessageBox::StandardButton>(box.exec());
         if (focus && focus->isVisible() && focus->isEnabled()) {
             focus->activateWindow();

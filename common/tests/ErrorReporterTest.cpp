@@ -4,10 +4,12 @@
 #include "common/FileHelpers.h"
 #include "common/MessageBoxes.h"
 #include "tests/support/LogText.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/PrintQString.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempRoot.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -116,6 +118,52 @@ TEST_F(ErrorReporterTest, EachKindOfFailureReadsInPlainWords)
         EXPECT_EQ(reporter.lastPlainText(), c.text) << c.what;
         EXPECT_EQ(reporter.lastDescription(), c.description) << c.what;
     }
+}
+
+// A box reads in the user's language as a whole: its buttons take the shared
+// rows of the language chosen, wherever the box comes from.
+TEST_F(ErrorReporterTest, TheButtonsOfEveryBoxReadInTheUsersLanguage)
+{
+    struct Case {
+        const char* language;
+        QStringList yesNoCancel;
+        QString ok;
+    };
+    const Case cases[] = {
+        {"English", {"&Yes", "&No", "Cancel"}, "OK"},
+        {"Chinese", {QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)"), QString::fromUtf8("取消")},
+         QString::fromUtf8("确定")},
+    };
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    MessageBoxes::setMode(MessageBoxes::Mode::Interactive);
+    for (const Case& c : cases) {
+        ErrorTexts::installFrom(m_db.language(), QString::fromLatin1(c.language));
+        QStringList question;
+        test::whenModal<QMessageBox>([&](QMessageBox* box) {
+            for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                question << (box->button(b) ? box->button(b)->text() : QStringLiteral("(none)"));
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(MessageBoxes::show(&owner, QStringLiteral("Tool"), QStringLiteral("Save?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     QMessageBox::Question, QMessageBox::Yes),
+                  QMessageBox::No)
+            << c.language;
+        EXPECT_EQ(question, c.yesNoCancel) << c.language;
+
+        // The error reporter's box, too.
+        QString ok;
+        test::whenModal<QMessageBox>([&](QMessageBox* box) {
+            ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->text() : QString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ErrorReporter shown({DailyLog(), "Zoltdesk", true});
+        shown.report(QStringLiteral("MakeDir /r/x"), QStringLiteral("Read-only file system"));
+        EXPECT_EQ(ok, c.ok) << c.language;
+    }
+    MessageBoxes::setMode(MessageBoxes::Mode::LogOnly);
 }
 
 TEST_F(ErrorReporterTest, ACallerMaySayWhatFailedItself)
