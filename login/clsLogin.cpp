@@ -1,5 +1,6 @@
 #include "login/clsLogin.h"
 
+#include "common/ErrorTexts.h"
 #include "common/MessageBoxes.h"
 #include "login/LoginSettings.h"
 #include "login/LoginTexts.h"
@@ -30,6 +31,9 @@ QString clsLogin::Show()
         }
     }
 
+    // The login comes before the program has read its own words; its boxes
+    // read in the user's language all the same.
+    ErrorTexts::installFrom(language, settings.language);
     const LoginTexts texts(language, settings.language);
     frmLogin window(users, texts, settings, m_parent);
     window.exec();
