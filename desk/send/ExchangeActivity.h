@@ -7,9 +7,9 @@
 // It stands between the commands and the real data-exchange object and
 // counts the calls in progress.
 #include "desk/send/ExchangeLink.h"
+#include "desk/send/ExchangeSummary.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 namespace zd::desk {
@@ -21,18 +21,18 @@ public:
 
     bool busy() const { return m_running > 0; }
 
-    void WRFPLU(const QString& scaleList) override;
-    void WRFRZ7700PLU(const QString& scaleList) override;
-    void WRFPLUByDept(const QString& scaleList) override;
-    void WRFRZ7700PLUByDept(const QString& scaleList) override;
-    void WRFALLPLU(const QString& scaleList) override;
-    void WRFRZ7700ALLPLU(const QString& scaleList) override;
-    void DELFPLU(const QString& scaleList) override;
-    void DELRPLU(const QString& scaleList) override;
-    void SyncKVZPLU(const QString& scaleList, bool hideResult) override;
-    void SyncFTPIngred(const QString& scaleList, bool hideResult) override;
-    void SyncFTPSPM(const QString& scaleList, bool hideResult) override;
-    void SyncFTPPLU(const QString& scaleList, bool hideResult) override;
+    ScaleOutcomes WRFPLU(const QString& scaleList) override;
+    ScaleOutcomes WRFRZ7700PLU(const QString& scaleList) override;
+    ScaleOutcomes WRFPLUByDept(const QString& scaleList) override;
+    ScaleOutcomes WRFRZ7700PLUByDept(const QString& scaleList) override;
+    ScaleOutcomes WRFALLPLU(const QString& scaleList) override;
+    ScaleOutcomes WRFRZ7700ALLPLU(const QString& scaleList) override;
+    ScaleOutcomes DELFPLU(const QString& scaleList) override;
+    ScaleOutcomes DELRPLU(const QString& scaleList) override;
+    ScaleOutcomes SyncKVZPLU(const QString& scaleList, bool hideResult) override;
+    ScaleOutcomes SyncFTPIngred(const QString& scaleList, bool hideResult) override;
+    ScaleOutcomes SyncFTPSPM(const QString& scaleList, bool hideResult) override;
+    ScaleOutcomes SyncFTPPLU(const QString& scaleList, bool hideResult) override;
 
     // Marks a command that runs several calls as one span, so that the
     // commands stay disabled between its calls too.
@@ -49,20 +49,19 @@ public:
 
 signals:
     void busyChanged(bool busy);
-    // Once the calls in progress have all ended: how many scales were sent
-    // PLUs, had PLUs deleted, had changed PLUs sent, by these calls.
-    void exchangeEnded(int sentTo, int deletedOn, int synchronised);
+    // Once the calls in progress have all ended, when they served any
+    // scale: what they did on the scales, per kind of work.
+    void exchangeEnded(const zd::desk::ExchangeSummary& summary);
 
 private:
     enum class Operation { Send, Delete, Sync };
     void enter();
     void leave();
-    // Counts the scales of a scale list ("address,port,..." per line).
-    void note(Operation operation, const QString& scaleList);
+    ScaleOutcomes note(Operation operation, const ScaleOutcomes& outcomes);
 
     ExchangeLink& m_link;
     int m_running = 0;
-    QSet<QString> m_scales[3];
+    ScaleTally m_scales[3];
 };
 
 } // namespace zd::desk

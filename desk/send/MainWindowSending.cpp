@@ -74,22 +74,12 @@ MainWindowSending::MainWindowSending(MainWindow& window) : QObject(&window), m_w
     m_sending = new ScaleSending(window.program(), &window, window.kvz(), this);
     connect(m_sending, &ScaleSending::busyChanged, this, &MainWindowSending::busyChanged);
     connect(m_sending, &ScaleSending::refreshPLUListRequested, &window, &MainWindow::RefreshPLUList);
-    // What went to the scales shows in the status bar; the result window
-    // has each scale's outcome.
-    connect(&m_sending->activity(), &ExchangeActivity::exchangeEnded, this,
-            [this](int sentTo, int deletedOn, int synchronised) {
-                const std::pair<int, const char*> parts[] = {{sentTo, "msgStatusSent"},
-                                                             {deletedOn, "msgStatusDeletedOnScales"},
-                                                             {synchronised, "msgStatusSynchronised"}};
-                QStringList said;
-                for (const auto& [scales, key] : parts) {
-                    if (scales > 0 && m_window.program().texts)
-                        said << m_window.program()
-                                    .texts->GetLangString(QStringLiteral("frmMain"), QString::fromLatin1(key))
-                                    .arg(scales);
-                }
-                m_window.showStatus(said.join(QLatin1Char(' ')));
-            });
+    // What the scales took, and what they did not, shows in the status bar;
+    // the result window has each scale's outcome.
+    connect(&m_sending->activity(), &ExchangeActivity::exchangeEnded, this, [this](const ExchangeSummary& summary) {
+        if (m_window.program().texts)
+            m_window.showStatus(summary.statusText(*m_window.program().texts));
+    });
 
     if (SelectionPanel* panel = window.selectionPanel()) {
         m_sending->selection().setModel(panel->model());

@@ -430,13 +430,43 @@ TEST_F(EndToEndFeedbackTest, TheTreeKeepsTheMainGroupTheListShowsTheSavedPluAndT
     QTest::mouseClick(Editor().cmdUploadPLU, Qt::LeftButton);
     EXPECT_EQ(picker.accepted, 1);
     EXPECT_EQ(OnScale(248), Records({Record(2)})) << Shown();
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("PLUs sent to 1 scale(s)"))) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("PLUs sent: 1 scale(s) took them, 0 did not."))) << Status().toStdString();
 
     ASSERT_TRUE(window->pluWorkspace()->OpenPLU(2));
     MessageBoxes::setPresetAnswer(QMessageBox::Yes);
     QTest::mouseClick(Editor().cmdDeletePLU, Qt::LeftButton);
     EXPECT_FALSE(PluNumbers().contains(2));
     EXPECT_EQ(Status(), QStringLiteral("PLUs deleted: 2"));
+}
+
+// A scale that does not answer did not take what was sent, deleted or
+// synchronised, and the status bar says so beside the scale that did.
+TEST_F(EndToEndFeedbackTest, TheStatusBarCountsTheScalesThatTookTheWorkApartFromThoseThatDidNot)
+{
+    const int sect = AddSection(QStringLiteral("Counter"), {1});
+    AddScale(249, sect);
+    AddScale(250, sect);  // nothing listens there
+    StartScales({249});
+    const QString seeResult = QStringLiteral(" The result window shows each scale's outcome.");
+    struct Case {
+        const char* what;
+        int command;
+        QString status;
+    };
+    const Case cases[] = {
+        {"send by department", cmd::SendPLUByDept, QStringLiteral("PLUs sent: 1 scale(s) took them, 1 did not.") + seeResult},
+        {"synchronise", cmd::SyncPLUPCToScale,
+         QStringLiteral("Changed PLUs sent: 1 scale(s) took them, 1 did not.") + seeResult},
+        {"delete every PLU", cmd::DelAllPLUByScale, QStringLiteral("PLUs deleted on 1 scale(s), not on 1.") + seeResult},
+    };
+    PressNode(QStringLiteral("MG1"));
+    for (const Case& c : cases) {
+        MessageBoxes::setPresetAnswer(QMessageBox::Yes);
+        window->showStatus(QString());
+        Run(c.command);
+        EXPECT_EQ(Status().toStdString(), c.status.toStdString()) << c.what << ": " << Shown();
+    }
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
 }
 
 // The steps the README gives a new user, on a root as mkroot makes it: the

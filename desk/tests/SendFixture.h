@@ -8,6 +8,7 @@
 #include "common/ErrorReporter.h"
 #include "common/MessageBoxes.h"
 #include "desk/send/ExchangeLink.h"
+#include "desk/send/KvzExchangeLink.h"
 #include "scaledialogs/ScalePicker.h"
 #include "desk/send/SendQuestions.h"
 #include "desk/send/SendServices.h"
@@ -51,26 +52,43 @@ public:
     std::vector<Call> calls;
     // Runs inside every call, as the event loop would while the driver works.
     std::function<void(const Call&)> during;
+    // What each call did on the scales; unset, every scale of its list took it.
+    std::function<ScaleOutcomes(const Call&)> outcome;
 
-    void WRFPLU(const QString& l) override { record({QStringLiteral("WRFPLU"), l, {}}); }
-    void WRFRZ7700PLU(const QString& l) override { record({QStringLiteral("WRFRZ7700PLU"), l, {}}); }
-    void WRFPLUByDept(const QString& l) override { record({QStringLiteral("WRFPLUByDept"), l, {}}); }
-    void WRFRZ7700PLUByDept(const QString& l) override { record({QStringLiteral("WRFRZ7700PLUByDept"), l, {}}); }
-    void WRFALLPLU(const QString& l) override { record({QStringLiteral("WRFALLPLU"), l, {}}); }
-    void WRFRZ7700ALLPLU(const QString& l) override { record({QStringLiteral("WRFRZ7700ALLPLU"), l, {}}); }
-    void DELFPLU(const QString& l) override { record({QStringLiteral("DELFPLU"), l, {}}); }
-    void DELRPLU(const QString& l) override { record({QStringLiteral("DELRPLU"), l, {}}); }
-    void SyncKVZPLU(const QString& l, bool h) override { record({QStringLiteral("SyncKVZPLU"), l, h}); }
-    void SyncFTPIngred(const QString& l, bool h) override { record({QStringLiteral("SyncFTPIngred"), l, h}); }
-    void SyncFTPSPM(const QString& l, bool h) override { record({QStringLiteral("SyncFTPSPM"), l, h}); }
-    void SyncFTPPLU(const QString& l, bool h) override { record({QStringLiteral("SyncFTPPLU"), l, h}); }
+    ScaleOutcomes WRFPLU(const QString& l) override { return record({QStringLiteral("WRFPLU"), l, {}}); }
+    ScaleOutcomes WRFRZ7700PLU(const QString& l) override { return record({QStringLiteral("WRFRZ7700PLU"), l, {}}); }
+    ScaleOutcomes WRFPLUByDept(const QString& l) override { return record({QStringLiteral("WRFPLUByDept"), l, {}}); }
+    ScaleOutcomes WRFRZ7700PLUByDept(const QString& l) override
+    {
+        return record({QStringLiteral("WRFRZ7700PLUByDept"), l, {}});
+    }
+    ScaleOutcomes WRFALLPLU(const QString& l) override { return record({QStringLiteral("WRFALLPLU"), l, {}}); }
+    ScaleOutcomes WRFRZ7700ALLPLU(const QString& l) override { return record({QStringLiteral("WRFRZ7700ALLPLU"), l, {}}); }
+    ScaleOutcomes DELFPLU(const QString& l) override { return record({QStringLiteral("DELFPLU"), l, {}}); }
+    ScaleOutcomes DELRPLU(const QString& l) override { return record({QStringLiteral("DELRPLU"), l, {}}); }
+    ScaleOutcomes SyncKVZPLU(const QString& l, bool h) override { return record({QStringLiteral("SyncKVZPLU"), l, h}); }
+    ScaleOutcomes SyncFTPIngred(const QString& l, bool h) override
+    {
+        return record({QStringLiteral("SyncFTPIngred"), l, h});
+    }
+    ScaleOutcomes SyncFTPSPM(const QString& l, bool h) override { return record({QStringLiteral("SyncFTPSPM"), l, h}); }
+    ScaleOutcomes SyncFTPPLU(const QString& l, bool h) override { return record({QStringLiteral("SyncFTPPLU"), l, h}); }
+
+    // Every scale of the list took the call's data.
+    static ScaleOutcomes allTook(const QString& list)
+    {
+        ScaleOutcomes outcomes;
+        outcomes.took = KvzExchangeLink::addressesOf(list);
+        return outcomes;
+    }
 
 private:
-    void record(const Call& call)
+    ScaleOutcomes record(const Call& call)
     {
         calls.push_back(call);
         if (during)
             during(call);
+        return outcome ? outcome(call) : allTook(call.list);
     }
 };
 

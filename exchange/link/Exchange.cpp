@@ -67,6 +67,7 @@ bool Exchange::analyse(ScaleTargetTable& table, const QString& scaleList)
 {
     QString error;
     QStringList skipped;
+    table.setExchange(m_context.exchangeId);
     const auto outcome = table.AnalyScaleParameter(m_context.mainDb(), scaleList, &error, &skipped);
     for (const QString& address : skipped)
         m_context.Do_Log(QStringLiteral("Scale list: \"%1\" is not an IPv4 address; the line was passed over.")

@@ -393,6 +393,19 @@ std::vector<ScaleTarget> KVZTCP::LastFTPScaleTargets() const
     return ctx().ftpTargets().rows();
 }
 
+quint64 KVZTCP::ExchangeCount() const
+{
+    return ctx().exchangeId;
+}
+
+std::optional<std::vector<ScaleTarget>> KVZTCP::ScaleTargetsSince(quint64 exchangeCount, bool ftp) const
+{
+    const ScaleTargetTable& table = ftp ? ctx().ftpTargets() : ctx().targets();
+    if (table.exchange() <= exchangeCount)
+        return std::nullopt;
+    return table.rows();
+}
+
 QString KVZTCP::LastDriverCommandLine() const
 {
     return ctx().DriverCommandLine;

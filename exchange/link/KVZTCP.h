@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 #ifndef ZOLTLINK_BACKGROUND
@@ -163,6 +164,14 @@ public:
     // (0 sent, -1 not).
     std::vector<ScaleTarget> LastFTPScaleTargets() const;
     QString LastDriverCommandLine() const;
+    // For C++ callers: the number of exchanges started on this thread so
+    // far, and the scales of the driver's table (or the FTP model's) with
+    // their outcomes when an exchange started after that number read its
+    // scale list into it; nullopt when none did (the call was refused while
+    // another exchange ran, or ended before reading its list), since the
+    // table then still holds an earlier call's scales.
+    quint64 ExchangeCount() const;
+    std::optional<std::vector<ScaleTarget>> ScaleTargetsSince(quint64 exchangeCount, bool ftp) const;
     // The scales of the last report read (RDFSTORET, RDFRTRBUF, RDFSTOCK,
     // RDFRTTRBUF, RDFPLUTran, RDFTracerabilityTran): each read's exit code
     // and the CSV file written for it.

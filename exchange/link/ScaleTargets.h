@@ -121,6 +121,10 @@ public:
 
     void clear();
     bool isEmpty() const { return m_rows.empty(); }
+    // The exchange whose scale list the table holds (0: none yet), so that a
+    // caller tells its own call's scales from an earlier call's.
+    quint64 exchange() const { return m_exchange; }
+    void setExchange(quint64 exchangeId) { m_exchange = exchangeId; }
     int size() const { return static_cast<int>(m_rows.size()); }
     std::vector<ScaleTarget>& rows() { return m_rows; }
     const std::vector<ScaleTarget>& rows() const { return m_rows; }
@@ -142,6 +146,7 @@ private:
     std::vector<ScaleTarget> m_rows;
     std::vector<SectionLink> m_sections;
     QHash<qint64, int> m_sectionIndex;
+    quint64 m_exchange = 0;
 };
 
 } // namespace zd::zoltlink

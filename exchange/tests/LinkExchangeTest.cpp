@@ -3,6 +3,11 @@
 // bring back, and the change marks they clear.
 #include "LinkFixture.h"
 
+#include <QTimer>
+
+#include <map>
+#include <optional>
+
 #include <functional>
 
 namespace linktest {
@@ -119,6 +124,47 @@ TEST_F(ExchangeTest, ChangeMarksStayForPlusThatMissedAScale)
     EXPECT_EQ(PrintStatus(1), 0);
     EXPECT_EQ(PrintStatus(2), 1);
     EXPECT_EQ(PrintStatus(3), 1);
+}
+
+// A caller tells its own call's scales from an earlier call's: a call that
+// read its list gives its scales with their outcomes (none for a list
+// without scales of its kind), a call refused while another exchange runs
+// gives none, though the tables still hold the running call's scales.
+TEST_F(ExchangeTest, TheScalesOfACallAreToldApartFromThoseOfAnEarlierOne)
+{
+    StartScales({42});
+    AddScale(42);
+    AddScale(43); // nothing listens there
+    AddPlu(1, 0, PluRecord(1));
+    const QString list = List({Line(42, {"1"}), Line(43, {"1"})});
+
+    std::optional<std::vector<zd::zoltlink::ScaleTarget>> refused = std::vector<zd::zoltlink::ScaleTarget>{};
+    bool triedInside = false;
+    QTimer::singleShot(0, [&] {
+        triedInside = true;
+        const quint64 inside = link.ExchangeCount();
+        KVZTCP().WRFPLU(list);
+        refused = link.ScaleTargetsSince(inside, false);
+    });
+    const quint64 before = link.ExchangeCount();
+    link.WRFPLU(list);
+
+    ASSERT_TRUE(triedInside);
+    EXPECT_EQ(refused, std::nullopt);
+    const auto sent = link.ScaleTargetsSince(before, false);
+    ASSERT_TRUE(sent.has_value());
+    std::map<std::string, int> outcomes;
+    for (const auto& t : *sent)
+        outcomes[t.SC_IP.toStdString()] = t.ExitCode;
+    EXPECT_EQ(outcomes, (std::map<std::string, int>{{Ip(42).toStdString(), 0}, {Ip(43).toStdString(), -5}}));
+    // The driver's call read nothing into the FTP model's table.
+    EXPECT_EQ(link.ScaleTargetsSince(before, true), std::nullopt);
+
+    const quint64 beforeFtp = link.ExchangeCount();
+    link.WRFRZ7700PLU(list);
+    const auto ftp = link.ScaleTargetsSince(beforeFtp, true);
+    ASSERT_TRUE(ftp.has_value());
+    EXPECT_TRUE(ftp->empty());
 }
 
 // Scales listed with the same PLUs get one file; a PLU of it keeps its mark
