@@ -207,12 +207,48 @@ FrmResult* FrmResult::ShowFor(LinkContext& context, quint64 exchangeId)
     if (fresh)
         context.resultWindow = new FrmResult(context);
     FrmResult* window = context.resultWindow;
+    // A window kept open from an earlier exchange follows the window that
+    // starts this one.
+    if (opener && opener->window() != window)
+        window->belongTo(opener);
     window->restartFor(exchangeId);
     if (fresh)
         WindowPlacement::centreOver(window, opener);
     window->show();
     window->raise();
     return window;
+}
+
+void FrmResult::belongTo(QWidget* owner)
+{
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (window == parentWidget())
+        return;
+    if (QWidget* old = parentWidget())
+        old->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QPoint place = pos();
+    // Qt::Dialog keeps it a window of its own, now stacked above the owner.
+    setParent(window, windowFlags());
+    move(place);
+    if (window)
+        window->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool FrmResult::eventFilter(QObject* watched, QEvent* event)
+{
+    // The owner closes (a dialog that started the exchange): the window
+    // stays, above the window the owner belonged to, instead of going with
+    // it while the user still reads the outcome. An owner minimised still
+    // counts as shown and keeps it.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !parentWidget()->isVisible()) {
+        QWidget* owner = parentWidget();
+        QWidget* next = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+        belongTo(next);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FrmResult::restartFor(quint64 exchangeId)

@@ -8,9 +8,15 @@
 // the exchange has ended; its Stop button, enabled while the exchange's
 // driver runs, stops that run: the scales the driver had not finished show
 // as stopped and keep their rows and marks, and the exchange ends.
+//
+// It is not modal, and it belongs to the window that started its exchange,
+// so that a click on that window never hides it behind: it stays above it,
+// and when that window goes away first it stays above the window that window
+// belonged to.
 #include "exchange/link/ResultRows.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QSet>
 
 class QLabel;
@@ -34,6 +40,8 @@ public:
     static FrmResult* ShowFor(LinkContext& context, quint64 exchangeId);
 
     quint64 ownerExchange() const { return m_owner; }
+    // The window it stays above; none when no window started the exchange.
+    QWidget* ownerWindow() const { return parentWidget(); }
 
     // The rows shown now, for the grids and for tests.
     const ViewTable& driverRows() const;
@@ -51,6 +59,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -59,6 +68,9 @@ private:
     void fitColumns(QTableView* grid);
     static int columnsWidth(const QTableView* grid);
     void restartFor(quint64 exchangeId);
+    // Makes the window a window of the owner's (its top-level window),
+    // keeping its place on the screen and whether it shows.
+    void belongTo(QWidget* owner);
     void reportCountError(const QString& source, const QString& error);
     void updateButtons();
     void setStopEnabled(bool enabled);

@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QWindow>
+#include <QDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -396,6 +398,58 @@ TEST_F(ResultWindowTest, OpensOverItsOpenerWithEveryColumnInSightAndClosesByItsB
     close->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Window(), nullptr);
+}
+
+// The window belongs to the window that started its exchange, so that a
+// click there never hides it behind; it stays a window that does not block
+// its owner; when the dialog that started it closes, it stays above the
+// window the dialog belonged to instead of going with it.
+TEST_F(ResultWindowTest, StaysAboveTheWindowThatStartedItsExchangeWithoutBlockingIt)
+{
+    StartScales({87});
+    AddScale(87);
+    AddPlu(1, 0, PluRecord(1));
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+    };
+    QMainWindow main;
+    main.resize(700, 500);
+    main.show();
+    QDialog dialog(&main);
+    dialog.resize(300, 200);
+    dialog.show();
+    activate(&dialog);
+
+    link.WRFPLU(Line(87, {"1"}));
+    auto* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ownerWindow(), &dialog);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), dialog.windowHandle());
+
+    // The dialog closes while the outcome is still shown.
+    dialog.hide();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->ownerWindow(), &main);
+    EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle());
+
+    // Kept open, it follows the window that starts the next exchange.
+    QMainWindow other;
+    other.resize(400, 300);
+    other.show();
+    activate(&other);
+    link.WRFPLU(Line(87, {"1"}));
+    ASSERT_EQ(Window(), window);
+    EXPECT_EQ(window->ownerWindow(), &other);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ResultWindowTest, ClosingTheWindowEndsNoDriverOfAnotherExchange)
