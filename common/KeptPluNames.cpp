@@ -1,6 +1,7 @@
 #include "common/KeptPluNames.h"
 
 #include "common/DbConnections.h"
+#include "common/PluScope.h"
 #include "common/Schema.h"
 
 #include <algorithm>
@@ -24,15 +25,18 @@ bool plainNumber(const db::Statement& row, int column)
 
 QString KeptPluNames::namesStatement()
 {
-    return QStringLiteral("select rowid,PLU_No,PLU_MG,PLU_Commodity from PLU where PLU_DELETE=0 order by PLU_No");
+    return QStringLiteral("select rowid,PLU_No,PLU_MG,PLU_Commodity from PLU where ") + PluScope::listedCondition()
+        + QStringLiteral(" order by PLU_No");
 }
 
 QString KeptPluNames::changesStatement()
 {
     // The PLU as the names statement would read it, or Nulls where it left
-    // the names; a PLU changed twice comes twice.
+    // the names; a PLU changed twice comes twice. The listed condition names
+    // columns the log lacks, so it holds to p.
     return QStringLiteral("select l.PLU_No,p.rowid,p.PLU_No,p.PLU_MG,p.PLU_Commodity from PLU_NAMELOG l "
-                          "left join PLU p on p.PLU_No=l.PLU_No and p.PLU_DELETE=0 where l.CHANGE_No>?");
+                          "left join PLU p on p.PLU_No=l.PLU_No and ")
+        + PluScope::listedCondition() + QStringLiteral(" where l.CHANGE_No>?");
 }
 
 void KeptPluNames::append(Names& names, const Row& row)

@@ -37,11 +37,6 @@ QString pagingOrder(const QString& order, const QString& table)
 }
 } // namespace
 
-bool PluCondition::isRedo() const
-{
-    return text.compare(QLatin1String("redo"), Qt::CaseInsensitive) == 0;
-}
-
 QString PluPageQuery::Query::statement() const
 {
     if (isEmpty())
@@ -149,28 +144,12 @@ bool PluPageQuery::findNamedIds(const Query& query, const db::Database::ChangeSt
 {
     if (!m_names.update(m_db, stamp))
         return false;
-    const PluNameQuery& name = *query.name;
-    std::vector<qint64> groups;
-    if (name.scope == PluNameQuery::Scope::MainGroup)
-        groups.push_back(name.number);
-    if (name.scope == PluNameQuery::Scope::Department
-        && !m_db.QueryZoltDBRows(QStringLiteral("select MG_no from MG where DP_no=?"), {name.number},
-                                 [&](const db::Statement& row) {
-                                     if (row.columnKind(0) == db::Statement::Kind::Integer)
-                                         groups.push_back(row.columnInt64(0));
-                                 }))
-        return false;
-    const db::TextFinder finder(name.part.toUtf8());
     Ids ids{idStatement(query), query.params, stamp, {}, 0, query.table, query.filter, {}};
-    m_names.find(finder, [&](size_t i) {
-        if (!m_names.hasName(i))
-            return;
-        if (name.scope != PluNameQuery::Scope::Store
-            && (!m_names.hasGroup(i) || std::find(groups.cbegin(), groups.cend(), m_names.group(i)) == groups.cend()))
-            return;
-        ids.rows.push_back(m_names.row(i));
-        ids.numbers.push_back(m_names.number(i));
-    });
+    if (!query.name->findKept(m_db, m_names, [&](size_t i) {
+            ids.rows.push_back(m_names.row(i));
+            ids.numbers.push_back(m_names.number(i));
+        }))
+        return false;
     ids.firstPlu = ids.numbers.empty() ? 0 : ids.numbers.front();
     m_ids = std::move(ids);
     return true;
@@ -278,15 +257,15 @@ qint32 PluPageQuery::page(Kind kind, PluPageModel& grid, int& pageNo, int& pageC
         query.table = table;
         query.fields = fieldList(m_fields, table);
         query.order = order;
-        query.params = condition.params;
-        if (kind == Kind::Plu)
-            query.name = condition.name;
+        query.params = condition.params();
         if (kind == Kind::Plu) {
+            query.name = condition.name();
             query.filter = condition.isEmpty()
-                ? QStringLiteral(" where PLU_DELETE=0 ")
-                : QStringLiteral(" Where (") + condition.text + QStringLiteral(") and PLU_DELETE=0 ");
+                ? QStringLiteral(" where ") + PluScope::listedCondition() + u' '
+                : QStringLiteral(" Where (") + condition.text() + QStringLiteral(") and ") + PluScope::listedCondition()
+                    + u' ';
         } else if (!condition.isEmpty()) {
-            query.filter = QStringLiteral(" Where ") + condition.text;
+            query.filter = QStringLiteral(" Where ") + condition.text();
         }
         if (remember && !table.isEmpty())
             remembered = query;

@@ -9,6 +9,8 @@
 // ids of its whole result read in order and kept likewise, and a page's rows
 // are fetched by their ids. PLUs marked deleted never appear in the main list.
 #include "common/KeptPluNames.h"
+#include "common/PluCondition.h"
+#include "common/PluNameQuery.h"
 #include "common/PluPageModel.h"
 #include "platform/db.h"
 
@@ -23,32 +25,6 @@ namespace zd {
 
 class DbConnections;
 class PluFieldTable;
-
-// An SQL condition without "where" whose values are bound to its "?"
-// placeholders, in order. The word redo (in any case) stands for the
-// remembered query.
-//
-// A name query (the typed part in the names of the PLUs not marked deleted,
-// in the store, a department or a main group) also carries name: the same
-// list as text and as fields, so that a list in PLU number order is found
-// among names kept in memory instead of a pass over every row.
-struct PluNameQuery {
-    enum class Scope { Store, Department, MainGroup };
-    QString part;
-    Scope scope = Scope::Store;
-    qint64 number = 0; // of the department or main group
-    bool operator==(const PluNameQuery&) const = default;
-};
-
-struct PluCondition {
-    QString text;
-    QVariantList params;
-    std::optional<PluNameQuery> name = std::nullopt;
-
-    static PluCondition redo() { return {QStringLiteral("redo"), {}}; }
-    bool isRedo() const;
-    bool isEmpty() const { return text.isEmpty(); }
-};
 
 class PluPageQuery {
 public:

@@ -97,8 +97,8 @@ TEST_F(PluPageQueryTest, PagesInNumberOrderAreTheWholeListWhicheverWayTheyAreRea
     }
     const auto whole = [&](const PluCondition& c) {
         QList<qint64> out;
-        const QString where = c.isEmpty() ? QString() : "(" + c.text + ") and ";
-        auto rs = m_db.main().query("select PLU_No from PLU where " + where + "PLU_DELETE=0 order by PLU_No", c.params);
+        const QString where = c.isEmpty() ? QString() : "(" + c.text() + ") and ";
+        auto rs = m_db.main().query("select PLU_No from PLU where " + where + "PLU_DELETE=0 order by PLU_No", c.params());
         for (const auto& row : rs->rows())
             out << row.value(0).toLongLong();
         return out;
@@ -234,7 +234,7 @@ TEST_F(PluPageQueryTest, RedoRepeatsTheRememberedQueryOnTheClampedPage)
         EXPECT_EQ(page, 2) << word;
         EXPECT_EQ(count, 2) << word;
         EXPECT_EQ(m_grid.pluNoAt(0), 51) << word;
-        EXPECT_EQ(redo.text, QString(word)) << "the caller's condition stays";
+        EXPECT_EQ(redo.text(), QString(word)) << "the caller's condition stays";
     }
 
     // A query that is not remembered leaves the remembered one in place.
@@ -254,7 +254,7 @@ TEST_F(PluPageQueryTest, RedoBeforeAnyQueryClearsTheConditionAndListsEverything)
     int page = 1;
     int count = 0;
     m_query.GetPLUPage(m_grid, page, count, redo, false, false);
-    EXPECT_TRUE(redo.text.isEmpty());
+    EXPECT_TRUE(redo.text().isEmpty());
     EXPECT_EQ(shownNumbers(), QList<qint64>({1, 3}));
     EXPECT_TRUE(m_query.rememberedPluStatement().isEmpty()) << "remember flag not set";
 
@@ -492,6 +492,52 @@ TEST_F(PluPageQueryTest, ANotedChangeOfOnePluKeepsTheListTrue)
     }
 }
 
+// A condition within a scope lists only the scope's PLUs: one that holds an
+// "or" stays whole, and a name query in the store takes the scope in, so that
+// it is still answered from the kept names.
+TEST_F(PluPageQueryTest, AConditionWithinAScopeListsOnlyTheScopesPlus)
+{
+    addPlus(1, 20);
+    addPlus(100, 20, 2);
+    ASSERT_TRUE(m_db.main().exec("insert into MG (MG_No, DP_No, MG_Name) values (1,1,'A'),(2,2,'B')"));
+    const auto numbers = [](std::initializer_list<std::pair<qint64, qint64>> runs) {
+        QList<qint64> out;
+        for (const auto& [first, last] : runs) {
+            for (qint64 n = first; n <= last; ++n)
+                out << n;
+        }
+        return out;
+    };
+    using Kind = PluScope::Kind;
+    const PluCondition either{QStringLiteral("PLU_No=? or PLU_No=?"), {5, 105}};
+    const PluCondition name = PluCondition::names({QStringLiteral("Item 1")});
+    struct Case {
+        const char* what;
+        PluCondition condition;
+        PluScope scope;
+        QList<qint64> listed;
+        bool fromKeptNames;
+    };
+    const Case cases[] = {
+        {"an \"or\" in a main group", either, {Kind::MainGroup, 2}, {105}, false},
+        {"an \"or\" in a department", either, {Kind::Department, 1}, {5}, false},
+        {"an \"or\" in the store", either, {}, {5, 105}, false},
+        {"a name in a main group", name, {Kind::MainGroup, 2}, numbers({{100, 119}}), true},
+        {"a name in a department", name, {Kind::Department, 1}, numbers({{1, 1}, {10, 19}}), true},
+        {"a name in the store", name, {}, numbers({{1, 1}, {10, 19}, {100, 119}}), true},
+        {"a name in a main group, then in a department",
+         PluCondition::names({QStringLiteral("Item 1"), {Kind::MainGroup, 2}}), {Kind::Department, 1}, {}, false},
+    };
+    for (const Case& c : cases) {
+        const PluCondition scoped = c.condition.within(c.scope);
+        EXPECT_EQ(scoped.name().has_value(), c.fromKeptNames) << c.what;
+        int page = 1;
+        int count = 0;
+        list(scoped, page, count);
+        EXPECT_EQ(shownNumbers(), c.listed) << c.what;
+    }
+}
+
 // A name query in PLU number order is answered from the names kept in
 // memory; its pages must be those the same condition gives through SQL, in
 // every scope, and follow a change made meanwhile by any connection.
@@ -517,17 +563,9 @@ TEST_F(PluPageQueryTest, ANameQueryFromTheKeptNamesListsWhatItsConditionSelects)
     for (const auto& e : edits)
         ASSERT_TRUE(m_db.main().exec(QString::fromLatin1(e.sql), e.params)) << e.sql;
 
-    using Scope = PluNameQuery::Scope;
+    using Scope = PluScope::Kind;
     const auto condition = [](const QString& part, Scope scope, qint64 number) {
-        PluCondition c{QStringLiteral("contains_text(PLU_Commodity,?)"), {part}, PluNameQuery{part, scope, number}};
-        if (scope == Scope::Department) {
-            c.text += QStringLiteral(" and PLU_MG in ( select MG_no from MG where DP_no=? )");
-            c.params << number;
-        } else if (scope == Scope::MainGroup) {
-            c.text += QStringLiteral(" and PLU_MG=?");
-            c.params << number;
-        }
-        return c;
+        return PluCondition::names({part, {scope, number}});
     };
     // Every page of the list, and the list's number of pages.
     const auto whole = [&](PluCondition c) {
@@ -554,8 +592,8 @@ TEST_F(PluPageQueryTest, ANameQueryFromTheKeptNamesListsWhatItsConditionSelects)
     };
     for (const Case& c : cases) {
         const PluCondition named = condition(QString::fromUtf8(c.part), c.scope, c.number);
-        PluCondition bySql = named;
-        bySql.name.reset();
+        // The same condition without the name query, which SQL answers.
+        const PluCondition bySql(named.text(), named.params());
         const auto expected = whole(bySql);
         const auto found = whole(named);
         EXPECT_EQ(found.first, expected.first) << c.part << " scope " << static_cast<int>(c.scope);

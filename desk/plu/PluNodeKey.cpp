@@ -46,4 +46,19 @@ int PluNodeKey::number(const QString& key)
     return static_cast<int>(TextNumbers::roundHalfEven(TextNumbers::leadingNumber(key.mid(prefix))));
 }
 
+std::optional<PluScope> PluNodeKey::scope(const QString& key)
+{
+    switch (kind(key)) {
+    case Kind::Store:
+        return PluScope{};
+    case Kind::Dept:
+        return PluScope{PluScope::Kind::Department, number(key)};
+    case Kind::MainGroup:
+        return PluScope{PluScope::Kind::MainGroup, number(key)};
+    case Kind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace zd::desk

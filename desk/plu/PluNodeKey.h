@@ -2,7 +2,11 @@
 // What a store tree node stands for, told by its key alone: "Root" the
 // store, "Dept<n>" a department, "MG<n>" a main group, compared without
 // regard to case.
+#include "common/PluScope.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace zd::desk {
 
@@ -16,6 +20,8 @@ public:
     static Kind kind(const QString& key);
     // The number after the prefix ("Dept12" gives 12); 0 when none.
     static int number(const QString& key);
+    // The PLUs the node lists; nullopt for a key of no node.
+    static std::optional<PluScope> scope(const QString& key);
 };
 
 } // namespace zd::desk

@@ -337,7 +337,7 @@ void PluWorkspace::Impl::runQuery(Query which)
         const QString typed = txtQueryByPLUName->text().trimmed();
         if (typed.isEmpty())
             return;
-        condition = {QStringLiteral("contains_text(PLU_Commodity,?)"), {typed}, PluNameQuery{typed}};
+        condition = PluCondition::names({typed});
         break;
     }
     }
@@ -345,22 +345,8 @@ void PluWorkspace::Impl::runQuery(Query which)
     if (!editor->ConfirmLeave())
         return;
     clampPage();
-    switch (PluNodeKey::kind(nodeKey)) {
-    case PluNodeKey::Kind::Dept:
-        condition.text += QStringLiteral(" and PLU_MG in ( select MG_no from MG where DP_no=? )");
-        condition.params << PluNodeKey::number(nodeKey);
-        if (condition.name)
-            *condition.name = {condition.name->part, PluNameQuery::Scope::Department, PluNodeKey::number(nodeKey)};
-        break;
-    case PluNodeKey::Kind::MainGroup:
-        condition.text += QStringLiteral(" and PLU_MG=?");
-        condition.params << PluNodeKey::number(nodeKey);
-        if (condition.name)
-            *condition.name = {condition.name->part, PluNameQuery::Scope::MainGroup, PluNodeKey::number(nodeKey)};
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<PluScope> scope = PluNodeKey::scope(nodeKey))
+        condition = condition.within(*scope);
     const qint32 first = listPage(condition, true);
     PluEditorState& state = editor->state();
     state.openedPluNo = first;
@@ -494,24 +480,15 @@ void PluWorkspace::ListNodePLUs(const QString& nodeKey)
     if (!d->program)
         return;
     d->clampPage();
-    PluCondition condition;
-    const int number = PluNodeKey::number(nodeKey);
-    switch (PluNodeKey::kind(nodeKey)) {
-    case PluNodeKey::Kind::Store:
-        break;
-    case PluNodeKey::Kind::Dept:
-        condition = {QStringLiteral("PLU_MG in ( select MG_no from MG where DP_no=? )"), {number}};
-        break;
-    case PluNodeKey::Kind::MainGroup:
-        condition = {QStringLiteral("PLU_MG=?"), {number}};
-        d->editor->state().currentMainGroup = number;
-        break;
-    case PluNodeKey::Kind::None:
+    const std::optional<PluScope> scope = PluNodeKey::scope(nodeKey);
+    if (!scope) {
         d->showPageControls();
         return;
     }
+    if (scope->kind == PluScope::Kind::MainGroup)
+        d->editor->state().currentMainGroup = static_cast<int>(scope->number);
     d->nodeKey = nodeKey;
-    d->listPage(condition, false);
+    d->listPage(PluCondition().within(*scope), false);
     d->showPageControls();
 }
 

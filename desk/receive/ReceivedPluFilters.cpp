@@ -39,17 +39,16 @@ PluCondition ReceivedPluFilters::Condition(const QString& scaleItem, const QStri
     const qint64 mainGroup = static_cast<qint16>(
         TextNumbers::roundHalfEven(TextNumbers::leadingNumber(mainGroupItem.section(u':', 0, 0))));
     QStringList parts;
-    PluCondition condition;
+    QVariantList params;
     if (scale != u"-1" && !scale.isEmpty()) {
         parts << QStringLiteral("SC_IP = ?");
-        condition.params << scale;
+        params << scale;
     }
     if (mainGroup != -1) {
         parts << QStringLiteral("PLU_MG = ?");
-        condition.params << mainGroup;
+        params << mainGroup;
     }
-    condition.text = parts.join(QStringLiteral(" AND "));
-    return condition;
+    return PluCondition(parts.join(QStringLiteral(" AND ")), params);
 }
 
 } // namespace zd::desk

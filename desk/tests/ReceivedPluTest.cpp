@@ -83,10 +83,10 @@ TEST_F(ReceivedPlus, FiltersOfferWhatWasReceivedAndMakeTheCondition)
 
     const PluCondition both = ReceivedPluFilters::Condition(QStringLiteral("192.168.0.12: Counter"),
                                                             QStringLiteral("20: Bread"));
-    EXPECT_EQ(both.text, QStringLiteral("SC_IP = ? AND PLU_MG = ?"));
-    EXPECT_EQ(both.params, (QVariantList{QStringLiteral("192.168.0.12"), qint64(20)}));
+    EXPECT_EQ(both.text(), QStringLiteral("SC_IP = ? AND PLU_MG = ?"));
+    EXPECT_EQ(both.params(), (QVariantList{QStringLiteral("192.168.0.12"), qint64(20)}));
     EXPECT_TRUE(ReceivedPluFilters::Condition(QStringLiteral("-1:ALL Scale"), QStringLiteral("-1:ALL MG")).isEmpty());
-    EXPECT_EQ(ReceivedPluFilters::Condition(QStringLiteral("-1:ALL Scale"), QStringLiteral("10: Cheese")).text,
+    EXPECT_EQ(ReceivedPluFilters::Condition(QStringLiteral("-1:ALL Scale"), QStringLiteral("10: Cheese")).text(),
               QStringLiteral("PLU_MG = ?"));
 }
 
