@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <unistd.h>
 
@@ -28,6 +29,40 @@ bool allDigits(QStringView text)
 
 // The tables every main database of the suite has had.
 const char* const kCoreTables[] = {"STORE", "DEPT", "MG", "PLU", "SCALE"};
+
+// Removes a copy in the making and its logs.
+void removeCopy(const QString& temp)
+{
+    for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")})
+        QFile::remove(f);
+}
+
+// Copies the database into the new file temp as one file, whole once
+// closed, since a restore reads it and the programs open it without a log
+// beside it. refuse, when given, may refuse what was copied before it is
+// closed; a copy that failed names fromName, when given, after its reason.
+// The reason the copy cannot serve, or the empty text.
+QString copyWhole(db::Database& from, const QString& temp, const std::function<QString(db::Database&)>& refuse,
+                  const QString& fromName)
+{
+    QString problem;
+    {
+        db::Database copy;
+        if (!copy.open(temp, true))
+            problem = copy.lastError();
+        else if (!copy.copyFrom(from))
+            problem = copy.lastError() + (fromName.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(fromName));
+        else if (refuse)
+            problem = refuse(copy);
+        if (problem.isEmpty() && !copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+            problem = copy.lastError();
+    }
+    // Closing the copy folded its log into the file; a log left beside it
+    // would mean the file is not whole.
+    if (problem.isEmpty() && (QFileInfo::exists(temp + QStringLiteral("-wal")) || QFileInfo(temp).size() == 0))
+        problem = QStringLiteral("the copy %1 was not completed").arg(temp);
+    return problem;
+}
 
 } // namespace
 
@@ -153,8 +188,7 @@ bool BackupStore::BackupDB(const QDate& today)
     const QString target = paths::join(folder, QString::fromLatin1(kDatabaseName));
     const QString temp = temporaryCopyFor(target);
     const auto fail = [&](const QString& why) {
-        for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")})
-            QFile::remove(f);
+        removeCopy(temp);
         // A day's folder made for nothing would be listed as a backup.
         QDir().rmdir(folder);
         m_reporter.report(source, why);
@@ -164,27 +198,20 @@ bool BackupStore::BackupDB(const QDate& today)
     QString problem;
     {
         db::Database live;
-        db::Database copy;
-        QString why;
         // An existing file only: a missing database is nothing to back up.
         if (!live.open(m_live, false))
             problem = live.lastError();
-        else if (!copy.open(temp, true))
-            problem = copy.lastError();
-        else if (!copy.copyFrom(live))
-            problem = copy.lastError() + QStringLiteral(" (%1)").arg(m_live);
-        else if (!IsSuiteDatabase(copy, &why))
-            problem = why + QStringLiteral(" (%1)").arg(m_live);
-        // A backup is one file, which a restore reads without a log beside it.
-        else if (!copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
-            problem = copy.lastError();
+        else
+            problem = copyWhole(
+                live, temp,
+                [this](db::Database& copy) {
+                    QString why;
+                    return IsSuiteDatabase(copy, &why) ? QString() : why + QStringLiteral(" (%1)").arg(m_live);
+                },
+                m_live);
     }
     if (!problem.isEmpty())
         return fail(problem);
-    // Closing the copy folded its log into the file; a log left beside it
-    // would mean the file is not whole.
-    if (QFileInfo::exists(temp + QStringLiteral("-wal")) || QFileInfo(temp).size() == 0)
-        return fail(QStringLiteral("the copy %1 was not completed").arg(temp));
     // A log of an earlier copy of the day must not be read with the new one.
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
@@ -259,25 +286,13 @@ bool BackupStore::makeLiveFrom(db::Database& backup, const QString& source)
         return false;
     const QString temp = temporaryCopyFor(m_live);
     const auto fail = [&](const QString& why) {
-        for (const QString& f : {temp, temp + QStringLiteral("-wal"), temp + QStringLiteral("-shm")})
-            QFile::remove(f);
+        removeCopy(temp);
         m_reporter.report(source, QStringLiteral("%1 was missing and could not be made from the backup: %2")
                                       .arg(m_live, why));
         return false;
     };
-    QString problem;
-    {
-        db::Database made;
-        if (!made.open(temp, true) || !made.copyFrom(backup))
-            problem = made.lastError();
-        // One file, whole once closed, with no log to go astray on the way.
-        else if (!made.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
-            problem = made.lastError();
-    }
-    if (!problem.isEmpty())
+    if (const QString problem = copyWhole(backup, temp, {}, {}); !problem.isEmpty())
         return fail(problem);
-    if (QFileInfo::exists(temp + QStringLiteral("-wal")) || QFileInfo(temp).size() == 0)
-        return fail(QStringLiteral("the copy %1 was not completed").arg(temp));
     // A log left by the file that went would be read into the new one.
     for (const QString& log : {m_live + QStringLiteral("-wal"), m_live + QStringLiteral("-shm"),
                                m_live + QStringLiteral("-journal")}) {
