@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace zd {
 
@@ -20,6 +21,15 @@ bool plainNumber(const db::Statement& row, int column)
         return false;
     const qint64 n = row.columnInt64(column);
     return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+}
+
+// The schema's version, which a VACUUM raises as any change of a table does;
+// nullopt when it cannot be read.
+std::optional<qint64> schemaVersion(db::Database& main)
+{
+    bool ok = false;
+    const qint64 version = main.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(&ok);
+    return ok ? std::optional<qint64>(version) : std::nullopt;
 }
 } // namespace
 
@@ -85,9 +95,7 @@ KeptPluNames::Merge KeptPluNames::mergeChanges(DbConnections& db)
     db::Database& main = db.main();
     // The log and the rows it names are read as one state of the file.
     db::ReadTransaction state(main);
-    bool ok = false;
-    const qint64 version = main.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(&ok);
-    if (!ok || version != m_schemaVersion)
+    if (schemaVersion(main) != m_schemaVersion)
         return Merge::CannotTell;
     // The log is numbered without gaps and loses its oldest changes first:
     // it holds every change after the last one seen while it still starts
@@ -201,12 +209,11 @@ bool KeptPluNames::readWhole(DbConnections& db, bool keep)
     ++m_wholeReads;
     db::Database& main = db.main();
     db::ReadTransaction state(main);
-    bool ok = false;
-    const qint64 version = main.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(&ok);
+    const std::optional<qint64> version = schemaVersion(main);
     // The log serves only while all its triggers are there to fill it.
     const schema::Table* log = schema::findTable(kLog);
     qint64 logged = -1;
-    if (ok && keep && log) {
+    if (version && keep && log) {
         QVariantList names;
         QStringList marks;
         for (const schema::Table::Trigger& t : log->triggers) {
@@ -249,7 +256,7 @@ bool KeptPluNames::readWhole(DbConnections& db, bool keep)
     m_names = std::move(names);
     if (ordered) {
         m_logged = logged;
-        m_schemaVersion = version;
+        m_schemaVersion = version.value_or(-1);
     }
     return true;
 }
