@@ -105,6 +105,20 @@ protected:
         AddScale(n, AddSection(QStringLiteral("Counter"), {1}));
         StartScales({n});
     }
+    // A section serving department 1 with simulated scale n in it, running
+    // and slow to answer, so that an exchange with it lasts a while, and
+    // PLUs 5 and 6 with their records built.
+    void StartSlowScaleWithTwoPlus(int n)
+    {
+        AddScale(n, AddSection(QStringLiteral("Fresh counter"), {1}));
+        StartScales({n});
+        scalesim::Misbehaviour slow;
+        slow.answerDelay = std::chrono::milliseconds(150);
+        sim.setMisbehaviour(n, slow);
+        AddPlu(5, 1, 0.99);
+        AddPlu(6, 1, 1.99);
+        BuildRecords();
+    }
     // The PLU's number, name and price typed into the editor, as the README
     // has it; Save is left to the caller.
     void TypeNewPlu(int pluNo, const QString& name, const QString& price)
@@ -264,16 +278,7 @@ TEST_F(EndToEndMainWindowTest, TheSelectionPanelSendsAndDeletesItsPlus)
 
 TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAreDisabled)
 {
-    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
-    AddScale(215, sect);
-    StartScales({215});
-    // A slow scale, so that the exchange lasts a while.
-    scalesim::Misbehaviour slow;
-    slow.answerDelay = std::chrono::milliseconds(150);
-    sim.setMisbehaviour(215, slow);
-    AddPlu(5, 1, 0.99);
-    AddPlu(6, 1, 1.99);
-    BuildRecords();
+    StartSlowScaleWithTwoPlus(215);
     sending->sending().AddPlus({5, 6});
 
     const int commands[] = {cmd::SendPLUByDept, cmd::SendPLUByScale, cmd::DelAllPLUByScale, cmd::SyncPLUPCToScale};
@@ -317,15 +322,7 @@ TEST_F(EndToEndMainWindowTest, WhileAnExchangeRunsTheCommandsThatStartAnotherAre
 // from the closed databases.
 TEST_F(EndToEndMainWindowTest, ClosingDuringAnExchangeAsksAndEndsOnlyOnceTheExchangeHasEnded)
 {
-    const int sect = AddSection(QStringLiteral("Fresh counter"), {1});
-    AddScale(218, sect);
-    StartScales({218});
-    scalesim::Misbehaviour slow;
-    slow.answerDelay = std::chrono::milliseconds(150);
-    sim.setMisbehaviour(218, slow);
-    AddPlu(5, 1, 0.99);
-    AddPlu(6, 1, 1.99);
-    BuildRecords();
+    StartSlowScaleWithTwoPlus(218);
     const QString question = QStringLiteral(
         "The program is exchanging data with the scales right now; it ends once this exchange has ended. End the "
         "program?");

@@ -3,6 +3,7 @@
 // marked rows applied, exported, printed and closed; and the main window's
 // two PLU file imports (630, 633).
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
@@ -350,11 +351,8 @@ TEST_F(ReceivedWindow, PrintAndExit)
 TEST_F(ReceivedWindow, TheMainWindowsFileImports)
 {
     const QString csv = m_root.file(QStringLiteral("plus.csv"));
-    QFile out(csv);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("PLU_No,PLU_MG,PLU_UPrice,PLU_LBFormat1,PLU_BarFormat,PLU_EANData\r\n"
-              "7,10,7.5,1,1,'21000000000001'\r\n");
-    out.close();
+    ASSERT_TRUE(test::writeFile(csv, "PLU_No,PLU_MG,PLU_UPrice,PLU_LBFormat1,PLU_BarFormat,PLU_EANData\r\n"
+                                     "7,10,7.5,1,1,'21000000000001'\r\n"));
     QStringList filters;
     receiving->openFileName = [&](const QString& filter) {
         filters << filter;
@@ -392,13 +390,10 @@ TEST_F(ReceivedWindow, TheMainWindowsFileImports)
 TEST_F(ReceivedWindow, TheCsvImportListsTheLinesItRefuses)
 {
     const QString csv = m_root.file(QStringLiteral("hostile.csv"));
-    QFile out(csv);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("PLU_No,PLU_MG,PLU_UPrice,PLU_LBFormat1,PLU_BarFormat,PLU_EANData,PLU_Commodity\r\n"
-              "7,10,7.5,1,1,'21000000000001','Good'\r\n"
-              "8,10,1,1,1,'21000000000001','" + QByteArray(1000, 'x') + "'\r\n"
-              "9,10,1,1,1,'21000000000001','" + QByteArray(70000, 'y') + "'\r\n");
-    out.close();
+    ASSERT_TRUE(test::writeFile(csv, "PLU_No,PLU_MG,PLU_UPrice,PLU_LBFormat1,PLU_BarFormat,PLU_EANData,PLU_Commodity\r\n"
+                                     "7,10,7.5,1,1,'21000000000001','Good'\r\n"
+                                     "8,10,1,1,1,'21000000000001','" + QByteArray(1000, 'x') + "'\r\n"
+                                     "9,10,1,1,1,'21000000000001','" + QByteArray(70000, 'y') + "'\r\n"));
     receiving->openFileName = [&](const QString&) { return csv; };
     auto plus = [this] {
         return mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM (SELECT PLU_No FROM PLU ORDER BY PLU_No)"))
@@ -438,10 +433,7 @@ TEST_F(ReceivedWindow, TheCsvImportListsTheLinesItRefuses)
 TEST_F(ReceivedWindow, ACsvWithoutPricesStoresNoPluWithoutOne)
 {
     const QString csv = m_root.file(QStringLiteral("names.csv"));
-    QFile out(csv);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("PLU_No,PLU_MG,PLU_Commodity\r\n5,1,'Fish'\r\n");
-    out.close();
+    ASSERT_TRUE(test::writeFile(csv, "PLU_No,PLU_MG,PLU_Commodity\r\n5,1,'Fish'\r\n"));
     receiving->openFileName = [&](const QString&) { return csv; };
     const QString before = mainDb().scalar(QStringLiteral("SELECT group_concat(PLU_No) FROM PLU")).toString();
     for (int type : {0, 2}) {

@@ -364,13 +364,16 @@ TEST_F(MainWindowTest, ImportAllMakesADocumentPerFormatAndFillsTheLastWithTexts)
 
     // A format file that breaks off in a record says so; the formats before
     // it stay, and the broken one gives its format number without fields.
-    const QString broken = QStringLiteral("0000000500FF") + QString(20, u'0');
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((records.left(records.indexOf(u'\r')) + broken).toLatin1());
-    f.close();
-    dialogs->answers = {formats};
-    MessageBoxes::clearHistory();
-    main().ExecuteCommand(kFileImportFormat);
+    // A format file of the first record and what follows it, imported.
+    const auto importAfterTheFirst = [&](const QString& rest) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((records.left(records.indexOf(u'\r')) + rest).toLatin1());
+        f.close();
+        dialogs->answers = {formats};
+        MessageBoxes::clearHistory();
+        main().ExecuteCommand(kFileImportFormat);
+    };
+    importAfterTheFirst(QStringLiteral("0000000500FF") + QString(20, u'0'));
     ASSERT_EQ(main().documents().size(), 4);
     const LabelDocument& cut = main().documents().back()->document();
     EXPECT_EQ(cut.FormatNo(), 5);
@@ -384,12 +387,7 @@ TEST_F(MainWindowTest, ImportAllMakesADocumentPerFormatAndFillsTheLastWithTexts)
                              "has 32; only the format number was read.")
                   .arg(formats));
     // What is too short for a record is named by its characters.
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((records.left(records.indexOf(u'\r')) + QStringLiteral("0000000500FF")).toLatin1());
-    f.close();
-    dialogs->answers = {formats};
-    MessageBoxes::clearHistory();
-    main().ExecuteCommand(kFileImportFormat);
+    importAfterTheFirst(QStringLiteral("0000000500FF"));
     EXPECT_EQ(main().documents().size(), 5);
     ASSERT_EQ(MessageBoxes::history().size(), 1);
     EXPECT_EQ(MessageBoxes::history().back().text,
