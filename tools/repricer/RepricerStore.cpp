@@ -39,6 +39,9 @@ bool RepricerStore::fail(const QString& why)
 
 RepricerStore::SaveResult RepricerStore::SaveToDatabase(const PriceEditorState::SaveValues& v)
 {
+    // One save, one box: what the record build says on the way and that
+    // nothing was saved are lines of the same box.
+    ErrorReporter::OneBox failures;
     db::Database& main = m_db.main();
     db::Transaction tx(main);
     if (!tx.isActive()) {

@@ -260,6 +260,25 @@ TEST_F(WindowTest, AnUnknownPluClearsTheEditorAndSavesNothing)
     EXPECT_NE(Shown().find("There is no PLU with this number."), std::string::npos) << Shown();
 }
 
+// A save whose scale lines cannot be built fails once, and the user sees it
+// once: one box saying what could not be built and that nothing was saved.
+TEST_F(WindowTest, ASaveWhoseScaleLinesCannotBeBuiltShowsOneBoxAndSavesNothing)
+{
+    // A name the scales' code page cannot write.
+    AddPlu(1001, 1, QString::fromUtf8("\u82f9\u679c"));
+    auto w = Open();
+    Query(*w, 1001);
+    Type(w->txtPrice, QStringLiteral("9.99"));
+    zd::MessageBoxes::clearHistory();
+    w->Update();
+    const auto shown = zd::MessageBoxes::history();
+    ASSERT_EQ(shown.size(), 1) << Shown();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("could not be built"))) << Shown();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("nothing was saved"))) << Shown();
+    EXPECT_DOUBLE_EQ(Column(1001, "PLU_UPrice").toDouble(), 1.5);
+    EXPECT_TRUE(Marked().isEmpty());
+}
+
 TEST_F(WindowTest, CancelSavesTheEditorAndTakesTheMarkOffWhenTheUserSaysYes)
 {
     AddPlu(1001, 1, QString(), 3);
