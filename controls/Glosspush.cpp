@@ -3,8 +3,10 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 QString Glosspush::defaultCaption()
 {
@@ -18,9 +20,9 @@ Glosspush::Glosspush(QWidget* parent)
 
 Glosspush::Glosspush(const QString& caption, QWidget* parent)
     : QWidget(parent)
-    , m_caption(caption)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setCaption(caption);
     // Hover follows every move of the pointer, not only moves with a button held.
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
@@ -29,11 +31,44 @@ Glosspush::Glosspush(const QString& caption, QWidget* parent)
 
 void Glosspush::setCaption(const QString& caption)
 {
-    if (caption == m_caption)
+    if (caption == m_caption && (m_shortcut != 0 || QKeySequence::mnemonic(caption).isEmpty()))
         return;
     m_caption = caption;
+    if (m_shortcut != 0)
+        releaseShortcut(m_shortcut);
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    m_shortcut = key.isEmpty() ? 0 : grabShortcut(key);
     updateGeometry();
     update();
+}
+
+QString Glosspush::shownCaption() const
+{
+    QString shown;
+    shown.reserve(m_caption.size());
+    for (qsizetype i = 0; i < m_caption.size(); ++i) {
+        if (m_caption.at(i) == u'&' && i + 1 < m_caption.size())
+            ++i;
+        shown += m_caption.at(i);
+    }
+    return shown;
+}
+
+bool Glosspush::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->shortcutId() == m_shortcut && m_shortcut != 0) {
+            setFocus(Qt::ShortcutFocusReason);
+            // Two buttons of one window with the same key: the key moves
+            // the focus between them and clicks neither, as standard
+            // buttons do.
+            if (!shortcut->isAmbiguous())
+                emit clicked();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 QColor Glosspush::backColor() const
@@ -55,13 +90,13 @@ void Glosspush::resetBackColor()
 QSize Glosspush::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {std::max(75, metrics.horizontalAdvance(m_caption) + 16), std::max(23, metrics.height() + 10)};
+    return {std::max(75, metrics.horizontalAdvance(shownCaption()) + 16), std::max(23, metrics.height() + 10)};
 }
 
 QSize Glosspush::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_caption) + 10, metrics.height() + 10};
+    return {metrics.horizontalAdvance(shownCaption()) + 10, metrics.height() + 10};
 }
 
 void Glosspush::paintEvent(QPaintEvent*)
@@ -73,11 +108,15 @@ void Glosspush::paintEvent(QPaintEvent*)
 
     if (!m_caption.isEmpty()) {
         const QFontMetrics metrics(font());
-        const QPoint origin = m_state.captionOrigin(size(), {metrics.horizontalAdvance(m_caption), metrics.height()});
+        const QSize caption(metrics.horizontalAdvance(shownCaption()), metrics.height());
+        const QPoint origin = m_state.captionOrigin(size(), caption);
         painter.setFont(font());
         painter.setPen(GlosspushState::captionColor(isEnabled()));
-        // The caption is drawn as it stands: an "&" is a character, not a mnemonic.
-        painter.drawText(origin.x(), origin.y() + metrics.ascent(), m_caption);
+        // The text at the origin the face's rules give, its Alt key's letter
+        // underlined.
+        painter.drawText(QRect(origin, caption),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::TextDontClip,
+                         m_caption);
     }
 
     // The edge as a framed 3D rectangle: the top and left lines stop one pixel

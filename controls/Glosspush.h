@@ -13,6 +13,10 @@
 // carry the button bits (1 left, 2 right, 4 middle; for mouseMove the buttons
 // held), the shift bits (1 Shift, 2 Ctrl, 4 Alt) and the point in pixels of
 // the button's own coordinates. Font and enabled state are the widget's own.
+//
+// A caption with an "&" before a letter ("&Save") shows the letter
+// underlined instead of the "&", and Alt with that letter clicks the button
+// as a standard button's Alt key does ("&&" shows one "&").
 #include "controls/GlosspushState.h"
 
 #include <QColor>
@@ -68,8 +72,11 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The caption as shown: without the "&" that marks the Alt key.
+    QString shownCaption() const;
     void apply(GlosspushState::Reaction reaction);
     static GlosspushState::Key keyOf(const QKeyEvent* event);
 
@@ -77,4 +84,5 @@ private:
     QString m_caption;
     QColor m_backColor;
     int m_borderStyle = 0;
+    int m_shortcut = 0;  // the Alt key grabbed for the caption; 0 for none
 };

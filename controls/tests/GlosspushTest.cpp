@@ -14,6 +14,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -308,13 +311,56 @@ TEST_F(GlosspushTest, FocusDrawsADottedRectangleThatMovesWithTheEdge)
     EXPECT_FALSE(pixelsOf(face(), black).isValid());
 }
 
-TEST_F(GlosspushTest, AnAmpersandIsDrawnAsACharacter)
+// An "&" marks the caption's Alt key, as on the suite's other buttons: the
+// letter is shown underlined in place of the "&"; "&&" shows one "&".
+TEST_F(GlosspushTest, AnAmpersandMarksTheAltKeyLetterAndTwoShowOne)
 {
     button.setCaption(QStringLiteral("A&B"));
-    const QRect withAmpersand = pixelsOf(face(), GlosspushState::EnabledCaption);
+    const QRect marked = pixelsOf(face(), GlosspushState::EnabledCaption);
     button.setCaption(QStringLiteral("AB"));
-    const QRect without = pixelsOf(face(), GlosspushState::EnabledCaption);
-    EXPECT_GT(withAmpersand.width(), without.width() + 3);
+    const QRect plain = pixelsOf(face(), GlosspushState::EnabledCaption);
+    button.setCaption(QStringLiteral("A&&B"));
+    const QRect ampersand = pixelsOf(face(), GlosspushState::EnabledCaption);
+    EXPECT_LE(std::abs(marked.width() - plain.width()), 1) << "no \"&\" drawn";
+    EXPECT_GT(marked.bottom(), plain.bottom()) << "the letter underlined";
+    EXPECT_GT(ampersand.width(), plain.width() + 3) << "one \"&\" drawn";
+    EXPECT_EQ(ampersand.bottom(), plain.bottom());
+}
+
+// Alt with the marked letter clicks the button and gives it the focus; two
+// buttons of one window with the same letter take turns in the focus and
+// neither clicks; a caption changed gives the new letter only.
+TEST(GlosspushAltKey, AltWithTheMarkedLetterClicksTheButton)
+{
+    zd::test::ensureApp();
+    QWidget window;
+    auto* save = new Glosspush(QStringLiteral("&Save"), &window);
+    auto* exit = new Glosspush(QStringLiteral("E&xit"), &window);
+    exit->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    QSignalSpy saved(save, &Glosspush::clicked);
+    QSignalSpy exited(exit, &Glosspush::clicked);
+
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_TRUE(save->hasFocus());
+    QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(exited.count(), 1);
+
+    save->setCaption(QStringLiteral("Sa&ve"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(saved.count(), 1) << "the old letter no longer clicks";
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(saved.count(), 2);
+
+    exit->setCaption(QStringLiteral("&View"));
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(saved.count(), 2) << "one letter on two buttons clicks neither";
+    EXPECT_EQ(exited.count(), 1);
 }
 
 TEST(GlosspushPropPageTest, IsAnEmptyPageCaptionedGeneral)

@@ -47,6 +47,10 @@ QStringList mnemonicClashes(QWidget* window)
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
         if (mine(button))
             add(button->text());
+    // The suite's flat push button shows its Alt key from its caption.
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (mine(w) && !qobject_cast<QAbstractButton*>(w) && w->property("caption").userType() == QMetaType::QString)
+            add(w->property("caption").toString());
     for (QGroupBox* box : window->findChildren<QGroupBox*>())
         if (mine(box) && box->isCheckable())
             add(box->title());

@@ -1,8 +1,9 @@
 #pragma once
 // What a window test checks of a window's Alt keys: each letter leads to one
 // place. Counted are the menu bar's menus, the tabs of visible tab bars, the
-// visible buttons and group boxes, and the visible labels that lead to a
-// control, all of the window itself (not of its dialogs).
+// visible buttons (the flat push button's caption too) and group boxes, and
+// the visible labels that lead to a control, all of the window itself (not
+// of its dialogs).
 #include <QStringList>
 
 class QWidget;

@@ -374,6 +374,7 @@ TEST_F(CodeweaveTest, SendPutsTheFormatOnThePickedSimulatedScales)
 } // namespace
 
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/SecondStart.h"
 
 #include <QApplication>
@@ -389,6 +390,17 @@ TEST_F(CodeweaveTest, NothingIsCutAtItsOwnSizeOrALargeOne)
         QApplication::processEvents();
         EXPECT_EQ(zd::test::layoutFaults(&w), QStringList()) << size.width();
     }
+}
+
+// Save, Send and Exit have Alt keys of their own beside those of the labels.
+TEST_F(CodeweaveTest, EveryButtonHasAnAltKeyOfItsOwn)
+{
+    frmCodeweave& w = Open();
+    w.show();
+    QApplication::processEvents();
+    for (Glosspush* b : w.findChildren<Glosspush*>())
+        EXPECT_FALSE(zd::test::mnemonicOf(b->caption()).isNull()) << b->objectName().toStdString();
+    EXPECT_EQ(zd::test::mnemonicClashes(&w), QStringList());
 }
 
 TEST(SingleInstance, ASecondStartEndsAtOnce)

@@ -13,6 +13,7 @@
 #include "tests/support/RuntimeFolder.h"
 #include "tests/support/SecondStart.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/Mnemonics.h"
 #include "tools/zoltkeeper/FrmMain.h"
 
 #include <QApplication>
@@ -223,6 +224,19 @@ TEST_F(Window, NothingIsCutTabFollowsTheEyeAndEveryTextIsTheTables)
         EXPECT_FALSE(b->caption().isEmpty() || b->caption() == Glosspush::defaultCaption()) << b->objectName().toStdString();
     for (QLabel* l : w->findChildren<QLabel*>())
         EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+}
+
+// Every button has an Alt key of its own, as the mode boxes' labels do, the
+// configuration button included where it shows.
+TEST_F(Window, EveryButtonHasAnAltKeyOfItsOwn)
+{
+    auto w = Show();
+    for (Glosspush* b : w->findChildren<Glosspush*>()) {
+        b->show();
+        EXPECT_FALSE(zd::test::mnemonicOf(b->caption()).isNull()) << b->objectName().toStdString();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(zd::test::mnemonicClashes(w.get()), QStringList());
 }
 
 // The scales 127.0.0.41 and .42 in use, the real driver in the root.
