@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 #include <algorithm>
@@ -109,6 +110,13 @@ void frmMain::Load()
 {
     const WindowPlacement placement(QString::fromLatin1(ReportProgram::kTitle));
     placement.restore(this, QString::fromLatin1(kPlacementPrefix), kMainDefaults);
+    // A first start opens in the middle of the screen rather than near its
+    // top-left corner: the wizard's steps, wider than the window, open
+    // centred over it and need room on both sides of it for that.
+    if (!placement.stored(QString::fromLatin1(kPlacementPrefix))) {
+        if (const QScreen* s = screen())
+            setGeometry(WindowPlacement::centredOver(s->availableGeometry(), size(), s->availableGeometry()));
+    }
     WindowPlacement::fitOnScreen(this);
     m_treeWidth = static_cast<int>(
         std::lround(placement.readNumber(QString::fromLatin1(kTreeWidthKey), DividerLayout::kDefaultTreeWidth)));

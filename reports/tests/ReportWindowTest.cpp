@@ -378,6 +378,9 @@ TEST_F(ReportWindowTest, AFirstStartTakesTheDefaultPlace)
     const QRect available = w.screen()->availableGeometry();
     const QSize want(frmMain::toPixels(9500, w.logicalDpiX()), frmMain::toPixels(9500, w.logicalDpiY()));
     EXPECT_EQ(w.size(), want.boundedTo(available.size()));
+    // In the middle of the screen, so that the wider wizard steps open
+    // centred over it.
+    EXPECT_LE((w.geometry().center() - available.center()).manhattanLength(), 4);
     // The tree is as wide as its names need, never narrower than 2500 twips.
     EXPECT_GE(w.treReportWidth(), 2500);
     EXPECT_LE(w.reportTree()->width(), w.width() / 2 + 1);

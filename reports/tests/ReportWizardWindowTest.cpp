@@ -452,10 +452,19 @@ TEST_F(ReportWizardWindowTest, EveryWizardWindowIsWholeInReadingOrderCentredAndT
         QApplication::processEvents();
         EXPECT_EQ(zd::test::layoutFaults(win.get()), QStringList());
         EXPECT_EQ(zd::test::tabOrderBreak(win.get()).toStdString(), "");
-        // Centred over the main window as far as the screen allows.
-        const QRect expected = WindowPlacement::centredOver(w.frameGeometry(), win->frameGeometry().size(),
-                                                            w.screen()->availableGeometry());
-        EXPECT_LE((win->frameGeometry().topLeft() - expected.topLeft()).manhattanLength(), 4);
+        // Small enough for the smallest screen, and there centred over the
+        // main window of a first start; on a screen too narrow for it, as
+        // far as the screen allows.
+        const QRect available = w.screen()->availableGeometry();
+        EXPECT_LE(win->frameGeometry().width(), 1024);
+        EXPECT_LE(win->frameGeometry().height(), 768);
+        if (win->frameGeometry().width() <= available.width()) {
+            EXPECT_LE((win->frameGeometry().center() - w.frameGeometry().center()).manhattanLength(), 4);
+            EXPECT_TRUE(available.contains(win->frameGeometry()));
+        } else {
+            const QRect expected = WindowPlacement::centredOver(w.frameGeometry(), win->frameGeometry().size(), available);
+            EXPECT_LE((win->frameGeometry().topLeft() - expected.topLeft()).manhattanLength(), 4);
+        }
         EXPECT_FALSE(win->windowTitle().isEmpty());
         for (Glosspush* b : win->findChildren<Glosspush*>())
             EXPECT_NE(b->caption(), b->objectName());
