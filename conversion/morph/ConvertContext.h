@@ -25,6 +25,22 @@ class ConvertContext {
 public:
     static ConvertContext& current();
 
+    // Closes the database connections a run opens, whichever way it ends.
+    class ConnectionCloser {
+    public:
+        explicit ConnectionCloser(ConvertContext& context) : m_context(context) {}
+        ~ConnectionCloser()
+        {
+            m_context.OpenDBConn(false);
+            m_context.OpenLngDBConn(false);
+        }
+        ConnectionCloser(const ConnectionCloser&) = delete;
+        ConnectionCloser& operator=(const ConnectionCloser&) = delete;
+
+    private:
+        ConvertContext& m_context;
+    };
+
     // Chooses the build's logs, texts and error boxes; every public method
     // of the class calls it first.
     void setBackground(bool background);

@@ -1,91 +1,17 @@
 #include "conversion/morph/PluRowWriter.h"
 
 #include "common/SqlHelpers.h"
-#include "common/TextNumbers.h"
-#include "conversion/morph/HostValues.h"
 #include "exchange/records/FieldCodec.h"
-#include "exchange/records/PluFieldCheck.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zd::morph {
 namespace {
 
-using Kind = schema::ColumnKind;
-
-const char* const kTextColumns[] = {"PLU_IngreFonts", "PLU_Ingredient", "PLU_SPMFonts", "PLU_SPMessage"};
-
-bool isOneOf(const QString& name, std::initializer_list<const char*> names)
-{
-    for (const char* n : names) {
-        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-std::optional<QVariant> numberFor(Kind kind, const QString& text, QString* why)
-{
-    QString t = text;
-    t.replace(u',', u'.');
-    const std::optional<double> number = HostValues::number(t);
-    if (!number) {
-        *why = QStringLiteral("\"%1\" is not a number").arg(text);
-        return std::nullopt;
-    }
-    switch (kind) {
-    case Kind::Integer: {
-        const double rounded = std::nearbyint(*number);
-        if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max()) {
-            *why = QStringLiteral("%1 is too large for a whole-number column").arg(text);
-            return std::nullopt;
-        }
-        return QVariant(static_cast<qint64>(rounded));
-    }
-    case Kind::Real:
-        return QVariant(*number);
-    case Kind::Bool:
-        return QVariant(*number != 0 ? 1 : 0);
-    case Kind::Text:
-        return QVariant(HostValues::numberText(*number));
-    case Kind::Date:
-    case Kind::Time:
-        break;
-    }
-    *why = QStringLiteral("the number %1 cannot go into a date or time column").arg(text);
-    return std::nullopt;
-}
-
-std::optional<QVariant> dateFor(Kind kind, const QString& text, QString* why)
-{
-    const std::optional<HostDateTime> value = HostValues::dateTime(text);
-    if (!value) {
-        *why = QStringLiteral("\"%1\" is not a date").arg(text);
-        return std::nullopt;
-    }
-    switch (kind) {
-    case Kind::Time:
-        return QVariant(value->time.toString(QStringLiteral("HH:mm:ss")));
-    case Kind::Date:
-    case Kind::Text:
-        if (!value->date.isValid())
-            break;
-        return QVariant(HostValues::dateText(QDateTime(value->date, value->time)));
-    case Kind::Integer:
-    case Kind::Real:
-    case Kind::Bool:
-        *why = QStringLiteral("the date %1 cannot go into a number column").arg(text);
-        return std::nullopt;
-    }
-    *why = QStringLiteral("\"%1\" is not a date").arg(text);
-    return std::nullopt;
-}
-
 // Whether binding the value as execute() binds it would store just what the
 // column holds; false when in doubt, so that the column is written.
-bool holds(const db::Statement::Value& stored, const QVariant& value)
+bool storesTheSameAs(const QVariant& value, const db::Statement::Value& stored)
 {
     using Stored = db::Statement::Kind;
     switch (value.typeId()) {
@@ -111,100 +37,24 @@ bool holds(const db::Statement::Value& stored, const QVariant& value)
 
 PluRowWriter::PluRowWriter(db::Database& db) : m_db(db) {}
 
-std::optional<QString> PluRowWriter::unreadPrice(const PluRow& row, int item)
-{
-    for (const auto& [index, typed] : row.unreadPrices) {
-        if (index == item)
-            return QStringLiteral("\"%1\" is not a number").arg(typed);
-    }
-    return std::nullopt;
-}
-
-QString PluRowWriter::recordProblem(const QString& column, const QVariant& value) const
-{
-    return m_check ? m_check->whyNot(column, value) : QString();
-}
-
-std::optional<QVariant> PluRowWriter::columnValue(Kind kind, const QString& dataType, const QString& text, QString* why)
-{
-    // Called for every value of every line: the type is compared in place.
-    const QStringView type = QStringView(dataType).trimmed();
-    if (type.compare(u"DATE", Qt::CaseInsensitive) == 0)
-        return dateFor(kind, text, why);
-    if (type.compare(u"TXT", Qt::CaseInsensitive) == 0) {
-        // A text stands as it is in a text column; elsewhere it must read as
-        // what the column holds.
-        if (kind == Kind::Text)
-            return QVariant(text);
-        if (kind == Kind::Date || kind == Kind::Time)
-            return dateFor(kind, text, why);
-        return numberFor(kind, text, why);
-    }
-    return numberFor(kind, text, why);
-}
-
 bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
 {
-    m_columns.clear();
-    const schema::Table* plu = schema::findTable(QStringLiteral("PLU"));
-    const auto& items = layout.items();
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        const FieldItem& item = items[static_cast<size_t>(i)];
-        if (!item.FieldInDBtable || !item.used)
-            continue;
-        const QString wanted = item.ItemInDBName.trimmed();
-        if (isOneOf(wanted, {kTextColumns[0], kTextColumns[1], kTextColumns[2], kTextColumns[3]}))
-            continue;
-        // The record and the change mark are the import's own.
-        if (isOneOf(wanted, {"KVZBinData", "Print_Status"}))
-            continue;
-        const QString name = m_db.checkedColumn(QStringLiteral("PLU"), wanted);
-        const schema::Column* def = plu ? plu->column(name) : nullptr;
-        if (name.isEmpty() || !def) {
-            *error = QStringLiteral("The layout item \"%1\" names \"%2\", which is not a column of PLU.")
-                         .arg(item.ItemName, item.ItemInDBName);
-            return false;
-        }
-        auto same = std::find_if(m_columns.begin(), m_columns.end(), [&](const Column& c) { return c.name == name; });
-        if (same != m_columns.end()) {
-            same->item = i; // the later item of a column gives its value
-            continue;
-        }
-        Column c;
-        c.name = name;
-        c.kind = def->kind;
-        c.item = i;
-        c.key = name.compare(QLatin1String("PLU_No"), Qt::CaseInsensitive) == 0;
-        c.price = name.compare(QLatin1String("PLU_UPrice"), Qt::CaseInsensitive) == 0;
-        m_columns.push_back(c);
-    }
-    // An inserted row always carries its number, also when the layout does
-    // not write it as a column.
-    if (std::none_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.key; })) {
-        Column key;
-        key.name = QStringLiteral("PLU_No");
-        key.kind = Kind::Integer;
-        key.key = true;
-        m_columns.insert(m_columns.begin(), key);
-    }
-    m_hasPrice = std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.price; });
-    const FieldItem* ingredient = layout.item(QStringLiteral("PLU_INGREDIENT"));
-    const FieldItem* specialMessage = layout.item(QStringLiteral("PLU_SPMESSAGE"));
-    m_ingredient = ingredient && ingredient->used;
-    m_specialMessage = specialMessage && specialMessage->used;
-
+    std::optional<PluColumns> columns = PluColumns::of(m_db, layout, error);
+    if (!columns)
+        return false;
+    m_columns = std::move(*columns);
     QStringList insertColumns;
     m_sets.clear();
-    for (const Column& c : m_columns) {
+    for (const PluColumn& c : m_columns.columns) {
         insertColumns << SqlHelpers::quoteName(c.name);
         if (!c.key)
             m_sets << SqlHelpers::quoteName(c.name);
     }
     insertColumns << QStringLiteral("KVZBinData") << QStringLiteral("Print_Status") << QStringLiteral("PLU_IngreFonts")
                   << QStringLiteral("PLU_Ingredient") << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
-    if (m_ingredient)
+    if (m_columns.ingredient)
         m_sets << QStringLiteral("PLU_IngreFonts") << QStringLiteral("PLU_Ingredient");
-    if (m_specialMessage)
+    if (m_columns.specialMessage)
         m_sets << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
     m_updates.clear();
     QStringList marks;
@@ -213,15 +63,7 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
 
     // The stored values in the order the update binds them, to see whether
     // a line changes anything at all.
-    QStringList stored{QStringLiteral("PLU_UPrice"), QStringLiteral("KVZBinData")};
-    for (const Column& c : m_columns) {
-        if (!c.key)
-            stored << SqlHelpers::quoteName(c.name);
-    }
-    if (m_ingredient)
-        stored << QStringLiteral("PLU_IngreFonts") << QStringLiteral("PLU_Ingredient");
-    if (m_specialMessage)
-        stored << QStringLiteral("PLU_SPMFonts") << QStringLiteral("PLU_SPMessage");
+    const QStringList stored = QStringList{QStringLiteral("PLU_UPrice"), QStringLiteral("KVZBinData")} + m_sets;
     m_select = m_db.prepare(QStringLiteral("SELECT %1 FROM PLU WHERE PLU_No = ?").arg(stored.join(u',')));
     m_insert = m_db.prepare(QStringLiteral("INSERT INTO PLU (%1) VALUES (%2)").arg(insertColumns.join(u','), marks.join(u',')));
     m_update = m_db.prepare(updateSql(std::vector<bool>(static_cast<size_t>(m_sets.size()), true)));
@@ -232,58 +74,21 @@ bool PluRowWriter::prepare(const FieldLayout& layout, QString* error)
     return true;
 }
 
-PluRowWriter::ReadyRow PluRowWriter::ready(const FieldLayout& layout, PluRow row) const
-{
-    ReadyRow out;
-    out.values.resize(m_columns.size());
-    const auto& items = layout.items();
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const Column& c = m_columns[i];
-        if (c.key)
-            continue;
-        ReadyValue& v = out.values[i];
-        const FieldItem& item = items[static_cast<size_t>(c.item)];
-        v.zeroPrice = c.price && TextNumbers::leadingNumber(item.Value) == 0;
-        QString reason;
-        const std::optional<QVariant> value = columnValue(c.kind, item.DataTypeInFile, item.Value, &reason);
-        if (value)
-            reason = recordProblem(c.name, *value);
-        else if (item.Value.isEmpty())
-            reason = unreadPrice(row, c.item).value_or(reason);
-        if (!value || !reason.isEmpty())
-            v.refusal = QStringLiteral("%1 (%2): %3").arg(c.name, item.ItemName, reason);
-        else
-            v.value = *value;
-    }
-    const std::pair<const char*, const QString*> texts[] = {
-        {"PLU_Ingredient", m_ingredient ? &row.texts.ingreText : nullptr},
-        {"PLU_SPMessage", m_specialMessage ? &row.texts.spmText : nullptr}};
-    for (const auto& [column, text] : texts) {
-        if (!text)
-            continue;
-        if (const QString reason = recordProblem(QString::fromLatin1(column), *text); !reason.isEmpty()) {
-            out.textRefusal = QStringLiteral("%1: %2").arg(QString::fromLatin1(column), reason);
-            break;
-        }
-    }
-    out.row = std::move(row);
-    return out;
-}
-
-std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool update, const QVariant& storedPrice,
+std::optional<QVariantList> PluRowWriter::values(const CheckedRow& checked, bool update, const QVariant& storedPrice,
                                                  QString* why) const
 {
-    const PluRow& row = ready.row;
+    const PluRow& row = checked.row;
+    const std::vector<PluColumn>& columns = m_columns.columns;
     QVariantList out;
-    out.reserve(static_cast<qsizetype>(m_columns.size()) + 7);
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const Column& c = m_columns[i];
+    out.reserve(static_cast<qsizetype>(columns.size()) + 7);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const PluColumn& c = columns[i];
         if (c.key) {
             if (!update)
                 out << QVariant(static_cast<qint64>(row.pluNo));
             continue;
         }
-        const ReadyValue& v = ready.values[i];
+        const CheckedValue& v = checked.values[i];
         // A missing or zero price never replaces a stored one.
         if (update && v.zeroPrice) {
             out << storedPrice;
@@ -295,26 +100,26 @@ std::optional<QVariantList> PluRowWriter::values(const ReadyRow& ready, bool upd
         }
         out << v.value;
     }
-    if (!ready.textRefusal.isEmpty()) {
-        *why = ready.textRefusal;
+    if (!checked.textRefusal.isEmpty()) {
+        *why = checked.textRefusal;
         return std::nullopt;
     }
     if (!update) {
         // A new row takes its price from the line or from nowhere at all.
-        if (!m_hasPrice) {
+        if (!m_columns.price) {
             *why = QStringLiteral("PLU_UPrice: the layout gives no price (its item is not used), and a PLU new to "
                                   "the table needs its price");
             return std::nullopt;
         }
         out << QString() << 1;
-        out << (m_ingredient ? row.texts.ingreFonts : QString()) << (m_ingredient ? row.texts.ingreText : QString());
-        out << (m_specialMessage ? row.texts.spmFonts : QString())
-            << (m_specialMessage ? row.texts.spmText : QString());
+        out << (m_columns.ingredient ? row.texts.ingreFonts : QString()) << (m_columns.ingredient ? row.texts.ingreText : QString());
+        out << (m_columns.specialMessage ? row.texts.spmFonts : QString())
+            << (m_columns.specialMessage ? row.texts.spmText : QString());
         return out;
     }
-    if (m_ingredient)
+    if (m_columns.ingredient)
         out << row.texts.ingreFonts << row.texts.ingreText;
-    if (m_specialMessage)
+    if (m_columns.specialMessage)
         out << row.texts.spmFonts << row.texts.spmText;
     out << QVariant(static_cast<qint64>(row.pluNo));
     return out;
@@ -382,12 +187,12 @@ bool PluRowWriter::execute(db::Statement& st, const QVariantList& params)
 
 PluRowWriter::Outcome PluRowWriter::WritePLUTextFields(const FieldLayout& layout, const PluRow& row, QString* why)
 {
-    return write(ready(layout, row), why);
+    return write(PluRowCheck(m_columns, nullptr).check(layout, row), why);
 }
 
-PluRowWriter::Outcome PluRowWriter::write(const ReadyRow& ready, QString* why)
+PluRowWriter::Outcome PluRowWriter::write(const CheckedRow& checked, QString* why)
 {
-    const PluRow& row = ready.row;
+    const PluRow& row = checked.row;
     if (row.pluNo < 1 || row.pluNo > kHighestPlu) {
         *why = QStringLiteral("the PLU number %1 is not from 1 to %2").arg(row.pluNo).arg(kHighestPlu);
         return Outcome::NotWritten;
@@ -408,7 +213,7 @@ PluRowWriter::Outcome PluRowWriter::write(const ReadyRow& ready, QString* why)
     // A record never built (Null) is built when the row is written.
     const bool built = exists && !m_select.isNull(1);
     const int storedCount = exists ? m_select.columnCount() - 2 : 0;
-    const std::optional<QVariantList> params = values(ready, exists, storedPrice, why);
+    const std::optional<QVariantList> params = values(checked, exists, storedPrice, why);
     if (!params) {
         m_select.reset();
         return Outcome::Refused;
@@ -422,7 +227,7 @@ PluRowWriter::Outcome PluRowWriter::write(const ReadyRow& ready, QString* why)
     const bool comparable = exists && params->size() == storedCount + 1 && storedCount == m_sets.size();
     std::vector<bool> written(static_cast<size_t>(comparable ? storedCount : 0), true);
     for (size_t i = 0; i < written.size(); ++i)
-        written[i] = !holds(m_select.value(static_cast<int>(i) + 2), (*params)[static_cast<qsizetype>(i)]);
+        written[i] = !storesTheSameAs((*params)[static_cast<qsizetype>(i)], m_select.value(static_cast<int>(i) + 2));
     // A column that holds the value reads as its text too.
     bool same = comparable && built;
     for (size_t i = 0; i < written.size() && same; ++i) {

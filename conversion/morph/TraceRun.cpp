@@ -22,14 +22,7 @@ TraceSummary TraceRun::ConvertTracefile(ConvertContext& c, const ImportArgs& arg
     const QString source = QStringLiteral("ConvertTracefile");
     c.GetDefualtSettingValues();
     const ConvertSettings settings = c.settings();
-    struct Close {
-        ConvertContext& c;
-        ~Close()
-        {
-            c.OpenDBConn(false);
-            c.OpenLngDBConn(false);
-        }
-    } close{c};
+    const ConvertContext::ConnectionCloser connections(c);
     if (!c.OpenDBConn(true))
         return summary;
     ProgressTexts texts;

@@ -1,0 +1,44 @@
+#pragma once
+// Host lines converted and checked on a thread of their own, a few batches
+// ahead of their writing: the scripts, the conversion and the scale record
+// check of a line take about as long as writing it. The thread owns the
+// conversion and the lines; each converted line reaches the writing side
+// by value. Stops and waits for the thread when it ends, also when the
+// writing stops early.
+#include "conversion/morph/HostLineConversion.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zd::morph {
+
+class LinesConvertedAhead {
+public:
+    LinesConvertedAhead(std::unique_ptr<HostLineConversion> conversion, std::vector<HostLine> lines);
+    ~LinesConvertedAhead();
+    LinesConvertedAhead(const LinesConvertedAhead&) = delete;
+    LinesConvertedAhead& operator=(const LinesConvertedAhead&) = delete;
+
+    // The next line, in file order; waits until it is converted. Only as
+    // many times as there are lines.
+    ConvertedLine next();
+
+private:
+    static constexpr size_t kBatch = 64;
+    static constexpr size_t kBound = 16;
+
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<std::vector<ConvertedLine>> m_batches;
+    bool m_stop = false;
+    std::vector<ConvertedLine> m_current;
+    size_t m_taken = 0;
+    std::thread m_thread;
+};
+
+} // namespace zd::morph
