@@ -30,6 +30,26 @@ ConvertContext& context()
     return c;
 }
 
+// Runs the step on the main database: on the connection of a running
+// import, or outside one on a connection of its own for the call. A step's
+// failure is reported from source.
+bool onMainDatabase(const QString& source, const std::function<std::optional<QString>(ConvertContext&)>& step)
+{
+    ConvertContext& c = context();
+    const bool ownConnection = !c.mainDb().isOpen();
+    if (ownConnection) {
+        c.GetDefualtSettingValues();
+        if (!c.OpenDBConn(true))
+            return false;
+    }
+    const std::optional<QString> failure = step(c);
+    if (failure)
+        c.ShowError(source, *failure);
+    if (ownConnection)
+        c.OpenDBConn(false);
+    return !failure;
+}
+
 // The standard build's progress window, when asked for and a window can be
 // shown at all; the background build never shows one.
 std::unique_ptr<frmConvertStatus> progressWindow(bool show)
@@ -85,21 +105,10 @@ bool ZoltPLUConvert::ConvertTXTfile(const QString& I_SourceFileName, qint16 Link
 
 bool ZoltPLUConvert::ReBuildMG()
 {
-    ConvertContext& c = context();
-    // Outside an import the call opens the connection for itself.
-    const bool ownConnection = !c.mainDb().isOpen();
-    if (ownConnection) {
-        c.GetDefualtSettingValues();
-        if (!c.OpenDBConn(true))
-            return false;
-    }
-    QString error;
-    const bool ok = records::MainGroupRows::ReBuildMG(c.mainDb(), &error);
-    if (!ok)
-        c.ShowError(QStringLiteral("ReBuildMG()"), error);
-    if (ownConnection)
-        c.OpenDBConn(false);
-    return ok;
+    return onMainDatabase(QStringLiteral("ReBuildMG()"), [](ConvertContext& c) {
+        QString error;
+        return records::MainGroupRows::ReBuildMG(c.mainDb(), &error) ? std::nullopt : std::optional<QString>(error);
+    });
 }
 
 QString ZoltPLUConvert::FormatTextAndFonts(const QString& sTxtValue, qint16 iMaxLength, const QString& sDefaultFonts)
@@ -143,18 +152,13 @@ QString ZoltPLUConvert::CreateEANData(qint16 I_BarCodeFormat, const QString& I_B
 
 bool ZoltPLUConvert::ReadDBBarInfo()
 {
-    ConvertContext& c = context();
-    const bool ownConnection = !c.mainDb().isOpen();
-    if (ownConnection) {
-        c.GetDefualtSettingValues();
-        if (!c.OpenDBConn(true)) {
-            c.barInfo().clear();
-            return false;
-        }
-    }
-    c.barInfo().ReadDBBarInfo(c.mainDb());
-    if (ownConnection)
-        c.OpenDBConn(false);
+    const bool read = onMainDatabase(QStringLiteral("ReadDBBarInfo()"), [](ConvertContext& c) {
+        c.barInfo().ReadDBBarInfo(c.mainDb());
+        return std::optional<QString>();
+    });
+    // Without a database there are no formats.
+    if (!read)
+        context().barInfo().clear();
     return false;
 }
 
@@ -184,29 +188,9 @@ qint32 ZoltPLUConvert::DelLegacyTrace()
 }
 #endif
 
-namespace {
-
-// Runs the step on the library's own connection to the main database.
-bool onOwnConnection(const QString& source, const std::function<std::optional<QString>(ConvertContext&)>& step)
-{
-    ConvertContext& c = context();
-    if (c.mainDb().isOpen())
-        return !step(c).has_value();
-    c.GetDefualtSettingValues();
-    if (!c.OpenDBConn(true))
-        return false;
-    const std::optional<QString> failure = step(c);
-    if (failure)
-        c.ShowError(source, *failure);
-    c.OpenDBConn(false);
-    return !failure;
-}
-
-} // namespace
-
 bool ZoltPLUConvert::ForgetKeptResumePointer()
 {
-    return onOwnConnection(QStringLiteral("ForgetKeptResumePointer()"), [](ConvertContext& c) {
+    return onMainDatabase(QStringLiteral("ForgetKeptResumePointer()"), [](ConvertContext& c) {
         QString error;
         return ResumePointer::Forget(c.mainDb(), &error) ? std::nullopt : std::optional<QString>(error);
     });
@@ -214,7 +198,7 @@ bool ZoltPLUConvert::ForgetKeptResumePointer()
 
 bool ZoltPLUConvert::SettleResumePointer()
 {
-    return onOwnConnection(QStringLiteral("SettleResumePointer()"), [](ConvertContext& c) {
+    return onMainDatabase(QStringLiteral("SettleResumePointer()"), [](ConvertContext& c) {
         return ResumePointer::Settle(c.mainDb(), c.ConvertIniPath());
     });
 }
