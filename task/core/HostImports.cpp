@@ -224,17 +224,18 @@ qint16 HostImports::Import(HostFile which)
         m_log.Report(m_texts.global(key(keys.failed)));
         return 0;
     }
-    // A run that left lines out says so, and where they are listed.
+    // A run that left anything out says so, and where it is listed: the
+    // lines not imported, and apart from them the PLUs that stand in the
+    // table without their records.
     const HostConverter::Refused refused =
         which == HostFile::TraceData ? HostConverter::Refused{} : m_converter.LastRefused();
     QString done = m_texts.global(key(keys.done));
-    if (refused.lines > 0)
-        done += QLatin1Char(' ')
-            + m_texts.global(QStringLiteral("msgLinesNotImported")).arg(refused.lines).arg(refused.log);
-    // Those stand in the table, unlike the lines left out.
-    if (refused.unbuilt > 0)
-        done += QLatin1Char(' ')
-            + m_texts.global(QStringLiteral("msgPlusWithoutRecord")).arg(refused.unbuilt).arg(refused.log);
+    const std::pair<int, const char*> leftOut[] = {{refused.lines, "msgLinesNotImported"},
+                                                   {refused.unbuilt, "msgPlusWithoutRecord"}};
+    for (const auto& [count, text] : leftOut) {
+        if (count > 0)
+            done += QLatin1Char(' ') + m_texts.global(QString::fromLatin1(text)).arg(count).arg(refused.log);
+    }
     m_log.Report(done);
     if (which == HostFile::FullData) {
         // The whole update file goes in again, on top of the new full data.
