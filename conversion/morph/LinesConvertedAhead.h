@@ -6,11 +6,10 @@
 // by value. Stops and waits for the thread when it ends, also when the
 // writing stops early.
 #include "conversion/morph/HostLineConversion.h"
+#include "platform/boundedqueue.h"
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,19 +22,15 @@ public:
     LinesConvertedAhead(const LinesConvertedAhead&) = delete;
     LinesConvertedAhead& operator=(const LinesConvertedAhead&) = delete;
 
-    // The next line, in file order; waits until it is converted. Only as
-    // many times as there are lines.
-    ConvertedLine next();
+    // The next line, in file order, once it is converted; nullopt after the
+    // last.
+    std::optional<ConvertedLine> next();
 
 private:
     static constexpr size_t kBatch = 64;
-    static constexpr size_t kBound = 16;
+    static constexpr size_t kBatchesAhead = 16;
 
-    std::mutex m_lock;
-    std::condition_variable m_ready;
-    std::condition_variable m_room;
-    std::deque<std::vector<ConvertedLine>> m_batches;
-    bool m_stop = false;
+    BoundedQueue<std::vector<ConvertedLine>> m_batches{kBatchesAhead};
     std::vector<ConvertedLine> m_current;
     size_t m_taken = 0;
     std::thread m_thread;

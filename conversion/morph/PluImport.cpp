@@ -231,19 +231,19 @@ bool PluImport::writeLines(std::vector<HostLine> lines)
     m_refusals.emplace(c, m_args.source, m_summary);
 
     TimedYield yield;
-    const size_t count = lines.size();
+    const qint64 count = static_cast<qint64>(lines.size());
+    qint64 taken = 0;
     LinesConvertedAhead ahead(std::move(conversion), std::move(lines));
-    for (size_t i = 0; i < count; ++i) {
-        const ConvertedLine line = ahead.next();
-        tell(line.notes);
-        m_summary.scriptFailures += line.scriptFailures;
-        if (!write(line))
+    while (const std::optional<ConvertedLine> line = ahead.next()) {
+        tell(line->notes);
+        m_summary.scriptFailures += line->scriptFailures;
+        if (!write(*line))
             return false;
         ++m_summary.lines;
-        const bool last = i + 1 == count;
-        if ((yield() || last) && m_progress) {
+        ++taken;
+        if ((yield() || taken == count) && m_progress) {
             // Delimited rows count from 1; fixed-width lines from 0, shown from 1.
-            const qint64 current = m_read.delimited ? static_cast<qint64>(i) + 1 : line.number + 1;
+            const qint64 current = m_read.delimited ? taken : line->number + 1;
             m_progress->setText(m_texts.rowText(m_summary.total, current));
         }
     }
