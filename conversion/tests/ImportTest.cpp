@@ -387,6 +387,39 @@ TEST_F(Import, ReportsAndRefusalsKeepTheFileOrderOverManyLines)
     }
 }
 
+// The lines are converted ahead of their writing, many batches ahead of a
+// slow writer: a write that fails at the first line, in the middle or at
+// the last ends the run at once with nothing written, however far the
+// conversion had got, and the next run writes every line.
+TEST_F(Import, AWriteThatFailsPartWayEndsTheRunWithNothingWritten)
+{
+    constexpr int kLines = 5000;
+    QString text = QStringLiteral("No;Name;Price;Group\r\n");
+    for (int n = 1; n <= kLines; ++n)
+        text += QStringLiteral("%1;Name %1;%2;3\r\n").arg(n).arg(100 + n);
+    const QString file = HostFile(QStringLiteral("many.txt"), text);
+    Exec(QStringLiteral("CREATE TABLE FailOn (PLU_No INTEGER)"));
+    Exec(QStringLiteral("CREATE TRIGGER FailingWrite BEFORE INSERT ON PLU WHEN NEW.PLU_No IN (SELECT PLU_No FROM FailOn) "
+                        "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
+    ZoltPLUConvert convert;
+    for (const int failing : {1, 300, kLines / 2, kLines}) {
+        Exec(QStringLiteral("DELETE FROM FailOn"));
+        Exec(QStringLiteral("INSERT INTO FailOn (PLU_No) VALUES (?)"), {failing});
+        zd::MessageBoxes::clearHistory();
+        EXPECT_FALSE(convert.ConvertTXTfile(file, 997, false)) << failing;
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), 0) << failing;
+        ASSERT_FALSE(zd::MessageBoxes::history().isEmpty()) << failing;
+        EXPECT_EQ(zd::MessageBoxes::history().last().source, QStringLiteral("WritePLUTextFields")) << failing;
+        const QString said = zd::MessageBoxes::history().last().text;
+        // The file names its columns on its first line.
+        EXPECT_TRUE(said.contains(QStringLiteral("Line %1 of").arg(failing + 1))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("the disk is full"))) << said.toStdString();
+    }
+    Exec(QStringLiteral("DELETE FROM FailOn"));
+    ASSERT_TRUE(convert.ConvertTXTfile(file, 997, false));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PLU")), kLines);
+}
+
 // What a host file may be written in: UTF-8 with or without its mark, or
 // the code page; anything plainly no text is refused whole.
 struct HostBytes {
