@@ -1,6 +1,7 @@
 // The update file's resume pointer and its rows move together: a pointer
 // kept with the rows reaches the settings file before anything reads it,
-// and an import killed at any point leaves the pointer where its rows are.
+// and an import killed at any point, the two between the commit and the
+// drop of the kept pointer above all, leaves the pointer where its rows are.
 #include "conversion/library/ZoltPLUConvert.h"
 #include "conversion/morph/ResumePointer.h"
 #include "conversion/tests/MorphFixture.h"
@@ -106,20 +107,28 @@ TEST_F(ResumePointerTest, ARootWithoutTheTableGainsItWithItsFirstImport)
     EXPECT_TRUE(db.tableExists(QStringLiteral("RESUME_POINTER")));
 }
 
-// Imports killed at points spread over their whole run: after each kill and
-// the next start, the pointer stands exactly behind the rows in the table
-// (lines below it are all in, none past it), and the database is whole.
+// Imports ended in the two windows a kill from outside hardly ever meets,
+// stopped there on purpose: right after the commit of the rows, before the
+// settings file has their pointer, and after the settings file has it,
+// before the kept one is dropped; then imports killed at points spread over
+// their whole run. After each and the next start, the pointer stands
+// exactly behind the rows in the table (lines below it are all in, none
+// past it), and the database is whole.
 TEST_F(ResumePointerTest, AnImportKilledAnywhereLeavesThePointerWhereItsRowsAre)
 {
     db.close();
     const QString file = HostFile(QStringLiteral("update.txt"), QString());
     int lines = 0;
-    auto runPeer = [&](int killAfterMs) {
+    // Ends the peer killAfterMs into its run, or at its own stop point.
+    auto runPeer = [&](int killAfterMs, const QString& stop = QString()) {
         AppendTo(file, Lines(lines + 1, lines + 300));
         lines += 300;
         QProcess peer;
         peer.setProcessChannelMode(QProcess::ForwardedChannels);
-        peer.start(QStringLiteral(IMPORT_PEER), {root.path(), file});
+        QStringList arguments{root.path(), file};
+        if (!stop.isEmpty())
+            arguments << stop;
+        peer.start(QStringLiteral(IMPORT_PEER), arguments);
         EXPECT_TRUE(peer.waitForStarted());
         QElapsedTimer took;
         took.start();
@@ -128,11 +137,22 @@ TEST_F(ResumePointerTest, AnImportKilledAnywhereLeavesThePointerWhereItsRowsAre)
             peer.kill();
         }
         EXPECT_TRUE(peer.waitForFinished(120000));
-        if (killAfterMs < 0) {
+        if (!stop.isEmpty()) {
+            EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit) << "the peer never reached " << stop.toStdString();
+        }
+        if (killAfterMs < 0 && stop.isEmpty()) {
             EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(peer.exitCode(), 0);
         }
         return static_cast<int>(took.elapsed());
+    };
+    // What a stop left: the rows in the table and the pointer kept beside them.
+    auto leftInTable = [&] {
+        EXPECT_TRUE(db.open(root.mainDb()));
+        const std::pair<int, std::optional<qint32>> left{Count(QStringLiteral("SELECT COUNT(*) FROM PLU")),
+                                                         ResumePointer::Kept(db)};
+        db.close();
+        return left;
     };
     auto check = [&](const char* when) {
         // The next start of the task.
@@ -150,6 +170,21 @@ TEST_F(ResumePointerTest, AnImportKilledAnywhereLeavesThePointerWhereItsRowsAre)
     const int whole = runPeer(-1);
     check("after a whole run");
     ASSERT_EQ(Pointer(), lines + 1);
+
+    // The rows are in and the settings file does not have their pointer yet.
+    runPeer(-1, QStringLiteral("after-commit"));
+    ASSERT_EQ(leftInTable(), std::make_pair(lines, std::optional<qint32>(lines + 1)));
+    EXPECT_EQ(Pointer(), lines - 300 + 1);
+    check("after a stop between the commit and the settings file");
+    EXPECT_EQ(Pointer(), lines + 1);
+
+    // The settings file has the pointer, and it is still kept beside the rows.
+    runPeer(-1, QStringLiteral("before-forget"));
+    ASSERT_EQ(leftInTable(), std::make_pair(lines, std::optional<qint32>(lines + 1)));
+    EXPECT_EQ(Pointer(), lines + 1);
+    check("after a stop between the settings file and the drop of the kept pointer");
+    EXPECT_EQ(Pointer(), lines + 1);
+
     constexpr int kKills = 8;
     for (int k = 1; k <= kKills; ++k) {
         runPeer(whole * k / (kKills + 1));
