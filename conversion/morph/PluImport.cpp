@@ -234,7 +234,7 @@ bool PluImport::writeLines(std::vector<HostLine> lines)
     const qint64 count = static_cast<qint64>(lines.size());
     qint64 taken = 0;
     LinesConvertedAhead ahead(std::move(conversion), std::move(lines));
-    while (const std::optional<ConvertedLine> line = ahead.next()) {
+    while (const ConvertedLine* line = ahead.next()) {
         tell(line->notes);
         m_summary.scriptFailures += line->scriptFailures;
         if (!write(*line))
