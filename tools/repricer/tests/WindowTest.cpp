@@ -358,7 +358,7 @@ TEST_F(WindowTest, AForbiddenCommandIsOffForTheUser)
     EXPECT_FALSE(w->cmdUpload->isEnabled());
     EXPECT_FALSE(w->cmdCancelUpload->isEnabled());
     EXPECT_TRUE(w->cmdUpdate->isEnabled());
-    EXPECT_EQ(w->cmdUpload->caption(), QStringLiteral("Upload"));
+    EXPECT_EQ(w->cmdUpload->caption(), QStringLiteral("Uplo&ad"));
 }
 
 TEST_F(WindowTest, PrintPreviewsTheMarkedPlusByGroupAndNumber)
@@ -411,6 +411,9 @@ TEST_F(WindowTest, TheBoxesAreNamedInWordsWithOneAltKeyEach)
             captions << label->text();
     captions.sort();
     EXPECT_EQ(captions, (QStringList{"Na&me:", "PLU &No.:", "Unit &price:", "Use-by &days:"}));
+    // The buttons have theirs too, none of them a label's.
+    for (Glosspush* b : w->findChildren<Glosspush*>())
+        EXPECT_FALSE(zd::test::mnemonicOf(b->caption()).isNull()) << b->objectName().toStdString();
     EXPECT_EQ(zd::test::mnemonicClashes(w.get()), QStringList());
 }
 
