@@ -19,21 +19,25 @@
 // The main program and both builds of the data-exchange library use this one
 // builder, all of them with deleted PLUs stored that way; what differs
 // between them is in the hooks.
+//
+// A run is laid out by a PluRecordPlan and passes through three stages,
+// which hand RecordBatches on through bounded queues: RecordBuildStage reads
+// the rows and builds their records (PluRecordEncoder), CompanionStage adds
+// the companion's values, and RecordWriteStage stores both in the run's
+// transaction.
 #include "exchange/records/BarcodeDictionary.h"
 #include "exchange/records/DiscountBlocks.h"
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/KVZDesc.h"
+#include "exchange/records/MainGroupBarcodeData.h"
 #include "exchange/records/MainGroupProperties.h"
 #include "exchange/records/PluStatusBytes.h"
 #include "exchange/records/RecordCompanion.h"
 
 #include <QVariant>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace zd {
 class ErrorReporter;
@@ -42,11 +46,11 @@ class ScaleTextCodec;
 
 namespace zd::db {
 class Database;
-class Statement;
 }
 
 namespace zd::records {
 
+struct PluRecordPlan;
 class RowValues;
 
 class PluRecordBuilder {
@@ -113,34 +117,7 @@ public:
     const FieldCodec& codec() const { return m_codec; }
 
 private:
-    struct Plan;
     bool loadDiscounts(const DiscountBlocks::Scope& scope);
-    // Appends the record of the row to out; false (out as it was) when it
-    // cannot be built.
-    bool buildRecord(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why);
-    // The barcode data of a main group's format, less its item code.
-    struct EanForm {
-        QString error; // why the main group has no barcode data
-        QString flags;
-        int itemNum = 0;
-        QString end; // the type figure and the bar flag
-    };
-    const EanForm& eanForm(qint16 mainGroup) const;
-    std::optional<QString> eanData(qint16 mainGroup, QStringView itemCode, QString* why) const;
-    void setStatusFrom(const RowValues& row);
-    bool recordOf(const RowValues& row, qint32 pluNo, HexWriter& out, QString* why);
-    // What one stage of a run hands to the next (in the source file).
-    struct Batch;
-    // Builds the records of the selected rows and hands them on in batches
-    // until the rows end, stop is set or hand refuses a batch; false when the
-    // selection failed. companionColumns: how many values the companion
-    // stores in this run (0: none). keepRows keeps each batch's rows for the
-    // companion's own stage; otherwise the companion builds here.
-    bool buildRows(db::Statement& select, const std::atomic<bool>& stop, const std::function<bool(Batch&&)>& hand,
-                   qint32* lastPlu, qsizetype companionColumns, bool keepRows);
-    // The companion's `columns` values of the batch's item (built from row), appended.
-    void buildCompanion(Batch& batch, std::size_t item, const RowValues& row, qsizetype columns, HexWriter& writer,
-                        std::vector<QString>& values);
 
     db::Database& m_db;
     ErrorReporter& m_reporter;
@@ -158,10 +135,10 @@ private:
     PluStatusBytes m_status;
     KVZDescTable m_desc;
     KVZDescIndex m_descIndex;
-    std::unique_ptr<Plan> m_plan;
+    MainGroupBarcodeData m_barcodeData{m_mg, m_barcodes};
+    std::unique_ptr<PluRecordPlan> m_plan;
     std::unique_ptr<RowValues> m_row;
     bool m_discountsOfAll = true;
-    mutable QHash<qint16, EanForm> m_eanForms;
 };
 
 } // namespace zd::records

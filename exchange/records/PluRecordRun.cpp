@@ -14,7 +14,7 @@ PluRecordRun::Outcome PluRecordRun::CreatePLUData(db::Database& db, const ScaleT
     if (progress)
         builder.setProgress(progress);
     Rz7700PluMaster rz7700(db, reporter, rootDir);
-    rz7700.attachTo(builder);
+    builder.setCompanion(&rz7700);
     Outcome outcome;
     outcome.records = builder.CreatePLUData(sCreateRange, pluNo);
     // The hook points at rz7700, which ends here.

@@ -10,8 +10,9 @@
 
 namespace zd::records {
 
+class BarcodeDictionary;
+class MainGroupProperties;
 struct PluColumns;
-class PluRecordBuilder;
 class RowValues;
 
 class RecordCompanion {
@@ -20,10 +21,12 @@ public:
 
     // At the start of every run, on the caller's thread, once the builder
     // has loaded its tables: adds the columns it reads to the run's
-    // selection. Nothing is reported here: a run whose companion cannot
-    // build says so at its first PLU (beforeStore), as a run without rows
-    // says nothing.
-    virtual void prepareRun(const PluRecordBuilder& builder, PluColumns& selection) = 0;
+    // selection. mg and barcodes are the run's main-group defaults and
+    // barcode formats; they stay as they are until the run ends. Nothing is
+    // reported here: a run whose companion cannot build says so at its first
+    // PLU (beforeStore), as a run without rows says nothing.
+    virtual void prepareRun(const MainGroupProperties& mg, const BarcodeDictionary& barcodes,
+                            PluColumns& selection) = 0;
     // The PLU columns it stores, checked against the schema; none when it
     // builds nothing in this run.
     virtual QStringList storedColumns() const = 0;

@@ -7,7 +7,6 @@
 #include "exchange/records/FieldCodec.h"
 #include "exchange/records/MainGroupProperties.h"
 #include "exchange/records/PluColumns.h"
-#include "exchange/records/PluRecordBuilder.h"
 #include "exchange/records/RowValues.h"
 #include "exchange/records/Rz7700Lines.h"
 #include "exchange/records/StoredValue.h"
@@ -115,11 +114,6 @@ Rz7700PluMaster::Rz7700PluMaster(db::Database& db, ErrorReporter& reporter, QStr
 }
 
 Rz7700PluMaster::~Rz7700PluMaster() = default;
-
-void Rz7700PluMaster::attachTo(PluRecordBuilder& builder)
-{
-    builder.setCompanion(this);
-}
 
 bool Rz7700PluMaster::LoadRZ7700TagcraftMap()
 {
@@ -281,12 +275,13 @@ bool Rz7700PluMaster::prepare(const MainGroupProperties& mg, const BarcodeDictio
     return true;
 }
 
-void Rz7700PluMaster::prepareRun(const PluRecordBuilder& builder, PluColumns& selection)
+void Rz7700PluMaster::prepareRun(const MainGroupProperties& mg, const BarcodeDictionary& barcodes,
+                                 PluColumns& selection)
 {
     m_plan.reset();
     m_runError.reset();
-    m_mg = &builder.mgProperties();
-    m_barcodes = &builder.barcodes();
+    m_mg = &mg;
+    m_barcodes = &barcodes;
     std::optional<RecordError> error;
     m_plan = compile(selection, &error);
     if (!m_plan)

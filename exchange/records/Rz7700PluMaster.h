@@ -5,12 +5,13 @@
 // "desc/RZ7700SPM.dsc". The uploads and the synchronisation of that model
 // send the stored lines as they stand.
 //
-// One object serves one record build: attached to a PluRecordBuilder, it
-// reads its descriptors and maps when the run starts, shares the builder's
-// main-group defaults and barcode formats, and builds each PLU's lines from
-// the row the builder reads for its record; the builder stores them with the
-// record in one write of the row. A descriptor that cannot be read is
-// reported at the first PLU of the run.
+// One object serves one record build: as the companion of a record builder
+// (PluRecordBuilder::setCompanion), it reads its descriptors and maps when
+// the run starts, is handed the run's main-group defaults and barcode
+// formats, and builds each PLU's lines from the row the builder reads for
+// its record; the builder stores them with the record in one write of the
+// row. A descriptor that cannot be read is reported at the first PLU of the
+// run.
 //
 // A PLU marked deleted, or missing, is not built: its lines stay as they
 // were, and the uploads leave deleted PLUs out. A PLU whose lines cannot be
@@ -42,19 +43,15 @@ namespace zd::records {
 class BarcodeDictionary;
 class MainGroupProperties;
 struct PluColumns;
-class PluRecordBuilder;
 class RowValues;
 
-class Rz7700PluMaster : private RecordCompanion {
+// A record builder's companion: the object must outlive the builder's runs.
+class Rz7700PluMaster : public RecordCompanion {
 public:
     Rz7700PluMaster(db::Database& db, ErrorReporter& reporter, QString rootDir);
-    ~Rz7700PluMaster();
+    ~Rz7700PluMaster() override;
     Rz7700PluMaster(const Rz7700PluMaster&) = delete;
     Rz7700PluMaster& operator=(const Rz7700PluMaster&) = delete;
-
-    // Every PLU the builder's run stores gets its lines built too; the object
-    // must outlive the run.
-    void attachTo(PluRecordBuilder& builder);
 
     // Reads the descriptors, loads the maps and checks the columns the lines
     // read, for CreatePLUMaster and buildLines on their own. False (reported
@@ -95,8 +92,8 @@ private:
     std::optional<QString> masterLine(const RowValues& row, qint32 pluNo, Lines* lines, QString* why) const;
     void reportRefusal(qint32 pluNo, const QString& why);
 
-    // As the companion of a record build.
-    void prepareRun(const PluRecordBuilder& builder, PluColumns& selection) override;
+    // As the companion of a record build: called by the builder only.
+    void prepareRun(const MainGroupProperties& mg, const BarcodeDictionary& barcodes, PluColumns& selection) override;
     QStringList storedColumns() const override;
     Outcome build(const RowValues& row, qint32 pluNo, std::vector<QString>& values, QString* why) const override;
     void beforeStore(qint32 pluNo, Outcome outcome, const QString& why) override;

@@ -237,7 +237,7 @@ protected:
     {
         PluRecordBuilder builder(r.db, r.text, r.reporter, r.root.path());
         Rz7700PluMaster rz7700(r.db, r.reporter, r.root.path());
-        rz7700.attachTo(builder);
+        builder.setCompanion(&rz7700);
         builder.CreatePLUData(range, no);
     }
 
@@ -514,7 +514,7 @@ TEST_F(Rz7700Build, AWriteThatFailsPartWayStopsEveryStageAndStoresNothing)
         ASSERT_TRUE(r.db.exec(QStringLiteral("UPDATE fail_at SET plu=?"), {failing}));
         PluRecordBuilder builder(r.db, r.text, r.reporter, r.root.path());
         Rz7700PluMaster rz7700(r.db, r.reporter, r.root.path());
-        rz7700.attachTo(builder);
+        builder.setCompanion(&rz7700);
         const PluRecordBuilder::Summary summary = builder.CreatePLUData(QStringLiteral("ALL"));
         EXPECT_FALSE(summary.completed);
         EXPECT_EQ(r.reporter.lastSource(), QStringLiteral("CreatePLUData(%1)").arg(failing));
