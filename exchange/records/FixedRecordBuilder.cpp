@@ -3,6 +3,7 @@
 #include "exchange/records/RowValues.h"
 #include "exchange/records/StoredValue.h"
 #include "platform/db.h"
+#include "platform/hexdigit.h"
 
 namespace zd::records {
 
@@ -31,8 +32,7 @@ bool FixedRecordBuilder::isHexRecord(const QString& record)
     if (record.size() % 2 != 0)
         return false;
     for (QChar c : record) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f')))
+        if (hexDigitValue(c.unicode()) < 0)
             return false;
     }
     return true;

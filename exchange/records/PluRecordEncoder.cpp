@@ -7,6 +7,7 @@
 #include "exchange/records/PluRecordPlan.h"
 #include "exchange/records/PluStatusBytes.h"
 #include "exchange/records/RowValues.h"
+#include "platform/hexdigit.h"
 
 #include <cstring>
 #include <optional>
@@ -23,7 +24,7 @@ const char kHexDigits[] = "0123456789ABCDEF";
 bool allHexDigits(QByteArrayView text)
 {
     for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+        if (hexDigitValue(static_cast<unsigned char>(c)) < 0)
             return false;
     }
     return true;

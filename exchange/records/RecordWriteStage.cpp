@@ -21,7 +21,8 @@ constexpr int kFirstCompanionParameter = 6;
 
 RecordWriteStage::RecordWriteStage(db::Database& db, ErrorReporter& reporter, const QStringList& companionColumns,
                                    Hooks hooks)
-    : m_db(db), m_reporter(reporter), m_companionColumns(companionColumns), m_hooks(std::move(hooks))
+    : m_db(db), m_reporter(reporter), m_companionColumns(companionColumns), m_hooks(std::move(hooks)),
+      m_refusals(reporter)
 {
 }
 
@@ -126,16 +127,8 @@ std::optional<RecordWriteStage::Written> RecordWriteStage::run(RecordBatchQueue&
             break;
         }
         for (const RecordBatch::Item& b : batch.items) {
-            if (b.refusal >= 0) {
-                // One box per run is enough: a main group without a usable
-                // barcode format would otherwise raise one for each of its
-                // PLUs. The other refusals go to the log.
-                const QString& why = batch.refusals[static_cast<size_t>(b.refusal)];
-                if (written.refused++ == 0)
-                    m_reporter.report(QStringLiteral("CreateKVZPLUData()"), why);
-                else
-                    m_reporter.options().log.Do_Log(ErrorReporter::errorLine(QStringLiteral("CreateKVZPLUData()"), why));
-            }
+            if (b.refusal >= 0)
+                m_refusals.report(QStringLiteral("CreateKVZPLUData()"), batch.refusals[static_cast<size_t>(b.refusal)]);
             if (m_hooks.perPlu)
                 m_hooks.perPlu(b.pluNo);
             if (m_hooks.companion) {
@@ -175,6 +168,7 @@ std::optional<RecordWriteStage::Written> RecordWriteStage::run(RecordBatchQueue&
     }
     if (m_hooks.progress)
         m_hooks.progress(written.stored, std::max(total, written.stored));
+    written.refused = m_refusals.count();
     return written;
 }
 

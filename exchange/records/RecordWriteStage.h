@@ -4,6 +4,7 @@
 // one UPDATE of its row, reports the records that could not be built, and
 // keeps the host informed and its window alive.
 #include "exchange/records/RecordBatch.h"
+#include "exchange/records/RunRefusals.h"
 #include "platform/db.h"
 
 #include <QString>
@@ -56,6 +57,7 @@ private:
     ErrorReporter& m_reporter;
     const QStringList& m_companionColumns;
     const Hooks m_hooks;
+    RunRefusals m_refusals;
     // [refused][with the companion's columns][by rowid]
     db::Statement m_writes[2][2][2];
 };

@@ -316,7 +316,7 @@ void Rz7700PluMaster::beforeStore(qint32 pluNo, Outcome outcome, const QString& 
         m_runError.reset();
     }
     if (outcome == Outcome::Refused)
-        reportRefusal(pluNo, why);
+        m_refusals.report(source(pluNo), why);
 }
 
 std::optional<QString> Rz7700PluMaster::masterLine(const RowValues& row, qint32 pluNo, Lines* lines,
@@ -523,15 +523,6 @@ Rz7700PluMaster::Outcome Rz7700PluMaster::buildLines(const RowValues& row, qint3
     return Outcome::Built;
 }
 
-void Rz7700PluMaster::reportRefusal(qint32 pluNo, const QString& why)
-{
-    // One box per run is enough; the other PLUs go to the log.
-    if (m_refused++ == 0)
-        m_reporter.report(source(pluNo), why);
-    else
-        m_reporter.options().log.Do_Log(ErrorReporter::errorLine(source(pluNo), why));
-}
-
 bool Rz7700PluMaster::CreatePLUMaster(qint32 pluNo)
 {
     if (!m_plan || !m_plan->update.isValid())
@@ -542,7 +533,7 @@ bool Rz7700PluMaster::CreatePLUMaster(qint32 pluNo)
     if (outcome == Outcome::Skipped)
         return true;
     if (outcome == Outcome::Refused)
-        reportRefusal(pluNo, why);
+        m_refusals.report(source(pluNo), why);
     if (!m_plan->update.exec({lines.master, lines.ingredient, lines.specialMessage, pluNo})) {
         m_reporter.report(source(pluNo), m_db.lastError());
         return false;

@@ -21,6 +21,7 @@
 #include "exchange/records/KVZDesc.h"
 #include "exchange/records/RecordCompanion.h"
 #include "exchange/records/RecordError.h"
+#include "exchange/records/RunRefusals.h"
 
 #include <QHash>
 #include <QString>
@@ -82,7 +83,7 @@ public:
     const QHash<qint16, qint16>& tagcraftMap() const { return m_tagcraft; }
     const QHash<qint16, qint16>& fontMap() const { return m_fonts; }
 
-    int refusedCount() const { return m_refused; }
+    int refusedCount() const { return m_refusals.count(); }
 
 private:
     struct Plan;
@@ -90,7 +91,6 @@ private:
     // added to the selection. The plan, or what went wrong.
     std::unique_ptr<Plan> compile(PluColumns& selection, std::optional<RecordError>* error);
     std::optional<QString> masterLine(const RowValues& row, qint32 pluNo, Lines* lines, QString* why) const;
-    void reportRefusal(qint32 pluNo, const QString& why);
 
     // As the companion of a record build: called by the builder only.
     void prepareRun(const MainGroupProperties& mg, const BarcodeDictionary& barcodes, PluColumns& selection) override;
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<Plan> m_plan;
     // Why the run's lines cannot be built, until reported at its first PLU.
     std::optional<RecordError> m_runError;
-    int m_refused = 0;
+    RunRefusals m_refusals{m_reporter};
 };
 
 } // namespace zd::records
