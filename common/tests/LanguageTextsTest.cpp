@@ -1,7 +1,11 @@
 #include "common/DbConnections.h"
 #include "common/LanguageTexts.h"
+#include "common/RootMaker.h"
 #include "tests/support/TempRoot.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace zd;
@@ -133,3 +137,114 @@ TEST_F(LanguageTextsTest, TheRowsOfAListJoinInTextOrNumericOrder)
     // The options' order serves the plain call.
     EXPECT_EQ(texts.GetLangString("frmList", "cboEntries"), cases[1].text);
 }
+
+// The texts every root is given: a user who chose Chinese sees a blank
+// caption, column or outcome wherever a row has no Chinese text, since the
+// look-up falls back to nothing; and a translation that loses a placeholder,
+// a line of a list or an entry's number shows wrong values or drops entries.
+namespace {
+
+// Labels their windows fill while they run, blank in every language.
+const QStringList kFilledAtRunTime = {
+    "ZOLTTONGUE.EXE frmImport.lblStatus",
+    "ITEMLISTER.EXE frmMain.lblEndPLU",
+    "ITEMLISTER.EXE frmMain.lblStartPLUName",
+    "ITEMLISTER.EXE frmMain.lblEndPLUName",
+};
+
+QStringList placeholdersOf(const QString& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    QStringList out;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();)
+        out << it.next().captured();
+    out.sort();
+    out.removeDuplicates();
+    return out;
+}
+
+// What the translation lacks of what the programs read from the English text:
+// the placeholders, the lines and "|" entries of a list, the number or code
+// an entry begins with, a column's visibility flag, and no comma more in an
+// entry whose text ends at the next comma.
+QStringList translationFaults(const QString& english, const QString& chinese)
+{
+    if (english.isEmpty() || chinese.isEmpty())
+        return {QStringLiteral("no English or no Chinese text")};
+    QStringList faults;
+    if (placeholdersOf(english) != placeholdersOf(chinese))
+        faults << QStringLiteral("placeholders %1 against %2")
+                      .arg(placeholdersOf(chinese).join(u' '), placeholdersOf(english).join(u' '));
+    static const QRegularExpression entrySplit(QStringLiteral("\r\n|\\|"));
+    const QStringList en = english.split(entrySplit);
+    const QStringList zh = chinese.split(entrySplit);
+    if (en.size() != zh.size())
+        return faults << QStringLiteral("%1 lines or entries against %2").arg(zh.size()).arg(en.size());
+    static const QRegularExpression code(QStringLiteral("^(-?[0-9A-F]+ ?(?:[,:]|- ))"));
+    static const QRegularExpression flag(QStringLiteral(",(True|False)$"));
+    for (qsizetype i = 0; i < en.size(); ++i) {
+        const QRegularExpressionMatch lead = code.match(en[i]);
+        const QRegularExpressionMatch column = flag.match(en[i]);
+        if (lead.hasMatch() && !zh[i].startsWith(lead.captured(1)))
+            faults << QStringLiteral("entry %1 must begin with \"%2\"").arg(i + 1).arg(lead.captured(1));
+        if (column.hasMatch() && !zh[i].endsWith(column.captured()))
+            faults << QStringLiteral("entry %1 must end with \"%2\"").arg(i + 1).arg(column.captured());
+        const bool cutAtComma = (lead.hasMatch() && lead.captured(1).endsWith(u',')) || column.hasMatch();
+        if (cutAtComma && en[i].count(u',') != zh[i].count(u','))
+            faults << QStringLiteral("entry %1 has %2 commas, the English %3").arg(i + 1).arg(zh[i].count(u',')).arg(en[i].count(u','));
+    }
+    return faults;
+}
+
+QDir deliveredTextFolder()
+{
+    return QDir(test::TempRoot::shareDir() + QStringLiteral("/lang"));
+}
+
+class DeliveredTexts : public ::testing::TestWithParam<QString> {};
+
+TEST_P(DeliveredTexts, EveryRowHasAChineseTextThatReadsAsTheEnglishOne)
+{
+    std::vector<RootMaker::LanguageRow> rows;
+    QString error;
+    ASSERT_TRUE(RootMaker::readLanguageFile(deliveredTextFolder().filePath(GetParam()), rows, &error)) << error.toStdString();
+    ASSERT_FALSE(rows.empty());
+    QStringList faults;
+    for (const RootMaker::LanguageRow& row : rows) {
+        const QString key = row.eName + u' ' + row.caption;
+        if (kFilledAtRunTime.contains(key)) {
+            if (!row.english.isEmpty() || !row.chinese.isEmpty())
+                faults << key + QStringLiteral(": a label its window fills has a text");
+            continue;
+        }
+        for (const QString& fault : translationFaults(row.english, row.chinese))
+            faults << key + QStringLiteral(": ") + fault;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFolder, DeliveredTexts,
+                         ::testing::ValuesIn(deliveredTextFolder().entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return QFileInfo(info.param).completeBaseName().toStdString();
+                         });
+
+TEST(DeliveredTextsCheck, FindsWhatATranslationLost)
+{
+    struct Case { const char* what; QString english; QString chinese; bool fault; };
+    const Case cases[] = {
+        {"no Chinese", "Select Scales", "", true},
+        {"a whole translation", "PLU %1 saved.", QString::fromUtf8("PLU %1 已保存。"), false},
+        {"a lost placeholder", "PLU %1 saved.", QString::fromUtf8("PLU 已保存。"), true},
+        {"a lost entry", "0,Done\r\n-1,Not served", QString::fromUtf8("0,成功"), true},
+        {"a changed entry number", "0,Done\r\n-1,Not served", QString::fromUtf8("0,成功\r\n1,未处理"), true},
+        {"a comma that cuts the entry", "-17,Cut: too slow", QString::fromUtf8("-17,已中断,太慢"), true},
+        {"a full-width comma", "-17,Cut: too slow", QString::fromUtf8("-17,已中断，太慢"), false},
+        {"a lost column flag", "Scale No.,True", QString::fromUtf8("秤号"), true},
+        {"a lost \"|\" entry", "0 - Small|1 - Large", QString::fromUtf8("0 - 小"), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translationFaults(c.english, c.chinese).isEmpty(), !c.fault) << c.what;
+}
+
+} // namespace
