@@ -7,6 +7,7 @@
 #include "keylayouts/tests/WindowFixture.h"
 #include "tests/support/FocusChain.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/Mnemonics.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -105,6 +106,35 @@ TEST_F(KeyDialog, ItOpensOnPageOneWithItsTexts)
         EXPECT_GE(d->width(), 495);
     });
     EXPECT_TRUE(Shown().isEmpty()) << Str(Shown());
+}
+
+// The labels of both kinds of key stand in one place, so the letters of
+// the kind shown must not clash with anything else the window shows.
+TEST_F(KeyDialog, EachAltKeyLeadsToOnePlaceOnBothKindsOfPage)
+{
+    QStringList pluPage;
+    QStringList functionPage;
+    QWidget* afterAltK = nullptr;
+    QWidget* afterAltN = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* number = nullptr;
+    Run([&](frmPLUSelect* d) {
+        Activate(d);
+        pluPage = zd::test::mnemonicClashes(d);
+        name = Get<QLineEdit>(d, "txtPDMName");
+        number = Get<QLineEdit>(d, "txtPDMSwitchNo");
+        QTest::keyClick(d, Qt::Key_K, Qt::AltModifier);
+        afterAltK = QApplication::focusWidget();
+        QTest::keyClick(d, Qt::Key_N, Qt::AltModifier);
+        afterAltN = QApplication::focusWidget();
+        Click(d, "cmdNextPage");
+        EXPECT_TRUE(Get<QRadioButton>(d, "optFuncKeyNo")->isChecked());
+        functionPage = zd::test::mnemonicClashes(d);
+    });
+    EXPECT_EQ(pluPage, QStringList());
+    EXPECT_EQ(functionPage, QStringList());
+    EXPECT_EQ(afterAltK, name);
+    EXPECT_EQ(afterAltN, number);
 }
 
 TEST_F(KeyDialog, NextPageShowsTheFunctionKeyOfPageTwo)
