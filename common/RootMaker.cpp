@@ -10,13 +10,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <sys/types.h>
 
 namespace zd {
@@ -270,7 +273,7 @@ bool RootMaker::readLanguageFile(const QString& path, std::vector<LanguageRow>& 
 }
 
 bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langDir, QString* error,
-                                  bool onlyMissing, int* added)
+                                  bool onlyMissing, int* added, int* filled)
 {
     std::vector<LanguageRow> rows;
     const QStringList files = QDir(langDir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
@@ -278,13 +281,49 @@ bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langD
         if (!readLanguageFile(QDir(langDir).filePath(f), rows, error))
             return false;
     }
+    // Keys compare as the table's NOCASE columns do.
+    const auto keyOf = [](const QString& eName, const QString& caption) {
+        return eName.toUpper() + u'\t' + caption.toUpper();
+    };
     db::Transaction tx(languageDb);
-    db::Statement st = languageDb.prepare(
-        onlyMissing ? QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) "
-                                     "SELECT ?,?,?,?,? WHERE NOT EXISTS "
-                                     "(SELECT 1 FROM tbl_LANGUAGE WHERE E_NAME = ? AND Caption = ?)")
-                    : QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) VALUES (?,?,?,?,?)"));
-    if (!tx.isActive() || !st.isValid()) {
+    if (!tx.isActive()) {
+        *error = languageDb.lastError();
+        return false;
+    }
+    // The root's keys as they were before this run: a key it lacks gets every
+    // one of its rows (a list has a row per entry), not only the first.
+    QHash<QString, int> kept;
+    if (onlyMissing) {
+        const auto present = languageDb.query(QStringLiteral("SELECT E_NAME, Caption FROM tbl_LANGUAGE"));
+        if (!present) {
+            *error = languageDb.lastError();
+            return false;
+        }
+        for (const QVariantList& r : present->rows())
+            ++kept[keyOf(r.value(0).toString(), r.value(1).toString())];
+    }
+    QHash<QString, int> delivered;
+    for (const LanguageRow& r : rows)
+        ++delivered[keyOf(r.eName, r.caption)];
+
+    db::Statement insert = languageDb.prepare(
+        QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese, Other) VALUES (?,?,?,?,?)"));
+    // A kept text nobody wrote (a language an older suite shipped without)
+    // takes the delivered one; a text a user wrote stays.
+    struct Fill {
+        QString LanguageRow::*text;
+        db::Statement st;
+    };
+    std::vector<Fill> fills;
+    for (const auto& [column, text] : {std::pair{"English", &LanguageRow::english},
+                                       std::pair{"Chinese", &LanguageRow::chinese},
+                                       std::pair{"Other", &LanguageRow::other}}) {
+        fills.push_back({text, languageDb.prepare(QStringLiteral("UPDATE tbl_LANGUAGE SET %1 = ? WHERE E_NAME = ? AND "
+                                                                 "Caption = ? AND (%1 IS NULL OR %1 = '')")
+                                                      .arg(QLatin1String(column)))});
+    }
+    const bool prepared = insert.isValid() && std::all_of(fills.begin(), fills.end(), [](const Fill& f) { return f.st.isValid(); });
+    if (!prepared) {
         *error = languageDb.lastError();
         return false;
     }
@@ -292,15 +331,32 @@ bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langD
     // nobody has written.
     auto textOrNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     int written = 0;
+    int completed = 0;
     for (const LanguageRow& r : rows) {
-        QVariantList values{r.eName, r.caption, textOrNull(r.english), textOrNull(r.chinese), textOrNull(r.other)};
-        if (onlyMissing)
-            values << r.eName << r.caption;
-        if (!st.exec(values)) {
-            *error = languageDb.lastError();
-            return false;
+        const QString key = keyOf(r.eName, r.caption);
+        const auto inRoot = kept.constFind(key);
+        if (inRoot == kept.cend()) {
+            if (!insert.exec({r.eName, r.caption, textOrNull(r.english), textOrNull(r.chinese), textOrNull(r.other)})) {
+                *error = languageDb.lastError();
+                return false;
+            }
+            written += languageDb.changes();
+            continue;
         }
-        written += languageDb.changes();
+        // The entries of a list cannot be paired with the root's rows of
+        // it, which its users may have added to or removed from.
+        if (*inRoot != 1 || delivered.value(key) != 1)
+            continue;
+        for (Fill& fill : fills) {
+            const QString& text = r.*fill.text;
+            if (text.isEmpty())
+                continue;
+            if (!fill.st.exec({text, r.eName, r.caption})) {
+                *error = languageDb.lastError();
+                return false;
+            }
+            completed += languageDb.changes();
+        }
     }
     if (!tx.commit()) {
         *error = languageDb.lastError();
@@ -308,6 +364,8 @@ bool RootMaker::loadLanguageTexts(db::Database& languageDb, const QString& langD
     }
     if (added)
         *added = written;
+    if (filled)
+        *filled = completed;
     return true;
 }
 
@@ -565,10 +623,13 @@ bool RootMaker::commit()
         if (file == schema::DbFile::Language) {
             QString error;
             int added = 0;
-            if (!loadLanguageTexts(db, QDir(m_share).filePath(QStringLiteral("lang")), &error, true, &added))
+            int filled = 0;
+            if (!loadLanguageTexts(db, QDir(m_share).filePath(QStringLiteral("lang")), &error, true, &added, &filled))
                 return fail(QStringLiteral("%1: %2").arg(path, error));
             if (added > 0)
                 m_actions << QStringLiteral("added %1 language texts to %2").arg(added).arg(path);
+            if (filled > 0)
+                m_actions << QStringLiteral("filled %1 empty language texts in %2").arg(filled).arg(path);
         }
         m_actions << QStringLiteral("kept %1").arg(path);
     }

@@ -68,12 +68,14 @@ public:
     // with a message naming file and line on a malformed file.
     static bool readLanguageFile(const QString& path, std::vector<LanguageRow>& rows, QString* error);
     // Appends the rows of every "*.tsv" of langDir (in name order). With
-    // onlyMissing, a row whose E_NAME and Caption are present already is left
-    // as it is, so that a kept language database gains the texts a newer
-    // suite added without losing its users' translations; *added (when
-    // given) counts the rows written.
+    // onlyMissing, a kept language database gains the texts a newer suite
+    // added without losing its users' translations: a key (E_NAME and
+    // Caption) it lacks gets all its rows; of a key it holds in one row, as
+    // delivered, only an empty text is filled from the delivered row; a key
+    // of several rows (a list) is left as it is. *added (when given) counts
+    // the rows written, *filled the empty texts filled.
     static bool loadLanguageTexts(zd::db::Database& languageDb, const QString& langDir, QString* error,
-                                  bool onlyMissing = false, int* added = nullptr);
+                                  bool onlyMissing = false, int* added = nullptr, int* filled = nullptr);
 
     // Adds the administrator "admin" with an empty password in the stored
     // form, unless a user of that name exists.

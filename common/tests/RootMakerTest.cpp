@@ -302,6 +302,54 @@ TEST_F(RootMakerRerun, WithoutFreshAddsMissingLanguageTextsAndKeepsTranslations)
     EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE")), 3);
 }
 
+// A newer suite may ship texts an older one left empty, and new lists: the
+// kept database takes them without losing a text its users wrote.
+TEST_F(RootMakerRerun, WithoutFreshFillsEmptyTextsAndAddsWholeLists)
+{
+    const QString lang = QStringLiteral("language.mdb");
+    const QString insert = QStringLiteral("INSERT INTO tbl_LANGUAGE (E_NAME, Caption, English, Chinese) VALUES (?,?,?,?)");
+    const QString chineseOf = QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE Caption = ? AND Chinese IS ?");
+    ASSERT_TRUE(exec(lang, QStringLiteral("UPDATE tbl_LANGUAGE SET Chinese = ? WHERE Caption = ?"),
+                     {QString::fromUtf8("用户的译文"), QStringLiteral("Global.msgTwoLines")}));
+    ASSERT_TRUE(exec(lang, QStringLiteral("UPDATE tbl_LANGUAGE SET Chinese = '' WHERE Caption = ?"),
+                     {QStringLiteral("frmTest.cmdOK")}));
+    for (const char* entry : {"0 - Off", "1 - On"})
+        ASSERT_TRUE(exec(lang, insert, {"TEST.EXE", "frmTest.cboKept", entry, QVariant()}));
+    ASSERT_TRUE(writeFile(m_share + QStringLiteral("/lang/test.tsv"),
+                          "E_NAME\tCaption\tEnglish\tChinese\tOther\n"
+                          "TEST.EXE\tfrmTest.Caption\tNew test window\t测试窗口\t\n"
+                          "TEST.EXE\tGlobal.msgTwoLines\tfirst\\nsecond\t第一\\n第二\tzweite\n"
+                          "TEST.EXE\tfrmTest.cmdOK\tOK\t确定\t\n"
+                          "TEST.EXE\tfrmTest.cboKept\t0 - Off\t0 - 关\t\n"
+                          "TEST.EXE\tfrmTest.cboKept\t1 - On\t1 - 开\t\n"
+                          "TEST.EXE\tfrmTest.cboNew\t0 - Small\t0 - 小\t\n"
+                          "TEST.EXE\tfrmTest.cboNew\t1 - Large\t1 - 大\t\n"));
+    ASSERT_TRUE(make(false));
+    // How many of the key's rows hold that Chinese text, and how many it has.
+    struct Case { const char* what; const char* caption; QVariant chinese; int holding; int rows; };
+    const Case cases[] = {
+        {"a Null text is filled", "frmTest.Caption", QString::fromUtf8("测试窗口"), 1, 1},
+        {"an empty text is filled", "frmTest.cmdOK", QString::fromUtf8("确定"), 1, 1},
+        {"a user's text stays", "Global.msgTwoLines", QString::fromUtf8("用户的译文"), 1, 1},
+        {"a kept list is left as it is", "frmTest.cboKept", QVariant(), 2, 2},
+        {"a new list comes whole", "frmTest.cboNew", QString::fromUtf8("1 - 大"), 1, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(count(lang, chineseOf, {QString::fromLatin1(c.caption), c.chinese}), c.holding) << c.what;
+        EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE Caption = ?"),
+                        {QString::fromLatin1(c.caption)}),
+                  c.rows)
+            << c.what;
+    }
+    // A text that is there is not replaced, though the delivered one changed.
+    EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE WHERE Caption = ? AND English = ?"),
+                    {QStringLiteral("frmTest.Caption"), QStringLiteral("Test window")}),
+              1);
+    // A second run finds nothing to add or fill.
+    ASSERT_TRUE(make(false));
+    EXPECT_EQ(count(lang, QStringLiteral("SELECT COUNT(*) FROM tbl_LANGUAGE")), 7);
+}
+
 TEST_F(RootMakerRerun, FreshReplacesDataAndSettingsButNotPrograms)
 {
     ASSERT_TRUE(make(true));
