@@ -1,6 +1,5 @@
 #include "exchange/records/DecimalFigures.h"
 
-#include <limits>
 
 namespace zd::records {
 
@@ -140,94 +139,6 @@ QString DecimalFigures::leadingFigures(const QString& text, bool* negative)
             break;
     }
     return figures;
-}
-
-bool DecimalFigures::plainDecimal(QStringView text, bool skipPoints, qint64* mantissa, int* fraction, bool* negative)
-{
-    const char16_t* p = text.utf16();
-    const char16_t* end = p + text.size();
-    while (p < end && (*p == u' ' || *p == u'\t'))
-        ++p;
-    while (end > p && (end[-1] == u' ' || end[-1] == u'\t'))
-        --end;
-    *negative = false;
-    if (p < end && (*p == u'-' || *p == u'+')) {
-        *negative = *p == u'-';
-        ++p;
-    }
-    qint64 m = 0;
-    int figures = 0;
-    int frac = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        const char16_t c = *p;
-        if (c >= u'0' && c <= u'9') {
-            if (m != 0 || c != u'0')
-                ++figures;
-            if (figures > 18)
-                return false;
-            m = m * 10 + (c - u'0');
-            if (point)
-                ++frac;
-        } else if (skipPoints && (c == u'.' || c == u',')) {
-            continue;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (figures == 0 && m == 0) {
-        // Only zeros, or no figure at all.
-        bool any = false;
-        for (const char16_t* q = text.utf16(); q < end; ++q)
-            any = any || (*q >= u'0' && *q <= u'9');
-        if (!any)
-            return false;
-    }
-    *mantissa = m;
-    *fraction = frac;
-    return true;
-}
-
-bool DecimalFigures::scaledWhole(qint64 mantissa, int fraction, int shift, Rounding rounding, qint64* result)
-{
-    static const qint64 kPowers[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000,
-                                     100000000000000000,
-                                     1000000000000000000};
-    const int exp = shift - fraction;
-    if (exp >= 0) {
-        if (exp > 18 || mantissa > std::numeric_limits<qint64>::max() / kPowers[exp])
-            return false;
-        *result = mantissa * kPowers[exp];
-        return true;
-    }
-    if (-exp > 18)
-        return false;
-    const qint64 divisor = kPowers[-exp];
-    qint64 q = mantissa / divisor;
-    const qint64 r = mantissa % divisor;
-    const qint64 half = divisor / 2;
-    if (r > half || (r == half && (rounding == Rounding::HalfAwayFromZero || q % 2 == 1)))
-        ++q;
-    *result = q;
-    return true;
 }
 
 QString DecimalFigures::scaledText(bool negative, const QString& figures, int places, int atMost)

@@ -36,16 +36,6 @@ public:
     // magnitude / 10^places as the shortest plain decimal text, rounded half
     // away from zero to atMost decimals unless atMost is -1.
     static QString scaledText(bool negative, const QString& figures, int places, int atMost);
-
-    // The fast path of the common case. A plain decimal text (blanks around
-    // it, a sign, figures, at most one point) read exactly as mantissa /
-    // 10^fraction; with skipPoints "," and "." are passed over. False for
-    // anything else, and for more figures than 18, which the exact path of
-    // the caller then handles.
-    static bool plainDecimal(QStringView text, bool skipPoints, qint64* mantissa, int* fraction, bool* negative);
-    // mantissa / 10^fraction * 10^shift to a whole number; false when it would
-    // not fit 18 figures.
-    static bool scaledWhole(qint64 mantissa, int fraction, int shift, Rounding rounding, qint64* result);
 };
 
 } // namespace zd::records
