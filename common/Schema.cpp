@@ -429,6 +429,9 @@ std::vector<Table> buildTables()
     // SCALE_PLUDATA, which triggers the synchronisation makes count: each
     // change clears the digest, and a digest read before a change is never
     // recorded after it.
+    // Beside them, the pass of PLU_SEENLINE up to which the scale holds
+    // the line of every PLU of the main groups in PLU_GROUPS that has not
+    // changed since, as long as its rows' change count is PLU_PASS_ROWS.
     all.push_back(
         Def("SCALE_SYNCSTATE", M)
             .code("SC_IP")
@@ -437,8 +440,27 @@ std::vector<Table> buildTables()
             .integer("PLU_CHANGES")
             .notNull()
             .defaultsTo("0")
+            .integer("PLU_PASS")
+            .integer("PLU_PASS_ROWS")
+            .text("PLU_GROUPS")
             .unique("SC_IP")
             .done());
+    // What the PLU synchronisation last saw of each PLU: its main group, the
+    // line it sends for it with that line's digest, and the pass that first
+    // saw them so; a pass looks only for the rows that differ.
+    all.push_back(Def("PLU_SEENLINE", M)
+                      .key("PLU_No")
+                      .integer("PLU_MG")
+                      .text("LINE")
+                      .integer("LINE_LOW")
+                      .integer("LINE_HIGH")
+                      .integer("SEEN_PASS")
+                      .notNull()
+                      .index("SEEN_PASS,PLU_No")
+                      .done());
+    // The last pass number handed out, so that none is handed out twice
+    // when the rows of PLUs that are gone leave PLU_SEENLINE.
+    all.push_back(Def("PLU_SEENPASS", M).integer("LAST_PASS").notNull().done());
     // The same for the traceability records with their digests and the
     // scales' rows in SCALE_TRDATA.
     all.push_back(Def("SCALE_TRACESTATE", M)

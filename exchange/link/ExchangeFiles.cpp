@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zd::zoltlink {
@@ -239,6 +240,14 @@ bool ExchangeFiles::ChResultFile(const QString& path)
     while (first.endsWith('\n') || first.endsWith('\r'))
         first.chop(1);
     return !first.isEmpty();
+}
+
+QString ExchangeFiles::FileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2").arg(static_cast<quint64>(info.st_dev)).arg(static_cast<quint64>(info.st_ino));
 }
 
 bool ExchangeFiles::ReadLines(const QString& path, QStringList& lines, QString* error)

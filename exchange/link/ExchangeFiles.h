@@ -55,6 +55,9 @@ public:
     // line); 0 when the file cannot be opened.
     static qint32 TxtLineCount(const QString& path);
     static bool ReadLines(const QString& path, QStringList& lines, QString* error = nullptr);
+    // What tells the file at the path from every other file: the same for
+    // two names of one file (ShareExchangeFile); empty when it cannot be told.
+    static QString FileIdentity(const QString& path);
 };
 
 } // namespace zd::zoltlink

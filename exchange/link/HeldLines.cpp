@@ -36,7 +36,7 @@ QString HeldLines::LineSql(const QString& p)
         .arg(p);
 }
 
-void HeldLines::add(qint64 pluNo, const db::Statement::Value& line)
+HeldLines::LineDigest HeldLines::digestOf(qint64 pluNo, const db::Statement::Value& line)
 {
     QCryptographicHash hash(QCryptographicHash::Md5);
     char head[9];
@@ -54,10 +54,18 @@ void HeldLines::add(qint64 pluNo, const db::Statement::Value& line)
         hash.addData(line.utf8);
     }
     const QByteArrayView sum = hash.resultView();
-    const quint64 low = qFromLittleEndian<quint64>(sum.data());
-    const quint64 high = qFromLittleEndian<quint64>(sum.data() + 8);
-    m_low += low;
-    m_high += high + (m_low < low ? 1 : 0);
+    return {qFromLittleEndian<quint64>(sum.data()), qFromLittleEndian<quint64>(sum.data() + 8)};
+}
+
+void HeldLines::add(qint64 pluNo, const db::Statement::Value& line)
+{
+    add(digestOf(pluNo, line));
+}
+
+void HeldLines::add(const LineDigest& line)
+{
+    m_low += line.low;
+    m_high += line.high + (m_low < line.low ? 1 : 0);
     ++m_count;
 }
 
@@ -111,6 +119,41 @@ bool HeldLines::Prepare(db::Database& db, Kind kind)
            db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + 1, %3 = NULL")
                        .arg(table, QString::fromLatin1(store.changes), QString::fromLatin1(store.digest))) &&
            tx.commit();
+}
+
+std::optional<QStringList> HeldLines::SetCountingAside(db::Database& db)
+{
+    auto rows = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                                        "AND name IN (?, ?)"),
+                         {QStringLiteral("SCALE_PLUDATA"), QStringLiteral("SCALE_PLUDATA_INSERTED"),
+                          QStringLiteral("SCALE_PLUDATA_UPDATED")});
+    if (!rows)
+        return std::nullopt;
+    QStringList triggers;
+    for (const QVariantList& row : rows->rows()) {
+        // The names are the two above, the SQL the schema's own.
+        if (!db.exec(QStringLiteral("DROP TRIGGER %1").arg(row.value(0).toString())))
+            return std::nullopt;
+        triggers << row.value(1).toString();
+    }
+    return triggers;
+}
+
+bool HeldLines::PutCountingBack(db::Database& db, const QStringList& triggers)
+{
+    for (const QString& sql : triggers) {
+        if (!db.exec(sql))
+            return false;
+    }
+    return true;
+}
+
+bool HeldLines::CountChange(db::Database& db, const QString& address)
+{
+    return db.exec(QStringLiteral("INSERT OR IGNORE INTO SCALE_SYNCSTATE (SC_IP) VALUES (?)"), {address}) &&
+           db.exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL "
+                                  "WHERE SC_IP = ?"),
+                   {address});
 }
 
 QString HeldLines::ChangesSql(const QString& addressParameter, Kind kind)

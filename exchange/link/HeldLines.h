@@ -14,6 +14,9 @@
 #include "platform/db.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace zd::zoltlink {
 
@@ -32,6 +35,13 @@ public:
     // One PLU's line, its kind and bytes as the database gives them.
     void add(qint64 pluNo, const db::Statement::Value& line);
     void add(const HeldLines& other);
+    // What one line adds, so that it can be kept and added again unread.
+    struct LineDigest {
+        quint64 low = 0;
+        quint64 high = 0;
+    };
+    static LineDigest digestOf(qint64 pluNo, const db::Statement::Value& line);
+    void add(const LineDigest& line);
     bool isEmpty() const { return m_count == 0; }
     // 32 hexadecimal digits.
     QString digest() const;
@@ -44,6 +54,16 @@ public:
     // The change count of the scale's rows (0 before the first change), for
     // a statement to read together with its lines.
     static QString ChangesSql(const QString& addressParameter, Kind kind = Kind::PluLines);
+    // For a writer that changes many of the scales' PLU rows in its write
+    // transaction: the triggers that count each inserted and updated row are
+    // set aside (their SQL returned), and put back as they were, while the
+    // writer raises the change count of each scale it wrote for once
+    // itself. Inside the transaction no other writer's change can go
+    // uncounted, and a rollback puts the triggers back on its own.
+    static std::optional<QStringList> SetCountingAside(db::Database& db);
+    static bool PutCountingBack(db::Database& db, const QStringList& triggers);
+    static bool CountChange(db::Database& db, const QString& address);
+
     // Records the digest for the scale while its rows' change count is still
     // `changes`; true when it was recorded.
     static bool Record(db::Database& db, const QString& address, const QString& digest, qint64 changes,

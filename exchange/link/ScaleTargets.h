@@ -91,6 +91,10 @@ struct ScaleTarget {
     // difference was read. Empty when the run cannot make it hold them all.
     QString HeldDigest;
     qint64 HeldChanges = 0;
+    // The pass of the PLUs seen (and the main groups) it is then marked at;
+    // -1 for none.
+    qint64 HeldPass = -1;
+    QString HeldGroups;
 };
 
 struct SectionLink {

@@ -163,6 +163,77 @@ TEST_F(SyncTest, AScaleWhoseSectionHasNoGroupIsLeftOut)
     EXPECT_TRUE(Recorded(76).empty());
 }
 
+// A section's scales that take the same lines get one file under each
+// name, and each of them its own rows of what it took.
+TEST_F(SyncTest, ScalesThatTakeTheSameLinesShareOneFileAndEachGetsItsRows)
+{
+    StartScales({78, 79, 80});
+    for (int n : {78, 79, 80})
+        AddScale(n, 1);
+    for (int plu = 1; plu <= 3; ++plu)
+        AddPlu(plu, 100, PluRecord(plu));
+    Sync({Line(78), Line(79), Line(80)});
+    ASSERT_EQ(Recorded(80).size(), 3u);
+    SetRecord(2, PluRecord(2, 1));
+    Sync({Line(78), Line(79), Line(80)});
+
+    const auto identity = [&](int n) {
+        return zd::zoltlink::ExchangeFiles::FileIdentity(root.binDir() + QStringLiteral("/") + Ip(n) +
+                                                         QStringLiteral(".25.DAT"));
+    };
+    EXPECT_FALSE(identity(78).isEmpty());
+    EXPECT_EQ(identity(79), identity(78));
+    EXPECT_EQ(identity(80), identity(78));
+    for (int n : {78, 79, 80}) {
+        EXPECT_EQ(OnScale(n, 0x25), Std({PluRecord(1), PluRecord(2, 1), PluRecord(3)})) << n;
+        EXPECT_EQ(Recorded(n), (std::map<int, QString>{{1, PluRecord(1)}, {2, PluRecord(2, 1)}, {3, PluRecord(3)}}))
+            << n;
+    }
+}
+
+// Recording what the scales took sets the triggers that count changes of
+// their rows aside for its own rows: a recording that fails leaves them as
+// they were, reports, and records no digest or mark that could hide the
+// lines it did not record.
+TEST_F(SyncTest, ARecordingThatFailsKeepsTheCountingAndClaimsNothing)
+{
+    StartScales({81});
+    AddScale(81, 1);
+    for (int plu = 1; plu <= 3; ++plu)
+        AddPlu(plu, 100, PluRecord(plu));
+    const auto triggers = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                        "'SCALE_PLUDATA' AND name LIKE 'SCALE_PLUDATA_%'"))
+            .toInt();
+    };
+    Exec(QStringLiteral("CREATE TRIGGER refuse_plu_2 BEFORE INSERT ON SCALE_PLUDATA WHEN NEW.PLU_No = 2 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Sync({Line(81)});
+    EXPECT_EQ(ExitCode(81), 0);
+    ASSERT_FALSE(Reported().isEmpty());
+    EXPECT_TRUE(Reported().last().contains(QStringLiteral("SaveSentKVZPLU(%1)").arg(Ip(81))))
+        << Reported().last().toStdString();
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT PLU_DIGEST IS NULL AND PLU_PASS IS NULL FROM SCALE_SYNCSTATE "
+                                         "WHERE SC_IP = ?"),
+                          {Ip(81)}, 1)
+                    .toBool());
+
+    // Nothing of the failed recording stands: everything goes again.
+    Exec(QStringLiteral("DROP TRIGGER refuse_plu_2"));
+    Sync({Line(81)});
+    EXPECT_TRUE(DriverRan());
+    EXPECT_EQ(ExchangeFileLines(81, "25"), (QStringList{PluRecord(1), PluRecord(2), PluRecord(3)}));
+    EXPECT_EQ(Recorded(81).size(), 3u);
+    Sync({Line(81)});
+    EXPECT_FALSE(DriverRan());
+    // Still counted: a change of the scale's rows by hand is seen.
+    Exec(QStringLiteral("DELETE FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = 3"), {Ip(81)});
+    Sync({Line(81)});
+    EXPECT_TRUE(DriverRan());
+    EXPECT_EQ(ExchangeFileLines(81, "25"), QStringList{PluRecord(3)});
+}
+
 TEST_F(SyncTest, DeletionLinesHaveEightFigures)
 {
     EXPECT_EQ(zd::zoltlink::PluSync::DeletionLine(123), QStringLiteral("00000123"));

@@ -2,6 +2,8 @@
 
 #include "common/SqlHelpers.h"
 #include "exchange/link/HeldLines.h"
+#include "exchange/link/SeenLines.h"
+#include "exchange/link/TableUpload.h"
 #include "exchange/link/TraceSync.h"
 #include "platform/db.h"
 #include "platform/paths.h"
@@ -13,6 +15,8 @@
 #include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <optional>
 
 namespace zd::zoltbot {
 namespace {
@@ -181,14 +185,23 @@ QString ScaleSync::PluTargets()
         QString address;
         QString recorded;
         qint64 changes = 0;
-        zoltlink::HeldLines lines;
-        bool known = true;     // every group of its section has a known digest
+        QList<qint64> groups;
+        bool known = true;     // every group of its section a whole number
+        QString digest;        // of its PLUs' lines, when known
         bool lacking = false;
         bool holdsAll = false; // found so now, to be recorded
+        qint64 markAt = -1;    // the pass it holds every line at, to be recorded
     };
     std::vector<Scale> scales;
+    // The PLUs as last seen, brought up to date: the digests of the groups'
+    // lines and the PLUs changed since each scale's mark. Without them every
+    // scale that is not known to hold its lines is looked at PLU by PLU.
+    zoltlink::SeenLines seen(m_db);
+    const bool bySeen = zoltlink::SeenLines::Prepare(m_db) && seen.open();
     {
-        ReadSnapshot snapshot(m_db);
+        std::optional<ReadSnapshot> snapshot;
+        if (!bySeen)
+            snapshot.emplace(m_db);
         db::Statement used =
             m_db.prepare(QString::fromLatin1(recorded ? kUsedScalesHeld : kUsedScalesUnrecorded));
         QHash<qint64, std::size_t> byRow;
@@ -205,53 +218,62 @@ QString ScaleSync::PluTargets()
             return failed();
         if (scales.empty())
             return QString();
-
-        // The digest of every main group's lines: one pass over the PLUs.
-        QHash<qint64, zoltlink::HeldLines> groupLines;
-        QSet<qint64> oddGroups;   // a number the digest cannot stand for
-        db::Statement plus = m_db.prepare(
-            QStringLiteral("SELECT M.MG_No, typeof(M.MG_No), P.PLU_No, typeof(P.PLU_No), %1 FROM PLU AS P "
-                           "JOIN MG AS M ON M.MG_No = P.PLU_MG WHERE %1 IS NOT NULL")
-                .arg(zoltlink::HeldLines::LineSql(QStringLiteral("P"))));
-        while (plus.step()) {
-            const qint64 group = plus.columnInt64(0);
-            if (plus.columnUtf8(1) != "integer" || plus.columnUtf8(3) != "integer")
-                oddGroups.insert(group);
-            else
-                groupLines[group].add(plus.columnInt64(2), plus.value(4));
-        }
-        if (!plus.isValid() || plus.failed())
-            return failed();
         db::Statement groups = m_db.prepare(QString::fromLatin1(kScaleGroups));
         while (groups.step()) {
             Scale& scale = scales[byRow.value(groups.columnInt64(0))];
-            const qint64 group = groups.columnInt64(1);
-            if (groups.columnUtf8(2) != "integer" || oddGroups.contains(group))
+            if (groups.columnUtf8(2) != "integer")
                 scale.known = false;
             else
-                scale.lines.add(groupLines.value(group));
+                scale.groups << groups.columnInt64(1);
         }
         if (!groups.isValid() || groups.failed())
             return failed();
 
         // A scale whose recorded digest is the one its PLUs' lines have now
-        // lacks none of them; any other is looked at PLU by PLU.
+        // lacks none of them; a marked one is looked at for the PLUs seen
+        // since its mark, any other PLU by PLU.
+        const QString line = zoltlink::HeldLines::LineSql(QStringLiteral("P"));
+        db::Statement lacksSince = m_db.prepare(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE P.PLU_MG IN (SELECT value FROM json_each(?2)) "
+                           "AND %2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X "
+                           "WHERE X.SC_IP = ?1 AND X.PLU_No = P.PLU_No AND X.KVZBinData = %2))")
+                .arg(zoltlink::SeenLines::ChangedPlus(QStringLiteral("P"), QStringLiteral("?3")), line));
         db::Statement lacks = m_db.prepare(QString::fromLatin1(kScaleLacksPlu));
         for (Scale& scale : scales) {
-            if (scale.known && !scale.recorded.isEmpty() && scale.recorded == scale.lines.digest())
+            const zoltlink::SeenLines::Lines lines = seen.linesOf(scale.groups);
+            const bool known = bySeen && scale.known && lines.known;
+            if (known)
+                scale.digest = lines.digest.digest();
+            const auto mark = bySeen && scale.known ? seen.markOf(scale.address, scale.groups) : std::nullopt;
+            if (known && !scale.recorded.isEmpty() && scale.recorded == scale.digest) {
+                // Unmarked yet (a root of an earlier suite), or marked before
+                // what changed since: marked now.
+                if ((!mark || mark->pass < seen.pass()) && seen.current())
+                    scale.markAt = seen.pass();
                 continue;
-            if (!lacks.bind({scale.rowid}) || !lacks.step())
+            }
+            db::Statement& look = mark ? lacksSince : lacks;
+            const bool bound = mark ? look.bind({scale.address, zoltlink::TableUpload::NumberList(scale.groups),
+                                                 mark->pass})
+                                    : look.bind({scale.rowid});
+            if (!bound || !look.step())
                 return failed();
-            scale.lacking = lacks.columnInt64(0) != 0;
-            scale.holdsAll = !scale.lacking && scale.known && recorded;
-            lacks.reset();
+            scale.lacking = look.columnInt64(0) != 0;
+            look.reset();
+            scale.holdsAll = !scale.lacking && known && recorded;
+            if (!scale.lacking && bySeen && scale.known && seen.current())
+                scale.markAt = seen.pass();
         }
     }
+    seen.close();
     QString list;
     for (const Scale& scale : scales) {
         // Unless its rows changed since they were read.
         if (scale.holdsAll)
-            zoltlink::HeldLines::Record(m_db, scale.address, scale.lines.digest(), scale.changes);
+            zoltlink::HeldLines::Record(m_db, scale.address, scale.digest, scale.changes);
+        if (scale.markAt >= 0)
+            zoltlink::SeenLines::Mark(m_db, scale.address, scale.markAt, zoltlink::SeenLines::GroupsText(scale.groups),
+                                      scale.changes);
         if (scale.lacking)
             list += ScaleListLine(scale.address);
     }

@@ -12,6 +12,7 @@
 #include "common/Schema.h"
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -574,6 +575,236 @@ TEST_F(ScaleSyncTest, ARootMadeBeforeKeepsItsScalesAndGainsTheRecordOfWhatTheyHo
     EXPECT_TRUE(sync->PluTargets().isEmpty());
     Exec(QStringLiteral("UPDATE SCALE_PLUDATA SET KVZBinData = 'X' WHERE SC_IP = ? AND PLU_No = 2"), {Ip(170)});
     EXPECT_EQ(sync->PluTargets(), Line(170) + QStringLiteral("\r\n"));
+}
+
+// The scales are chosen, and the library builds each scale's lines, from
+// the PLUs seen to change since each scale was marked; whatever happens in
+// whatever order (prices changed and changed back, PLUs saved as the main
+// program saves them, deleted, undeleted, renumbered or moved, sections
+// relinked, the scales' rows changed by hand, scales that fail, the table
+// of what was seen lost) the choice must be the one that looking up each
+// PLU for each scale gives, and each scale's lines the ones that rule sends.
+TEST_F(ScaleSyncTest, ThroughRandomChangesTheScalesGetWhatLookingUpEachPluGives)
+{
+    // The main groups of a scale's section.
+    const auto groupsOf = [&](int n) {
+        QList<qint64> groups;
+        auto rows = db.query(QStringLiteral("SELECT DISTINCT M.MG_No FROM SCALE AS S JOIN DEPT_SECT AS D ON "
+                                            "D.SECT_No = S.SECT_No JOIN MG AS M ON M.DP_No = D.DEPT_No "
+                                            "WHERE S.SC_IP = ? ORDER BY M.MG_No"),
+                             {Ip(n)});
+        for (const QVariantList& row : rows->rows())
+            groups << row.value(0).toLongLong();
+        return groups;
+    };
+    // What the synchronisation sends a scale, PLU by PLU: the deletion
+    // line of a deleted PLU it has not confirmed, the record of another that
+    // differs from what it confirmed.
+    const auto linesFor = [&](int n, const QList<qint64>& groups) {
+        QStringList lines;
+        QStringList numbers;
+        for (qint64 group : groups)
+            numbers << QString::number(group);
+        auto rows = db.query(QStringLiteral("SELECT P.PLU_No, P.KVZBinData, P.PLU_DELETE, X.KVZBinData FROM PLU AS P "
+                                            "LEFT JOIN SCALE_PLUDATA AS X ON X.SC_IP = ? AND X.PLU_No = P.PLU_No "
+                                            "WHERE P.PLU_MG IN (SELECT value FROM json_each(?)) ORDER BY P.PLU_No"),
+                             {Ip(n), QStringLiteral("[%1]").arg(numbers.join(u','))});
+        for (const QVariantList& row : rows->rows()) {
+            const QString deletion = QStringLiteral("%1").arg(row.value(0).toInt(), 8, 10, QLatin1Char('0'));
+            const QString record = row.value(1).toString();
+            const QString held = row.value(3).toString();
+            if (row.value(2).toInt() != 0) {
+                if (held != deletion)
+                    lines << deletion;
+            } else if (!record.isEmpty() && held != record) {
+                lines << record;
+            }
+        }
+        return lines;
+    };
+
+    AddSection(3);
+    AddDept(2);
+    AddDept(3);
+    AddMG(2, 2);
+    AddMG(3, 3);
+    LinkDept(2, 2);
+    LinkDept(1, 3);
+    const std::vector<int> started = {180, 181, 182, 183, 184};
+    StartScales(started);
+    AddScale(180, 1);
+    AddScale(181, 1);
+    AddScale(182, 2);
+    AddScale(183, 2);
+    AddScale(184, 3);
+    AddScale(185, 1);   // nothing answers there: it never confirms
+    const std::vector<int> all = {180, 181, 182, 183, 184, 185};
+    const int groupsAt[] = {1, 2, 3, 9};   // 9: a group that does not exist
+    std::mt19937 random(20240517);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int plu = 1; plu <= 30; ++plu)
+        AddPlu(plu, groupsAt[pick(4)], PluRecord(plu));
+    LibraryExchange exchange;
+    auto sync = Sync(exchange);
+    const auto send = [&](const std::vector<int>& scales) {
+        QString list;
+        for (int n : scales)
+            list += Line(n) + QStringLiteral("\r\n");
+        exchange.SyncKVZPLU(list);
+    };
+    const auto anyPlu = [&] {
+        return db.scalar(QStringLiteral("SELECT PLU_No FROM PLU ORDER BY PLU_No LIMIT 1 OFFSET ?"),
+                         {pick(std::max(1, Count(QStringLiteral("SELECT COUNT(*) FROM PLU"))))})
+            .toInt();
+    };
+
+    const struct {
+        const char* name;
+        int weight;
+        std::function<void()> change;
+    } actions[] = {
+        {"a price changed or changed back", 20,
+         [&] {
+             const int plu = anyPlu();
+             Exec(QStringLiteral("UPDATE PLU SET KVZBinData = ? WHERE PLU_No = ?"), {PluRecord(plu, pick(3)), plu});
+         }},
+        {"a record that names another PLU", 1,
+         [&] { Exec(QStringLiteral("UPDATE PLU SET KVZBinData = ? WHERE PLU_No = ?"), {PluRecord(1, 5), anyPlu()}); }},
+        {"a record in other letter case", 2,
+         [&] {
+             const int plu = anyPlu();
+             Exec(QStringLiteral("UPDATE PLU SET KVZBinData = lower(KVZBinData) WHERE PLU_No = ?"), {plu});
+         }},
+        {"a PLU deleted or undeleted", 8,
+         [&] { Exec(QStringLiteral("UPDATE PLU SET PLU_DELETE = 1 - COALESCE(PLU_DELETE, 0) WHERE PLU_No = ?"), {anyPlu()}); }},
+        {"a record taken away or given", 4,
+         [&] {
+             const int plu = anyPlu();
+             Exec(QStringLiteral("UPDATE PLU SET KVZBinData = CASE WHEN COALESCE(KVZBinData, '') = '' THEN ? END "
+                                 "WHERE PLU_No = ?"),
+                  {PluRecord(plu, pick(3)), plu});
+         }},
+        {"a PLU saved as the main program saves it", 8,
+         [&] {
+             const int plu = anyPlu();
+             const int group = db.scalar(QStringLiteral("SELECT PLU_MG FROM PLU WHERE PLU_No = ?"), {plu}).toInt();
+             Exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = ?"), {plu});
+             AddPlu(plu, group, QVariant());
+             SetRecord(plu, PluRecord(plu, pick(3)));
+         }},
+        {"a PLU added or removed", 5,
+         [&] {
+             const int plu = 31 + pick(10);
+             if (Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = ?"), {plu}) > 0)
+                 Exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = ?"), {plu});
+             else
+                 AddPlu(plu, groupsAt[pick(4)], PluRecord(plu, pick(3)));
+         }},
+        {"a PLU renumbered", 2,
+         [&] {
+             const int to = 41 + pick(10);
+             if (Count(QStringLiteral("SELECT COUNT(*) FROM PLU WHERE PLU_No = ?"), {to}) == 0)
+                 Exec(QStringLiteral("UPDATE PLU SET PLU_No = ? WHERE PLU_No = ?"), {to, anyPlu()});
+         }},
+        {"a PLU moved to another group", 5,
+         [&] { Exec(QStringLiteral("UPDATE PLU SET PLU_MG = ? WHERE PLU_No = ?"), {groupsAt[pick(4)], anyPlu()}); }},
+        {"a department linked to a section or unlinked", 3,
+         [&] {
+             const int section = 1 + pick(3);
+             const int dept = 1 + pick(3);
+             if (Count(QStringLiteral("SELECT COUNT(*) FROM DEPT_SECT WHERE SECT_No = ? AND DEPT_No = ?"),
+                       {section, dept}) > 0)
+                 Exec(QStringLiteral("DELETE FROM DEPT_SECT WHERE SECT_No = ? AND DEPT_No = ?"), {section, dept});
+             else
+                 LinkDept(section, dept);
+         }},
+        {"a group moved to another department", 2,
+         [&] { Exec(QStringLiteral("UPDATE MG SET DP_No = ? WHERE MG_No = ?"), {1 + pick(3), 1 + pick(3)}); }},
+        {"a scale moved to another section", 2,
+         [&] { Exec(QStringLiteral("UPDATE SCALE SET SECT_No = ? WHERE SC_IP = ?"), {1 + pick(3), Ip(all[pick(6)])}); }},
+        {"a scale's row changed or removed by hand", 4,
+         [&] {
+             const int n = all[pick(6)];
+             const int plu = anyPlu();
+             if (pick(2) == 0)
+                 Exec(QStringLiteral("UPDATE SCALE_PLUDATA SET KVZBinData = 'X' WHERE SC_IP = ? AND PLU_No = ?"),
+                      {Ip(n), plu});
+             else
+                 Exec(QStringLiteral("DELETE FROM SCALE_PLUDATA WHERE SC_IP = ? AND PLU_No = ?"), {Ip(n), plu});
+         }},
+        {"the library sent to every scale", 18, [&] { send(all); }},
+        {"the library sent to some scales",
+         6,
+         [&] {
+             std::vector<int> some;
+             for (int n : all)
+                 if (pick(2) == 0)
+                     some.push_back(n);
+             send(some);
+         }},
+        {"the library sent what the task chose",
+         6,
+         [&] {
+             const QString list = sync->PluTargets();
+             if (!list.isEmpty())
+                 exchange.SyncKVZPLU(list);
+         }},
+        {"what was seen of the PLUs lost", 1, [&] { Exec(QStringLiteral("DROP TABLE IF EXISTS PLU_SEENLINE")); }},
+    };
+    int total = 0;
+    for (const auto& action : actions)
+        total += action.weight;
+    int chosen = 0;
+    int passed = 0;
+    int linesSent = 0;
+    int markedLooks = 0;
+    zd::zoltlink::LinkContext& context = zd::zoltlink::LinkContext::current();
+    for (int step = 1; step <= 160; ++step) {
+        int roll = pick(total);
+        const auto* action = &actions[0];
+        for (const auto& a : actions) {
+            action = &a;
+            if ((roll -= a.weight) < 0)
+                break;
+        }
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(QString::fromLatin1(action->name)).toStdString());
+        action->change();
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        markedLooks += Count(QStringLiteral("SELECT COUNT(*) FROM SCALE_SYNCSTATE WHERE PLU_PASS IS NOT NULL AND "
+                                            "PLU_PASS_ROWS = PLU_CHANGES"));
+        // The library's lines for each scale, read as a run reads them.
+        context.GetDefualtSettingValues();
+        ASSERT_TRUE(context.OpenDBConn(true));
+        for (int n : all) {
+            const QList<qint64> groups = groupsOf(n);
+            if (groups.isEmpty())
+                continue;
+            const auto lines = zd::zoltlink::PluSync::CreateSyncKVZPLU(context, Ip(n), groups);
+            ASSERT_TRUE(lines.has_value());
+            EXPECT_EQ(*lines, linesFor(n, groups)) << "scale " << n;
+            linesSent += lines->size();
+        }
+        context.OpenDBConn(false);
+        // A scale lacks a PLU when the rule has a line to send it. Twice:
+        // the first may look at scales and mark what they hold, the second
+        // goes by the digests and marks alone.
+        QString expected;
+        for (int n : all) {
+            if (!linesFor(n, groupsOf(n)).isEmpty())
+                expected += Line(n) + QStringLiteral("\r\n");
+        }
+        EXPECT_EQ(sync->PluTargets(), expected);
+        EXPECT_EQ(sync->PluTargets(), expected);
+        chosen += expected.count(QStringLiteral("\r\n"));
+        passed += 6 - expected.count(QStringLiteral("\r\n"));
+    }
+    EXPECT_GT(chosen, 100);
+    EXPECT_GT(passed, 100);
+    EXPECT_GT(linesSent, 200);
+    // The marks were there to go by at many steps.
+    EXPECT_GT(markedLooks, 150);
 }
 
 TEST_F(ScaleSyncTest, ADriverRunThatDidNotEndMarksNothing)
