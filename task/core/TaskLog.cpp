@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <algorithm>
+
 namespace zd::zoltbot {
 namespace {
 
@@ -42,36 +44,58 @@ void TaskLog::ShowError(const QString& source, const QString& description)
     showLocked(source + QStringLiteral(":    ") + description);
 }
 
-void TaskLog::setStatusSink(StatusSink sink)
-{
-    std::lock_guard guard(m_lock);
-    m_sink = std::move(sink);
-}
-
 void TaskLog::Show_Log(const QString& text)
 {
     std::lock_guard guard(m_lock);
     showLocked(text);
 }
 
-// The sink is called under the lock, so that the window receives the lines
-// in the order of statusLines().
 void TaskLog::showLocked(const QString& text)
 {
     const QString line = DailyLog::formatLine(Clock::now(), text);
-    if (m_status.size() >= kMaxStatusLines)
+    if (m_status.size() >= kMaxStatusLines) {
         m_status.removeFirst();
+        ++m_dropped;
+    }
     m_status << line;
-    if (m_sink)
-        m_sink(line);
 }
 
 void TaskLog::ClearStatus()
 {
     std::lock_guard guard(m_lock);
     m_status.clear();
-    if (m_sink)
-        m_sink(QString());
+    m_dropped = 0;
+    ++m_generation;
+}
+
+void TaskLog::OfferPopup(const QString& message)
+{
+    std::lock_guard guard(m_lock);
+    m_popup = message;
+    ++m_popups;
+}
+
+std::optional<TaskLog::StatusNews> TaskLog::TakeStatus(StatusRead& read) const
+{
+    std::unique_lock lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return std::nullopt;
+    // Copies made by the window's thread: the texts stay the reporter's.
+    const auto copy = [](const QString& text) { return QString(text.constData(), text.size()); };
+    StatusNews news;
+    if (read.generation != m_generation) {
+        news.cleared = true;
+        read.generation = m_generation;
+        read.lines = 0;
+    }
+    for (qint64 i = std::max<qint64>(0, read.lines - m_dropped); i < m_status.size(); ++i)
+        news.lines << copy(m_status.at(i));
+    read.lines = m_dropped + m_status.size();
+    if (read.popups != m_popups) {
+        news.popup = copy(m_popup);
+        read.popups = m_popups;
+    }
+    return news;
 }
 
 QStringList TaskLog::statusLines() const

@@ -7,17 +7,20 @@
 // shows a message box.
 //
 // The work cycle reports from a thread of its own while the window reports
-// its Start and Stop: every member may be called from any thread, and the
-// status sink is called on the thread that reports (the window passes the
-// line on to its own thread).
+// its Start and Stop: every member may be called from any thread. The window
+// takes what came for its status box and popup itself (TakeStatus), in
+// copies of its own and without ever waiting for the lock: the cycle holds
+// it while it writes to the day's log, which a busy disk can stall, and
+// nothing the cycle made is handed to the window's thread to free, which
+// would wait for the cycle's allocator.
 #include "common/DailyLog.h"
 #include "common/ErrorReporter.h"
 
 #include <QDate>
 #include <QStringList>
 
-#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace zd::zoltbot {
 
@@ -36,14 +39,29 @@ public:
     // status box.
     void ShowError(const QString& source, const QString& description);
 
-    // The status box: each line stamped as in the log. The window shows
-    // what the sink is given; the lines since the last business-day change
-    // are kept here as well.
-    using StatusSink = std::function<void(const QString& stampedLine)>;
-    void setStatusSink(StatusSink sink);
+    // The status box: each line stamped as in the log; the lines since the
+    // last business-day change are kept here.
     void Show_Log(const QString& text);
     void ClearStatus();
     QStringList statusLines() const;
+
+    // The popup of an interval block's current message, for the window.
+    void OfferPopup(const QString& message);
+
+    // How far the window has taken the status box and the popups.
+    struct StatusRead {
+        quint64 generation = 0;
+        qint64 lines = 0;
+        quint64 popups = 0;
+    };
+    // What came since: whether the box was cleared first, the lines after,
+    // and the last popup offered. nullopt while another thread holds the log.
+    struct StatusNews {
+        bool cleared = false;
+        QStringList lines;
+        std::optional<QString> popup;
+    };
+    std::optional<StatusNews> TakeStatus(StatusRead& read) const;
 
     // Reporting a message: it becomes the current message and goes to the
     // status box and the day's log.
@@ -69,8 +87,13 @@ private:
     QString m_folder;
     DailyLog m_daily;
     ErrorReporter m_reporter;
-    StatusSink m_sink;
     QStringList m_status;
+    // Lines dropped from the front since the box was last cleared, and the
+    // number of clears.
+    qint64 m_dropped = 0;
+    quint64 m_generation = 0;
+    QString m_popup;
+    quint64 m_popups = 0;
     QString m_current;
     QDate m_lastPrune;
 };

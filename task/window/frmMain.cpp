@@ -61,6 +61,9 @@ frmMain::frmMain(TaskSession& session, QWidget* parent) : QWidget(parent), m_ses
     timEvents = new QTimer(this);
     timEvents->setInterval(kTickMs);
     connect(timEvents, &QTimer::timeout, this, [this] { m_session.TickInBackground(); });
+    m_statusPoll = new QTimer(this);
+    m_statusPoll->setInterval(kStatusPollMs);
+    connect(m_statusPoll, &QTimer::timeout, this, &frmMain::takeStatus);
     m_popup = new PopupNotice(this);
     m_script = std::make_unique<StartupScript>(m_session.log());
 }
@@ -69,7 +72,6 @@ frmMain::~frmMain()
 {
     // The cycle calls the popup until it ends.
     m_session.WaitForCycle();
-    m_session.log().setStatusSink({});
     m_session.yield = {};
     m_session.popup = {};
     m_session.cycleEnded = {};
@@ -120,18 +122,17 @@ void frmMain::load()
     rtxtViewStatus->setFont(fixed);
     setWindowIcon(stateIcon(false));
 
-    // The cycle reports from its own thread: its lines and its popup are
-    // passed on to this window's thread, in order.
-    m_session.log().setStatusSink([this](const QString& line) {
-        QMetaObject::invokeMethod(this, [this, line] { appendStatus(line); });
-    });
-    m_session.popup = [this](const QString& message) {
-        QMetaObject::invokeMethod(this, [this, message] { showPopup(message); });
-    };
+    // The cycle reports from its own thread: this window takes its lines
+    // and its popup now and then, and at once after its own reports and at
+    // the end of each cycle. What came before the window shows is not shown.
+    m_session.log().TakeStatus(m_statusRead);
+    m_session.popup = [this](const QString& message) { m_session.log().OfferPopup(message); };
     m_session.cycleEnded = [this] {
+        takeStatus();
         if (m_quitting)
             finishQuit();
     };
+    m_statusPoll->start();
 
     if (trayAvailable()) {
         buildTray();
@@ -204,6 +205,7 @@ void frmMain::StartAction()
     if (m_session.started() || m_quitting)
         return;
     m_session.Start();
+    takeStatus();
     timEvents->start();
     setRunning(true);
     showPopup(m_session.texts().global(QStringLiteral("msgTrayRunning")));
@@ -215,6 +217,7 @@ void frmMain::StopAction()
         return;
     timEvents->stop();
     m_session.Stop();
+    takeStatus();
     setRunning(false);
 }
 
@@ -248,6 +251,7 @@ bool frmMain::requestQuit()
     cmdSetting->setEnabled(false);
     if (m_session.busy()) {
         m_session.log().Show_Log(m_session.texts().global(QStringLiteral("msgWaitForCycle")));
+        takeStatus();
         return false;
     }
     finishQuit();
@@ -265,7 +269,9 @@ void frmMain::finishQuit()
         m_session.Stop();
         setRunning(false);
     }
-    m_session.log().setStatusSink({});
+    takeStatus();
+    m_statusPoll->stop();
+    m_session.popup = {};
     m_session.Unload();
     if (m_tray)
         m_tray->hide();
@@ -321,14 +327,21 @@ void frmMain::showPopup(const QString& message)
                          m_session.texts().global(QStringLiteral("msgPopupInformation")));
 }
 
-void frmMain::appendStatus(const QString& line)
+void frmMain::takeStatus()
 {
-    if (line.isNull()) {
-        rtxtViewStatus->clear();
+    // A cycle that holds the log (writing to a slow disk, say) is not
+    // waited for: what it reports is taken at the next turn.
+    const std::optional<TaskLog::StatusNews> news = m_session.log().TakeStatus(m_statusRead);
+    if (!news)
         return;
+    if (news->cleared)
+        rtxtViewStatus->clear();
+    if (!news->lines.isEmpty()) {
+        rtxtViewStatus->appendPlainText(news->lines.join(QLatin1Char('\n')));
+        rtxtViewStatus->verticalScrollBar()->setValue(rtxtViewStatus->verticalScrollBar()->maximum());
     }
-    rtxtViewStatus->appendPlainText(line);
-    rtxtViewStatus->verticalScrollBar()->setValue(rtxtViewStatus->verticalScrollBar()->maximum());
+    if (news->popup)
+        showPopup(*news->popup);
 }
 
 } // namespace zd::zoltbot

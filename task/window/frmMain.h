@@ -8,7 +8,10 @@
 // started or a cycle runs. Ending waits for a running cycle.
 //
 // The timer only starts each cycle: it runs on the session's own thread,
-// and what it reports reaches the status box and the popup as it comes.
+// and what it reports reaches the status box and the popup within a tenth
+// of a second, taken by this window from the session's log.
+#include "task/core/TaskLog.h"
+
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -33,6 +36,8 @@ class frmMain : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTickMs = 6000;
+    // How often the window takes what the cycle reported.
+    static constexpr int kStatusPollMs = 100;
 
     explicit frmMain(TaskSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -78,7 +83,8 @@ private:
     void build();
     void buildTray();
     void showPopup(const QString& message);
-    void appendStatus(const QString& line);
+    // Shows what the session reported since the last time.
+    void takeStatus();
     void setRunning(bool running);
     void finishQuit();
     void restoreFromTray();
@@ -88,6 +94,8 @@ private:
 
     TaskSession& m_session;
     QTimer* timEvents = nullptr;
+    QTimer* m_statusPoll = nullptr;
+    TaskLog::StatusRead m_statusRead;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     PopupNotice* m_popup = nullptr;
