@@ -2,38 +2,62 @@
 // 10,000 PLUs, their records built by the record builder from realistic rows
 // (273 bytes each), go to 1, 10 and 100 simulated scales through WRFPLU
 // (scale table, record selection, exchange files, driver run, results, change
-// marks), sent again and again into the same folder as a shop does. The
-// reference, measured in the same run: KVZ alone on the same exchange files,
-// as often. The library's share is taken from the third send on, when the
-// folder holds the files of the sends before.
+// marks), sent again and again into the same folder as a shop does: first
+// with every scale taking the same PLUs (one file under each scale's name),
+// then with 100 scales that each take PLUs of their own, as scales of
+// sections of their own do. The reference, measured in the same run: KVZ
+// alone on the same exchange files, as often. The library's share is taken
+// from the third send on, when the folder holds the files of the sends
+// before. Goal: the library's share under 15 % at 100 scales, either way.
 //
-// Goal: the library's share under 15 % at 100 scales. Exits 1 when it is
-// missed or a scale was not served every record.
+// Then the main program's synchronise command (SyncKVZPLU and the three
+// FTP-model synchronisations after it) on 100 scales of one section that
+// hold every PLU, at 10,000 and at 100,000 PLUs: after one PLU's price was
+// changed and after 1,000 PLUs' prices were, each saved as the main program
+// saves a PLU (its row replaced, then its record built), five times each.
+// Beside each run the driver alone on the files it wrote; goals: at most 2 s
+// more than the driver alone (median), and the window thread, which the
+// library lets in while it works, held at most 100 ms (each run).
 //
-//   bench_exchange [plus] [sends]   (default 10000, 7)
+// Exits 1 when a goal is missed or a scale was not served every record.
 //
-// The scales are simulated in this process on 127.0.0.100 and up, in a
-// network of its own where the machine allows one.
+//   bench_exchange [plus] [sends] [synchronised PLUs ...]   (default 10000, 7, 10000 100000)
+//
+// The scales are simulated on 127.0.0.100 and up, in a network of its own
+// where the machine allows one: for the uploads in this process, for the
+// synchronisation in a process of their own, so that the window thread
+// measured shares nothing with them.
 #include "ScaleSimulator.h"
 #include "bench/support/BenchRoot.h"
+#include "bench/support/ChangedPlus.h"
+#include "bench/support/DriverAlone.h"
 #include "bench/support/Figures.h"
 #include "bench/support/OwnNetwork.h"
+#include "bench/support/ScaleProcess.h"
+#include "bench/support/WindowProbe.h"
+#include "common/ErrorReporter.h"
 #include "common/MessageBoxes.h"
 #include "common/RootMaker.h"
+#include "common/ScaleTextCodec.h"
 #include "exchange/link/DriverRun.h"
 #include "exchange/link/KVZTCP.h"
 #include "exchange/link/LinkContext.h"
+#include "exchange/records/PluRecordRun.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -91,18 +115,177 @@ double RunKvzAlone(const QString& folder, const QStringList& args)
     return clock.nsecsElapsed() / 1e9;
 }
 
+
+// The lines of a scale list for the scales from `first` on, each taking the
+// PLUs `takes` gives it.
+QString scaleList(int first, int count, const std::function<QString(int)>& takes)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << Ip(first + i) + QStringLiteral(",0,") + takes(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Changes the price of each PLU as the main program's save does: its row
+// and its discount row replaced in one transaction, then its record built
+// by the record builder, as the editor has it built after a save.
+bool savePrices(const QString& dbPath, const QString& root, const std::vector<int>& plus, int price)
+{
+    zd::db::Database db;
+    if (!db.open(dbPath))
+        return false;
+    // Every column the row has but its record, which the build writes, and
+    // its change mark, which the save leaves at its default.
+    QStringList columns;
+    for (const QString& column : db.columns(QStringLiteral("PLU"))) {
+        if (column.compare(QStringLiteral("KVZBinData"), Qt::CaseInsensitive) != 0 &&
+            column.compare(QStringLiteral("Print_Status"), Qt::CaseInsensitive) != 0)
+            columns << column;
+    }
+    const int priceAt = static_cast<int>(columns.indexOf(QStringLiteral("PLU_UPrice")));
+    if (priceAt < 0)
+        return false;
+    const QString names = columns.join(QLatin1Char(','));
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    zd::ScaleTextCodec codec;
+    codec.SetCodePageTables(0, 0);
+    zd::ErrorReporter::Options options;
+    options.showBox = false;
+    zd::ErrorReporter reporter(options);
+    for (int n : plus) {
+        {
+            zd::db::Transaction tx(db);
+            auto row = db.query(QStringLiteral("SELECT %1 FROM PLU WHERE PLU_No = ?").arg(names), {n});
+            if (!row || row->recordCount() != 1)
+                return false;
+            QVariantList values = row->rows().front();
+            values[priceAt] = 1.25 + n % 100 + price;
+            if (!db.exec(QStringLiteral("DELETE FROM DISCOUNT WHERE PLU_No = ?"), {n}) ||
+                !db.exec(QStringLiteral("DELETE FROM PLU WHERE PLU_No = ?"), {n}) ||
+                !db.exec(QStringLiteral("INSERT INTO PLU (%1) VALUES (%2)").arg(names, marks), values) || !tx.commit())
+                return false;
+        }
+        if (!zd::records::PluRecordRun().CreatePLUData(db, codec, reporter, root, QStringLiteral("SINGLE"), n).ok())
+            return false;
+    }
+    return true;
+}
+
+// The main program's synchronise command on `scales` of one section that
+// hold every PLU of a database of `plus` PLUs: the runs after one and after
+// 1,000 PLUs' prices were changed, beside the driver alone on the files
+// each wrote. False when the database cannot be made.
+bool synchronise(int plus, const std::vector<int>& scales, int repeats, bench::Goals& goals)
+{
+    QTemporaryDir dir;
+    if (!bench::makeRoot(dir))
+        return false;
+    const QString bin = zd::paths::binDir();
+    QFile::link(QStringLiteral(ZD_BIN_DIR "/KVZ"), bin + QStringLiteral("/KVZ"));
+    const QString dbPath = dir.path() + QStringLiteral("/Database/ZOLTDESK.mdb");
+    if (!Fill(dbPath, plus, static_cast<int>(scales.size())))
+        return false;
+    zd::zoltlink::KVZTCP link;
+    link.CreatePLUData(QStringLiteral("ALL"));
+    QJsonArray addresses;
+    for (int n : scales)
+        addresses.append(Ip(n));
+    {
+        // What the scales hold, as the library recorded it when they took
+        // every PLU.
+        zd::db::Database db;
+        if (!db.open(dbPath) ||
+            !db.exec(QStringLiteral("INSERT INTO SCALE_SECT (SECT_No, SECT_Name) VALUES (1, 'Counter')")) ||
+            !db.exec(QStringLiteral("INSERT INTO DEPT_SECT (SECT_No, DEPT_No) VALUES (1, 1)")) ||
+            !db.exec(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) SELECT s.value, p.PLU_No, "
+                                    "p.KVZBinData FROM PLU AS p CROSS JOIN json_each(?) AS s ORDER BY p.PLU_No, s.key"),
+                     {QString::fromUtf8(QJsonDocument(addresses).toJson(QJsonDocument::Compact))})) {
+            std::fprintf(stderr, "cannot record what the scales hold: %s\n", qPrintable(db.lastError()));
+            return false;
+        }
+    }
+    const QString list = scaleList(scales.front(), static_cast<int>(scales.size()), [](int) { return QString(); });
+    // As the main program's command calls the library.
+    const auto command = [&] {
+        link.SyncKVZPLU(list, false);
+        link.SyncFTPIngred(list, false);
+        link.SyncFTPSPM(list, false);
+        link.SyncFTPPLU(list, false);
+    };
+    // The first finds that every scale holds every line.
+    command();
+
+    bench::WindowProbe probe;
+    int priceChanges = 0;
+    std::printf("synchronise command, %d PLUs, %zu scales of one section that hold them all\n", plus, scales.size());
+    for (const int count : {1, std::min(1000, plus)}) {
+        std::vector<double> wholes;
+        std::vector<double> alones;
+        std::vector<double> overs;
+        std::vector<double> held;
+        bool sentJustThem = true;
+        for (int r = 0; r < repeats; ++r) {
+            const std::vector<int> chosen = bench::changedPlus(count, plus, r);
+            if (!savePrices(dbPath, dir.path(), chosen, ++priceChanges)) {
+                std::fprintf(stderr, "cannot save the prices\n");
+                return false;
+            }
+            probe.start();
+            QElapsedTimer clock;
+            clock.start();
+            command();
+            const double whole = clock.nsecsElapsed() / 1e6;
+            probe.stop();
+            bool served = true;
+            for (const auto& target : link.LastScaleTargets())
+                served = served && target.ExitCode == 0;
+            std::multiset<int> lines;
+            const double alone = bench::driverAlone(bin, scales, QStringLiteral("25"), &lines) * 1000;
+            sentJustThem = sentJustThem && served && lines == bench::linesToEveryScale(chosen, scales.size());
+            wholes.push_back(whole);
+            alones.push_back(alone);
+            overs.push_back(whole - alone);
+            held.push_back(probe.longestHeldMs());
+        }
+        std::printf("%s\n", count == 1 ? "one changed PLU, saved as the main program saves it"
+                                       : "1,000 changed PLUs, saved as the main program saves them");
+        std::printf("  %-42s %s ms\n", "synchronise command", bench::spread(bench::figuresOf(wholes), "%.0f").c_str());
+        std::printf("  %-42s %s ms\n", "reference: the driver alone, same files",
+                    bench::spread(bench::figuresOf(alones), "%.0f").c_str());
+        goals.check("  command less the driver alone", bench::figuresOf(overs), "ms", "%.0f", "<= 2000 ms (median)",
+                    bench::figuresOf(overs).median <= 2000);
+        goals.check("  window thread held", bench::figuresOf(held), "ms", "%.1f", "<= 100 ms (max)",
+                    bench::figuresOf(held).max <= 100);
+        if (!sentJustThem)
+            goals.failed("a synchronisation did not send just the changed PLUs to every scale");
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool ownNetwork = bench::enterOwnNetwork();
+    // The synchronisation's scales, made before any thread of this process.
+    bench::ScaleProcess syncScales;
+    if (!syncScales.make()) {
+        std::fprintf(stderr, "cannot make the process of the simulated scales\n");
+        return 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     const int plus = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int sends = argc > 2 ? std::max(7, std::atoi(argv[2])) : 7;
+    std::vector<int> syncSizes;
+    for (int i = 3; i < argc; ++i)
+        syncSizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (syncSizes.empty())
+        syncSizes = {10000, 100000};
     const std::vector<int> scaleCounts = {1, 10, 100};
     const int maxScales = scaleCounts.back();
+    constexpr int kRepeats = 5;
 
     g_firstScale = bench::freeScaleBlock(ownNetwork, 100, maxScales);
     if (g_firstScale < 0) {
@@ -154,12 +337,8 @@ int main(int argc, char** argv)
     // reference.
     bool allServed = true;
     bench::Goals goals;
-    for (int count : scaleCounts) {
-        QStringList lines;
-        for (int i = 0; i < count; ++i)
-            lines << Ip(g_firstScale + i) + QStringLiteral(",0,") + keyText;
-        const QString list = lines.join(QStringLiteral("\r\n"));
-
+    // `records`: how many records scale i of the run takes.
+    const auto upload = [&](const char* title, int count, const QString& list, const std::function<int(int)>& records) {
         std::vector<double> wholes;
         std::vector<double> libraries;
         std::vector<double> shares;
@@ -178,7 +357,8 @@ int main(int argc, char** argv)
                 served += target.ExitCode == 0 ? 1 : 0;
             bool allRecords = true;
             for (int i = 0; i < count; ++i)
-                allRecords = allRecords && sim.records(g_firstScale + i, 0x25).size() == static_cast<std::size_t>(plus);
+                allRecords = allRecords &&
+                             sim.records(g_firstScale + i, 0x25).size() == static_cast<std::size_t>(records(i));
             allServed = allServed && served == count && allRecords;
             if (send >= 3) {
                 wholes.push_back(whole);
@@ -195,7 +375,7 @@ int main(int argc, char** argv)
             }
         }
 
-        std::printf("%3d scale(s)\n", count);
+        std::printf("%s\n", title);
         bench::printBeside("  WRFPLU", wholes, "  reference: KVZ alone on the same files", alones, "s", "%.3f");
         std::printf("  %-42s %s\n", "ratio", bench::spread(bench::figuresOf(bench::ratiosOf(wholes, alones)), "%.2f").c_str());
         const bench::Figures share = bench::figuresOf(shares);
@@ -206,8 +386,38 @@ int main(int argc, char** argv)
         else
             std::printf("%-44s %s %%\n", what, bench::spread(share, "%.1f").c_str());
         std::fflush(stdout);
+    };
+    for (int count : scaleCounts) {
+        char title[64];
+        std::snprintf(title, sizeof title, "%3d scale(s), every scale the same PLUs", count);
+        upload(title, count, scaleList(g_firstScale, count, [&](int) { return keyText; }),
+               [&](int) { return plus; });
     }
+    // Each scale leaves out PLUs of its own: no two scales' files are the same.
+    std::vector<QStringList> own(maxScales);
+    for (int n = 1; n <= plus; ++n) {
+        for (int i = 0; i < maxScales; ++i) {
+            if (n % maxScales != i)
+                own[i] << keys[n - 1];
+        }
+    }
+    upload("100 scales, every scale PLUs of its own", maxScales,
+           scaleList(g_firstScale, maxScales, [&](int i) { return own[i].join(QLatin1Char(',')); }),
+           [&](int i) { return static_cast<int>(own[i].size()); });
     if (!allServed)
         goals.failed("some scales were not served or missed records");
+    sim.stopAll();
+
+    std::vector<int> scales;
+    for (int i = 0; i < maxScales; ++i)
+        scales.push_back(g_firstScale + i);
+    if (!syncScales.listen(scales)) {
+        goals.failed("the simulated scales of the synchronisation did not start");
+        return goals.finish();
+    }
+    for (const int size : syncSizes) {
+        if (!synchronise(size, scales, kRepeats, goals))
+            goals.failed("the synchronisation's database could not be made");
+    }
     return goals.finish();
 }

@@ -1,29 +1,40 @@
 // The background task's work cycle as it runs in the shop: the real task
 // window and session with the background builds of both libraries, the real
-// driver and simulated scales on loopback, 100,000 PLUs of 273-byte records
-// and 10,000 traceability records of today (a cycle keeps them) for 100
-// scales that all take every PLU.
+// driver and simulated scales on loopback (in a process of their own, as
+// real scales are), 100,000 PLUs of 273-byte records and 10,000
+// traceability records of today (a cycle keeps them) for 100 scales that all
+// take every PLU.
 //
 // Measured through the window's own timer, each figure repeated:
 // - the first cycle, which sends everything to every scale and records it;
 // - the steady state, interval blocks with nothing to send;
+// - the cycle after one PLU's price was changed, and after 1,000 PLUs'
+//   prices were, each saved as the main program saves a PLU (its row and
+//   discount row replaced in one transaction, then its record rebuilt);
 // for each the longest time the window thread did not answer (a timer of
 // its own, every 5 ms; the goal holds against the time the program held the
 // thread, the time it only waited for a processor of a busy machine taken
 // out, and both are printed) and the cycle's time. Beside them the
 // references of the same run: the same probe while the window is idle, a
 // plain SQLite read of every PLU record (what a cycle must at least look at
-// to notice a change), and a plain SQLite insert of the rows the first cycle
-// records. The program ends with 1 when a goal is missed.
+// to notice a change), a plain SQLite insert of the rows the first cycle
+// records, and for the changed PLUs the driver alone sending the same
+// exchange files to the same scales right after each cycle. The program
+// ends with 1 when a goal is missed.
 //
-//   bench_task [PLUs] [scales] [traceability rows] [steady repeats] [first-cycle repeats]
-//   (default 100000 100 10000 7 1; the first cycle at full size takes minutes)
+//   bench_task [PLUs] [scales] [traceability rows] [repeats] [first-cycle repeats]
+//   (default 100000 100 10000 5 1; the first cycle at full size takes
+//   minutes; "bench_task 10000 100 10000 5 5" repeats it at 10,000 PLUs)
 //
 // It runs in a network namespace of its own when the machine allows it, and
 // in any case takes scale addresses that nothing listens on.
 #include "ScaleSimulator.h"
 #include "bench/support/BenchRoot.h"
+#include "bench/support/ChangedPlus.h"
+#include "bench/support/DriverAlone.h"
 #include "bench/support/Figures.h"
+#include "bench/support/ScaleProcess.h"
+#include "bench/support/WindowProbe.h"
 #include "common/MessageBoxes.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -39,7 +50,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -53,6 +63,7 @@
 #include <atomic>
 #include <functional>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,6 +73,9 @@ namespace {
 constexpr int kRecordBytes = 273;
 constexpr double kBlockGoalMs = 100;
 constexpr double kSteadyGoalMs = 1000;
+// A changed price reaches every scale within this much more than the
+// driver alone takes to send it.
+constexpr double kChangedOverDriverGoalMs = 2000;
 
 // Once, through the test's own wrapper: a loopback of our own.
 void enterOwnNetwork(int argc, char** argv)
@@ -101,13 +115,14 @@ std::vector<int> freeScales(int wanted)
     return out;
 }
 
-QString recordOf(int plu)
+// A PLU's record; another price gives another record.
+QString recordOf(int plu, int price = 0)
 {
     QString hex = QStringLiteral("%1%2").arg(plu, 8, 10, QLatin1Char('0')).arg(kRecordBytes, 4, 16, QLatin1Char('0'));
     hex.reserve(kRecordBytes * 2);
     static const char digits[] = "0123456789ABCDEF";
     for (int i = 6; i < kRecordBytes; ++i) {
-        const int b = (i * 31 + plu * 7) & 0xFF;
+        const int b = (i * 31 + plu * 7 + (i < 10 ? price : 0)) & 0xFF;
         hex += QLatin1Char(digits[b >> 4]);
         hex += QLatin1Char(digits[b & 15]);
     }
@@ -149,6 +164,37 @@ bool fill(zd::db::Database& db, int plus, const std::vector<int>& scales, int tr
         return false;
     }
     return tx.commit();
+}
+
+// Changes the price of each PLU as the main program's save does: its row
+// and its discount row replaced in one transaction, then its record
+// rebuilt and stored in a transaction of its own.
+bool savePrices(const QString& path, const std::vector<int>& plus, int price)
+{
+    zd::db::Database db;
+    if (!db.open(path))
+        return false;
+    zd::db::Statement dropDiscount = db.prepare(QStringLiteral("DELETE FROM DISCOUNT WHERE PLU_No = ?"));
+    zd::db::Statement dropPlu = db.prepare(QStringLiteral("DELETE FROM PLU WHERE PLU_No = ?"));
+    zd::db::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO PLU (PLU_No, PLU_MG, PLU_UPrice, PLU_DELETE) VALUES (?, ?, ?, 0)"));
+    zd::db::Statement record = db.prepare(
+        QStringLiteral("UPDATE PLU SET KVZBinData = ?, PLU_UPDate = ?, PLU_UPTime = ? WHERE PLU_No = ?"));
+    for (int n : plus) {
+        {
+            zd::db::Transaction tx(db);
+            if (!dropDiscount.exec({n}) || !dropPlu.exec({n}) || !insert.exec({n, 10 + n % 100, 1.25 + price}) ||
+                !tx.commit())
+                return false;
+        }
+        zd::db::Transaction tx(db);
+        const QDateTime now = QDateTime::currentDateTime();
+        if (!record.exec({recordOf(n, price), now.date().toString(Qt::ISODate),
+                          now.time().toString(QStringLiteral("hh:mm:ss")), n}) ||
+            !tx.commit())
+            return false;
+    }
+    return true;
 }
 
 double secondsOf(sqlite3* db, const char* sql)
@@ -229,88 +275,6 @@ double plainConfirmationInsert(const QString& folder, const std::vector<int>& sc
     return s;
 }
 
-// The time the window thread spent waiting for a processor, from the
-// scheduler's own count; 0 where the system does not keep it.
-qint64 processorWaitNs()
-{
-    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return f.readAll().split(' ').value(1).toLongLong();
-}
-
-// The gaps between two turns of a 5 ms timer on the window thread: the
-// longest as seen, and the longest once the time the thread merely waited
-// for a processor (other programs', the driver's and the simulated scales'
-// work on a busy machine) is taken out: what the program itself held it.
-class Probe {
-public:
-    Probe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_longestWait = 0;
-        m_longestHeld = 0;
-        m_clock.start();
-        m_last = 0;
-        m_lastWait = processorWaitNs();
-        m_timer.start();
-    }
-    void stop()
-    {
-        turn();
-        m_timer.stop();
-    }
-    double longestMs() const { return m_longest / 1e6; }
-    double longestWaitMs() const { return m_longestWait / 1e6; }
-    double longestHeldMs() const { return m_longestHeld / 1e6; }
-
-private:
-    void turn()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        const qint64 wait = processorWaitNs();
-        const qint64 gap = now - m_last;
-        if (gap > m_longest) {
-            m_longest = gap;
-            m_longestWait = wait - m_lastWait;
-        }
-        m_longestHeld = std::max(m_longestHeld, gap - (wait - m_lastWait));
-        m_last = now;
-        m_lastWait = wait;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastWait = 0;
-    qint64 m_longest = 0;
-    qint64 m_longestWait = 0;
-    qint64 m_longestHeld = 0;
-};
-
-// The window thread's longest single event.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        QElapsedTimer clock;
-        clock.start();
-        const bool done = QApplication::notify(receiver, event);
-        longestNs = std::max(longestNs, clock.nsecsElapsed());
-        return done;
-    }
-    qint64 longestNs = 0;
-};
-
 struct Cycle {
     double heldMs = 0;     // the window thread held, processor waits taken out
     double gapMs = 0;      // the longest gap as seen
@@ -329,28 +293,28 @@ void printRatio(const char* what, const bench::Figures& f, const bench::Figures&
 int main(int argc, char** argv)
 {
     enterOwnNetwork(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
     const int plus = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int scaleCount = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 250) : 100;
     const int traces = argc > 3 ? std::max(0, std::atoi(argv[3])) : 10000;
-    const int steadyRuns = argc > 4 ? std::max(5, std::atoi(argv[4])) : 7;
+    const int repeats = argc > 4 ? std::max(5, std::atoi(argv[4])) : 5;
     const int firstRuns = argc > 5 ? std::max(1, std::atoi(argv[5])) : 1;
+    const int changedMany = std::min(1000, plus);
 
     const std::vector<int> scales = freeScales(scaleCount);
     if (static_cast<int>(scales.size()) < scaleCount) {
         std::fprintf(stderr, "only %zu free scale addresses on this machine\n", scales.size());
         return 1;
     }
-    scalesim::ScaleSimulator sim;
-    sim.setKeepCommands(false);
-    std::string simError;
-    if (!sim.start(scales, &simError)) {
-        std::fprintf(stderr, "cannot start the simulated scales: %s\n", simError.c_str());
+    // Before any thread of this process starts.
+    bench::ScaleProcess sim;
+    if (!sim.make() || !sim.listen(scales)) {
+        std::fprintf(stderr, "cannot start the simulated scales\n");
         return 1;
     }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::TimedApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
 
     QTemporaryDir dir;
     if (!bench::makeRoot(dir))
@@ -411,7 +375,7 @@ int main(int argc, char** argv)
             windowsEnd();
     };
     window.StartAction();
-    Probe probe;
+    bench::WindowProbe probe;
     // The window's timer fires once at once, then at its own pace again.
     bool fastTick = false;
     QObject::connect(window.timer(), &QTimer::timeout, [&] {
@@ -485,16 +449,58 @@ int main(int argc, char** argv)
                                 sent.count(QStringLiteral(": Done")) >= 2 * scaleCount;
     Series steady;
     const int linesBefore = session.log().statusLines().size();
-    for (int i = 0; i < steadyRuns; ++i)
+    for (int i = 0; i < repeats; ++i)
         steady.add(runCycle());
     const QStringList steadyLines = session.log().statusLines().mid(linesBefore);
     const bool nothingSent = !steadyLines.join(u'\n').contains(QStringLiteral("Sending"));
+
+    // Prices changed and saved, then the cycle that sends them, then the
+    // driver alone on the files that cycle wrote. Each repeat changes other
+    // PLUs, spread over the table as a price list spreads them.
+    struct Changed {
+        Series cycles;
+        std::vector<double> driver;
+        std::vector<double> over;
+        bool sentJustThem = true;
+    };
+    int priceChanges = 0;
+    const auto changedCycles = [&](int count) {
+        Changed out;
+        for (int r = 0; r < repeats; ++r) {
+            const std::vector<int> chosen = bench::changedPlus(count, plus, r);
+            if (!savePrices(folders.mainDb, chosen, ++priceChanges)) {
+                std::fprintf(stderr, "cannot save the prices\n");
+                std::exit(1);
+            }
+            const int before = session.log().statusLines().size();
+            const Cycle c = runCycle();
+            const QString said = session.log().statusLines().mid(before).join(u'\n');
+            std::multiset<int> lines;
+            const double alone = bench::driverAlone(bin, scales, QStringLiteral("25"), &lines) * 1000;
+            const std::multiset<int> expected = bench::linesToEveryScale(chosen, scales.size());
+            const bool sentJustThem = lines == expected && said.count(QStringLiteral(": Done")) == scaleCount &&
+                                      !said.contains(QStringLiteral("The scale driver did not end normally"));
+            if (!sentJustThem)
+                std::printf("  the cycle sent %zu lines where %zu were due, %lld scales done\n", lines.size(),
+                            expected.size(), static_cast<long long>(said.count(QStringLiteral(": Done"))));
+            out.sentJustThem = out.sentJustThem && sentJustThem;
+            out.cycles.add(c);
+            out.driver.push_back(alone);
+            out.over.push_back(c.cycleMs - alone);
+            std::printf("  %d changed: cycle %.0f ms, driver alone %.0f ms; window thread held at most %.1f ms\n",
+                        count, c.cycleMs, alone, c.heldMs);
+            std::fflush(stdout);
+        }
+        return out;
+    };
+    const Changed one = changedCycles(1);
+    const Changed many = changedCycles(changedMany);
 
     // The references of this run.
     std::vector<double> idleHeld;
     std::vector<double> idleGap;
     std::vector<double> recordRead;
-    for (int i = 0; i < steadyRuns; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         probe.start();
         QElapsedTimer idle;
         idle.start();
@@ -509,7 +515,6 @@ int main(int argc, char** argv)
 
     window.StopAction();
     window.requestQuit();
-    sim.stopAll();
 
     using bench::figuresOf;
     std::printf("\n%-44s %s\n", "", "min / median / max");
@@ -540,9 +545,33 @@ int main(int argc, char** argv)
     std::printf("%-44s %.0f ms\n", "  reference: plain insert of what it records", insertMs);
     std::printf("%-44s %.2f\n", "  first cycle against the plain insert",
                 insertMs > 0 ? figuresOf(first.cycle).median / insertMs : 0);
+    bool changedMet = true;
+    const auto changedLines = [&](const char* what, const Changed& c) {
+        const bool heldMet = figuresOf(c.cycles.held).max <= kBlockGoalMs;
+        const bool overMet = figuresOf(c.over).median <= kChangedOverDriverGoalMs;
+        changedMet = changedMet && heldMet && overMet && c.sentJustThem;
+        std::printf("%s\n", what);
+        line("  cycle", c.cycles.cycle, "%.0f");
+        line("  reference: the driver alone, same files", c.driver, "%.0f");
+        bench::printAgainstGoal("  cycle less the driver alone", figuresOf(c.over), "ms", "%.0f",
+                                "<= 2000 ms (median)", overMet);
+        bench::printAgainstGoal("  window thread held", figuresOf(c.cycles.held), "ms", "%.1f", "<= 100 ms (max)",
+                                heldMet);
+        line("    longest gap as seen", c.cycles.gap, "%.1f");
+        line("    of it waiting for a processor", c.cycles.wait, "%.1f");
+        line("    longest single event", c.cycles.event, "%.1f");
+        if (!c.sentJustThem)
+            std::printf("  a cycle did not send just the changed PLUs to every scale: the figures above do not "
+                        "count\n");
+    };
+    changedLines("one changed PLU, saved as the main program saves it", one);
+    char manyWhat[80];
+    std::snprintf(manyWhat, sizeof manyWhat, "%s changed PLUs, saved as the main program saves them",
+                  changedMany == 1000 ? "1,000" : QByteArray::number(changedMany).constData());
+    changedLines(manyWhat, many);
     if (!everythingSent)
         std::printf("the first cycle did not reach every scale: the figures above do not count\n");
     if (!nothingSent)
         std::printf("a steady-state cycle sent something: the figures above do not count\n");
-    return firstHeldMet && steadyHeldMet && steadyCycleMet && everythingSent && nothingSent ? 0 : 1;
+    return firstHeldMet && steadyHeldMet && steadyCycleMet && changedMet && everythingSent && nothingSent ? 0 : 1;
 }
