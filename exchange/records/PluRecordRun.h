@@ -1,7 +1,8 @@
 #pragma once
 // A record build as every program runs it: the PLUs' scale records
 // (PluRecordBuilder) and, for each PLU the build stores, the FTP model's
-// lines (Rz7700PluMaster::CreatePLUMaster) inside the same transaction. A new
+// lines (Rz7700PluMaster, the build's companion), written with its record in
+// one update of the row, inside the same transaction. A new
 // builder per run, so that the main groups' defaults, the barcode formats,
 // the discounts and the descriptors are read afresh, as every build must.
 //
