@@ -12,6 +12,7 @@
 #include "desk/main/SelectionPanel.h"
 #include "desk/main/SelectionPanelLayout.h"
 #include "desk/main/frmFieldChooser.h"
+#include "common/PluPageModel.h"
 #include "desk/plu/PluEditor.h"
 #include "desk/plu/PluEditorPanel.h"
 #include "desk/plu/PluWorkspace.h"
@@ -587,6 +588,94 @@ TEST_F(MainWindowTest, ClosingWithNothingTypedAsksNothing)
     MessageBoxes::clearHistory();
     w.windowHandle()->close();
     EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+}
+
+// On a restarted program the list comes up with its first row current but
+// none selected. A click only selects, since the list's rows are what Add,
+// Delete and the sends take, and must not cost the typed PLU; the one
+// double-click opens the row, the row that was current at the start too.
+TEST_F(MainWindowTest, AfterARestartAClickSelectsARowAndOneDoubleClickOpensIt)
+{
+    MainWindow& first = openWindow();
+    first.storeTree()->selectNode(first.storeTree()->findByKey("MG1"));
+    first.UpdateCommandStates();
+    for (const char* number : {"11", "12"}) {
+        first.Execute(cmd::NewPLU);
+        PluEditorPanel* editor = first.pluWorkspace()->editor().panel();
+        for (auto [box, text] : {std::pair<QLineEdit*, QString>{editor->txtPluNo, number},
+                                 {editor->txtPluName, QStringLiteral("Item") + number}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        }
+        QTest::mouseClick(editor->cmdSavePLU, Qt::LeftButton);
+        ASSERT_EQ(lastMessage(), QString()) << number;
+    }
+
+    MainWindow& w = reopenWindow();
+    w.resize(1024, 768);
+    QApplication::processEvents();
+    PluWorkspace* ws = w.pluWorkspace();
+    PluEditorPanel* editor = ws->editor().panel();
+    auto* grid = qobject_cast<QTableView*>(ws->pluGrid());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(ws->gridModel().recordCount(), 2);
+    auto rowOf = [&](int pluNo) {
+        for (int r = 0; r < ws->gridModel().recordCount(); ++r)
+            if (ws->gridModel().pluNoAt(r) == pluNo)
+                return r;
+        return -1;
+    };
+    auto cellOf = [&](int pluNo) { return grid->visualRect(ws->gridModel().index(rowOf(pluNo), 0)).center(); };
+    ASSERT_EQ(rowOf(11), 0);
+    EXPECT_TRUE(ws->selectedPluNumbers().isEmpty());
+    EXPECT_FALSE(editor->txtPluNo->isEnabled());
+    MessageBoxes::clearHistory();
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(12));
+    EXPECT_EQ(ws->selectedPluNumbers(), QList<int>({12}));
+    EXPECT_EQ(ws->openedPluNo(), 0);
+    EXPECT_FALSE(editor->cmdSavePLU->isEnabled());
+
+    // A new PLU is typed; a click on a row leaves it as it is, unasked.
+    w.storeTree()->selectNode(w.storeTree()->findByKey("MG1"));
+    w.UpdateCommandStates();
+    ASSERT_EQ(ws->gridModel().recordCount(), 2);
+    w.Execute(cmd::NewPLU);
+    editor->txtPluNo->setFocus();
+    editor->txtPluNo->selectAll();
+    QTest::keyClicks(editor->txtPluNo, "13");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(11));
+    EXPECT_EQ(ws->selectedPluNumbers(), QList<int>({11}));
+    EXPECT_TRUE(MessageBoxes::history().isEmpty());
+    EXPECT_EQ(editor->txtPluNo->text(), "13");
+    EXPECT_TRUE(editor->cmdSavePLU->isEnabled());
+
+    // The double-click asks for the typed PLU, then opens the row.
+    MessageBoxes::setPresetAnswer(QMessageBox::No);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(11));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(11));
+    MessageBoxes::setPresetAnswer(QMessageBox::NoButton);
+    EXPECT_EQ(MessageBoxes::history().size(), 1);
+    EXPECT_EQ(ws->openedPluNo(), 11);
+    EXPECT_EQ(editor->txtPluNo->text(), "11");
+    EXPECT_EQ(editor->txtPluName->text(), "Item11");
+    EXPECT_TRUE(editor->cmdSavePLU->isEnabled());
+
+    // A fresh start again: the row current at the start opens at once.
+    MainWindow& again = reopenWindow();
+    QApplication::processEvents();
+    ws = again.pluWorkspace();
+    editor = ws->editor().panel();
+    grid = qobject_cast<QTableView*>(ws->pluGrid());
+    ASSERT_EQ(grid->currentIndex().row(), rowOf(11));
+    MessageBoxes::clearHistory();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(11));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(11));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(11));
+    EXPECT_EQ(ws->openedPluNo(), 11);
+    EXPECT_EQ(editor->txtPluName->text(), "Item11");
     EXPECT_TRUE(MessageBoxes::history().isEmpty());
 }
 
