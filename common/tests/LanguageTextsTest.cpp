@@ -163,10 +163,26 @@ QStringList placeholdersOf(const QString& text)
     return out;
 }
 
+// The letters a caption gives Alt: the character after each single "&"
+// ("&&" shows one "&"), upper-cased.
+QString accessKeysOf(const QString& text)
+{
+    QString keys;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            keys += text[i + 1].toUpper();
+        ++i;
+    }
+    return keys;
+}
+
 // What the translation lacks of what the programs read from the English text:
-// the placeholders, the lines and "|" entries of a list, the number or code
-// an entry begins with, a column's visibility flag, and no comma more in an
-// entry whose text ends at the next comma.
+// the placeholders, the Alt key letters (a Chinese user reaches the control
+// with the same key, written "保存(&S)"), the lines and "|" entries of a
+// list, the number or code an entry begins with, a column's visibility flag,
+// and no comma more in an entry whose text ends at the next comma.
 QStringList translationFaults(const QString& english, const QString& chinese)
 {
     if (english.isEmpty() || chinese.isEmpty())
@@ -175,6 +191,8 @@ QStringList translationFaults(const QString& english, const QString& chinese)
     if (placeholdersOf(english) != placeholdersOf(chinese))
         faults << QStringLiteral("placeholders %1 against %2")
                       .arg(placeholdersOf(chinese).join(u' '), placeholdersOf(english).join(u' '));
+    if (accessKeysOf(english) != accessKeysOf(chinese))
+        faults << QStringLiteral("Alt key \"%1\" against \"%2\"").arg(accessKeysOf(chinese), accessKeysOf(english));
     static const QRegularExpression entrySplit(QStringLiteral("\r\n|\\|"));
     const QStringList en = english.split(entrySplit);
     const QStringList zh = chinese.split(entrySplit);
@@ -242,6 +260,12 @@ TEST(DeliveredTextsCheck, FindsWhatATranslationLost)
         {"a full-width comma", "-17,Cut: too slow", QString::fromUtf8("-17,已中断，太慢"), false},
         {"a lost column flag", "Scale No.,True", QString::fromUtf8("秤号"), true},
         {"a lost \"|\" entry", "0 - Small|1 - Large", QString::fromUtf8("0 - 小"), true},
+        {"a lost Alt key", "&Save", QString::fromUtf8("保存"), true},
+        {"the Alt key the Chinese way", "&Save", QString::fromUtf8("保存(&S)"), false},
+        {"the Alt key of a label", "Price &decimal places:", QString::fromUtf8("价格小数位(&D)："), false},
+        {"another Alt key", "E&xit", QString::fromUtf8("退出(&E)"), true},
+        {"an Alt key the English lacks", "Browse", QString::fromUtf8("浏览(&B)"), true},
+        {"a doubled ampersand is no key", "Salt && pepper", QString::fromUtf8("盐和胡椒"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translationFaults(c.english, c.chinese).isEmpty(), !c.fault) << c.what;
