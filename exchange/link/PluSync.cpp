@@ -2,7 +2,7 @@
 
 #include "exchange/link/Exchange.h"
 #include "exchange/link/ExchangeFiles.h"
-#include "exchange/link/HeldLines.h"
+#include "exchange/link/ScaleRowChanges.h"
 #include "exchange/link/SentPluLines.h"
 #include "exchange/link/TableUpload.h"
 
@@ -65,10 +65,10 @@ struct PluKey {
 
 // The columns a difference is read from, in this order: the PLU's number,
 // record and deletion mark, the scale's line for it, the line the PLU is
-// sent as (HeldLines::LineSql) and whether the two are the same.
+// sent as (SeenLines::LineSql) and whether the two are the same.
 QString differenceColumns(const QString& p, const QString& s)
 {
-    const QString line = HeldLines::LineSql(p);
+    const QString line = SeenLines::LineSql(p);
     return QStringLiteral("%1.PLU_No, %1.KVZBinData, %1.PLU_DELETE, %2.KVZBinData, %3, COALESCE(%2.KVZBinData = %3, 0)")
         .arg(p, s, line);
 }
@@ -291,7 +291,7 @@ void PluSync::SyncKVZScalePLU(LinkContext& context, const QString& scaleList, bo
 
     db::Database& db = context.mainDb();
     SentPluLines::RoomyCache(db);
-    const bool withDigest = HeldLines::Prepare(db);
+    const bool withDigest = ScaleRowChanges::Prepare(db);
     // Every difference is read in one snapshot of the PLUs.
     std::unique_ptr<SeenLines> seen = OpenSeenLines(context);
     std::vector<ScaleTarget>& targets = exchange.targets().rows();
@@ -378,7 +378,7 @@ void PluSync::SyncKVZScalePLU(LinkContext& context, const QString& scaleList, bo
     seen.reset();
     for (const auto& [address, held] : holding) {
         if (!held.heldDigest.isEmpty())
-            HeldLines::Record(db, address, held.heldDigest, held.heldChanges);
+            ScaleRowChanges::RecordDigest(db, address, held.heldDigest, held.heldChanges);
         if (held.heldPass >= 0)
             SeenLines::Mark(db, address, held.heldPass, held.heldGroups, held.heldChanges);
     }

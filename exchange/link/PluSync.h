@@ -7,7 +7,7 @@
 // so an unconfirmed scale receives the same lines at the next run.
 //
 // Beside the lines, each scale's record in SCALE_SYNCSTATE says that it
-// holds every line of its PLUs (see HeldLines) and up to which pass of the
+// holds every line of its PLUs (see ScaleRowChanges) and up to which pass of the
 // PLUs seen (see SeenLines): recorded when nothing was to be sent to it, and
 // when it took what was. A scale so marked is looked at only for the PLUs
 // seen to change since, so that a price change costs what changed, not the

@@ -1,6 +1,7 @@
 #include "exchange/link/SeenLines.h"
 
 #include "common/Schema.h"
+#include "exchange/link/ScaleRowChanges.h"
 
 #include <QSet>
 
@@ -20,6 +21,10 @@ constexpr int kWrites = 2;
 // long for the file, and a window may be answered between two of them.
 constexpr qsizetype kWriteChunk = 2000;
 constexpr int kRowsPerYield = 500;
+// The last pass handed out: every PLU line in the table was seen at it or
+// before.
+const char* kLastPass = "SELECT MAX(COALESCE((SELECT MAX(SEEN_PASS) FROM PLU_SEENLINE), 0), "
+                        "COALESCE((SELECT MAX(LAST_PASS) FROM PLU_SEENPASS), 0))";
 
 // Whether a row differs from what the table holds for it: no row there,
 // another main group, another line.
@@ -40,7 +45,7 @@ SeenLines::~SeenLines()
 bool SeenLines::Prepare(db::Database& db)
 {
     // A mark holds only while the changes of the scales' rows are counted.
-    if (!HeldLines::Prepare(db) || !schema::ensureTable(db, kTable) ||
+    if (!ScaleRowChanges::Prepare(db) || !schema::ensureTable(db, kTable) ||
         !schema::ensureTable(db, QStringLiteral("PLU_SEENPASS")))
         return false;
     const schema::Table* table = schema::findTable(kMarks);
@@ -62,6 +67,13 @@ bool SeenLines::Prepare(db::Database& db)
             return false;
     }
     return tx.commit();
+}
+
+QString SeenLines::LineSql(const QString& p)
+{
+    return QStringLiteral("CASE WHEN COALESCE(%1.PLU_DELETE, 0) <> 0 THEN printf('%08d', %1.PLU_No) "
+                          "WHEN COALESCE(%1.KVZBinData, '') <> '' THEN %1.KVZBinData END")
+        .arg(p);
 }
 
 bool SeenLines::beginSnapshot()
@@ -105,9 +117,7 @@ bool SeenLines::open(const std::function<void()>& yield)
         if (!beginSnapshot())
             return false;
         bool ok = false;
-        m_pass = m_db.scalar(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(SEEN_PASS) FROM PLU_SEENLINE), 0), "
-                                            "COALESCE((SELECT MAX(LAST_PASS) FROM PLU_SEENPASS), 0))"))
-                     .toLongLong(&ok);
+        m_pass = m_db.scalar(QString::fromLatin1(kLastPass)).toLongLong(&ok);
         if (ok && m_db.changeStamp().dataVersion == version) {
             m_current = true;
             return true;
@@ -127,7 +137,7 @@ bool SeenLines::scan(QVariantList* changed, const std::function<void()>& yield)
         return false;
     // SQLite compares the rows with the table; what is unchanged costs no
     // more here than its group and the digest kept for its line.
-    const QString line = HeldLines::LineSql(QStringLiteral("p"));
+    const QString line = LineSql(QStringLiteral("p"));
     db::Statement rows = m_db.prepare(
         QStringLiteral("SELECT p.PLU_No, typeof(p.PLU_No), p.PLU_MG, typeof(p.PLU_MG), s.LINE_LOW, s.LINE_HIGH, "
                        "s.LINE IS NULL, %1, CASE WHEN %1 THEN %2 END, s.PLU_No "
@@ -154,7 +164,7 @@ bool SeenLines::scan(QVariantList* changed, const std::function<void()>& yield)
             else if (differs)
                 group->digest.add(rows.columnInt64(0), rows.value(8));
             else
-                group->digest.add(HeldLines::LineDigest{static_cast<quint64>(rows.columnInt64(4)),
+                group->digest.add(LineSetDigest::LineDigest{static_cast<quint64>(rows.columnInt64(4)),
                                                         static_cast<quint64>(rows.columnInt64(5))});
         }
         if (yield && ++count % kRowsPerYield == 0)
@@ -173,15 +183,13 @@ bool SeenLines::scan(QVariantList* changed, const std::function<void()>& yield)
         if (!gone.isValid() || gone.failed())
             return false;
     }
-    m_pass = m_db.scalar(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(SEEN_PASS) FROM PLU_SEENLINE), 0), "
-                                        "COALESCE((SELECT MAX(LAST_PASS) FROM PLU_SEENPASS), 0))"))
-                 .toLongLong(&ok);
+    m_pass = m_db.scalar(QString::fromLatin1(kLastPass)).toLongLong(&ok);
     return ok;
 }
 
 bool SeenLines::write(const QVariantList& plus, qint64 version, bool* alone, const std::function<void()>& yield)
 {
-    const QString line = HeldLines::LineSql(QStringLiteral("p"));
+    const QString line = LineSql(QStringLiteral("p"));
     for (qsizetype from = 0; from < plus.size(); from += kWriteChunk) {
         db::Transaction tx(m_db);
         if (!tx.isActive())
@@ -218,7 +226,7 @@ bool SeenLines::write(const QVariantList& plus, qint64 version, bool* alone, con
             QVariant low;
             QVariant high;
             if (!read.isNull(2)) {
-                const HeldLines::LineDigest digest = HeldLines::digestOf(read.columnInt64(0), read.value(2));
+                const LineSetDigest::LineDigest digest = LineSetDigest::digestOf(read.columnInt64(0), read.value(2));
                 low = static_cast<qint64>(digest.low);
                 high = static_cast<qint64>(digest.high);
             }
@@ -292,7 +300,7 @@ qint64 SeenLines::changedSince(qint64 pass)
 
 qint64 SeenLines::rowChanges(const QString& address)
 {
-    return m_db.scalar(QStringLiteral("SELECT ") + HeldLines::ChangesSql(QStringLiteral("?")), {address}, 0)
+    return m_db.scalar(QStringLiteral("SELECT ") + ScaleRowChanges::ChangesSql(QStringLiteral("?")), {address}, 0)
         .toLongLong();
 }
 

@@ -5,7 +5,7 @@
 // price tool or another program writing the same file.
 //
 // PLU_SEENLINE keeps per PLU its main group and the line the
-// synchronisation sends for it (HeldLines::LineSql) with the line's digest,
+// synchronisation sends for it (LineSql) with the line's digest,
 // and the number of the pass that first saw them so. A pass compares every
 // PLU row with the table in one SQLite scan and writes only the rows that
 // differ, each write under a number above every number seen and every number
@@ -19,7 +19,7 @@
 // long as its rows have not changed, its difference lies among the PLUs of
 // its groups seen after the pass; once they changed, or its section gained
 // a group, its PLUs are looked at whole.
-#include "exchange/link/HeldLines.h"
+#include "exchange/link/LineSetDigest.h"
 #include "platform/db.h"
 
 #include <QHash>
@@ -40,9 +40,14 @@ public:
     SeenLines& operator=(const SeenLines&) = delete;
 
     // Makes the table, the scales' mark columns and the triggers that count
-    // the changes of the scales' rows (HeldLines::Prepare) wherever they are
+    // the changes of the scales' rows (ScaleRowChanges::Prepare) wherever they are
     // missing (a root of an earlier suite). False when they are not there.
     static bool Prepare(db::Database& db);
+
+    // The line of the PLU row `p` as the synchronisation sends it, in SQL:
+    // the deletion line of a deleted PLU, the record of one that has one,
+    // else NULL.
+    static QString LineSql(const QString& p);
 
     // Writes what changed into the table and begins the snapshot that the
     // calls below read in; false (the database's error) when a statement
@@ -61,7 +66,7 @@ public:
     qint64 pass() const { return m_pass; }
 
     struct Lines {
-        HeldLines digest;        // of every line of those groups
+        LineSetDigest digest;        // of every line of those groups
         qint64 rows = 0;         // PLU rows of those groups
         qint64 withoutLine = 0;  // of them, without a line to send (no record, not deleted)
         bool known = true;       // every PLU number of them an integer, which the digest stands for
@@ -97,7 +102,7 @@ public:
 
 private:
     struct Group {
-        HeldLines digest;
+        LineSetDigest digest;
         qint64 rows = 0;
         qint64 withoutLine = 0;
         bool known = true;

@@ -2,7 +2,7 @@
 
 #include "exchange/link/Exchange.h"
 #include "exchange/link/ExchangeFiles.h"
-#include "exchange/link/HeldLines.h"
+#include "exchange/link/ScaleRowChanges.h"
 #include "exchange/link/SeenLines.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
@@ -140,7 +140,7 @@ std::optional<QString> record(db::Database& db, std::vector<std::unique_ptr<Sent
     while (!due.empty()) {
         db::Transaction chunk(db);
         // The rows are counted once per scale and chunk instead of once each.
-        const std::optional<QStringList> counting = chunk.isActive() ? HeldLines::SetCountingAside(db) : std::nullopt;
+        const std::optional<QStringList> counting = chunk.isActive() ? ScaleRowChanges::SetCountingAside(db) : std::nullopt;
         db::Statement upsert =
             db.prepare(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) VALUES (?, ?, ?) "
                                       "ON CONFLICT (SC_IP, PLU_No) DO UPDATE SET KVZBinData = excluded.KVZBinData"));
@@ -163,18 +163,18 @@ std::optional<QString> record(db::Database& db, std::vector<std::unique_ptr<Sent
                 due.push({file.plu, index});
         }
         for (const ScaleTarget* target : wrote) {
-            if (!HeldLines::CountChange(db, target->SC_IP))
+            if (!ScaleRowChanges::CountChange(db, target->SC_IP))
                 return target->SC_IP;
             ++counted[target];
         }
-        if (!HeldLines::PutCountingBack(db, *counting) || !chunk.commit())
+        if (!ScaleRowChanges::PutCountingBack(db, *counting) || !chunk.commit())
             return QString();
         if (yield)
             yield();
     }
 
     db::Transaction held(db);
-    const QString changes = QStringLiteral("SELECT ") + HeldLines::ChangesSql(QStringLiteral("?"));
+    const QString changes = QStringLiteral("SELECT ") + ScaleRowChanges::ChangesSql(QStringLiteral("?"));
     for (const auto& file : files) {
         for (const ScaleTarget* target : file->scales) {
             // Its rows changed by nobody else since its difference was read,

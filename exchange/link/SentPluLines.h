@@ -3,7 +3,7 @@
 // SCALE_PLUDATA: for each scale whose exit code is 0, every line of its
 // exchange file under the PLU number the line begins with (one row per scale
 // and PLU, updated where there is one), and what it then holds (its digest
-// and mark, see HeldLines and SeenLines) while its rows did not change since
+// and mark, see ScaleRowChanges and SeenLines) while its rows did not change since
 // its difference was read.
 //
 // The lines are recorded PLU by PLU across the scales, with a file that went

@@ -1,7 +1,8 @@
 #include "task/core/ScaleSync.h"
 
 #include "common/SqlHelpers.h"
-#include "exchange/link/HeldLines.h"
+#include "exchange/link/LineSetDigest.h"
+#include "exchange/link/ScaleRowChanges.h"
 #include "exchange/link/SeenLines.h"
 #include "exchange/link/TableUpload.h"
 #include "exchange/link/TraceSync.h"
@@ -178,7 +179,7 @@ QString ScaleSync::PluTargets()
         m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
         return QString();
     };
-    const bool recorded = zoltlink::HeldLines::Prepare(m_db);
+    const bool recorded = zoltlink::ScaleRowChanges::Prepare(m_db);
 
     struct Scale {
         qint64 rowid = 0;
@@ -232,7 +233,7 @@ QString ScaleSync::PluTargets()
         // A scale whose recorded digest is the one its PLUs' lines have now
         // lacks none of them; a marked one is looked at for the PLUs seen
         // since its mark, any other PLU by PLU.
-        const QString line = zoltlink::HeldLines::LineSql(QStringLiteral("P"));
+        const QString line = zoltlink::SeenLines::LineSql(QStringLiteral("P"));
         db::Statement lacksSince = m_db.prepare(
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE P.PLU_MG IN (SELECT value FROM json_each(?2)) "
                            "AND %2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X "
@@ -270,7 +271,7 @@ QString ScaleSync::PluTargets()
     for (const Scale& scale : scales) {
         // Unless its rows changed since they were read.
         if (scale.holdsAll)
-            zoltlink::HeldLines::Record(m_db, scale.address, scale.digest, scale.changes);
+            zoltlink::ScaleRowChanges::RecordDigest(m_db, scale.address, scale.digest, scale.changes);
         if (scale.markAt >= 0)
             zoltlink::SeenLines::Mark(m_db, scale.address, scale.markAt, zoltlink::SeenLines::GroupsText(scale.groups),
                                       scale.changes);
@@ -310,7 +311,7 @@ QString ScaleSync::TraceTargets()
         m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
         return QString();
     };
-    if (!zoltlink::HeldLines::Prepare(m_db, zoltlink::HeldLines::Kind::TraceRecords))
+    if (!zoltlink::ScaleRowChanges::Prepare(m_db, zoltlink::ScaleRowChanges::Kind::TraceRecords))
         return fillRowDigests() ? scaleList(QString::fromLatin1(kTraceTargets), source) : failed();
 
     struct Scale {
@@ -322,7 +323,7 @@ QString ScaleSync::TraceTargets()
         bool holdsAll = false; // found so now, to be recorded
     };
     std::vector<Scale> scales;
-    zoltlink::HeldLines records;
+    zoltlink::LineSetDigest records;
     bool known = true; // no number the digest cannot stand for
     {
         ReadSnapshot snapshot(m_db);
@@ -362,8 +363,8 @@ QString ScaleSync::TraceTargets()
         // Found to hold every record now: recorded unless its rows changed
         // since they were read.
         if (scale.holdsAll)
-            zoltlink::HeldLines::Record(m_db, scale.address, records.digest(), scale.changes,
-                                        zoltlink::HeldLines::Kind::TraceRecords);
+            zoltlink::ScaleRowChanges::RecordDigest(m_db, scale.address, records.digest(), scale.changes,
+                                        zoltlink::ScaleRowChanges::Kind::TraceRecords);
         if (scale.lacking)
             list += ScaleListLine(scale.address);
     }
@@ -456,7 +457,7 @@ bool ScaleSync::ClearSuccessfulScale()
     // The triggers on SCALE_TRDATA count its changes in the scales' state
     // table: with that table gone (dropped by hand or by a tool) every
     // delete would fail on them, as the sync's own statements would.
-    zoltlink::HeldLines::Prepare(m_db, zoltlink::HeldLines::Kind::TraceRecords);
+    zoltlink::ScaleRowChanges::Prepare(m_db, zoltlink::ScaleRowChanges::Kind::TraceRecords);
     if (m_db.exec(QStringLiteral("DELETE FROM SCALE_TRDATA")))
         return true;
     m_log.ShowError(QStringLiteral("GetDBData(DELETE FROM SCALE_TRDATA)"), m_db.lastError());

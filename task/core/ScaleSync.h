@@ -74,7 +74,7 @@ public:
     // main group whose department is linked to the scale's section, with a
     // scale record, whose record (or, for a deleted PLU, its deletion line)
     // the scale has not confirmed. A scale recorded to hold the lines whose
-    // digest its PLUs' lines have now lacks none (see HeldLines); any other
+    // digest its PLUs' lines have now lacks none (see ScaleRowChanges); any other
     // is looked at PLU by PLU, and what it is found to hold is recorded.
     QString PluTargets();
     // The used scales that lack a traceability record or its current digest

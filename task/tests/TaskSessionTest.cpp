@@ -3,7 +3,7 @@
 // compaction and its retry, the popup, the old logs and the Stop action.
 #include "TaskFixture.h"
 
-#include "exchange/link/HeldLines.h"
+#include "exchange/link/ScaleRowChanges.h"
 #include "platform/codepage.h"
 #include "task/core/Compaction.h"
 
@@ -331,8 +331,8 @@ TEST_F(TaskSessionTest, TheDailyTraceClearWorksWithoutTheStateTablesAndSaysWhenI
         return Count(QStringLiteral("SELECT COUNT(*) FROM SCALE_TRDATA WHERE TRACEABILITY_No = 1"));
     };
     // The triggers that count the changes of SCALE_TRDATA stay behind.
-    ASSERT_TRUE(zd::zoltlink::HeldLines::Prepare(db, zd::zoltlink::HeldLines::Kind::TraceRecords));
-    ASSERT_TRUE(zd::zoltlink::HeldLines::Prepare(db, zd::zoltlink::HeldLines::Kind::PluLines));
+    ASSERT_TRUE(zd::zoltlink::ScaleRowChanges::Prepare(db, zd::zoltlink::ScaleRowChanges::Kind::TraceRecords));
+    ASSERT_TRUE(zd::zoltlink::ScaleRowChanges::Prepare(db, zd::zoltlink::ScaleRowChanges::Kind::PluLines));
     Exec(QStringLiteral("INSERT INTO SCALE_TRDATA (SC_IP, TRACEABILITY_No, MD5DATA) VALUES ('127.0.0.9', 1, 'D1')"));
     Exec(QStringLiteral("DROP TABLE SCALE_TRACESTATE"));
     Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE"));

@@ -1,9 +1,6 @@
-#include "exchange/link/HeldLines.h"
+#include "exchange/link/ScaleRowChanges.h"
 
 #include "common/Schema.h"
-
-#include <QCryptographicHash>
-#include <QtEndian>
 
 namespace zd::zoltlink {
 namespace {
@@ -18,70 +15,18 @@ struct Store {
     const char* rowColumns; // the columns whose update is a change
 };
 
-const Store& storeOf(HeldLines::Kind kind)
+const Store& storeOf(ScaleRowChanges::Kind kind)
 {
     static const Store plu {"SCALE_SYNCSTATE", "PLU_DIGEST", "PLU_CHANGES", "SCALE_PLUDATA",
                             "SC_IP, PLU_No, KVZBinData"};
     static const Store trace {"SCALE_TRACESTATE", "TRACE_DIGEST", "TRACE_CHANGES", "SCALE_TRDATA",
                               "SC_IP, TRACEABILITY_No, MD5DATA"};
-    return kind == HeldLines::Kind::TraceRecords ? trace : plu;
+    return kind == ScaleRowChanges::Kind::TraceRecords ? trace : plu;
 }
 
 } // namespace
 
-QString HeldLines::LineSql(const QString& p)
-{
-    return QStringLiteral("CASE WHEN COALESCE(%1.PLU_DELETE, 0) <> 0 THEN printf('%08d', %1.PLU_No) "
-                          "WHEN COALESCE(%1.KVZBinData, '') <> '' THEN %1.KVZBinData END")
-        .arg(p);
-}
-
-HeldLines::LineDigest HeldLines::digestOf(qint64 pluNo, const db::Statement::Value& line)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    char head[9];
-    qToLittleEndian(pluNo, head);
-    head[8] = static_cast<char>(line.kind);
-    hash.addData(QByteArrayView(head, sizeof head));
-    if (line.kind == db::Statement::Kind::Integer || line.kind == db::Statement::Kind::Real) {
-        char number[8];
-        if (line.kind == db::Statement::Kind::Integer)
-            qToLittleEndian(line.integer, number);
-        else
-            qToLittleEndian(line.real, number);
-        hash.addData(QByteArrayView(number, sizeof number));
-    } else {
-        hash.addData(line.utf8);
-    }
-    const QByteArrayView sum = hash.resultView();
-    return {qFromLittleEndian<quint64>(sum.data()), qFromLittleEndian<quint64>(sum.data() + 8)};
-}
-
-void HeldLines::add(qint64 pluNo, const db::Statement::Value& line)
-{
-    add(digestOf(pluNo, line));
-}
-
-void HeldLines::add(const LineDigest& line)
-{
-    m_low += line.low;
-    m_high += line.high + (m_low < line.low ? 1 : 0);
-    ++m_count;
-}
-
-void HeldLines::add(const HeldLines& other)
-{
-    m_low += other.m_low;
-    m_high += other.m_high + (m_low < other.m_low ? 1 : 0);
-    m_count += other.m_count;
-}
-
-QString HeldLines::digest() const
-{
-    return QStringLiteral("%1%2").arg(m_high, 16, 16, QLatin1Char('0')).arg(m_low, 16, 16, QLatin1Char('0'));
-}
-
-bool HeldLines::Prepare(db::Database& db, Kind kind)
+bool ScaleRowChanges::Prepare(db::Database& db, Kind kind)
 {
     const Store& store = storeOf(kind);
     const QString table = QString::fromLatin1(store.table);
@@ -121,7 +66,7 @@ bool HeldLines::Prepare(db::Database& db, Kind kind)
            tx.commit();
 }
 
-std::optional<QStringList> HeldLines::SetCountingAside(db::Database& db)
+std::optional<QStringList> ScaleRowChanges::SetCountingAside(db::Database& db)
 {
     auto rows = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
                                         "AND name IN (?, ?)"),
@@ -139,7 +84,7 @@ std::optional<QStringList> HeldLines::SetCountingAside(db::Database& db)
     return triggers;
 }
 
-bool HeldLines::PutCountingBack(db::Database& db, const QStringList& triggers)
+bool ScaleRowChanges::PutCountingBack(db::Database& db, const QStringList& triggers)
 {
     for (const QString& sql : triggers) {
         if (!db.exec(sql))
@@ -148,7 +93,7 @@ bool HeldLines::PutCountingBack(db::Database& db, const QStringList& triggers)
     return true;
 }
 
-bool HeldLines::CountChange(db::Database& db, const QString& address)
+bool ScaleRowChanges::CountChange(db::Database& db, const QString& address)
 {
     return db.exec(QStringLiteral("INSERT OR IGNORE INTO SCALE_SYNCSTATE (SC_IP) VALUES (?)"), {address}) &&
            db.exec(QStringLiteral("UPDATE SCALE_SYNCSTATE SET PLU_CHANGES = PLU_CHANGES + 1, PLU_DIGEST = NULL "
@@ -156,14 +101,15 @@ bool HeldLines::CountChange(db::Database& db, const QString& address)
                    {address});
 }
 
-QString HeldLines::ChangesSql(const QString& addressParameter, Kind kind)
+QString ScaleRowChanges::ChangesSql(const QString& addressParameter, Kind kind)
 {
     const Store& store = storeOf(kind);
     return QStringLiteral("COALESCE((SELECT %2 FROM %3 WHERE SC_IP = %1), 0)")
         .arg(addressParameter, QString::fromLatin1(store.changes), QString::fromLatin1(store.table));
 }
 
-bool HeldLines::Record(db::Database& db, const QString& address, const QString& digest, qint64 changes, Kind kind)
+bool ScaleRowChanges::RecordDigest(db::Database& db, const QString& address, const QString& digest, qint64 changes,
+                                   Kind kind)
 {
     const Store& store = storeOf(kind);
     const QString table = QString::fromLatin1(store.table);
