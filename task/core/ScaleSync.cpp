@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
 #include <optional>
 
 namespace zd::zoltbot {
@@ -49,6 +50,92 @@ const char* kUsedScalesUnrecorded =
 const char* kScaleGroups =
     "SELECT DISTINCT S.rowid, M.MG_No, typeof(M.MG_No) FROM SCALE AS S"
     " JOIN DEPT_SECT AS D ON D.SECT_No = S.SECT_No JOIN MG AS M ON M.DP_No = D.DEPT_No WHERE S.SC_Used <> 0";
+
+// One used scale in a choice of the scales that lack data: what it was last
+// recorded to hold and the change count of its rows then, the digest of
+// what it must hold now (empty when that cannot be told or recorded), and
+// what looking at it found.
+struct HeldScale {
+    qint64 rowid = 0;
+    QString address;
+    QString recorded;
+    qint64 changes = 0;
+    QString digest;
+    bool looked = false;
+    bool lacking = false;
+};
+
+// What the choice of scales does alike for PLUs and traceability records: a
+// scale whose recorded digest is the one of what it must hold now lacks
+// none of it; any other is looked at, and once the snapshot the choice read
+// in has ended, the digest of each scale found to hold all is recorded
+// (unless its rows changed since they were read).
+class HeldScales {
+public:
+    HeldScales(db::Database& db, zoltlink::ScaleRowChanges::Kind kind) : m_db(db), m_kind(kind) {}
+
+    // The used scales with what they were last recorded to hold, from a
+    // statement that gives their rowid, address, digest and change count.
+    bool readUsed(const char* sql)
+    {
+        db::Statement used = m_db.prepare(QString::fromLatin1(sql));
+        while (used.step())
+            m_scales.push_back({used.columnInt64(0), used.columnText(1), used.columnText(2), used.columnInt64(3)});
+        return used.isValid() && !used.failed();
+    }
+    std::vector<HeldScale>& scales() { return m_scales; }
+
+    // Every scale not known to hold all by its digest is looked at through
+    // `lacks` (by its index): whether it lacks something, nullopt when
+    // that cannot be read.
+    bool look(const std::function<std::optional<bool>(std::size_t)>& lacks)
+    {
+        for (std::size_t i = 0; i < m_scales.size(); ++i) {
+            HeldScale& scale = m_scales[i];
+            if (!scale.digest.isEmpty() && scale.recorded == scale.digest)
+                continue;
+            const std::optional<bool> lacking = lacks(i);
+            if (!lacking)
+                return false;
+            scale.looked = true;
+            scale.lacking = *lacking;
+        }
+        return true;
+    }
+
+    // Records what the scales were found to hold, with `also` after each
+    // scale's digest, and gives the scale list of those that lack data.
+    QString recordAndList(const std::function<void(std::size_t, const HeldScale&)>& also = {})
+    {
+        QString list;
+        for (std::size_t i = 0; i < m_scales.size(); ++i) {
+            const HeldScale& scale = m_scales[i];
+            if (scale.looked && !scale.lacking && !scale.digest.isEmpty())
+                zoltlink::ScaleRowChanges::RecordDigest(m_db, scale.address, scale.digest, scale.changes, m_kind);
+            if (also)
+                also(i, scale);
+            if (scale.lacking)
+                list += ScaleSync::ScaleListLine(scale.address);
+        }
+        return list;
+    }
+
+private:
+    db::Database& m_db;
+    zoltlink::ScaleRowChanges::Kind m_kind;
+    std::vector<HeldScale> m_scales;
+};
+
+// Whether the first column of the statement's first row is set (not 0);
+// nullopt when it cannot be read.
+std::optional<bool> firstColumnSet(db::Statement& statement, const QVariantList& params)
+{
+    if (!statement.bind(params) || !statement.step())
+        return std::nullopt;
+    const bool set = statement.columnInt64(0) != 0;
+    statement.reset();
+    return set;
+}
 
 // Holds a read transaction: every statement sees the database as it was
 // at the first of them.
@@ -159,13 +246,17 @@ QString ScaleSync::ScaleListLine(const QString& address)
            QStringLiteral("\r\n");
 }
 
+QString ScaleSync::readFailed(const QString& source)
+{
+    m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
+    return QString();
+}
+
 QString ScaleSync::scaleList(const QString& sql, const QString& source, const QVariantList& params)
 {
     auto rows = m_db.query(sql, params);
-    if (!rows) {
-        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
-        return QString();
-    }
+    if (!rows)
+        return readFailed(source);
     QString list;
     for (const QVariantList& row : rows->rows())
         list += ScaleListLine(row.value(0).toString());
@@ -175,25 +266,18 @@ QString ScaleSync::scaleList(const QString& sql, const QString& source, const QV
 QString ScaleSync::PluTargets()
 {
     const QString source = QStringLiteral("SyncPLUDataToScale()");
-    const auto failed = [&] {
-        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
-        return QString();
-    };
+    const auto failed = [&] { return readFailed(source); };
     const bool recorded = zoltlink::ScaleRowChanges::Prepare(m_db);
 
-    struct Scale {
-        qint64 rowid = 0;
-        QString address;
-        QString recorded;
-        qint64 changes = 0;
+    // Beside each scale: the main groups of its section, and the pass of the
+    // PLUs seen that it holds every line at.
+    struct Section {
         QList<qint64> groups;
-        bool known = true;     // every group of its section a whole number
-        QString digest;        // of its PLUs' lines, when known
-        bool lacking = false;
-        bool holdsAll = false; // found so now, to be recorded
-        qint64 markAt = -1;    // the pass it holds every line at, to be recorded
+        bool known = true; // every group a whole number
+        std::optional<zoltlink::SeenLines::Marked> mark;
     };
-    std::vector<Scale> scales;
+    HeldScales choice(m_db, zoltlink::ScaleRowChanges::Kind::PluLines);
+    std::vector<Section> sections;
     // The PLUs as last seen, brought up to date: the digests of the groups'
     // lines and the PLUs changed since each scale's mark. Without them every
     // scale that is not known to hold its lines is looked at PLU by PLU.
@@ -203,36 +287,36 @@ QString ScaleSync::PluTargets()
         std::optional<ReadSnapshot> snapshot;
         if (!bySeen)
             snapshot.emplace(m_db);
-        db::Statement used =
-            m_db.prepare(QString::fromLatin1(recorded ? kUsedScalesHeld : kUsedScalesUnrecorded));
-        QHash<qint64, std::size_t> byRow;
-        while (used.step()) {
-            byRow.insert(used.columnInt64(0), scales.size());
-            Scale scale;
-            scale.rowid = used.columnInt64(0);
-            scale.address = used.columnText(1);
-            scale.recorded = used.columnText(2);
-            scale.changes = used.columnInt64(3);
-            scales.push_back(scale);
-        }
-        if (!used.isValid() || used.failed())
+        if (!choice.readUsed(recorded ? kUsedScalesHeld : kUsedScalesUnrecorded))
             return failed();
-        if (scales.empty())
+        if (choice.scales().empty())
             return QString();
+        sections.resize(choice.scales().size());
+        QHash<qint64, std::size_t> byRow;
+        for (std::size_t i = 0; i < choice.scales().size(); ++i)
+            byRow.insert(choice.scales()[i].rowid, i);
         db::Statement groups = m_db.prepare(QString::fromLatin1(kScaleGroups));
         while (groups.step()) {
-            Scale& scale = scales[byRow.value(groups.columnInt64(0))];
+            Section& section = sections[byRow.value(groups.columnInt64(0))];
             if (groups.columnUtf8(2) != "integer")
-                scale.known = false;
+                section.known = false;
             else
-                scale.groups << groups.columnInt64(1);
+                section.groups << groups.columnInt64(1);
         }
         if (!groups.isValid() || groups.failed())
             return failed();
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            HeldScale& scale = choice.scales()[i];
+            Section& section = sections[i];
+            const zoltlink::SeenLines::Lines lines = seen.linesOf(section.groups);
+            if (recorded && bySeen && section.known && lines.known)
+                scale.digest = lines.digest.digest();
+            if (bySeen && section.known)
+                section.mark = seen.markOf(scale.address, section.groups);
+        }
 
-        // A scale whose recorded digest is the one its PLUs' lines have now
-        // lacks none of them; a marked one is looked at for the PLUs seen
-        // since its mark, any other PLU by PLU.
+        // A marked scale is looked at for the PLUs seen since its mark, any
+        // other PLU by PLU.
         const QString line = zoltlink::SeenLines::LineSql(QStringLiteral("P"));
         db::Statement lacksSince = m_db.prepare(
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE P.PLU_MG IN (SELECT value FROM json_each(?2)) "
@@ -240,45 +324,28 @@ QString ScaleSync::PluTargets()
                            "WHERE X.SC_IP = ?1 AND X.PLU_No = P.PLU_No AND X.KVZBinData = %2))")
                 .arg(zoltlink::SeenLines::ChangedPlus(QStringLiteral("P"), QStringLiteral("?3")), line));
         db::Statement lacks = m_db.prepare(QString::fromLatin1(kScaleLacksPlu));
-        for (Scale& scale : scales) {
-            const zoltlink::SeenLines::Lines lines = seen.linesOf(scale.groups);
-            const bool known = bySeen && scale.known && lines.known;
-            if (known)
-                scale.digest = lines.digest.digest();
-            const auto mark = bySeen && scale.known ? seen.markOf(scale.address, scale.groups) : std::nullopt;
-            if (known && !scale.recorded.isEmpty() && scale.recorded == scale.digest) {
-                // Unmarked yet (a root of an earlier suite), or marked before
-                // what changed since: marked now.
-                if ((!mark || mark->pass < seen.pass()) && seen.current())
-                    scale.markAt = seen.pass();
-                continue;
-            }
-            db::Statement& look = mark ? lacksSince : lacks;
-            const bool bound = mark ? look.bind({scale.address, zoltlink::TableUpload::NumberList(scale.groups),
-                                                 mark->pass})
-                                    : look.bind({scale.rowid});
-            if (!bound || !look.step())
-                return failed();
-            scale.lacking = look.columnInt64(0) != 0;
-            look.reset();
-            scale.holdsAll = !scale.lacking && known && recorded;
-            if (!scale.lacking && bySeen && scale.known && seen.current())
-                scale.markAt = seen.pass();
-        }
+        const bool looked = choice.look([&](std::size_t i) {
+            const HeldScale& scale = choice.scales()[i];
+            const Section& section = sections[i];
+            return section.mark ? firstColumnSet(lacksSince, {scale.address,
+                                                              zoltlink::TableUpload::NumberList(section.groups),
+                                                              section.mark->pass})
+                                : firstColumnSet(lacks, {scale.rowid});
+        });
+        if (!looked)
+            return failed();
     }
     seen.close();
-    QString list;
-    for (const Scale& scale : scales) {
-        // Unless its rows changed since they were read.
-        if (scale.holdsAll)
-            zoltlink::ScaleRowChanges::RecordDigest(m_db, scale.address, scale.digest, scale.changes);
-        if (scale.markAt >= 0)
-            zoltlink::SeenLines::Mark(m_db, scale.address, scale.markAt, zoltlink::SeenLines::GroupsText(scale.groups),
+    return choice.recordAndList([&](std::size_t i, const HeldScale& scale) {
+        // Found to hold every line, or known to by its digest and unmarked
+        // yet (a root of an earlier suite) or marked before what changed
+        // since: marked now.
+        const Section& section = sections[i];
+        if (!scale.lacking && bySeen && section.known && seen.current() &&
+            (scale.looked || !section.mark || section.mark->pass < seen.pass()))
+            zoltlink::SeenLines::Mark(m_db, scale.address, seen.pass(), zoltlink::SeenLines::GroupsText(section.groups),
                                       scale.changes);
-        if (scale.lacking)
-            list += ScaleListLine(scale.address);
-    }
-    return list;
+    });
 }
 
 bool ScaleSync::fillRowDigests()
@@ -307,34 +374,17 @@ bool ScaleSync::fillRowDigests()
 QString ScaleSync::TraceTargets()
 {
     const QString source = QStringLiteral("SyncTraceDataToScale()");
-    const auto failed = [&] {
-        m_log.ShowError(QStringLiteral("GetDBData(%1)").arg(source), m_db.lastError());
-        return QString();
-    };
+    const auto failed = [&] { return readFailed(source); };
     if (!zoltlink::ScaleRowChanges::Prepare(m_db, zoltlink::ScaleRowChanges::Kind::TraceRecords))
         return fillRowDigests() ? scaleList(QString::fromLatin1(kTraceTargets), source) : failed();
 
-    struct Scale {
-        qint64 rowid = 0;
-        QString address;
-        QString recorded;
-        qint64 changes = 0;
-        bool lacking = false;
-        bool holdsAll = false; // found so now, to be recorded
-    };
-    std::vector<Scale> scales;
-    zoltlink::LineSetDigest records;
-    bool known = true; // no number the digest cannot stand for
+    HeldScales choice(m_db, zoltlink::ScaleRowChanges::Kind::TraceRecords);
     {
         ReadSnapshot snapshot(m_db);
-        if (!fillRowDigests())
+        if (!fillRowDigests() || !choice.readUsed(kUsedScalesTraceHeld))
             return failed();
-        db::Statement used = m_db.prepare(QString::fromLatin1(kUsedScalesTraceHeld));
-        while (used.step())
-            scales.push_back({used.columnInt64(0), used.columnText(1), used.columnText(2), used.columnInt64(3), false,
-                              false});
-        if (!used.isValid() || used.failed())
-            return failed();
+        zoltlink::LineSetDigest records;
+        bool known = true; // no number the digest cannot stand for
         db::Statement digests = m_db.prepare(QStringLiteral("SELECT NO, typeof(NO), MD5 FROM temp.TRACE_DIGEST"));
         while (digests.step()) {
             if (digests.columnUtf8(1) != "integer")
@@ -344,31 +394,15 @@ QString ScaleSync::TraceTargets()
         }
         if (!digests.isValid() || digests.failed())
             return failed();
-
-        // A scale whose recorded digest is the one of the records now lacks
-        // none of them; any other is looked at record by record.
-        db::Statement lacks = m_db.prepare(QString::fromLatin1(kScaleLacksTrace));
-        for (Scale& scale : scales) {
-            if (known && !scale.recorded.isEmpty() && scale.recorded == records.digest())
-                continue;
-            if (!lacks.bind({scale.rowid}) || !lacks.step())
-                return failed();
-            scale.lacking = lacks.columnInt64(0) != 0;
-            scale.holdsAll = !scale.lacking && known;
-            lacks.reset();
+        for (HeldScale& scale : choice.scales()) {
+            if (known)
+                scale.digest = records.digest();
         }
+        db::Statement lacks = m_db.prepare(QString::fromLatin1(kScaleLacksTrace));
+        if (!choice.look([&](std::size_t i) { return firstColumnSet(lacks, {choice.scales()[i].rowid}); }))
+            return failed();
     }
-    QString list;
-    for (const Scale& scale : scales) {
-        // Found to hold every record now: recorded unless its rows changed
-        // since they were read.
-        if (scale.holdsAll)
-            zoltlink::ScaleRowChanges::RecordDigest(m_db, scale.address, records.digest(), scale.changes,
-                                        zoltlink::ScaleRowChanges::Kind::TraceRecords);
-        if (scale.lacking)
-            list += ScaleListLine(scale.address);
-    }
-    return list;
+    return choice.recordAndList();
 }
 
 QString ScaleSync::UsedScales()

@@ -90,6 +90,8 @@ public:
 
 private:
     QString scaleList(const QString& sql, const QString& source, const QVariantList& params = {});
+    // Reports a failed read of the scales' data; an empty scale list.
+    QString readFailed(const QString& source);
     void reportRun(const QString& heading, bool markTrace);
     // The digests of the rows without MD5DATA into temp.TRACE_ROW_DIGEST,
     // the digest of every row by its number into temp.TRACE_DIGEST.
