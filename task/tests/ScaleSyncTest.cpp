@@ -11,8 +11,14 @@
 #include "exchange/link/TraceSync.h"
 #include "common/Schema.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -41,15 +47,103 @@ protected:
         return std::make_unique<ScaleSync>(db, exchange, folders.programFolder, *log, *texts);
     }
     int Count(const QString& sql, const QVariantList& params = {}) { return db.scalar(sql, params, -1).toInt(); }
-    // The scale list of the addresses a query gives, in its order.
-    QString ScaleListOf(const QString& sql)
+    // The rows a statement reads, as the tables hold them.
+    std::vector<QVariantList> Rows(const QString& sql)
     {
-        QString list;
         auto rows = db.query(sql);
         EXPECT_TRUE(rows.has_value()) << db.lastError().toStdString();
-        if (rows)
-            for (const QVariantList& row : rows->rows())
-                list += ScaleSync::ScaleListLine(row.value(0).toString());
+        return rows ? rows->rows() : std::vector<QVariantList>();
+    }
+    // The used scales in the table's order, with their sections. Addresses
+    // compare without letter case, as the tables compare them.
+    struct UsedScale {
+        QString address;
+        QVariant section;
+    };
+    std::vector<UsedScale> UsedScalesInOrder()
+    {
+        std::vector<UsedScale> used;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT SC_IP, SECT_No, SC_Used FROM SCALE ORDER BY rowid")))
+            if (row.value(2).toLongLong() != 0)
+                used.push_back({row.value(0).toString().toLower(), row.value(1)});
+        return used;
+    }
+    // The scale list the rule gives for PLUs: a used scale lacks a PLU of
+    // a main group of a department linked to its section when the PLU is
+    // deleted and the scale has not confirmed its deletion line (its number
+    // in eight figures), or when the PLU lives with a record the scale has
+    // not confirmed byte for byte.
+    QString ScalesLackingPlus()
+    {
+        QMultiHash<QString, QString> deptsOfSection;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT SECT_No, DEPT_No FROM DEPT_SECT")))
+            deptsOfSection.insert(row.value(0).toString(), row.value(1).toString());
+        QMultiHash<QString, QString> groupsOfDept;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT DP_No, MG_No FROM MG")))
+            groupsOfDept.insert(row.value(0).toString(), row.value(1).toString());
+        struct Plu {
+            qint64 number;
+            QString group;
+            QString line;   // what the scale must have confirmed; empty: nothing
+        };
+        std::vector<Plu> plus;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT PLU_No, PLU_MG, PLU_DELETE, KVZBinData FROM PLU"))) {
+            const qint64 number = row.value(0).toLongLong();
+            const QString line = row.value(2).toLongLong() != 0
+                                     ? QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'))
+                                     : row.value(3).toString();
+            plus.push_back({number, row.value(1).toString(), line});
+        }
+        QHash<QPair<QString, qint64>, QString> confirmed;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT SC_IP, PLU_No, KVZBinData FROM SCALE_PLUDATA")))
+            confirmed.insert({row.value(0).toString().toLower(), row.value(1).toLongLong()}, row.value(2).toString());
+
+        QString list;
+        for (const UsedScale& scale : UsedScalesInOrder()) {
+            QSet<QString> groups;
+            for (const QString& dept : deptsOfSection.values(scale.section.toString()))
+                for (const QString& group : groupsOfDept.values(dept))
+                    groups.insert(group);
+            const bool lacks = std::any_of(plus.begin(), plus.end(), [&](const Plu& plu) {
+                if (!groups.contains(plu.group) || plu.line.isEmpty())
+                    return false;
+                const auto held = confirmed.constFind({scale.address, plu.number});
+                return held == confirmed.constEnd() || *held != plu.line;
+            });
+            if (lacks)
+                list += ScaleSync::ScaleListLine(scale.address);
+        }
+        return list;
+    }
+    // The scale list the rule gives for traceability: a used scale lacks a
+    // record unless SCALE_TRDATA holds for it the record's number with the
+    // record's digest in any letter case; a record without MD5DATA is known
+    // by the digest of its content.
+    QString ScalesLackingTraceRecords()
+    {
+        QList<QPair<qint64, QString>> records;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT TRACEABILITY_NO, MD5DATA, "
+                                                           "TRACEABILITY_REFERENCE_CODE, EXTRA_DATE FROM TRACEABILITY"))) {
+            const QString digest = row.value(1).toString().isEmpty()
+                                       ? zd::zoltlink::TraceSync::RowDigest(row.value(1), row.value(0), row.value(2),
+                                                                            row.value(3))
+                                       : row.value(1).toString();
+            records.append({row.value(0).toLongLong(), digest.toLower()});
+        }
+        std::set<std::tuple<QString, qint64, QString>> held;
+        for (const QVariantList& row : Rows(QStringLiteral("SELECT SC_IP, TRACEABILITY_No, MD5DATA FROM SCALE_TRDATA")))
+            if (!row.value(1).isNull())
+                held.insert({row.value(0).toString().toLower(), row.value(1).toLongLong(),
+                             row.value(2).toString().toLower()});
+
+        QString list;
+        for (const UsedScale& scale : UsedScalesInOrder()) {
+            const bool lacks = std::any_of(records.begin(), records.end(), [&](const auto& record) {
+                return held.count({scale.address, record.first, record.second}) == 0;
+            });
+            if (lacks)
+                list += ScaleSync::ScaleListLine(scale.address);
+        }
         return list;
     }
     QString Status() const { return log->statusLines().join(u'\n'); }
@@ -265,17 +359,9 @@ TEST_F(ScaleSyncTest, RecordsWithoutADigestAreSentOnceUntilTheyChange)
 // no longer traced, rows of a scale without number or digest.
 TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes)
 {
-    // Each record looked up for each scale, with the digests the choice
-    // itself left in the connection's temporary table.
-    const QString byRecord = QStringLiteral(
-        "SELECT SC_IP, SECT_No FROM SCALE AS S WHERE SC_Used <> 0 AND EXISTS (SELECT 1 FROM TRACEABILITY AS T"
-        " LEFT JOIN temp.TRACE_ROW_DIGEST AS D ON D.NO = T.TRACEABILITY_NO"
-        " WHERE NOT EXISTS (SELECT 1 FROM SCALE_TRDATA AS ST WHERE ST.SC_IP = S.SC_IP"
-        " AND ST.TRACEABILITY_No = T.TRACEABILITY_NO AND ST.MD5DATA = COALESCE(NULLIF(T.MD5DATA, ''), D.MD5)))"
-        " ORDER BY S.rowid");
     FakeExchange exchange;
     auto sync = Sync(exchange);
-    const auto reference = [&] { return ScaleListOf(byRecord); };
+    const auto reference = [&] { return ScalesLackingTraceRecords(); };
     const auto digestOf = [&](int number) {
         auto rows = db.query(QStringLiteral("SELECT MD5DATA, TRACEABILITY_NO, TRACEABILITY_REFERENCE_CODE, EXTRA_DATE "
                                             "FROM TRACEABILITY WHERE TRACEABILITY_NO = ?"),
@@ -400,18 +486,7 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesInOnePassChoosesAsLookingUpEachRecordDoes
 // scales hold lost or wrong.
 TEST_F(ScaleSyncTest, ChoosingTheScalesForPlusByDigestChoosesAsLookingUpEachPluDoes)
 {
-    // Each PLU looked up for each scale, as one statement.
-    const QString byPlu = QStringLiteral(
-        "SELECT S.SC_IP FROM SCALE AS S WHERE S.SC_Used <> 0 AND EXISTS ("
-        " SELECT 1 FROM PLU AS P JOIN MG AS M ON M.MG_No = P.PLU_MG"
-        " JOIN DEPT_SECT AS D ON D.DEPT_No = M.DP_No AND D.SECT_No = S.SECT_No"
-        " WHERE (COALESCE(P.PLU_DELETE, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM SCALE_PLUDATA AS X"
-        "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = printf('%08d', P.PLU_No)))"
-        "  OR (COALESCE(P.PLU_DELETE, 0) = 0 AND COALESCE(P.KVZBinData, '') <> '' AND NOT EXISTS ("
-        "   SELECT 1 FROM SCALE_PLUDATA AS X"
-        "   WHERE X.PLU_No = P.PLU_No AND X.SC_IP = S.SC_IP AND X.KVZBinData = P.KVZBinData)))"
-        " ORDER BY S.rowid");
-    const auto reference = [&] { return ScaleListOf(byPlu); };
+    const auto reference = [&] { return ScalesLackingPlus(); };
     const std::vector<int> scales = {150, 151, 152, 153};
     StartScales(scales);
     AddSection(3);
