@@ -27,7 +27,7 @@ bool failed(QString* error, const QString& path, int code)
 // programs that never sync), which costs more than the driver's run to many
 // scales. Between the two steps the name is missing, never half written, and
 // the driver only starts after.
-bool takePlace(const QByteArray& temp, const QString& path, QString* error)
+bool removeOldThenRename(const QByteArray& temp, const QString& path, QString* error)
 {
     const QByteArray target = QFile::encodeName(path);
     if (::unlink(target.constData()) != 0 && errno != ENOENT) {
@@ -64,7 +64,7 @@ bool replaceWhole(const QString& path, Fill&& fill, QString* error)
         ::unlink(temp.constData());
         return failed(error, path, code);
     }
-    return takePlace(temp, path, error);
+    return removeOldThenRename(temp, path, error);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
@@ -228,7 +228,7 @@ bool ExchangeFiles::ShareExchangeFile(const QString& from, const QString& to, QS
     // own, which reports what is wrong.
     if (::link(QFile::encodeName(from).constData(), temp.constData()) != 0)
         return CopyExchangeFile(from, to, error);
-    return takePlace(temp, to, error);
+    return removeOldThenRename(temp, to, error);
 }
 
 bool ExchangeFiles::ChResultFile(const QString& path)
