@@ -782,6 +782,7 @@ ReadTransaction::ReadTransaction(Database& db) : m_db(db)
     // A deferred BEGIN: the first read takes the file's state and keeps it.
     if (!db.inTransaction())
         m_began = db.exec(QStringLiteral("BEGIN"));
+    m_active = m_began || db.inTransaction();
 }
 
 ReadTransaction::~ReadTransaction()

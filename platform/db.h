@@ -257,9 +257,14 @@ public:
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
 
+    // The reads see one state: this one began, or the connection's
+    // transaction was there already.
+    bool isActive() const { return m_active; }
+
 private:
     Database& m_db;
     bool m_began = false;
+    bool m_active = false;
 };
 
 // Binds one value the way the suite stores it: booleans as 0/1, dates and

@@ -80,17 +80,13 @@ bool SeenLines::beginSnapshot()
 {
     close();
     // Inside the caller's transaction its snapshot is the one read.
-    if (m_db.inTransaction())
-        return true;
-    m_reading = m_db.exec(QStringLiteral("BEGIN"));
-    return m_reading;
+    m_snapshot.emplace(m_db);
+    return m_snapshot->isActive();
 }
 
 void SeenLines::close()
 {
-    if (m_reading)
-        m_db.exec(QStringLiteral("COMMIT"));
-    m_reading = false;
+    m_snapshot.reset();
 }
 
 bool SeenLines::open(const std::function<void()>& yield)

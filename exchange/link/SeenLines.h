@@ -117,7 +117,7 @@ private:
     bool beginSnapshot();
 
     db::Database& m_db;
-    bool m_reading = false;
+    std::optional<db::ReadTransaction> m_snapshot;
     bool m_current = false;
     qint64 m_pass = 0;
     QHash<qint64, Group> m_groups;

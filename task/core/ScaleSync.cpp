@@ -137,26 +137,6 @@ std::optional<bool> firstColumnSet(db::Statement& statement, const QVariantList&
     return set;
 }
 
-// Holds a read transaction: every statement sees the database as it was
-// at the first of them.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(db::Database& db)
-        : m_db(db), m_open(!db.inTransaction() && db.exec(QStringLiteral("BEGIN")))
-    {
-    }
-    ~ReadSnapshot()
-    {
-        if (m_open)
-            m_db.exec(QStringLiteral("COMMIT"));
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    db::Database& m_db;
-    bool m_open;
-};
 
 // A record a scale lacks: no SCALE_TRDATA row of the scale with its number
 // and the digest it is known by. A row without MD5DATA is known by the
@@ -284,7 +264,7 @@ QString ScaleSync::PluTargets()
     zoltlink::SeenLines seen(m_db);
     const bool bySeen = zoltlink::SeenLines::Prepare(m_db) && seen.open();
     {
-        std::optional<ReadSnapshot> snapshot;
+        std::optional<db::ReadTransaction> snapshot;
         if (!bySeen)
             snapshot.emplace(m_db);
         if (!choice.readUsed(recorded ? kUsedScalesHeld : kUsedScalesUnrecorded))
@@ -380,7 +360,7 @@ QString ScaleSync::TraceTargets()
 
     HeldScales choice(m_db, zoltlink::ScaleRowChanges::Kind::TraceRecords);
     {
-        ReadSnapshot snapshot(m_db);
+        db::ReadTransaction snapshot(m_db);
         if (!fillRowDigests() || !choice.readUsed(kUsedScalesTraceHeld))
             return failed();
         zoltlink::LineSetDigest records;
