@@ -545,6 +545,11 @@ TEST_F(ScaleSyncTest, ChoosingTheScalesForPlusByDigestChoosesAsLookingUpEachPluD
         {"the library sent everything again", sendToAll},
         {"a department unlinked from a section",
          [&] { Exec(QStringLiteral("DELETE FROM DEPT_SECT WHERE SECT_No = 1 AND DEPT_No = 2")); }},
+        {"a record differs in letter case only while nothing says what the scales hold",
+         [&] {
+             Exec(QStringLiteral("DROP TABLE SCALE_SYNCSTATE"));
+             SetRecord(2, PluRecord(2).toLower());
+         }},
         {"a group moved to another department", [&] { Exec(QStringLiteral("UPDATE MG SET DP_No = 1 WHERE MG_No = 2")); }},
         {"a PLU renumbered", [&] { Exec(QStringLiteral("UPDATE PLU SET PLU_No = 7 WHERE PLU_No = 4")); }},
         {"the library sent them", sendToAll},
