@@ -409,6 +409,10 @@ std::vector<Table> buildTables()
                       .text("RZ7700Ingred")
                       .text("RZ7700SPM")
                       .unique("SC_IP,PLU_No")
+                      // The rows of one PLU for every scale side by side: a
+                      // change of a few PLUs then reads and writes a few pages
+                      // of it, where the key above has a page per scale.
+                      .index("PLU_No,SC_IP")
                       .done());
     all.push_back(Def("TRACEABILITY", M)
                       .key("TRACEABILITY_NO")
@@ -896,13 +900,17 @@ QStringList createStatements(const Table& table)
         QStringList cols;
         for (const QString& k : idx)
             cols << quoted(k);
-        const QString name = QStringLiteral("idx_%1_%2").arg(table.name, idx.join(u'_'));
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                   .arg(quoted(name), quoted(table.name), cols.join(u", "));
+                   .arg(quoted(indexName(table.name, idx)), quoted(table.name), cols.join(u", "));
     }
     for (const Table::Trigger& t : table.triggers)
         out << t.statement;
     return out;
+}
+
+QString indexName(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("idx_%1_%2").arg(table, columns.join(u'_'));
 }
 
 bool createSchema(db::Database& db, DbFile file)

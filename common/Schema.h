@@ -67,6 +67,8 @@ QString fileName(DbFile file);
 // The CREATE TABLE, CREATE INDEX and CREATE TRIGGER statements of one table
 // (IF NOT EXISTS).
 QStringList createStatements(const Table& table);
+// The name the schema gives the index of those columns of the table.
+QString indexName(const QString& table, const QStringList& columns);
 QString sqlType(ColumnKind kind);
 
 // Creates every missing table and index of that database file in one

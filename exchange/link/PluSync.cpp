@@ -192,11 +192,12 @@ bool readTogether(db::Database& db, qint64 pass, const QList<qint64>& mainGroups
     for (const ScaleTarget* target : targets)
         addresses.append(target->SC_IP);
     db::Statement rows = db.prepare(QStringLiteral("SELECT scale.key, %1 FROM %2 CROSS JOIN json_each(?1) AS scale "
-                                                   "LEFT JOIN SCALE_PLUDATA AS s ON s.SC_IP = scale.value "
+                                                   "LEFT JOIN SCALE_PLUDATA AS s %3 ON s.SC_IP = scale.value "
                                                    "AND s.PLU_No = p.PLU_No "
                                                    "WHERE p.PLU_MG IN (SELECT value FROM json_each(?2))")
                                         .arg(differenceColumns(QStringLiteral("p"), QStringLiteral("s")),
-                                             SeenLines::ChangedPlus(QStringLiteral("p"), QStringLiteral("?3"))));
+                                             SeenLines::ChangedPlus(QStringLiteral("p"), QStringLiteral("?3")),
+                                             SentPluLines::ByPlu(db)));
     if (!rows.isValid() ||
         !rows.bind({QString::fromUtf8(QJsonDocument(addresses).toJson(QJsonDocument::Compact)),
                     TableUpload::NumberList(mainGroups), pass}))

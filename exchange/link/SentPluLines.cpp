@@ -4,6 +4,7 @@
 #include "exchange/link/ExchangeFiles.h"
 #include "exchange/link/ScaleRowChanges.h"
 #include "exchange/link/SeenLines.h"
+#include "common/Schema.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
 #include "platform/paths.h"
@@ -109,6 +110,51 @@ std::vector<std::unique_ptr<SentFile>> sentFiles(LinkContext& context, const QSt
     return files;
 }
 
+// Writes a scale's line of a PLU: the row there is is found through the
+// index given (SentPluLines::ByPlu), a new one inserted. Through the
+// table's key alone (no index given), one statement does both.
+class LineWriter {
+public:
+    LineWriter(db::Database& db, const QString& byPlu)
+        : m_db(db)
+        , m_byPlu(!byPlu.isEmpty())
+    {
+        if (!byPlu.isEmpty()) {
+            m_update = db.prepare(QStringLiteral("UPDATE SCALE_PLUDATA %1 SET KVZBinData = ?3 WHERE PLU_No = ?2 AND SC_IP = ?1")
+                                      .arg(byPlu));
+            m_insert = db.prepare(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) VALUES (?1, ?2, ?3)"));
+        } else {
+            m_insert = db.prepare(
+                QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT (SC_IP, PLU_No) DO UPDATE SET KVZBinData = excluded.KVZBinData"));
+        }
+    }
+    bool isValid() const { return m_insert.isValid() && (m_update.isValid() || !m_byPlu); }
+
+    bool write(const QByteArray& address, qint64 plu, const QByteArray& line)
+    {
+        if (m_update.isValid()) {
+            if (!bind(m_update, address, plu, line) || !m_update.run())
+                return false;
+            if (m_db.changes() > 0)
+                return true;
+        }
+        return bind(m_insert, address, plu, line) && m_insert.run();
+    }
+
+private:
+    static bool bind(db::Statement& statement, const QByteArray& address, qint64 plu, const QByteArray& line)
+    {
+        return statement.bindUtf8(1, address) && statement.bindInt64(2, plu) &&
+               statement.bindUtf8(3, line, db::Statement::Copy::No);
+    }
+
+    db::Database& m_db;
+    bool m_byPlu;
+    db::Statement m_update;
+    db::Statement m_insert;
+};
+
 // Lines recorded in one transaction where a window waits for the run: short
 // enough that it is answered between two of them, and that no other writer
 // waits long for the file. Unattended (the background build), the whole
@@ -124,6 +170,7 @@ constexpr qint64 kChunkMs = 20;
 std::optional<QString> record(db::Database& db, std::vector<std::unique_ptr<SentFile>>& files, qint64 chunkMs,
                               const std::function<void()>& yield)
 {
+    const QString byPlu = SentPluLines::ByPlu(db);
     QHash<const ScaleTarget*, QByteArray> addresses;
     // The changes of its rows this recording counted, by scale.
     QHash<const ScaleTarget*, qint64> counted;
@@ -141,10 +188,8 @@ std::optional<QString> record(db::Database& db, std::vector<std::unique_ptr<Sent
         db::Transaction chunk(db);
         // The rows are counted once per scale and chunk instead of once each.
         const std::optional<QStringList> counting = chunk.isActive() ? ScaleRowChanges::SetCountingAside(db) : std::nullopt;
-        db::Statement upsert =
-            db.prepare(QStringLiteral("INSERT INTO SCALE_PLUDATA (SC_IP, PLU_No, KVZBinData) VALUES (?, ?, ?) "
-                                      "ON CONFLICT (SC_IP, PLU_No) DO UPDATE SET KVZBinData = excluded.KVZBinData"));
-        if (!counting || !upsert.isValid())
+        LineWriter writer(db, byPlu);
+        if (!counting || !writer.isValid())
             return QString();
         QSet<const ScaleTarget*> wrote;
         QElapsedTimer clock;
@@ -154,8 +199,7 @@ std::optional<QString> record(db::Database& db, std::vector<std::unique_ptr<Sent
             due.pop();
             SentFile& file = *files[index];
             for (const ScaleTarget* target : file.scales) {
-                if (!upsert.bindUtf8(1, addresses.value(target)) || !upsert.bindInt64(2, file.plu) ||
-                    !upsert.bindUtf8(3, file.line, db::Statement::Copy::No) || !upsert.run())
+                if (!writer.write(addresses.value(target), file.plu, file.line))
                     return target->SC_IP;
                 wrote.insert(target);
             }
@@ -197,6 +241,14 @@ std::optional<QString> record(db::Database& db, std::vector<std::unique_ptr<Sent
 }
 
 } // namespace
+
+QString SentPluLines::ByPlu(db::Database& db)
+{
+    const QString index = schema::indexName(QStringLiteral("SCALE_PLUDATA"), {QStringLiteral("PLU_No"), QStringLiteral("SC_IP")});
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index}, 0).toInt() == 0)
+        return QString();
+    return QStringLiteral("INDEXED BY %1").arg(index);
+}
 
 void SentPluLines::RoomyCache(db::Database& db)
 {

@@ -34,6 +34,14 @@ public:
     // scale's rows of them) stay in the connection's cache instead of being
     // read again for every scale.
     static void RoomyCache(db::Database& db);
+
+    // "INDEXED BY <index>" for the FROM clause, where the database has the
+    // index that keeps the rows of one PLU for every scale side by side (a
+    // root that mkroot did not complete yet may lack it; it is then read
+    // through the key, as before): the rows of a few PLUs for many scales
+    // are then read and written from few pages instead of one page per
+    // scale and PLU.
+    static QString ByPlu(db::Database& db);
 };
 
 } // namespace zd::zoltlink

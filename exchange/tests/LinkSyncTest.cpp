@@ -191,6 +191,50 @@ TEST_F(SyncTest, ScalesThatTakeTheSameLinesShareOneFileAndEachGetsItsRows)
     }
 }
 
+// The rows of several scales are read and written through the index that
+// keeps one PLU's rows side by side, and through the table's key on a root
+// that lacks it: either way a changed PLU and a new one reach every scale
+// once and are recorded for each, and nothing is sent again after.
+TEST_F(SyncTest, TheScalesRowsAreReadAndWrittenAlikeWithAndWithoutThePluFirstIndex)
+{
+    StartScales({82, 83, 84, 85});
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with the index" : "without it");
+        if (!withIndex)
+            ASSERT_TRUE(db.exec(QStringLiteral("DROP INDEX idx_SCALE_PLUDATA_PLU_No_SC_IP"))) << db.lastError().toStdString();
+        const std::vector<int> scales = withIndex ? std::vector<int>{82, 83} : std::vector<int>{84, 85};
+        const int base = withIndex ? 0 : 10;
+        QStringList lines;
+        for (int n : scales) {
+            AddScale(n, 1);
+            lines << Line(n);
+        }
+        for (int plu = base + 1; plu <= base + 3; ++plu)
+            AddPlu(plu, 100, PluRecord(plu));
+        Sync(lines);
+        ASSERT_TRUE(DriverRan());
+
+        SetRecord(base + 2, PluRecord(base + 2, 1));
+        AddPlu(base + 4, 100, PluRecord(base + 4));
+        Sync(lines);
+        EXPECT_TRUE(DriverRan());
+        std::map<int, QString> group;
+        std::vector<std::string> records;
+        const auto rows = db.query(QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU WHERE PLU_MG = 100 ORDER BY PLU_No"));
+        for (const auto& row : rows->rows()) {
+            group[row.value(0).toInt()] = row.value(1).toString();
+            records.push_back(row.value(1).toString().toStdString());
+        }
+        for (int n : scales) {
+            EXPECT_EQ(ExchangeFileLines(n, "25"), (QStringList{PluRecord(base + 2, 1), PluRecord(base + 4)})) << n;
+            EXPECT_EQ(Recorded(n), group) << n;
+            EXPECT_EQ(OnScale(n, 0x25), records) << n;
+        }
+        Sync(lines);
+        EXPECT_FALSE(DriverRan());
+    }
+}
+
 // Recording what the scales took sets the triggers that count changes of
 // their rows aside for its own rows: a recording that fails leaves them as
 // they were, reports, and records no digest or mark that could hide the
