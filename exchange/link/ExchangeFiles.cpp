@@ -143,23 +143,19 @@ bool ExchangeFiles::WriteWhole(const QString& path, const QByteArray& bytes, QSt
 
 qint32 ExchangeFiles::RecordLineCount(const QByteArray& bytes)
 {
-    qint32 line = 0;
-    qint32 lastWithText = 0;
-    bool text = false;
-    for (const char c : bytes) {
-        if (c == '\n') {
-            ++line;
-            if (text)
-                lastWithText = line;
-            text = false;
-        } else if (c != '\r') {
-            text = true;
-        }
-    }
-    // A last line without its line break.
-    if (text)
-        lastWithText = line + 1;
-    return lastWithText;
+    // The lines after the last byte of text are empty; its own line is one
+    // more than the line breaks before it. Found by memchr, since a run
+    // counts the lines of every scale's file of megabytes.
+    const char* const begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    while (end > begin && (end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (end == begin)
+        return 0;
+    qint32 line = 1;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
+        ++line;
+    return line;
 }
 
 bool ExchangeFiles::CopyExchangeFile(const QString& from, const QString& to, QString* error)

@@ -128,6 +128,19 @@ void appendNumber(QString& out, qint64 value)
     out.append(QStringView(p, end - p));
 }
 
+// True when the field is what appendNumber writes for its number: digits
+// without a leading zero (or one zero), few enough to fit.
+bool writtenAsNumber(QStringView field)
+{
+    if (field.isEmpty() || field.size() > 9 || (field.size() > 1 && field.front() == u'0'))
+        return false;
+    for (const QChar c : field) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ParsedScaleList ParseScaleList(const QString& text)
@@ -142,7 +155,11 @@ ParsedScaleList ParseScaleList(const QString& text)
     int lineNumber = 0;
     qsizetype start = 0;
     while (start <= all.size()) {
-        qsizetype end = all.indexOf(u"\r\n", start);
+        // A line of a list names thousands of keys: its end is found by the
+        // CR alone, which is searched for a block at a time.
+        qsizetype end = all.indexOf(u'\r', start);
+        while (end >= 0 && (end + 1 >= all.size() || all[end + 1] != u'\n'))
+            end = all.indexOf(u'\r', end + 1);
         if (end < 0)
             end = all.size();
         const QStringView piece = all.sliced(start, end - start);
@@ -172,16 +189,34 @@ ParsedScaleList ParseScaleList(const QString& text)
                 continue;
             }
             readBefore.insert(line.sliced(comma + 1), parsed.lines.size());
-            entry.keysText.reserve(line.size() - comma);
-            int keys = 0;
+            entry.keyValues.reserve(line.sliced(comma).count(u','));
+            const qsizetype keysStart = comma + 1;
+            // Fields are a few characters each: a plain scan for the next
+            // comma costs less than a search set up per field.
+            const char16_t* const chars = line.utf16();
+            const qsizetype size = line.size();
+            // Whether every field is written as its number is: then the
+            // keys' text is the line's own, and no number is written again.
+            bool asWritten = true;
             while (comma >= 0) {
                 field = comma + 1;
-                comma = line.indexOf(u',', field);
-                const qint32 key = LeadingWhole(line.sliced(field, (comma < 0 ? line.size() : comma) - field));
-                if (keys++ > 0)
-                    entry.keysText += u',';
-                appendNumber(entry.keysText, key);
-                entry.keyValues << key;
+                qsizetype next = field;
+                while (next < size && chars[next] != u',')
+                    ++next;
+                comma = next < size ? next : -1;
+                const QStringView text = line.sliced(field, next - field);
+                entry.keyValues << LeadingWhole(text);
+                asWritten = asWritten && writtenAsNumber(text);
+            }
+            if (asWritten) {
+                entry.keysText = line.sliced(keysStart).toString();
+            } else {
+                entry.keysText.reserve(line.size() - keysStart);
+                for (qsizetype k = 0; k < entry.keyValues.size(); ++k) {
+                    if (k > 0)
+                        entry.keysText += u',';
+                    appendNumber(entry.keysText, entry.keyValues.at(k));
+                }
             }
         }
         parsed.lines.push_back(std::move(entry));
