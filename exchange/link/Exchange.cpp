@@ -105,8 +105,16 @@ bool Exchange::WriteScaleFile(ScaleTarget& target, const QString& text, const QS
 bool Exchange::WriteScaleFile(ScaleTarget& target, const QByteArray& bytes, const QString& fileNo)
 {
     QString error;
-    if (ExchangeFiles::WriteExchangeBytes(bytes, target.SC_IP, m_context.LibraryFolder(), fileNo, &error)) {
-        target.RecordTotal = ExchangeFiles::RecordLineCount(bytes);
+    const bool written = ExchangeFiles::WriteExchangeBytes(bytes, target.SC_IP, m_context.LibraryFolder(), fileNo, &error);
+    return TakeScaleFile(target, fileNo, written ? std::optional(ExchangeFiles::RecordLineCount(bytes)) : std::nullopt,
+                         error);
+}
+
+bool Exchange::TakeScaleFile(ScaleTarget& target, const QString& fileNo, std::optional<qint32> records,
+                             const QString& error)
+{
+    if (records) {
+        target.RecordTotal = *records;
         return true;
     }
     m_context.ShowError(QStringLiteral("WriteKVZScaleFile(%1,%2,%3)").arg(target.SC_IP, m_context.LibraryFolder(), fileNo),

@@ -56,6 +56,11 @@ public:
     // scale from the run.
     bool WriteScaleFile(ScaleTarget& target, const QString& text, const QString& fileNo);
     bool WriteScaleFile(ScaleTarget& target, const QByteArray& bytes, const QString& fileNo);
+    // Takes the outcome of a scale's exchange file written off this thread
+    // as WriteScaleFile would: the records it holds, or (nullopt) the error
+    // that kept it from being written, reported, and the scale dropped.
+    bool TakeScaleFile(ScaleTarget& target, const QString& fileNo, std::optional<qint32> records,
+                       const QString& error);
     // Gives a scale the exchange file already written for another scale
     // whose records are the same (one file under both names where the file
     // system allows).

@@ -2,12 +2,17 @@
 
 #include "exchange/link/Exchange.h"
 #include "exchange/link/ExchangeFiles.h"
+#include "exchange/link/ListedPluRecords.h"
 #include "exchange/link/TableUpload.h"
 #include "platform/paths.h"
 
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -90,12 +95,98 @@ struct ScaleFiles {
     QHash<qint64, qint64> mainGroupOf;   // when the selection reads the groups
 };
 
-// Writes the PLU file of every scale of the run. Scales with the same key get
-// the same file: built once, then shared. A scale without numbers, or whose
-// PLUs cannot be selected, leaves the run.
-ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSelection& selection)
+// One scale's PLUs selected on their own by the selection's query.
+std::optional<ListedPluRecords::File> selectFor(LinkContext& context, const PluSelection& selection,
+                                                const ScaleTarget& target, QHash<qint64, qint64>& mainGroupOf)
+{
+    const auto rows = context.GetDBData(selection.sql, {TableUpload::NumberList(target.*selection.values)});
+    if (!rows)
+        return std::nullopt;
+    const PluRecords records = collect(*rows, selection.withGroups);
+    for (auto it = records.mainGroup.cbegin(); it != records.mainGroup.cend(); ++it)
+        mainGroupOf.insert(it.key(), it.value());
+    return ListedPluRecords::File{ExchangeFiles::EncodeRecords(records.records), records.sent,
+                                  records.withoutRecord};
+}
+
+// A scale's file once written: what it holds, and the records the driver
+// counts in it, or (nullopt) why it could not be written.
+struct WrittenFile {
+    QList<qint64> sent;
+    QSet<qint64> sentSet;
+    QList<qint64> withoutRecord;
+    std::optional<qint32> records;
+    QString error;
+};
+
+WrittenFile writeFile(const ListedPluRecords::File& file, const QString& address, const QString& folder)
+{
+    WrittenFile out{file.sent, {}, file.withoutRecord, std::nullopt, QString()};
+    if (ExchangeFiles::WriteExchangeBytes(file.bytes, address, folder, kFileNo, &out.error)) {
+        out.records = ExchangeFiles::RecordLineCount(file.bytes);
+        out.sentSet = QSet<qint64>(file.sent.cbegin(), file.sent.cend());
+    }
+    return out;
+}
+
+// The file of each first scale of a list, built from the records read for
+// all and written off the window thread, a few at a time: the kernel's copy
+// of a hundred files of megabytes into its cache is most of what the
+// library spends on them, and it copies into several files at once. The
+// window thread meanwhile lets events in. Empty (nothing written) when two
+// scales of the run share an address, whose one file name must then be
+// written and dropped in the scales' order.
+std::vector<std::optional<WrittenFile>> writeAhead(const ListedPluRecords& shared, const std::vector<ScaleTarget>& targets,
+                                                   const QString& folder)
+{
+    std::vector<std::size_t> firsts;
+    QSet<QString> lists;
+    QSet<QString> addresses;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const ScaleTarget& target = targets[i];
+        if (addresses.contains(target.SC_IP))
+            return {};
+        addresses.insert(target.SC_IP);
+        if (!target.KeyValues.isEmpty() && !lists.contains(target.Keys)) {
+            lists.insert(target.Keys);
+            firsts.push_back(i);
+        }
+    }
+    std::vector<std::optional<WrittenFile>> written(targets.size());
+    std::vector<std::pair<QList<qint64>, QString>> jobs; // the keys and address of each first scale
+    for (const std::size_t i : firsts)
+        jobs.emplace_back(targets[i].KeyValues, targets[i].SC_IP);
+    std::atomic<std::size_t> next{0};
+    QThreadPool pool;
+    const int threads = std::min(4, std::max(1, QThread::idealThreadCount()));
+    pool.setMaxThreadCount(threads);
+    for (int t = 0; t < threads; ++t) {
+        pool.start([&] {
+            ListedPluRecords::File file;
+            for (std::size_t k = next++; k < jobs.size(); k = next++) {
+                shared.fileFor(jobs[k].first, file);
+                written[firsts[k]] = writeFile(file, jobs[k].second, folder);
+            }
+        });
+    }
+    while (!pool.waitForDone(20))
+        YieldToEvents();
+    return written;
+}
+
+// Writes the PLU file of every scale of the run, from `shared` when the
+// run's records were read once for all its scales, else from a query per
+// file. Scales with the same key get the same file: built once, then
+// shared. A scale without numbers, or whose PLUs cannot be selected, leaves
+// the run.
+ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSelection& selection,
+                           const ListedPluRecords* shared = nullptr)
 {
     std::vector<ScaleTarget>& targets = exchange.targets().rows();
+    const QString folder = context.LibraryFolder();
+    std::vector<std::optional<WrittenFile>> ahead;
+    if (shared)
+        ahead = writeAhead(*shared, targets, folder);
     ScaleFiles files;
     files.sent.resize(targets.size());
     files.meant.resize(targets.size());
@@ -116,23 +207,82 @@ ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSe
                 files.sent[i] = files.sent[*same];
             continue;
         }
-        const auto rows = context.GetDBData(selection.sql, {TableUpload::NumberList(target.*selection.values)});
-        if (!rows) {
-            files.selectFailed[i] = true;
-            exchange.DropFromRun(target, kFileNo, QStringLiteral("its PLUs could not be selected"));
-            continue;
+        // A scale whose list's first file could not be written tries again
+        // with a file of its own.
+        std::optional<WrittenFile> written = i < ahead.size() ? std::move(ahead[i]) : std::nullopt;
+        if (!written) {
+            const std::optional<ListedPluRecords::File> file =
+                shared ? shared->fileFor(target.*selection.values)
+                       : selectFor(context, selection, target, files.mainGroupOf);
+            if (!file) {
+                files.selectFailed[i] = true;
+                exchange.DropFromRun(target, kFileNo, QStringLiteral("its PLUs could not be selected"));
+                continue;
+            }
+            written = writeFile(*file, target.SC_IP, folder);
         }
-        const PluRecords records = collect(*rows, selection.withGroups);
-        for (auto it = records.mainGroup.cbegin(); it != records.mainGroup.cend(); ++it)
-            files.mainGroupOf.insert(it.key(), it.value());
-        files.meant[i] = records.sent + records.withoutRecord;
-        files.withoutRecord += records.withoutRecord;
-        if (exchange.WriteScaleFile(target, ExchangeFiles::EncodeRecords(records.records), kFileNo)) {
-            files.sent[i] = QSet<qint64>(records.sent.cbegin(), records.sent.cend());
+        files.meant[i] = written->sent + written->withoutRecord;
+        files.withoutRecord += written->withoutRecord;
+        if (exchange.TakeScaleFile(target, kFileNo, written->records, written->error)) {
+            files.sent[i] = std::move(written->sentSet);
             builtFor.insert(target.*selection.key, i);
         }
     }
     return files;
+}
+
+// The PLU numbers of these lists, each once. A list names a shop's PLUs,
+// mostly numbers close together: a mark per number in their span costs
+// far less than a hash of a million keys of a hundred lists.
+QList<qint64> unionOf(const std::vector<const QList<qint64>*>& lists)
+{
+    qsizetype count = 0;
+    qint64 low = std::numeric_limits<qint64>::max();
+    qint64 high = std::numeric_limits<qint64>::min();
+    for (const QList<qint64>* list : lists) {
+        count += list->size();
+        for (const qint64 plu : *list) {
+            low = std::min(low, plu);
+            high = std::max(high, plu);
+        }
+    }
+    QList<qint64> out;
+    if (count == 0)
+        return out;
+    const quint64 span = static_cast<quint64>(high) - static_cast<quint64>(low);
+    if (span < 4 * static_cast<quint64>(count) + 4096) {
+        std::vector<char> named(span + 1, 0);
+        for (const QList<qint64>* list : lists) {
+            for (const qint64 plu : *list)
+                named[static_cast<quint64>(plu) - static_cast<quint64>(low)] = 1;
+        }
+        for (quint64 i = 0; i <= span; ++i) {
+            if (named[i])
+                out << static_cast<qint64>(static_cast<quint64>(low) + i);
+        }
+        return out;
+    }
+    QSet<qint64> plus;
+    plus.reserve(count);
+    for (const QList<qint64>* list : lists)
+        plus.unite(QSet<qint64>(list->cbegin(), list->cend()));
+    return QList<qint64>(plus.cbegin(), plus.cend());
+}
+
+// The records of every PLU the scales of the run list, read once for all of
+// them; nullopt when that read fails.
+std::optional<ListedPluRecords> readListed(LinkContext& context, const std::vector<ScaleTarget>& targets)
+{
+    QSet<QString> seen;
+    std::vector<const QList<qint64>*> lists;
+    for (const ScaleTarget& target : targets) {
+        // Scales that list the same PLUs share one file.
+        if (target.KeyValues.isEmpty() || seen.contains(target.Keys))
+            continue;
+        seen.insert(target.Keys);
+        lists.push_back(&target.KeyValues);
+    }
+    return ListedPluRecords::Read(context.mainDb(), unionOf(lists));
 }
 
 // Names the PLUs left out for want of a record, then has the driver write
@@ -311,13 +461,17 @@ void PluUpload::UploadKVZPLU(LinkContext& context, const QString& scaleList, boo
     if (!startRun(exchange, scaleList, hide))
         return;
 
+    // When the one read fails, each file's PLUs are selected on their own,
+    // so that each failure is reported for the scale it cost.
+    const std::optional<ListedPluRecords> listed = readListed(context, exchange.targets().rows());
     // Scales that list the same PLUs get the same file.
     const ScaleFiles files = writeScaleFiles(
         context, exchange,
         {&ScaleTarget::Keys, &ScaleTarget::KeyValues,
          QStringLiteral("SELECT PLU_No, KVZBinData FROM PLU WHERE PLU_No IN (SELECT value FROM json_each(?)) "
                         "ORDER BY PLU_No"),
-         false, QStringLiteral("the line names no PLU")});
+         false, QStringLiteral("the line names no PLU")},
+        listed ? &*listed : nullptr);
 
     writeToScales(exchange, files);
 
