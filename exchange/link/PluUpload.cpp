@@ -389,6 +389,14 @@ std::optional<QSet<qint64>> meantForOtherKind(LinkContext& context, const QStrin
 {
     if (!context.mainDb().isOpen() && !context.OpenDBConn(true))
         return std::nullopt;
+    // Most shops have scales of one kind only: then no line can name one of
+    // the other, and the list, which names every PLU of every scale, need
+    // not be read again to tell.
+    const QVariant anyOther = context.mainDb().scalar(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM SCALE WHERE (SC_MODEL_ID = 6) = ?)"),
+        {side == PluUpload::Side::Driver ? 1 : 0});
+    if (anyOther.isValid() && anyOther.toInt() == 0)
+        return QSet<qint64>();
     ScaleTargetTable other(side == PluUpload::Side::Driver);
     QString error;
     const auto outcome = other.AnalyScaleParameter(context.mainDb(), scaleList, &error);
