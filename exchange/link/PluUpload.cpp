@@ -158,7 +158,7 @@ std::vector<std::optional<WrittenFile>> writeAhead(const ListedPluRecords& share
         jobs.emplace_back(targets[i].KeyValues, targets[i].SC_IP);
     std::atomic<std::size_t> next{0};
     QThreadPool pool;
-    const int threads = std::min(4, std::max(1, QThread::idealThreadCount()));
+    const int threads = std::min(8, std::max(1, QThread::idealThreadCount()));
     pool.setMaxThreadCount(threads);
     for (int t = 0; t < threads; ++t) {
         pool.start([&] {
