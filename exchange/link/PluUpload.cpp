@@ -87,7 +87,7 @@ struct PluSelection {
 
 // What the files of a run hold, one entry per scale of the run.
 struct ScaleFiles {
-    std::vector<QSet<qint64>> sent;      // PLUs whose records the scale's file holds
+    std::vector<QList<qint64>> sent;     // PLUs whose records the scale's file holds
     std::vector<QList<qint64>> meant;    // PLUs selected for the scale, with a record or not
     std::vector<std::size_t> fileOf;     // the scale whose file it got: itself, or the one it was shared from
     std::vector<bool> selectFailed;
@@ -113,7 +113,6 @@ std::optional<ListedPluRecords::File> selectFor(LinkContext& context, const PluS
 // counts in it, or (nullopt) why it could not be written.
 struct WrittenFile {
     QList<qint64> sent;
-    QSet<qint64> sentSet;
     QList<qint64> withoutRecord;
     std::optional<qint32> records;
     QString error;
@@ -121,11 +120,9 @@ struct WrittenFile {
 
 WrittenFile writeFile(const ListedPluRecords::File& file, const QString& address, const QString& folder)
 {
-    WrittenFile out{file.sent, {}, file.withoutRecord, std::nullopt, QString()};
-    if (ExchangeFiles::WriteExchangeBytes(file.bytes, address, folder, kFileNo, &out.error)) {
+    WrittenFile out{file.sent, file.withoutRecord, std::nullopt, QString()};
+    if (ExchangeFiles::WriteExchangeBytes(file.bytes, address, folder, kFileNo, &out.error))
         out.records = ExchangeFiles::RecordLineCount(file.bytes);
-        out.sentSet = QSet<qint64>(file.sent.cbegin(), file.sent.cend());
-    }
     return out;
 }
 
@@ -224,7 +221,7 @@ ScaleFiles writeScaleFiles(LinkContext& context, Exchange& exchange, const PluSe
         files.meant[i] = written->sent + written->withoutRecord;
         files.withoutRecord += written->withoutRecord;
         if (exchange.TakeScaleFile(target, kFileNo, written->records, written->error)) {
-            files.sent[i] = std::move(written->sentSet);
+            files.sent[i] = std::move(written->sent);
             builtFor.insert(target.*selection.key, i);
         }
     }
@@ -309,6 +306,7 @@ PluUpload::SentTracker trackSent(Exchange& exchange, const ScaleFiles& files, bo
     }
     std::vector<char> taken(targets.size(), false);
     PluUpload::SentTracker tracker;
+    PluNumberTable inFile;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const ScaleTarget& target = targets[i];
         if (!target.InRun) {
@@ -318,8 +316,16 @@ PluUpload::SentTracker trackSent(Exchange& exchange, const ScaleFiles& files, bo
         const std::size_t file = files.fileOf[i];
         if (std::exchange(taken[file], true))
             continue;
+        if (!everyServed[file]) {
+            tracker.meant(files.meant[i], false);
+            continue;
+        }
+        for (qint64 plu : files.sent[i])
+            inFile.set(plu, 1);
         for (qint64 plu : files.meant[i])
-            tracker.meant(plu, everyServed[file] && files.sent[i].contains(plu));
+            tracker.meant(plu, inFile.value(plu) != 0);
+        for (qint64 plu : files.sent[i])
+            inFile.set(plu, 0);
     }
     return tracker;
 }
@@ -337,11 +343,10 @@ void PluUpload::ReportNotSent(Exchange& exchange, QList<qint64> plus, const QStr
 
 void PluUpload::SentTracker::meant(qint64 plu, bool servedWell)
 {
-    auto it = m_served.find(plu);
-    if (it == m_served.end())
-        m_served.insert(plu, servedWell);
-    else
-        *it = *it && servedWell;
+    const signed char was = m_served.value(plu);
+    if (was == Unmeant)
+        m_plus << plu;
+    m_served.set(plu, (was != NotServed && servedWell) ? ServedWell : NotServed);
 }
 
 void PluUpload::SentTracker::meant(const QList<qint64>& plus, bool servedWell)
@@ -356,12 +361,21 @@ void PluUpload::SentTracker::join(const QHash<qint64, bool>& outcomes)
         meant(it.key(), it.value());
 }
 
+QHash<qint64, bool> PluUpload::SentTracker::outcomes() const
+{
+    QHash<qint64, bool> out;
+    out.reserve(m_plus.size());
+    for (qint64 plu : m_plus)
+        out.insert(plu, m_served.value(plu) == ServedWell);
+    return out;
+}
+
 QList<qint64> PluUpload::SentTracker::servedEverywhere() const
 {
     QList<qint64> out;
-    for (auto it = m_served.cbegin(); it != m_served.cend(); ++it) {
-        if (it.value())
-            out << it.key();
+    for (qint64 plu : m_plus) {
+        if (m_served.value(plu) == ServedWell)
+            out << plu;
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -451,7 +465,8 @@ void PluUpload::SettleMarks(LinkContext& context, const QString& scaleList, Side
     const std::optional<QSet<qint64>> other = meantForOtherKind(context, scaleList, side, selection);
     LinkContext::SharedMarks left{scaleList, context.exchangeId, {}};
     QList<qint64> clear;
-    for (auto it = tracker.outcomes().cbegin(); it != tracker.outcomes().cend(); ++it) {
+    const QHash<qint64, bool> outcomes = tracker.outcomes();
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it) {
         if (!other || other->contains(it.key()))
             left.served.insert(it.key(), it.value());
         else if (it.value())

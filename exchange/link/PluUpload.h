@@ -9,6 +9,7 @@
 // PLU without a record is not sent (no empty line): it is reported and
 // keeps its mark.
 #include "exchange/link/LinkContext.h"
+#include "exchange/link/PluNumberTable.h"
 
 #include <QHash>
 #include <QList>
@@ -39,10 +40,14 @@ public:
         void meant(const QList<qint64>& plus, bool servedWell);
         void join(const QHash<qint64, bool>& outcomes);
         QList<qint64> servedEverywhere() const;
-        const QHash<qint64, bool>& outcomes() const { return m_served; }
+        // Each PLU meant for a scale, and whether every scale it was meant
+        // for received it.
+        QHash<qint64, bool> outcomes() const;
 
     private:
-        QHash<qint64, bool> m_served;
+        enum : signed char { Unmeant = 0, ServedWell = 1, NotServed = 2 };
+        PluNumberTable m_served;
+        QList<qint64> m_plus; // each PLU meant, once
     };
 
     // PLUs left out for want of what a scale takes are named once per
