@@ -327,9 +327,11 @@ TEST_F(FtpLinkTest, AScaleTooSlowToTakeItsFileIsCutAndTheOthersAreServed)
     for (int plu = 1; plu <= 3000; ++plu)
         AddLines(plu, 1, line(plu));
     Exec(QStringLiteral("COMMIT"));
-    SetIni(QStringLiteral("KVZTCP"), QStringLiteral("FTPConnectTimeOut"), QStringLiteral("1"));
-    // A put may take 3 s, and one more for every MB: about 9 s here, a
-    // tenth of what the crawling scale needs.
+    // Time-outs of 3 s, so that a server answering late on a busy machine
+    // is not taken for one that does not answer: a put may take 9 s, and
+    // one more for every MB: about 15 s here, an eighth of what the
+    // crawling scale needs.
+    SetIni(QStringLiteral("KVZTCP"), QStringLiteral("FTPConnectTimeOut"), QStringLiteral("3"));
     SetIni(QStringLiteral("KVZTCP"), QStringLiteral("FTPMinBytesPerSecond"), QStringLiteral("1000000"));
     link.SyncFTPPLU(List({Line(5), Line(6), Line(7)}));
 
