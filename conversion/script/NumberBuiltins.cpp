@@ -5,15 +5,16 @@
 #include "conversion/script/ScriptError.h"
 
 #include <cmath>
+#include <optional>
 
 namespace zd::script {
 namespace {
 
-// Int and Fix keep whole numbers and dates as they are typed.
-template <bool Floor>
-Value wholePart(BuiltinHost&, Args a)
+// What rounding of any kind gives for a value that is already whole: Null
+// stays Null, Empty and a Boolean become the whole number they stand for,
+// and whole numbers stay as they are typed. nullopt for any other value.
+std::optional<Value> alreadyWhole(const Value& v)
 {
-    const Value& v = a[0];
     switch (v.type()) {
     case Type::Null: return Value::null();
     case Type::Empty: return Value::integer(0);
@@ -21,13 +22,22 @@ Value wholePart(BuiltinHost&, Args a)
     case Type::Byte:
     case Type::Integer:
     case Type::Long: return v;
-    case Type::Date: return Value::date(Floor ? std::floor(v.rawDouble()) : std::trunc(v.rawDouble()));
-    default: {
-        const double d = v.toDouble();
-        const double r = Floor ? std::floor(d) : std::trunc(d);
-        return Value::number(r == 0 ? 0.0 : r);
+    default: return std::nullopt;
     }
-    }
+}
+
+// Int and Fix keep whole numbers and dates as they are typed.
+template <bool Floor>
+Value wholePart(BuiltinHost&, Args a)
+{
+    const Value& v = a[0];
+    if (std::optional<Value> whole = alreadyWhole(v))
+        return *whole;
+    if (v.type() == Type::Date)
+        return Value::date(Floor ? std::floor(v.rawDouble()) : std::trunc(v.rawDouble()));
+    const double d = v.toDouble();
+    const double r = Floor ? std::floor(d) : std::trunc(d);
+    return Value::number(r == 0 ? 0.0 : r);
 }
 
 Value fnRound(BuiltinHost&, Args a)
@@ -36,15 +46,9 @@ Value fnRound(BuiltinHost&, Args a)
     const qint32 decimals = given(a, 1) ? a[1].toLong() : 0;
     if (decimals < 0)
         invalid();
-    switch (v.type()) {
-    case Type::Null: return Value::null();
-    case Type::Empty: return Value::integer(0);
-    case Type::Boolean: return Value::integer(v.rawBool() ? -1 : 0);
-    case Type::Byte:
-    case Type::Integer:
-    case Type::Long: return v;
-    default: return Value::number(NumberText::round(v.toDouble(), decimals));
-    }
+    if (std::optional<Value> whole = alreadyWhole(v))
+        return *whole;
+    return Value::number(NumberText::round(v.toDouble(), decimals));
 }
 
 Value fnAbs(BuiltinHost&, Args a)
